@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Every path a program touches comes from here. HOME and XDG_* are read on every call, so tests
+// point them at a temporary folder.
+namespace zelk::platform {
+
+std::filesystem::path homeDirectory();                // $HOME, else the password database
+std::filesystem::path applicationSupportDirectory();  // $XDG_DATA_HOME, else ~/.local/share
+std::filesystem::path cachesDirectory();              // $XDG_CACHE_HOME, else ~/.cache
+std::filesystem::path configDirectory();              // $XDG_CONFIG_HOME, else ~/.config
+std::filesystem::path temporaryDirectory();           // $TMPDIR, else /tmp
+std::vector<std::filesystem::path> dataDirectories(); // $XDG_DATA_DIRS, else /usr/local/share:/usr/share
+
+// The XDG user folders (xdg-user-dirs): "DESKTOP", "DOWNLOAD", "DOCUMENTS", "MUSIC", "PICTURES",
+// "VIDEOS", "TEMPLATES", "PUBLICSHARE". Read from $XDG_CONFIG_HOME/user-dirs.dirs; when the file
+// or the entry is missing, the home folder plus the usual English name ("Desktop", "Downloads", ...).
+std::filesystem::path userDirectory(const std::string& kind);
+
+// "Halvero" under the application-support folder: the family's shared folder.
+std::filesystem::path familyDirectory();
+
+// The absolute path of the running program (/proc/self/exe, symbolic links resolved).
+std::filesystem::path executablePath();
+
+// The program's resources folder: share/zelkora beside the program's bin/ folder, or
+// $ZELKORA_RESOURCES_DIR when that is set and not blank.
+std::filesystem::path resourcesDirectory();
+
+// The absolute pieces of a colon-separated list, in order: empty and relative pieces are dropped
+// (for PATH they would mean the current folder, which someone else may control).
+std::vector<std::filesystem::path> absolutePathPieces(std::string_view colonSeparated);
+
+// The program search path: the absolute pieces of $PATH, or the C library's default path when
+// PATH is unset.
+std::vector<std::filesystem::path> executableSearchPath();
+
+// Creates `dir` and its parents; true when it exists afterwards.
+bool ensureDirectory(const std::filesystem::path& dir);
+
+} // namespace zelk::platform

@@ -1,0 +1,99 @@
+#include "ZelkPlatform/PropertyList.hpp"
+
+#include <cstdlib>
+
+#include <plist/plist.h>
+
+#include <gtest/gtest.h>
+
+#include "Support/TempHome.hpp"
+
+namespace zelk::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using zelk::testing::TempHome;
+using zelk::testing::writeTextFile;
+
+json::Value sampleInfo() {
+    return *json::parse(R"({"CFBundleIdentifier":"com.halvero.zelkora","CFBundleShortVersionString":"1.4.2",
+        "CFBundleVersion":"88","LSUIElement":true,"Count":-7,"Big":4294967296,"Ratio":0.25,
+        "Escaped":"<a & b>","Name":"Zelkora \u00e7","Types":["app",{"Nested":false}],"Empty":{}})");
+}
+
+// The binary form, made with libplist itself from the XML we write.
+std::string toBinary(const std::string& xml) {
+    plist_t root = nullptr;
+    plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &root);
+    EXPECT_NE(root, nullptr);
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bytes, &length);
+    std::string binary(bytes, length);
+    plist_to_bin_free(bytes);
+    plist_free(root);
+    return binary;
+}
+
+TEST(PropertyList, XmlAndBinaryReadBackAsTheSameValues) {
+    TempHome home;
+    const std::string xml = xmlPropertyList(sampleInfo());
+    const std::string binary = toBinary(xml);
+    ASSERT_EQ(binary.rfind("bplist00", 0), 0u);
+    const auto expected = json::write(sampleInfo(), json::Style::compactSorted);
+    for (const auto& [name, bytes] : {std::pair{"info.xml", xml}, std::pair{"info.bin", binary}}) {
+        const auto path = writeTextFile(home.path() / name, bytes);
+        auto read = readPropertyList(path);
+        ASSERT_TRUE(read) << name;
+        EXPECT_EQ(json::write(*read, json::Style::compactSorted), expected) << name;
+    }
+}
+
+TEST(PropertyList, DatesAndDataBecomeText) {
+    const std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>When</key><date>2026-01-02T03:04:05Z</date>
+<key>Blob</key><data>AAEC/w==</data>
+</dict></plist>)";
+    auto value = parsePropertyList(xml);
+    ASSERT_TRUE(value);
+    EXPECT_EQ((*value)["When"], "2026-01-02T03:04:05Z");
+    EXPECT_EQ((*value)["Blob"], "AAEC/w==");
+    auto fromBinary = parsePropertyList(toBinary(xml));
+    ASSERT_TRUE(fromBinary);
+    EXPECT_EQ(*fromBinary, *value);
+}
+
+TEST(PropertyList, BundleInfoNeedsADictionary) {
+    TempHome home;
+    const fs::path bundle = home.path() / "Zelkora.app";
+    writeTextFile(bundle / "Contents/Info.plist", xmlPropertyList(sampleInfo()));
+    auto info = readBundleInfo(bundle);
+    ASSERT_TRUE(info);
+    EXPECT_EQ((*info)["CFBundleShortVersionString"], "1.4.2");
+
+    const fs::path arrayBundle = home.path() / "Array.app";
+    writeTextFile(arrayBundle / "Contents/Info.plist",
+                  "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>");
+    EXPECT_FALSE(readBundleInfo(arrayBundle));
+    EXPECT_FALSE(readBundleInfo(home.path() / "Missing.app"));
+}
+
+TEST(PropertyList, DamagedFilesGiveNothing) {
+    const std::string xml = xmlPropertyList(sampleInfo());
+    const std::string binary = toBinary(xml);
+    const std::string damaged[] = {
+        "",
+        "not a property list at all",
+        xml.substr(0, xml.size() / 2),
+        binary.substr(0, binary.size() / 2),
+        binary.substr(0, 12),
+        std::string("bplist00") + std::string(40, '\xFF'),
+    };
+    for (const auto& bytes : damaged) {
+        EXPECT_FALSE(parsePropertyList(bytes)) << bytes.size();
+    }
+}
+
+} // namespace
+} // namespace zelk::platform
