@@ -1,0 +1,16 @@
+#include "Zelkbase/Vision/ZelkOCRResult.hpp"
+
+namespace zelk {
+
+std::string ZelkOCRResult::fullText() const {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            text += '\n';
+        }
+        text += lines[i].text;
+    }
+    return text;
+}
+
+} // namespace zelk
