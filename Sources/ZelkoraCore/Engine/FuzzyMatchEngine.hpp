@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelkora {
+
+// The outcome of a successful match.
+struct FuzzyMatchScore {
+    double score = 0;
+    // For each query character, the target position (in characters) it matched; empty for an empty
+    // query and for keyword matches.
+    std::vector<int> matchedIndices;
+
+    friend bool operator==(const FuzzyMatchScore&, const FuzzyMatchScore&) = default;
+};
+
+// The subsequence matcher behind every ranked list: case-, diacritic- and Turkish-letter-blind,
+// preferring word starts and unbroken runs, with a capped recency bonus.
+namespace FuzzyMatchEngine {
+
+// A query made ready once and reused for every candidate of one search.
+class PreparedQuery {
+public:
+    explicit PreparedQuery(std::string_view query);
+
+    // The trimmed query's characters, each normalized (as NFC text).
+    const std::vector<std::string>& chars() const { return chars_; }
+    bool isEmpty() const { return chars_.empty(); }
+
+    // The characters as comparison keys (canonically equivalent characters share a key).
+    const std::vector<std::uint32_t>& keys() const { return keys_; }
+    // Every character is ASCII, so plain-ASCII targets can be screened byte by byte.
+    bool isAscii() const { return isAscii_; }
+
+    friend bool operator==(const PreparedQuery& a, const PreparedQuery& b) { return a.chars_ == b.chars_; }
+
+private:
+    std::vector<std::string> chars_;
+    std::vector<std::uint32_t> keys_;
+    bool isAscii_ = true;
+};
+
+std::optional<FuzzyMatchScore> match(std::string_view query, std::string_view target, double frecencyScore);
+std::optional<FuzzyMatchScore> match(const PreparedQuery& preparedQuery, std::string_view target,
+                                     double frecencyScore);
+
+// The title's match, else the best keyword match weighted down; keywords are matched without
+// recency and get their own, smaller recency bonus.
+std::optional<FuzzyMatchScore> scoreItem(std::string_view query, std::string_view title,
+                                         std::span<const std::string> keywords, double frecencyScore);
+std::optional<FuzzyMatchScore> scoreItem(const PreparedQuery& preparedQuery, std::string_view title,
+                                         std::span<const std::string> keywords, double frecencyScore);
+std::optional<FuzzyMatchScore> scoreItem(const PreparedQuery& preparedQuery, std::string_view title,
+                                         std::span<const std::string_view> keywords, double frecencyScore);
+
+// scoreItem's score alone, without the matched positions; what ranking needs, for less work.
+std::optional<double> scoreItemValue(const PreparedQuery& preparedQuery, std::string_view title,
+                                     std::span<const std::string_view> keywords, double frecencyScore);
+
+} // namespace FuzzyMatchEngine
+
+} // namespace zelkora

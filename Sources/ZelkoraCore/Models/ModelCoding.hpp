@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+#include "ZelkPlatform/Crypto.hpp"
+#include "ZelkPlatform/Json.hpp"
+
+namespace zelkora {
+
+// A required canonical UUID (either letter case); DecodeError names the key otherwise.
+zelk::crypto::Uuid requireUuid(const zelk::json::Value& object, std::string_view key);
+
+} // namespace zelkora

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZelkoraCore/Models/IndexedApplication.hpp"
+
+namespace zelkora {
+
+// The palette text of one family app.
+struct QuorraAppMeta {
+    std::string_view taglineEN;
+    std::string_view taglineTR;
+    std::string_view symbolName;
+
+    friend bool operator==(const QuorraAppMeta&, const QuorraAppMeta&) = default;
+};
+
+// The installed applications: ".app" bundles in the application folders and the XDG desktop
+// entries, the family's own apps told apart, running applications, launching and revealing.
+namespace AppIndexerService {
+
+// "~/Applications", "/Applications", "/System/Applications", "/System/Applications/Utilities".
+std::vector<std::filesystem::path> defaultSearchDirectories();
+
+// $XDG_DATA_HOME/applications, then each $XDG_DATA_DIRS entry's "applications".
+std::vector<std::filesystem::path> defaultDesktopEntryDirectories();
+
+// Bundles in `directories` (one level of sub-folders deep), sorted: family apps first, then by
+// name ignoring case.
+std::vector<IndexedApplication> scanApplications(const std::vector<std::filesystem::path>& directories);
+
+// Bundles in `directories` and visible desktop entries in `desktopEntryDirectories`, one list,
+// sorted the same way. An entry whose id is already taken (earlier folder wins) is skipped.
+std::vector<IndexedApplication> scanApplications(const std::vector<std::filesystem::path>& directories,
+                                                 const std::vector<std::filesystem::path>& desktopEntryDirectories);
+
+// Both default folder lists.
+std::vector<IndexedApplication> scanInstalledApplications();
+
+bool isQuorraApp(std::string_view name, std::string_view bundleID);
+
+// The lower-cased bundle identifiers of running programs found among `applications`: a process
+// counts when its executable or its command line's program is the application's program.
+std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& applications);
+// The same over another process table laid out like /proc (tests).
+std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& applications,
+                                       const std::filesystem::path& procRoot);
+
+// The program an application starts: a bundle's Contents/MacOS/<CFBundleExecutable>, a desktop
+// entry's expanded Exec line. An error text when there is none.
+std::optional<std::vector<std::string>> launchCommand(const std::string& path, std::string* error = nullptr);
+
+// Starts the application detached. False when nothing exists at the path or the program cannot
+// be started (no executable, no usable Exec line, spawn failure); what it does after it started
+// is not awaited.
+bool launchApplication(const std::string& path);
+
+// Shows the item in the file browser (the FileManager1 service, else the folder through
+// xdg-open). Returns false when neither could be asked.
+bool revealInFinder(const std::string& path);
+
+QuorraAppMeta quorraMeta(std::string_view key);
+
+} // namespace AppIndexerService
+
+} // namespace zelkora

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelkora {
+
+// The "[Desktop Entry]" group of a freedesktop .desktop file, with the value escapes (\s \n \t
+// \r \\) already undone.
+class DesktopEntry {
+public:
+    // nullopt when the text has no "[Desktop Entry]" group.
+    static std::optional<DesktopEntry> parse(std::string_view text);
+    static std::optional<DesktopEntry> read(const std::filesystem::path& path);
+
+    std::optional<std::string> value(std::string_view key) const;
+    bool boolValue(std::string_view key) const; // "true" only
+
+    // Type=Application, and neither NoDisplay nor Hidden.
+    bool isVisibleApplication() const;
+
+    // The Exec line as an argument vector: quoting and escapes undone, %f %F %u %U dropped (no
+    // file is given), %i %c %k expanded, %% a literal percent sign, deprecated codes removed. An
+    // error for a missing or empty Exec, an unclosed quote or an unknown field code.
+    std::expected<std::vector<std::string>, std::string> commandLine(const std::filesystem::path& entryPath) const;
+
+private:
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+// "org.example.App" for <dir>/org/example/App.desktop: the path below the applications folder
+// with "/" turned into "-", without ".desktop".
+std::string desktopFileID(const std::filesystem::path& applicationsDir, const std::filesystem::path& entryPath);
+
+} // namespace zelkora

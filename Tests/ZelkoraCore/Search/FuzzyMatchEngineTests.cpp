@@ -1,0 +1,160 @@
+#include "ZelkoraCore/Engine/FuzzyMatchEngine.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace zelkora {
+namespace {
+
+using FuzzyMatchEngine::match;
+using FuzzyMatchEngine::PreparedQuery;
+using FuzzyMatchEngine::scoreItem;
+using ::testing::DoubleNear;
+using ::testing::ElementsAreArray;
+
+struct ScoreCase {
+    std::string query;
+    std::string target;
+    double frecency;
+    double score;
+    std::vector<int> positions;
+};
+
+TEST(FuzzyMatchEngine, ScoresTheListedAlignmentsExactly) {
+    const std::vector<ScoreCase> cases{
+        {"cal", "Calculator", 0, 176.25, {0, 1, 2}},
+        {"calc", "Calculator", 0, 206.5, {0, 1, 2, 3}},
+        {"cal", "Calculator", 2.5, 206.25, {0, 1, 2}},
+        {"Calculator", "Calculator", 0, 498, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        // The s is taken after the space, a word start, not inside "Visual".
+        {"vs", "Visual Studio Code", 0, 69.6, {0, 7}},
+        {"am", "Activity Monitor", 0, 67.3, {0, 9}},
+        // Recency bonus is capped at 55 for a title match.
+        {"cal", "Calculator", 10, 176.25 + 55, {0, 1, 2}},
+        // A negative weight adds nothing.
+        {"cal", "Calculator", -3, 176.25, {0, 1, 2}},
+        // A camel-case hump (upper after lower) earns 22; a single letter is a contiguous run.
+        {"c", "VsCode", 0, 48 + 6 + 22 + (12 - 0.8 * 2) - 0.25 * 5, {2}},
+        // Upper after upper is no hump.
+        {"c", "VSCode", 0, 48 + 6 + (12 - 0.8 * 2) - 0.25 * 5, {2}},
+        // Skipped characters cost 1.4 each: x ... z with three between.
+        {"xz", "xabcz", 0, 10 + (6 + 24 + 12) + (6 - 1.4 * 3) - 0.25 * 3, {0, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query + " / " + c.target);
+        const auto result = match(c.query, c.target, c.frecency);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_THAT(result->score, DoubleNear(c.score, 1e-9));
+        EXPECT_THAT(result->matchedIndices, ElementsAreArray(c.positions));
+    }
+}
+
+TEST(FuzzyMatchEngine, RejectsTargetsThatDoNotHoldTheQuery) {
+    for (const auto& [query, target] : std::vector<std::pair<std::string, std::string>>{
+             {"xyz", "Calculator"}, {"calculators", "Calculator"}, {"a", ""}, {"ba", "ab"}}) {
+        SCOPED_TRACE(query + " / " + target);
+        EXPECT_FALSE(match(query, target, 0).has_value());
+    }
+}
+
+TEST(FuzzyMatchEngine, EmptyQueryMatchesEverythingWithTheClampedRecencyScore) {
+    const std::vector<std::pair<double, double>> weights{{0, 0}, {1, 12}, {10, 60}, {-2, 0}};
+    for (const auto& [weight, expected] : weights) {
+        for (const std::string query : {"", "   ", " \n\t "}) {
+            for (const std::string target : {"", "Calculator"}) {
+                const auto result = match(query, target, weight);
+                ASSERT_TRUE(result.has_value());
+                EXPECT_DOUBLE_EQ(result->score, expected);
+                EXPECT_TRUE(result->matchedIndices.empty());
+            }
+        }
+    }
+}
+
+TEST(FuzzyMatchEngine, IgnoresCaseMarksAndTurkishLetters) {
+    const std::vector<std::pair<std::string, std::string>> pairs{
+        {"sistem", "SİSTEM"}, {"sistem", "Sistem"}, {"cop", "Çöp"},    {"e", "É"},
+        {"SISTEM", "sıstem"}, {"gus", "Güş"},       {"cafe", "Cafe\u0301"}, {"é", "e"},
+    };
+    for (const auto& [query, target] : pairs) {
+        SCOPED_TRACE(query + " / " + target);
+        const auto result = match(query, target, 0);
+        ASSERT_TRUE(result.has_value());
+        // Equal after folding, so the exact-match base applies.
+        EXPECT_GE(result->score, 150);
+    }
+}
+
+TEST(FuzzyMatchEngine, CountsPositionsInUserPerceivedCharacters) {
+    // "é" written as e + combining acute is one character: "d" sits at position 2.
+    const auto decomposed = match("d", "ae\u0301d", 0);
+    ASSERT_TRUE(decomposed.has_value());
+    EXPECT_THAT(decomposed->matchedIndices, ElementsAreArray({2}));
+    // A flag emoji is one character too, and equals itself.
+    const auto flag = match("🇹🇷", "x🇹🇷", 0);
+    ASSERT_TRUE(flag.has_value());
+    EXPECT_THAT(flag->matchedIndices, ElementsAreArray({1}));
+}
+
+TEST(FuzzyMatchEngine, PreparedQueryTrimsAndNormalizes) {
+    const PreparedQuery prepared("  CaFÉ \n");
+    EXPECT_EQ(prepared.chars(), (std::vector<std::string>{"c", "a", "f", "e"}));
+    EXPECT_EQ(prepared, PreparedQuery("cafe"));
+    EXPECT_TRUE(PreparedQuery(" \t").isEmpty());
+    // Inner spaces stay and take part.
+    EXPECT_EQ(PreparedQuery("a b").chars().size(), 3u);
+    EXPECT_FALSE(match("a b", "ab", 0).has_value());
+}
+
+TEST(FuzzyMatchEngine, ScoreItemPrefersTheTitleOverKeywords) {
+    const std::vector<std::string> keywords{"kilit", "sleep"};
+    const auto title = scoreItem("lock", "Lock Screen", keywords, 0);
+    ASSERT_TRUE(title.has_value());
+    EXPECT_THAT(title->score, DoubleNear(206.25, 1e-9));
+    EXPECT_THAT(title->matchedIndices, ElementsAreArray({0, 1, 2, 3}));
+
+    const auto keyword = scoreItem("kilit", "Lock Screen", keywords, 1);
+    ASSERT_TRUE(keyword.has_value());
+    EXPECT_THAT(keyword->score, DoubleNear(0.58 * 306 + 10, 1e-9));
+    EXPECT_TRUE(keyword->matchedIndices.empty());
+
+    // The keyword recency bonus is capped at 45.
+    const auto capped = scoreItem("kilit", "Lock Screen", keywords, 10);
+    ASSERT_TRUE(capped.has_value());
+    EXPECT_THAT(capped->score, DoubleNear(0.58 * 306 + 45, 1e-9));
+}
+
+TEST(FuzzyMatchEngine, ScoreItemTakesTheBestKeywordAndSkipsEmptyOnes) {
+    const std::vector<std::string> keywords{"", "xkilitx", "kilit"};
+    const auto best = scoreItem("kilit", "Lock Screen", keywords, 0);
+    ASSERT_TRUE(best.has_value());
+    EXPECT_THAT(best->score, DoubleNear(0.58 * 306, 1e-9));
+
+    EXPECT_FALSE(scoreItem("kilit", "Lock Screen", std::vector<std::string>{}, 5).has_value());
+    EXPECT_FALSE(scoreItem("kilit", "Lock Screen", std::vector<std::string>{""}, 5).has_value());
+}
+
+TEST(FuzzyMatchEngine, TitleAtTheFloorStillBeatsAStrongKeyword) {
+    // "ae" across a long title drops below 1 and is raised to the floor.
+    const std::string title = "a" + std::string(60, 'x') + "e";
+    const auto result = scoreItem("ae", title, std::vector<std::string>{"ae"}, 0);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_DOUBLE_EQ(result->score, 1);
+    EXPECT_THAT(result->matchedIndices, ElementsAreArray({0, 61}));
+}
+
+TEST(FuzzyMatchEngine, AsciiAndUnicodeTargetsScoreAlike) {
+    // The same word with and without a mark must align and score the same.
+    const auto plain = match("gst", "Gestalt Studio", 0);
+    const auto marked = match("gst", "Géstalt Studio", 0);
+    ASSERT_TRUE(plain.has_value());
+    ASSERT_TRUE(marked.has_value());
+    EXPECT_DOUBLE_EQ(plain->score, marked->score);
+    EXPECT_EQ(plain->matchedIndices, marked->matchedIndices);
+}
+
+} // namespace
+} // namespace zelkora
