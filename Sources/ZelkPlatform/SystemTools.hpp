@@ -57,7 +57,7 @@ struct InterfaceAddress {
 };
 
 class SystemTools {
-public:
+  public:
     virtual ~SystemTools() = default;
 
     // Runs argv[0] (looked up on PATH unless absolute) with the other elements as arguments.
@@ -65,7 +65,8 @@ public:
                                                      std::chrono::milliseconds limit) = 0;
 
     // Opens a folder or URL with the desktop's opener (xdg-open) and waits for its verdict.
-    virtual std::expected<void, ToolError> open(const std::string& target, std::chrono::milliseconds limit) = 0;
+    virtual std::expected<void, ToolError> open(const std::string& target,
+                                                std::chrono::milliseconds limit) = 0;
 
     // Starts a program that stays open (the settings program) without waiting for it.
     virtual std::expected<void, ToolError> launch(const std::vector<std::string>& argv) = 0;
@@ -101,7 +102,7 @@ std::optional<std::string> parseDefaultRouteInterface(std::string_view routeTabl
 // A fake that records every request and answers from what the test set up. Not thread-safe:
 // tests read it only after the command they await has finished.
 class RecordingSystemTools final : public SystemTools {
-public:
+  public:
     struct Request {
         enum class Kind { run, open, launch, copyText, emptyTrash } kind;
         std::vector<std::string> argv; // the command line, the opened target or the copied text

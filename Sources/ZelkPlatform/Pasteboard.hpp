@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zelk::platform {
+
+// One clipboard item: its data in every format (type) it was offered in, in the owner's order.
+struct PasteboardItem {
+    std::vector<std::pair<std::string, std::string>> entries;
+
+    friend bool operator==(const PasteboardItem&, const PasteboardItem&) = default;
+};
+
+// The desktop's general clipboard. Main thread.
+class Pasteboard {
+  public:
+    virtual ~Pasteboard() = default;
+
+    // The plain-text content; nullopt when the clipboard holds no text.
+    virtual std::optional<std::string> string() = 0;
+    // Every item with every format that could be read.
+    virtual std::vector<PasteboardItem> items() = 0;
+    // Grows whenever the content changes, by this process or another.
+    virtual std::int64_t changeCount() = 0;
+
+    virtual void clearContents() = 0;
+    // Replaces the content with plain text. False when the clipboard could not be taken.
+    virtual bool setString(const std::string& text) = 0;
+    // Replaces the content with these items. False when the clipboard could not be taken.
+    virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
+};
+
+// An in-memory clipboard for tests.
+class PasteboardFake final : public Pasteboard {
+  public:
+    static constexpr const char* plainTextType = "text/plain;charset=utf-8";
+
+    std::optional<std::string> string() override;
+    std::vector<PasteboardItem> items() override;
+    std::int64_t changeCount() override;
+    void clearContents() override;
+    bool setString(const std::string& text) override;
+    bool writeItems(const std::vector<PasteboardItem>& items) override;
+
+    // Another program copying something.
+    void simulateExternalCopy(std::vector<PasteboardItem> items);
+
+    std::vector<PasteboardItem> content;
+
+  private:
+    std::int64_t changes_ = 0;
+};
+
+} // namespace zelk::platform

@@ -1,0 +1,486 @@
+#include "ZelkoraCLI/ZelkoraCLI.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <ostream>
+#include <span>
+
+#include "ZelkPlatform/Folders.hpp"
+#include "ZelkPlatform/Json.hpp"
+#include "ZelkPlatform/PreferredLanguages.hpp"
+#include "ZelkPlatform/PropertyList.hpp"
+#include "ZelkPlatform/UnicodeText.hpp"
+#include "Zelkbase/Localization/ZelkLanguage.hpp"
+#include "ZelkoraCore/Engine/CurrencyRateStore.hpp"
+#include "ZelkoraCore/Engine/FuzzyMatchEngine.hpp"
+#include "ZelkoraCore/Engine/NaturalCalculatorEngine.hpp"
+#include "ZelkoraCore/Services/AppIndexerService.hpp"
+#include "ZelkoraCore/Services/LaunchStore.hpp"
+#include "ZelkoraCore/Services/LauncherPipelineDoctorEngine.hpp"
+#include "ZelkoraCore/Services/SuiteCommandCatalog.hpp"
+#include "ZelkoraCore/Services/TextExpanderEngine.hpp"
+
+namespace zelkora::ZelkoraCLI {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = zelk::json;
+using Words = std::vector<std::string>;
+
+constexpr std::string_view usageText =
+    "Zelkora Headless CLI \u2014 Natural Calculator, Developer Quick Tools, Suite & Expander\n"
+    "Usage:\n"
+    "  zelkora --version [--json]\n"
+    "  zelkora calc <expression> [--json]\n"
+    "  zelkora apps [query] [--suite-only] [--json]\n"
+    "  zelkora suite [--json]\n"
+    "  zelkora snippets [--expand <text>] [--json]\n"
+    "  zelkora export <output.json> [--json]\n"
+    "  zelkora doctor [--json]";
+
+// Ends the command with exit code 1 after its message was reported.
+struct Failure {
+    std::string message;
+};
+
+struct Context {
+    bool json = false;
+    bool suiteOnly = false;
+    Words words; // positional words, flags removed
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Outside text (arguments, state, bundle information) may hold broken UTF-8; the JSON writer
+// refuses it, and a terminal shows it as garbage, so it is repaired before it is written.
+json::Value text(std::string_view value) {
+    return json::Value(zelk::unicode::repairUtf8(value));
+}
+
+std::string joined(std::span<const std::string> words) {
+    std::string result;
+    for (const auto& word : words) {
+        result += (result.empty() ? "" : " ") + word;
+    }
+    return result;
+}
+
+std::string trimmedTail(const Words& words) {
+    return zelk::unicode::trimWhitespaceAndNewlines(
+        joined(std::span<const std::string>(words).subspan(std::min<std::size_t>(1, words.size()))));
+}
+
+void printLine(Context& context, std::string_view line) {
+    context.out << line << '\n';
+}
+
+// A document that cannot be written is an error of its own, never a silent success.
+void printJson(Context& context, const json::Value& document) {
+    std::string line;
+    try {
+        line = json::write(document, json::Style::compactSorted);
+    } catch (const json::EncodeError& error) {
+        throw Failure{"cannot write the JSON output: " + error.message};
+    }
+    printLine(context, line);
+}
+
+json::Value okObject(std::string_view summary) {
+    json::Value object = json::Value::object();
+    object["ok"] = true;
+    object["summary"] = text(summary);
+    return object;
+}
+
+// Reports a failed command: the error object on standard output with --json, else "Error: " and
+// the message on standard error. The caller ends with the returned exit code.
+int fail(const std::string& message, bool json, std::ostream& out, std::ostream& err) {
+    if (json) {
+        json::Value object = json::Value::object();
+        object["error"] = text(message);
+        object["ok"] = false;
+        object["summary"] = text(message);
+        try {
+            out << json::write(object, json::Style::compactSorted) << '\n';
+            return 1;
+        } catch (const json::EncodeError&) {
+            // Fall through to the plain message: it still tells the user what went wrong.
+        }
+    }
+    err << "Error: " << zelk::unicode::repairUtf8(message) << '\n';
+    return 1;
+}
+
+int printVersion(Context& context) {
+    const auto [version, build] = resolveBundleVersion();
+    const std::string line = "zelkora v" + version + " (" + build + ")";
+    if (!context.json) {
+        printLine(context, zelk::unicode::repairUtf8(line));
+        return 0;
+    }
+    auto object = okObject(line);
+    object["app"] = "Zelkora";
+    object["build"] = text(build);
+    object["version"] = text(version);
+    printJson(context, object);
+    return 0;
+}
+
+int calculate(Context& context) {
+    const std::string expression = trimmedTail(context.words);
+    if (expression.empty()) {
+        throw Failure{"Usage: zelkora calc <expression> [--json]"};
+    }
+    auto rates = std::make_shared<CurrencyRateStore>(CurrencyRateStore::fallbackRatesPerUSD());
+    const NaturalCalculatorEngine calculator(rates);
+    const auto result = calculator.evaluate(expression, std::chrono::system_clock::now(),
+                                            zelk::platform::currentTimeZoneIdentifier());
+    if (!result) {
+        throw Failure{"Could not evaluate expression: " + expression};
+    }
+    if (!context.json) {
+        printLine(context, zelk::unicode::repairUtf8(result->formattedAnswer));
+        if (!result->detail.empty()) {
+            printLine(context, "  " + zelk::unicode::repairUtf8(result->detail));
+        }
+        return 0;
+    }
+    auto object = okObject(result->formattedAnswer + " (" + result->detail + ")");
+    object["answer"] = text(result->formattedAnswer);
+    object["detail"] = text(result->detail);
+    object["expression"] = text(result->expression);
+    object["kind"] = std::string(result->kind.rawValue());
+    object["rawCopyValue"] = text(result->rawCopyValue);
+    printJson(context, object);
+    return 0;
+}
+
+std::vector<IndexedApplication> rankedApps(std::vector<IndexedApplication> apps, const std::string& query) {
+    if (query.empty()) {
+        return apps;
+    }
+    const FuzzyMatchEngine::PreparedQuery prepared(query);
+    std::vector<std::pair<double, IndexedApplication>> scored;
+    for (auto& app : apps) {
+        auto match = FuzzyMatchEngine::match(prepared, app.name, 0);
+        if (!match) {
+            match = FuzzyMatchEngine::match(prepared, app.bundleID, 0);
+        }
+        if (match) {
+            scored.emplace_back(match->score, std::move(app));
+        }
+    }
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<IndexedApplication> ranked;
+    for (auto& [score, app] : scored) {
+        ranked.push_back(std::move(app));
+    }
+    return ranked;
+}
+
+int listApps(Context& context) {
+    const std::string query = trimmedTail(context.words);
+    auto apps = AppIndexerService::scanInstalledApplications();
+    if (context.suiteOnly) {
+        std::erase_if(apps, [](const auto& app) { return !app.isQuorraApp; });
+    }
+    apps = rankedApps(std::move(apps), query);
+    if (!context.json) {
+        for (const auto& app : apps) {
+            printLine(context,
+                      zelk::unicode::repairUtf8((app.isQuorraApp ? "[Halvero] " : "[macOS] ") + app.name +
+                                                " (v" + app.version + ") \u2014 " + app.path));
+        }
+        return 0;
+    }
+    json::Value list = json::Value::array();
+    for (const auto& app : apps) {
+        json::Value entry = json::Value::object();
+        entry["bundleID"] = text(app.bundleID);
+        entry["isQuorraApp"] = app.isQuorraApp;
+        entry["name"] = text(app.name);
+        entry["path"] = text(app.path);
+        entry["version"] = text(app.version);
+        list.push_back(std::move(entry));
+    }
+    auto object = okObject("Found " + std::to_string(apps.size()) + " application(s)");
+    object["apps"] = std::move(list);
+    object["count"] = static_cast<std::int64_t>(apps.size());
+    object["query"] = text(query);
+    printJson(context, object);
+    return 0;
+}
+
+int listSuite(Context& context) {
+    const auto apps = AppIndexerService::scanInstalledApplications();
+    std::vector<IndexedApplication> suiteApps;
+    std::copy_if(apps.begin(), apps.end(), std::back_inserter(suiteApps),
+                 [](const auto& a) { return a.isQuorraApp; });
+    const auto actions = SuiteCommandCatalog::availableActions(apps);
+    const std::string summary = "Halvero Suite: " + std::to_string(suiteApps.size()) + " installed apps, " +
+                                std::to_string(actions.size()) + " bus commands";
+    if (!context.json) {
+        printLine(context, summary);
+        for (const auto& app : suiteApps) {
+            printLine(context, zelk::unicode::repairUtf8("  \u2022 " + app.name + " v" + app.version + " (" +
+                                                         app.bundleID + ")"));
+        }
+        return 0;
+    }
+    json::Value appList = json::Value::array();
+    for (const auto& app : suiteApps) {
+        json::Value entry = json::Value::object();
+        entry["bundleID"] = text(app.bundleID);
+        entry["name"] = text(app.name);
+        entry["path"] = text(app.path);
+        entry["version"] = text(app.version);
+        appList.push_back(std::move(entry));
+    }
+    json::Value commandList = json::Value::array();
+    for (const auto& action : actions) {
+        json::Value entry = json::Value::object();
+        entry["id"] = action.id;
+        entry["targetApp"] = std::string(action.targetApp.rawValue());
+        entry["title"] = action.titleEN;
+        commandList.push_back(std::move(entry));
+    }
+    auto object = okObject(summary);
+    object["apps"] = std::move(appList);
+    object["availableCommandCount"] = static_cast<std::int64_t>(actions.size());
+    object["commands"] = std::move(commandList);
+    object["installedSuiteCount"] = static_cast<std::int64_t>(suiteApps.size());
+    printJson(context, object);
+    return 0;
+}
+
+int expandSnippets(Context& context, const std::vector<TextExpansionSnippet>& snippets,
+                   const std::string& input) {
+    const auto outcome = TextExpanderEngine::expandInText(input, snippets, std::chrono::system_clock::now(),
+                                                          "", {}, zelk::platform::currentLocaleIdentifier(),
+                                                          zelk::platform::currentTimeZoneIdentifier());
+    if (!context.json) {
+        printLine(context, zelk::unicode::repairUtf8(outcome.expandedText));
+        return 0;
+    }
+    const auto matched = static_cast<std::int64_t>(outcome.matchedSnippetIDs.size());
+    auto object = okObject("Expanded " + std::to_string(matched) + " snippet(s)");
+    object["expanded"] = text(outcome.expandedText);
+    object["input"] = text(input);
+    object["matchedCount"] = matched;
+    printJson(context, object);
+    return 0;
+}
+
+int listSnippets(Context& context, const std::vector<TextExpansionSnippet>& snippets) {
+    if (!context.json) {
+        for (const auto& snippet : snippets) {
+            printLine(context,
+                      zelk::unicode::repairUtf8(std::string("[") + (snippet.isEnabled ? "ON" : "OFF") + "] " +
+                                                snippet.trigger + " \u2014 " + snippet.title + " (" +
+                                                std::to_string(snippet.usageCount) + " uses)"));
+        }
+        return 0;
+    }
+    json::Value list = json::Value::array();
+    for (const auto& snippet : snippets) {
+        json::Value entry = json::Value::object();
+        entry["enabled"] = snippet.isEnabled;
+        entry["template"] = text(snippet.templateText);
+        entry["title"] = text(snippet.title);
+        entry["trigger"] = text(snippet.trigger);
+        entry["usageCount"] = snippet.usageCount;
+        list.push_back(std::move(entry));
+    }
+    auto object = okObject(std::to_string(snippets.size()) + " text expander snippet(s)");
+    object["count"] = static_cast<std::int64_t>(snippets.size());
+    object["snippets"] = std::move(list);
+    printJson(context, object);
+    return 0;
+}
+
+int snippetsCommand(Context& context) {
+    const auto state = LaunchStore().load();
+    const auto expand = std::find(context.words.begin() + 1, context.words.end(), "--expand");
+    if (expand != context.words.end() && expand + 1 != context.words.end()) {
+        return expandSnippets(context, state.snippets,
+                              joined(std::span<const std::string>(expand + 1, context.words.end())));
+    }
+    return listSnippets(context, state.snippets);
+}
+
+fs::path exportTarget(const std::string& word) {
+    fs::path path = word;
+    if (word == "~") {
+        path = zelk::platform::homeDirectory();
+    } else if (word.starts_with("~/")) {
+        path = zelk::platform::homeDirectory() / word.substr(2);
+    }
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal();
+}
+
+int exportCommand(Context& context) {
+    if (context.words.size() < 2 || context.words[1].empty()) {
+        throw Failure{"Usage: zelkora export <output.json> [--json]"};
+    }
+    const fs::path target = exportTarget(context.words[1]);
+    const LaunchStore store;
+    const auto state = store.load();
+    try {
+        store.exportBackup(state, target);
+    } catch (const LaunchStoreError& error) {
+        throw Failure{"Export failed: " + error.description(zelk::ZelkLanguage::en)};
+    } catch (const std::exception& error) {
+        throw Failure{"Export failed: " + std::string(error.what())};
+    }
+    if (!context.json) {
+        printLine(context, zelk::unicode::repairUtf8("Exported Zelkora backup (" +
+                                                     std::to_string(state.snippets.size()) + " snippets, " +
+                                                     std::to_string(state.webSearches.size()) +
+                                                     " web shortcuts) -> " + target.string()));
+        return 0;
+    }
+    auto object = okObject("Exported Zelkora backup to " + target.filename().string());
+    object["frecencyEntries"] = static_cast<std::int64_t>(state.frecency.size());
+    object["path"] = text(target.string());
+    object["snippetCount"] = static_cast<std::int64_t>(state.snippets.size());
+    object["webSearchCount"] = static_cast<std::int64_t>(state.webSearches.size());
+    printJson(context, object);
+    return 0;
+}
+
+void printDoctorText(Context& context, const LaunchDoctorReport& report) {
+    printLine(context, "Zelkora Doctor: " + report.summary);
+    for (const auto& check : report.checks) {
+        printLine(context, zelk::unicode::repairUtf8("  [" + std::string(check.status.label()) + "] " +
+                                                     check.title + ": " + check.detail));
+        if (check.remediation) {
+            printLine(context, zelk::unicode::repairUtf8("         -> " + *check.remediation));
+        }
+    }
+}
+
+int doctorCommand(Context& context) {
+    const auto report = LauncherPipelineDoctorEngine::run(LaunchStore());
+    if (context.json) {
+        printJson(context, Payload::from(report).toJson());
+    } else {
+        printDoctorText(context, report);
+    }
+    return report.overallStatus == LaunchDoctorSeverity::fail ? 1 : 0;
+}
+
+int dispatch(Context& context) {
+    const std::string& command = context.words.front();
+    if (command == "--version" || command == "-v" || command == "version") {
+        return printVersion(context);
+    }
+    if (command == "--help" || command == "-h" || command == "help") {
+        printLine(context, usageText);
+        return 0;
+    }
+    if (command == "calc" || command == "eval") {
+        return calculate(context);
+    }
+    if (command == "apps") {
+        return listApps(context);
+    }
+    if (command == "suite") {
+        return listSuite(context);
+    }
+    if (command == "snippets") {
+        return snippetsCommand(context);
+    }
+    if (command == "export") {
+        return exportCommand(context);
+    }
+    if (command == "doctor" || command == "diagnose" || command == "preflight") {
+        return doctorCommand(context);
+    }
+    throw Failure{"Unknown command: " + command + ". Run 'zelkora --help' for usage."};
+}
+
+} // namespace
+
+int main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    Context context{false, false, {}, out, err};
+    for (const auto& argument : arguments) {
+        if (argument == "--json") {
+            context.json = true;
+        } else if (argument == "--suite-only") {
+            context.suiteOnly = true;
+        } else {
+            context.words.push_back(argument);
+        }
+    }
+    if (context.words.empty()) {
+        printLine(context, usageText);
+        return 0;
+    }
+    try {
+        const int code = dispatch(context);
+        out.flush();
+        return code;
+    } catch (const Failure& failure) {
+        return fail(failure.message, context.json, out, err);
+    } catch (const std::exception& error) {
+        return fail(error.what(), context.json, out, err);
+    }
+}
+
+Payload Payload::from(const LaunchDoctorReport& report) {
+    return {report.overallStatus != LaunchDoctorSeverity::fail,
+            report.overallStatus,
+            report.healthScore,
+            report.indexedAppCount,
+            report.suiteAppCount,
+            report.snippetCount,
+            report.summary,
+            report.checks};
+}
+
+json::Value Payload::toJson() const {
+    json::Value list = json::Value::array();
+    for (const auto& check : checks) {
+        json::Value entry = check.toJson();
+        for (auto& [key, value] : entry.items()) {
+            value = text(value.get<std::string>());
+        }
+        list.push_back(std::move(entry));
+    }
+    json::Value object = json::Value::object();
+    object["ok"] = ok;
+    object["overallStatus"] = std::string(overallStatus.rawValue());
+    object["healthScore"] = healthScore;
+    object["indexedAppCount"] = indexedAppCount;
+    object["suiteAppCount"] = suiteAppCount;
+    object["snippetCount"] = snippetCount;
+    object["summary"] = text(summary);
+    object["checks"] = std::move(list);
+    return object;
+}
+
+std::pair<std::string, std::string> resolveBundleVersion(const std::filesystem::path& executable) {
+    std::pair<std::string, std::string> result{"1.4.0", "111"};
+    const auto info = zelk::platform::readPropertyList(executable.parent_path().parent_path() / "Info.plist");
+    if (!info || !info->is_object()) {
+        return result;
+    }
+    if (const auto version = info->find("CFBundleShortVersionString");
+        version != info->end() && version->is_string()) {
+        result.first = version->get<std::string>();
+    }
+    if (const auto build = info->find("CFBundleVersion"); build != info->end() && build->is_string()) {
+        result.second = build->get<std::string>();
+    }
+    return result;
+}
+
+std::pair<std::string, std::string> resolveBundleVersion() {
+    return resolveBundleVersion(zelk::platform::executablePath());
+}
+
+} // namespace zelkora::ZelkoraCLI

@@ -1,0 +1,235 @@
+#include "ZelkoraCLI/ZelkoraCLI.hpp"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "CliTestSupport.hpp"
+#include "ZelkoraCore/Services/LaunchStore.hpp"
+
+namespace zelkora {
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::CliHome;
+using clitest::CliRun;
+using Words = std::vector<std::string>;
+
+CliRun cli(const Words& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = ZelkoraCLI::main(arguments, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+    std::string result;
+    for (const auto& line : lines) {
+        result += line + "\n";
+    }
+    return result;
+}
+
+TEST(ZelkoraCLI, EmptyLinesAndHelpWordsPrintTheUsageAsPlainText) {
+    CliHome home;
+    for (const Words& words : std::vector<Words>{
+             {}, {"--json"}, {"--json", "--suite-only"}, {"help", "--json"}, {"-h"}, {"--help"}}) {
+        const auto run = cli(words);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, clitest::usageText);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(ZelkoraCLI, FailuresCarryTheirMessageInEitherMode) {
+    CliHome home;
+    struct Case {
+        Words words;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"calc"}, "Usage: zelkora calc <expression> [--json]"},
+        {{"eval", "  ", "\t"}, "Usage: zelkora calc <expression> [--json]"},
+        {{"calc", "  blorp", "zz "}, "Could not evaluate expression: blorp zz"},
+        {{"export"}, "Usage: zelkora export <output.json> [--json]"},
+        {{"export", ""}, "Usage: zelkora export <output.json> [--json]"},
+        {{"Calc", "1+1"}, "Unknown command: Calc. Run 'zelkora --help' for usage."},
+        {{"SNIPPETS"}, "Unknown command: SNIPPETS. Run 'zelkora --help' for usage."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto text = cli(c.words);
+        EXPECT_EQ(text.exitCode, 1);
+        EXPECT_EQ(text.out, "");
+        EXPECT_EQ(text.err, "Error: " + c.message + "\n");
+
+        Words withFlag = c.words;
+        withFlag.insert(withFlag.begin() + 1, "--json");
+        const auto json = cli(withFlag);
+        EXPECT_EQ(json.exitCode, 1);
+        EXPECT_EQ(json.err, "");
+        EXPECT_EQ(json.json(),
+                  (zelk::json::Value{{"error", c.message}, {"ok", false}, {"summary", c.message}}));
+    }
+}
+
+TEST(ZelkoraCLI, BrokenUtf8FromTheCommandLineIsRepairedNotDropped) {
+    CliHome home;
+    const auto failed = cli({"calc", "\xff\xfe", "--json"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.json()["error"], "Could not evaluate expression: \uFFFD\uFFFD");
+
+    const auto expanded = cli({"snippets", "--expand", "caf\xe9", "--json"});
+    EXPECT_EQ(expanded.exitCode, 0);
+    EXPECT_EQ(expanded.json()["expanded"], "caf\uFFFD");
+    EXPECT_EQ(expanded.json()["input"], "caf\uFFFD");
+}
+
+TEST(ZelkoraCLI, SnippetExpansionTakesTheWordsAfterTheFirstExpandFlag) {
+    CliHome home;
+    home.installState("launch-state-overlapping.json");
+    struct Case {
+        Words words;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        // Longer triggers win over the shorter ones they contain, whole words only for word triggers.
+        {{"snippets", "--expand", "x;signature", "and", ";sig"}, "xLONG and short\n"},
+        {{"snippets", "stray", "--expand", "abc", "ab", "--json", "cab"}, ""},
+        {{"snippets", "--expand", "  spaced  ", "--expand"}, "  spaced   --expand\n"},
+    };
+    for (const auto& c : cases) {
+        const auto run = cli(c.words);
+        EXPECT_EQ(run.exitCode, 0);
+        if (c.expected.empty()) {
+            EXPECT_EQ(run.json(), (zelk::json::Value{{"expanded", "Y X cab"},
+                                                     {"input", "abc ab cab"},
+                                                     {"matchedCount", 2},
+                                                     {"ok", true},
+                                                     {"summary", "Expanded 2 snippet(s)"}}));
+        } else {
+            EXPECT_EQ(run.out, c.expected);
+        }
+    }
+    // A trailing flag with nothing after it lists instead.
+    EXPECT_EQ(cli({"snippets", "--expand"}).out, cli({"snippets"}).out);
+}
+
+TEST(ZelkoraCLI, SnippetListShowsEverySnippetInStoredOrder) {
+    CliHome home;
+    home.installState("launch-state-overlapping.json");
+    EXPECT_EQ(
+        cli({"snippets"}).out,
+        joinedLines({"[ON] ;sig \u2014 Short signature (2 uses)",
+                     "[ON] ;signature \u2014 Long signature (0 uses)", "[ON] ab \u2014 Word ab (0 uses)",
+                     "[ON] abc \u2014 Word abc (0 uses)", "[OFF] ;off \u2014 Switched off (7 uses)"}));
+    const auto json = cli({"--json", "snippets"}).json();
+    EXPECT_EQ(json["count"], 5);
+    EXPECT_EQ(json["summary"], "5 text expander snippet(s)");
+    EXPECT_EQ(json["snippets"][4], (zelk::json::Value{{"enabled", false},
+                                                      {"template", "never"},
+                                                      {"title", "Switched off"},
+                                                      {"trigger", ";off"},
+                                                      {"usageCount", 7}}));
+}
+
+TEST(ZelkoraCLI, DamagedStateFileGivesTheDefaultsAndIsNotOverwritten) {
+    CliHome home;
+    fs::create_directories(home.stateFile().parent_path());
+    zelk::testing::writeTextFile(home.stateFile(), "{\"config\": broken");
+    const auto run = cli({"snippets", "--json"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.json()["count"], 6);
+    EXPECT_EQ(zelk::testing::readTextFile(home.stateFile()), "{\"config\": broken");
+}
+
+TEST(ZelkoraCLI, ExportWritesTheStateDocumentWhereverItIsSent) {
+    CliHome home;
+    const auto text = cli({"export", "~/backups/deep/zelkora.json"});
+    const fs::path target = home.home().path() / "backups/deep/zelkora.json";
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out, "Exported Zelkora backup (6 snippets, 6 web shortcuts) -> " + target.string() + "\n");
+    // A backup is byte for byte the state file of the same state.
+    EXPECT_EQ(zelk::testing::readTextFile(target), zelk::testing::readTextFile(home.stateFile()));
+
+    const fs::path previous = fs::current_path();
+    fs::current_path(home.home().path());
+    const auto json = cli({"export", "--json", "relative/out.json"});
+    fs::current_path(previous);
+    EXPECT_EQ(json.exitCode, 0);
+    const fs::path relative = home.home().path() / "relative/out.json";
+    EXPECT_TRUE(fs::exists(relative));
+    EXPECT_EQ(json.json()["path"], relative.string());
+    EXPECT_EQ(json.json()["summary"], "Exported Zelkora backup to out.json");
+    EXPECT_NE(json.out.find("\\/relative\\/out.json"), std::string::npos)
+        << "slashes are escaped: " << json.out;
+}
+
+TEST(ZelkoraCLI, ExportToAnUnusablePathFailsWithTheCause) {
+    CliHome home;
+    const fs::path blocker = zelk::testing::writeTextFile(home.home().path() / "file.txt", "x");
+    for (const fs::path& target : {blocker / "out.json", home.home().path()}) {
+        const auto run = cli({"export", target.string()});
+        EXPECT_EQ(run.exitCode, 1) << target;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("Error: Export failed: ")) << run.err;
+        EXPECT_GT(run.err.size(), std::string("Error: Export failed: \n").size()) << "the cause is named";
+    }
+    EXPECT_EQ(zelk::testing::readTextFile(blocker), "x");
+}
+
+TEST(ZelkoraCLI, AppsRankByNameThenBundleIdentifierAndFilterTheFamily) {
+    CliHome home;
+    home.installFixtureApps();
+    const auto all = cli({"apps", "--json"}).json();
+    std::vector<std::string> names;
+    for (const auto& app : all["apps"]) {
+        names.push_back(app["name"].get<std::string>());
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"ZelkTuri", "ZelkVito", "Calendar", "Orbit Mail", "Text Editor"}));
+    EXPECT_EQ(all["count"], 5);
+    EXPECT_EQ(all["query"], "");
+
+    // No name holds a dot, so only a bundle identifier can match this query.
+    const auto byBundle = cli({"apps", "orbit.mail"});
+    EXPECT_EQ(byBundle.out, "[macOS] Orbit Mail (v5.1) \u2014 " +
+                                (home.home().path() / "Applications/Tools/Orbit Mail.app").string() + "\n");
+
+    const auto family = cli({"--suite-only", "apps", "zelk", "--json"}).json();
+    EXPECT_EQ(family["count"], 2);
+    EXPECT_EQ(family["query"], "zelk");
+    for (const auto& app : family["apps"]) {
+        EXPECT_EQ(app["isQuorraApp"], true);
+    }
+}
+
+TEST(ZelkoraCLI, AppsWithoutFamilyAppsListNothingForTheFamilyFilter) {
+    CliHome home;
+    EXPECT_EQ(cli({"apps", "--suite-only"}).out, "");
+    EXPECT_EQ(cli({"apps", "--suite-only", "--json"}).json(),
+              (zelk::json::Value{{"apps", zelk::json::Value::array()},
+                                 {"count", 0},
+                                 {"ok", true},
+                                 {"query", ""},
+                                 {"summary", "Found 0 application(s)"}}));
+}
+
+TEST(ZelkoraCLI, VersionComesFromTheInfoPlistBesideTheProgramsFolder) {
+    zelk::testing::TempHome home;
+    const fs::path program = home.path() / "prefix/bin/zelkora-cli";
+    EXPECT_EQ(ZelkoraCLI::resolveBundleVersion(program),
+              std::make_pair(std::string("1.4.0"), std::string("111")));
+    fs::create_directories(program.parent_path());
+    fs::copy_file(clitest::fixture("plists/version-only.plist"), home.path() / "prefix/Info.plist");
+    // A build number that is not text falls back on its own.
+    EXPECT_EQ(ZelkoraCLI::resolveBundleVersion(program),
+              std::make_pair(std::string("9.8.7"), std::string("111")));
+    zelk::testing::writeTextFile(home.path() / "prefix/Info.plist",
+                                 "<plist><dict><key>CFBundleVersion</key>");
+    EXPECT_EQ(ZelkoraCLI::resolveBundleVersion(program),
+              std::make_pair(std::string("1.4.0"), std::string("111")));
+}
+
+} // namespace
+} // namespace zelkora

@@ -1,0 +1,214 @@
+// The built program, run as a child process in a temporary home: what a script or a terminal sees.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "CliTestSupport.hpp"
+#include "ZelkPlatform/PropertyList.hpp"
+#include "Zelkbase/System/ZelkProcessRunner.hpp"
+
+namespace zelkora {
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::CliHome;
+using clitest::CliRun;
+using Words = std::vector<std::string>;
+
+const fs::path program = fs::path(ZELK_BINARY_DIR) / "bin/zelkora-cli";
+
+CliRun zelkora(const Words& arguments) {
+    const auto result =
+        zelk::ZelkProcessRunner::run(program, arguments, std::nullopt, std::nullopt, true, nullptr, {});
+    return {result.exitCode, result.stdout, result.stderr};
+}
+
+TEST(ZelkoraCliProgram, VersionIsTheBuildsInfoPlist) {
+    CliHome home;
+    const auto info = zelk::platform::readPropertyList(fs::path(ZELK_BINARY_DIR) / "Info.plist");
+    ASSERT_TRUE(info) << "the build writes Info.plist beside bin/";
+    const std::string version = (*info)["CFBundleShortVersionString"].get<std::string>();
+    const std::string build = (*info)["CFBundleVersion"].get<std::string>();
+    const std::string line = "zelkora v" + version + " (" + build + ")";
+    for (const char* word : {"--version", "-v", "version"}) {
+        EXPECT_EQ(zelkora({word}).out, line + "\n");
+    }
+    const auto json = zelkora({"--json", "version"});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(
+        json.json(),
+        (zelk::json::Value{
+            {"app", "Zelkora"}, {"build", build}, {"ok", true}, {"summary", line}, {"version", version}}));
+    EXPECT_NE(version, "1.4.0") << "the fallback version means the Info.plist was not found";
+}
+
+TEST(ZelkoraCliProgram, CalculatorAnswersInTextAndJsonWithFlagsAnywhere) {
+    CliHome home;
+    const auto json = zelkora({"--json", "calc", "2", "+", "2"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    const auto answer = json.json();
+    EXPECT_EQ(answer["answer"], "4");
+    EXPECT_EQ(answer["rawCopyValue"], "4");
+    EXPECT_EQ(answer["expression"], "2 + 2");
+    EXPECT_EQ(answer["kind"], "math");
+    EXPECT_EQ(answer["ok"], true);
+    EXPECT_EQ(answer["summary"], "4 (" + answer["detail"].get<std::string>() + ")");
+
+    const auto unitJson = zelkora({"eval", "5 km to mi", "--json"}).json();
+    EXPECT_EQ(unitJson["kind"], "unit");
+    const auto unitText = zelkora({"calc", "5", "km", "to", "mi"});
+    EXPECT_EQ(unitText.exitCode, 0);
+    const std::string detail = unitJson["detail"].get<std::string>();
+    EXPECT_EQ(unitText.out,
+              unitJson["answer"].get<std::string>() + "\n" + (detail.empty() ? "" : "  " + detail + "\n"));
+}
+
+TEST(ZelkoraCliProgram, FailuresGoToStandardErrorOrAsAJsonErrorWithExitCodeOne) {
+    CliHome home;
+    const auto text = zelkora({"calc", " "});
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_EQ(text.out, "");
+    EXPECT_EQ(text.err, "Error: Usage: zelkora calc <expression> [--json]\n");
+
+    const auto unknown = zelkora({"Doctor", "--json"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.err, "");
+    EXPECT_EQ(unknown.out,
+              "{\"error\":\"Unknown command: Doctor. Run 'zelkora --help' for usage.\",\"ok\":false,"
+              "\"summary\":\"Unknown command: Doctor. Run 'zelkora --help' for usage.\"}\n");
+
+    const auto exportJson = zelkora({"export", "--json"});
+    EXPECT_EQ(exportJson.exitCode, 1);
+    EXPECT_EQ(exportJson.json()["error"], "Usage: zelkora export <output.json> [--json]");
+
+    const fs::path blocker = zelk::testing::writeTextFile(home.home().path() / "blocker", "x");
+    const auto exportFailed = zelkora({"export", (blocker / "backup.json").string()});
+    EXPECT_EQ(exportFailed.exitCode, 1);
+    EXPECT_TRUE(exportFailed.err.starts_with("Error: Export failed: ")) << exportFailed.err;
+
+    const auto noAnswer = zelkora({"calc", "what", "is", "love"});
+    EXPECT_EQ(noAnswer.exitCode, 1);
+    EXPECT_EQ(noAnswer.err, "Error: Could not evaluate expression: what is love\n");
+
+    const auto usage = zelkora({"--suite-only", "--json"});
+    EXPECT_EQ(usage.exitCode, 0);
+    EXPECT_EQ(usage.out, clitest::usageText);
+}
+
+TEST(ZelkoraCliProgram, AppsAndSuiteListTheFixtureApplications) {
+    CliHome home;
+    home.installFixtureApps();
+    const fs::path apps = home.home().path() / "Applications";
+    const auto text = zelkora({"apps"});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.out.substr(0, text.out.find('\n')),
+              "[Halvero] ZelkTuri (v2.3.0) \u2014 " + (apps / "ZelkTuri.app").string());
+    EXPECT_NE(text.out.find("[macOS] Text Editor (v45.1) \u2014 "), std::string::npos) << text.out;
+
+    const auto ranked = zelkora({"apps", "cal", "--json"}).json();
+    ASSERT_FALSE(ranked["apps"].empty());
+    EXPECT_EQ(ranked["apps"][0]["name"], "Calendar");
+    EXPECT_EQ(ranked["apps"][0]["bundleID"], "com.example.calendar");
+    EXPECT_EQ(ranked["query"], "cal");
+
+    const auto suite = zelkora({"suite"});
+    EXPECT_EQ(suite.exitCode, 0);
+    EXPECT_EQ(suite.out, "Halvero Suite: 2 installed apps, 7 bus commands\n"
+                         "  \u2022 ZelkTuri v2.3.0 (com.halvero.zelkturi)\n"
+                         "  \u2022 ZelkVito v3.0 (com.halvero.zelkvito)\n");
+    const auto suiteJson = zelkora({"suite", "--json"}).json();
+    EXPECT_EQ(suiteJson["availableCommandCount"], 7);
+    EXPECT_EQ(suiteJson["installedSuiteCount"], 2);
+    EXPECT_EQ(suiteJson["commands"][0], (zelk::json::Value{{"id", "suite-cmd:zelkvito:vitoSmartOffload"},
+                                                           {"targetApp", "ZelkVito"},
+                                                           {"title", "ZelkVito: Smart RAM Offload"}}));
+    EXPECT_EQ(suiteJson["apps"][0]["path"], (apps / "ZelkTuri.app").string());
+    EXPECT_EQ(suiteJson["summary"], "Halvero Suite: 2 installed apps, 7 bus commands");
+}
+
+TEST(ZelkoraCliProgram, FirstRunWritesTheStateFileThatSnippetsAndExportRead) {
+    CliHome home;
+    ASSERT_FALSE(fs::exists(home.stateFile()));
+    const auto list = zelkora({"snippets"});
+    EXPECT_EQ(list.exitCode, 0);
+    EXPECT_TRUE(fs::exists(home.stateFile()));
+    EXPECT_EQ(list.out.substr(0, list.out.find('\n')), "[ON] ;date \u2014 Today's Date (0 uses)");
+
+    const auto expanded = zelkora({"snippets", "--expand", "Status", ";shrug", "--json"}).json();
+    EXPECT_EQ(expanded["expanded"], "Status \u00af\\_(\u30c4)_/\u00af");
+    EXPECT_EQ(expanded["matchedCount"], 1);
+
+    const fs::path backup = home.home().path() / "out/backup.json";
+    const auto exported = zelkora({"export", backup.string(), "--json"});
+    EXPECT_EQ(exported.exitCode, 0);
+    EXPECT_EQ(exported.json(), (zelk::json::Value{{"frecencyEntries", 0},
+                                                  {"ok", true},
+                                                  {"path", backup.string()},
+                                                  {"snippetCount", 6},
+                                                  {"summary", "Exported Zelkora backup to backup.json"},
+                                                  {"webSearchCount", 6}}));
+    EXPECT_EQ(zelk::testing::readTextFile(backup), zelk::testing::readTextFile(home.stateFile()));
+}
+
+TEST(ZelkoraCliProgram, DoctorWarnsWithExitZeroAndFailsWithExitOne) {
+    CliHome home;
+    const auto failed = zelkora({"doctor"});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.out.starts_with(
+        "Zelkora Doctor: Critical (70/100) \u00b7 3 passed, 0 warning(s), 1 failed.\n"))
+        << failed.out;
+    EXPECT_NE(
+        failed.out.find("  [FAIL] Application & Suite Index: AppIndexerService found 0 macOS applications.\n"
+                        "         -> Verify read access to /Applications and ~/Applications.\n"),
+        std::string::npos)
+        << failed.out;
+    const auto failedJson = zelkora({"preflight", "--json"});
+    EXPECT_EQ(failedJson.exitCode, 1);
+    EXPECT_EQ(failedJson.json()["ok"], false);
+    EXPECT_EQ(failedJson.json()["overallStatus"], "fail");
+
+    home.installFixtureApps();
+    home.installState("launch-state-overlapping.json");
+    const auto warned = zelkora({"diagnose", "--json"});
+    EXPECT_EQ(warned.exitCode, 0) << warned.out;
+    const auto report = warned.json();
+    EXPECT_EQ(report["ok"], true);
+    EXPECT_EQ(report["overallStatus"], "warning");
+    EXPECT_EQ(report["healthScore"], 90);
+    EXPECT_EQ(report["indexedAppCount"], 5);
+    EXPECT_EQ(report["suiteAppCount"], 2);
+    EXPECT_EQ(report["snippetCount"], 5);
+    EXPECT_EQ(report["checks"][1]["detail"],
+              "Store configuration warnings: 1 web shortcut(s) missing http(s):// scheme.");
+    EXPECT_EQ(report["checks"][3]["technicalDetails"], "axTrusted=false");
+    EXPECT_FALSE(report["checks"][0].contains("remediation"));
+    EXPECT_FALSE(report.contains("checkedAt"));
+    EXPECT_TRUE(warned.out.starts_with("{\"checks\":[{\"detail\":")) << "sorted keys";
+
+    const auto warnedText = zelkora({"doctor"});
+    EXPECT_EQ(warnedText.exitCode, 0);
+    EXPECT_NE(warnedText.out.find("  [WARN] Snippets & Web Shortcuts Store: Store configuration warnings: "),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace zelkora
+
+namespace zelkora {
+namespace {
+
+// A result that never reached its reader must not look like a success to the script.
+TEST(ZelkoraCliProgram, OutputThatCannotBeWrittenEndsWithExitCodeOne) {
+    CliHome home;
+    for (const char* redirect : {" > /dev/full", " >&-"}) {
+        const auto result = zelk::ZelkProcessRunner::run(
+            "/bin/sh", {"-c", "\"$0\" --version --json" + std::string(redirect), program.string()}, std::nullopt,
+            std::nullopt, true, nullptr, {});
+        EXPECT_EQ(result.exitCode, 1) << redirect;
+        EXPECT_EQ(result.stderr, "Error: cannot write to standard output\n") << redirect;
+    }
+}
+
+} // namespace
+} // namespace zelkora

@@ -1,0 +1,149 @@
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ZelkoraCore/Services/TextExpanderEngine.hpp"
+
+namespace zelkora {
+namespace {
+
+using namespace std::chrono;
+
+// 20 December 2026, 14:05 UTC: a Sunday.
+zelk::Date sampleNow() {
+    return sys_days{year{2026} / December / 20} + hours{14} + minutes{5};
+}
+
+UuidProvider counting(int& counter) {
+    return [&counter] { return "ID" + std::to_string(++counter); };
+}
+
+struct PlaceholderCase {
+    const char* name;
+    std::string templateText;
+    std::string clipboard;
+    std::string locale;
+    std::string timeZone;
+    std::string expected;
+};
+
+TEST(TextExpanderPlaceholders, FillsEveryTokenForTheCallersLocaleAndZone) {
+    const zelk::Date lateEvening = sys_days{year{2026} / December / 20} + hours{23} + minutes{30};
+    const std::vector<PlaceholderCase> cases = {
+        {"iso and time in UTC", "[{{isoDate}} {{time}}] {{clipboard}}", "hello", "en_US", "UTC",
+         "[2026-12-20 14:05] hello"},
+        {"iso and time ignore the locale", "[{{isoDate}} {{time}}] {{clipboard}}", "hello", "tr_TR", "UTC",
+         "[2026-12-20 14:05] hello"},
+        {"time zone three hours ahead", "[{{isoDate}} {{time}}] {{clipboard}}", "hello", "en_US",
+         "Europe/Istanbul", "[2026-12-20 17:05] hello"},
+        {"medium date, US English", "{{date}}", "", "en_US", "UTC", "Dec 20, 2026"},
+        {"medium date, Turkish", "{{date}}", "", "tr_TR", "UTC", "20 Ara 2026"},
+        {"weekday, US English", "{{weekday}}", "", "en_US", "UTC", "Sunday"},
+        {"weekday, Turkish", "{{weekday}}", "", "tr_TR", "UTC", "Pazar"},
+        {"every occurrence replaced", "{{time}}/{{time}}", "", "en_US", "UTC", "14:05/14:05"},
+        {"other spellings stay literal", "{{Date}} {{ date }} {{foo}}", "x", "en_US", "UTC",
+         "{{Date}} {{ date }} {{foo}}"},
+        {"no braces: inserted as stored", "Kind regards,\n  Ada {x}", "clip", "en_US", "UTC",
+         "Kind regards,\n  Ada {x}"},
+        {"clipboard holding a date token stays literal", "<{{clipboard}}>", "{{date}}", "en_US", "UTC",
+         "<{{date}}>"},
+        {"empty clipboard", "a{{clipboard}}b", "", "en_US", "UTC", "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int counter = 0;
+        EXPECT_EQ(TextExpanderEngine::expandPlaceholders(c.templateText, sampleNow(), c.clipboard,
+                                                         counting(counter), c.locale, c.timeZone),
+                  c.expected);
+    }
+
+    // The zone decides the calendar day, not just the hour.
+    int counter = 0;
+    EXPECT_EQ(TextExpanderEngine::expandPlaceholders("{{isoDate}} {{weekday}}", lateEvening, "",
+                                                     counting(counter), "en_US", "Pacific/Kiritimati"),
+              "2026-12-21 Monday");
+}
+
+TEST(TextExpanderPlaceholders, DatesUseTheGregorianCalendarInEveryLocale) {
+    // Thai defaults to the Buddhist calendar, where 2026 is 2569.
+    const std::string thai =
+        TextExpanderEngine::expandPlaceholders("{{date}}", sampleNow(), "", {}, "th_TH", "UTC");
+    EXPECT_NE(thai.find("2026"), std::string::npos) << thai;
+    EXPECT_EQ(thai.find("2569"), std::string::npos) << thai;
+}
+
+TEST(TextExpanderPlaceholders, EveryUuidTokenGetsItsOwnValueAfterTheClipboardIsIn) {
+    int counter = 0;
+    EXPECT_EQ(TextExpanderEngine::expandPlaceholders("{{uuid}} {{clipboard}} {{uuid}}", sampleNow(),
+                                                     "[{{uuid}}]", counting(counter), "en_US", "UTC"),
+              "ID1 [ID2] ID3");
+
+    // A provider value that itself looks like the token is not expanded again.
+    int loops = 0;
+    const UuidProvider echoing = [&loops] {
+        ++loops;
+        return std::string("{{uuid}}");
+    };
+    EXPECT_EQ(
+        TextExpanderEngine::expandPlaceholders("{{uuid}}{{uuid}}", sampleNow(), "", echoing, "en_US", "UTC"),
+        "{{uuid}}{{uuid}}");
+    EXPECT_EQ(loops, 2);
+
+    const std::string random =
+        TextExpanderEngine::expandPlaceholders("{{uuid}} {{uuid}}", sampleNow(), "", {}, "en_US", "UTC");
+    ASSERT_EQ(random.size(), 73u) << random;
+    const std::string first = random.substr(0, 36);
+    const std::string second = random.substr(37);
+    EXPECT_NE(first, second);
+    for (const auto& id : {first, second}) {
+        ASSERT_TRUE(zelk::crypto::Uuid::parse(id).has_value()) << id;
+        EXPECT_EQ(zelk::crypto::Uuid::parse(id)->string(), id) << "not upper-case: " << id;
+    }
+}
+
+TEST(TextExpanderPlaceholders, ThreadsWithDifferentZonesAndLocalesDoNotDisturbEachOther) {
+    struct Job {
+        std::string locale;
+        std::string zone;
+        std::string expected;
+    };
+    const std::vector<Job> jobs = {
+        {"en_US", "UTC", "Sunday 14:05 2026-12-20"},
+        {"tr_TR", "Europe/Istanbul", "Pazar 17:05 2026-12-20"},
+        {"en_US", "America/Los_Angeles", "Sunday 06:05 2026-12-20"},
+        {"de_DE", "Asia/Tokyo", "Sonntag 23:05 2026-12-20"},
+    };
+    std::vector<std::vector<std::string>> results(jobs.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 200; ++round) {
+                results[i].push_back(TextExpanderEngine::expandPlaceholders(
+                    "{{weekday}} {{time}} {{isoDate}}", sampleNow(), "", {}, jobs[i].locale, jobs[i].zone));
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        for (const auto& result : results[i]) {
+            ASSERT_EQ(result, jobs[i].expected) << jobs[i].locale << " " << jobs[i].zone;
+        }
+    }
+}
+
+TEST(TextExpanderPlaceholders, AdapterForTheSearchFillsTheSameWay) {
+    const SnippetPlaceholderExpander expander;
+    const LauncherPlaceholderExpander& consumer = expander;
+    int counter = 0;
+    EXPECT_EQ(consumer.expandPlaceholders("{{isoDate}}/{{uuid}}", sampleNow(), "", counting(counter), "en_US",
+                                          "UTC"),
+              "2026-12-20/ID1");
+}
+
+} // namespace
+} // namespace zelkora

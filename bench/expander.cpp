@@ -1,0 +1,80 @@
+// Cost of one captured key press in the live expander: the typing-buffer update and the suffix
+// scan over 50 enabled snippets. The watcher calls this for every key of the session.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "ZelkoraCore/Services/TextExpanderEngine.hpp"
+
+namespace {
+
+using namespace zelkora;
+using zelk::platform::CapturedKeyboardEvent;
+
+std::vector<TextExpansionSnippet> fiftySnippets() {
+    std::vector<TextExpansionSnippet> snippets;
+    for (int i = 0; i < 50; ++i) {
+        zelk::crypto::Uuid id;
+        id.bytes[15] = static_cast<std::uint8_t>(i);
+        // A mix like a real list: punctuation triggers and whole-word ones, some with accents.
+        std::string trigger = i % 3 == 0 ? "sig" + std::to_string(i) : ";t" + std::to_string(i);
+        if (i % 10 == 5) {
+            trigger += "\u00e9";
+        }
+        snippets.push_back({id, trigger, "title", "template {{date}} {{clipboard}}", 0, true});
+    }
+    return snippets;
+}
+
+struct Harness {
+    std::shared_ptr<zelk::platform::KeyboardEventSourceFake> keyboard =
+        std::make_shared<zelk::platform::KeyboardEventSourceFake>();
+    std::unique_ptr<TextExpanderEngine> engine;
+
+    Harness() {
+        TextExpanderServices services;
+        services.keyboard = keyboard;
+        services.synthesizer = std::make_shared<zelk::platform::KeySynthesizerFake>();
+        services.pasteboard = std::make_shared<zelk::platform::PasteboardFake>();
+        services.scheduler = [](std::chrono::milliseconds, std::function<void()>) {};
+        engine = std::make_unique<TextExpanderEngine>(std::move(services));
+        engine->setSnippets(fiftySnippets());
+        engine->startMonitoring();
+    }
+};
+
+// Characters that never complete a trigger, so every press takes the full path.
+void runTyping(benchmark::State& state, const std::vector<std::string>& keys) {
+    Harness harness;
+    std::vector<CapturedKeyboardEvent> events;
+    for (const auto& key : keys) {
+        CapturedKeyboardEvent event;
+        event.type = CapturedKeyboardEvent::Type::keyDown;
+        event.text = key;
+        events.push_back(event);
+    }
+    // Fill the buffer to its limit first: the steady state of a typing session.
+    for (int i = 0; i < 80; ++i) {
+        harness.keyboard->emit(events[static_cast<std::size_t>(i) % events.size()]);
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        harness.keyboard->emit(events[next]);
+        next = (next + 1) % events.size();
+    }
+}
+
+void BM_KeyPressAsciiWith50Snippets(benchmark::State& state) {
+    runTyping(state, {"h", "e", "l", "l", "o", " ", "w", "o", "r", "l", "d", ",", " ", "s", "i", "g"});
+}
+
+void BM_KeyPressAccentedWith50Snippets(benchmark::State& state) {
+    runTyping(state, {"c", "a", "f", "\u00e9", " ", "\u00fc", "b", "e", "r", " ", "\u015f", "i", "g"});
+}
+
+BENCHMARK(BM_KeyPressAsciiWith50Snippets)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeyPressAccentedWith50Snippets)->Repetitions(9)->ReportAggregatesOnly(true);
+
+} // namespace
