@@ -49,20 +49,16 @@ struct BoundedBuffer {
     std::string out;
     std::string err;
 
-    static void appendBounded(std::string& target, std::string_view chunk) {
+    static void appendBounded(std::string& target, std::string_view chunk, std::size_t limit) {
         target.append(chunk);
-        if (target.size() > tailLimit) {
-            target.erase(0, target.size() - tailLimit);
+        if (target.size() > limit) {
+            target.erase(0, target.size() - limit);
         }
     }
     void appendOut(std::string_view chunk) {
-        if (keepFullStdout) {
-            out.append(chunk);
-        } else {
-            appendBounded(out, chunk);
-        }
+        appendBounded(out, chunk, keepFullStdout ? fullStdoutLimit : tailLimit);
     }
-    void appendErr(std::string_view chunk) { appendBounded(err, chunk); }
+    void appendErr(std::string_view chunk) { appendBounded(err, chunk, tailLimit); }
 };
 
 struct Stream {

@@ -23,6 +23,9 @@ namespace ZelkProcessRunner {
 
 // Bytes kept of standard error, and of standard output unless it is captured whole.
 inline constexpr std::size_t tailLimit = 32768;
+// Standard output captured whole is still bounded: a tool that never stops printing must not
+// exhaust memory. Past this size only the tail is kept.
+inline constexpr std::size_t fullStdoutLimit = std::size_t{16} << 20;
 // A child still alive this long after the termination request is killed.
 inline constexpr std::chrono::milliseconds killGracePeriod{2000};
 // After the child ended, output is read at most this long: a grandchild that inherited the pipes

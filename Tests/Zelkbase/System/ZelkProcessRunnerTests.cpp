@@ -69,6 +69,14 @@ TEST(ZelkProcessRunner, MegabytesOnBothStreamsKeepOnlyTheTails) {
     EXPECT_EQ(result.stderr, std::string(ZelkProcessRunner::tailLimit, 'e'));
 }
 
+TEST(ZelkProcessRunner, WholeStandardOutputStopsGrowingAtItsCeiling) {
+    // 17 MiB of output, then a marker: the whole capture keeps the newest 16 MiB, marker included.
+    const auto result = sh("head -c 17825792 /dev/zero | tr '\\0' w; printf END", true);
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_EQ(result.stdout.size(), ZelkProcessRunner::fullStdoutLimit);
+    EXPECT_TRUE(result.stdout.ends_with("wEND"));
+}
+
 TEST(ZelkProcessRunner, TailBoundaryIsExact) {
     const auto exact = sh("head -c 32768 /dev/zero | tr '\\0' a >&2");
     EXPECT_EQ(exact.stderr.size(), 32768u);
