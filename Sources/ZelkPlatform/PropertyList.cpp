@@ -253,6 +253,22 @@ std::optional<json::Value> readBundleInfo(const std::filesystem::path& bundlePat
     return info;
 }
 
+std::optional<std::filesystem::path> bundleExecutablePath(const std::filesystem::path& bundle) {
+    const auto info = readBundleInfo(bundle);
+    if (!info) {
+        return std::nullopt;
+    }
+    const auto it = info->find("CFBundleExecutable");
+    if (it == info->end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    const std::string name = it->get<std::string>();
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return std::nullopt;
+    }
+    return bundle / "Contents" / "MacOS" / name;
+}
+
 std::string xmlPropertyList(const json::Value& dictionary) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "

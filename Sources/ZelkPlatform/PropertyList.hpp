@@ -16,6 +16,11 @@ std::optional<json::Value> parsePropertyList(std::string_view bytes);
 // A bundle's Contents/Info.plist as an object; nullopt when missing, damaged or not a dictionary.
 std::optional<json::Value> readBundleInfo(const std::filesystem::path& bundlePath);
 
+// The program a bundle names in its Info.plist (CFBundleExecutable), as Contents/MacOS/<name>;
+// nullopt when there is none. A name with a slash, "." or ".." is refused: it would point outside
+// Contents/MacOS, at a program the bundle does not hold.
+std::optional<std::filesystem::path> bundleExecutablePath(const std::filesystem::path& bundle);
+
 // Writes an XML property list (used by the build and tests to make Info.plist files).
 std::string xmlPropertyList(const json::Value& dictionary);
 

@@ -60,8 +60,8 @@ json::Value text(std::string_view value) {
 
 std::string joined(std::span<const std::string> words) {
     std::string result;
-    for (const auto& word : words) {
-        result += (result.empty() ? "" : " ") + word;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        result += (i == 0 ? "" : " ") + words[i];
     }
     return result;
 }

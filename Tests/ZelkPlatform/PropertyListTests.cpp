@@ -79,6 +79,27 @@ TEST(PropertyList, BundleInfoNeedsADictionary) {
     EXPECT_FALSE(readBundleInfo(home.path() / "Missing.app"));
 }
 
+TEST(PropertyList, BundleExecutableStaysInsideContentsMacOS) {
+    TempHome home;
+    const fs::path bundle = home.path() / "Runner.app";
+    writeTextFile(bundle / "Contents/Info.plist",
+                  xmlPropertyList(*json::parse(R"({"CFBundleExecutable":"run"})")));
+    EXPECT_EQ(bundleExecutablePath(bundle), bundle / "Contents" / "MacOS" / "run");
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"Escape", R"({"CFBundleExecutable":"../x"})"}, {"Nested", R"({"CFBundleExecutable":"a/b"})"},
+        {"Dot", R"({"CFBundleExecutable":"."})"},       {"DotDot", R"({"CFBundleExecutable":".."})"},
+        {"Blank", R"({"CFBundleExecutable":""})"},      {"Number", R"({"CFBundleExecutable":7})"},
+        {"Unnamed", R"({"CFBundleName":"Unnamed"})"},
+    };
+    for (const auto& [name, info] : refused) {
+        const fs::path refusedBundle = home.path() / (std::string(name) + ".app");
+        writeTextFile(refusedBundle / "Contents/Info.plist", xmlPropertyList(*json::parse(info)));
+        EXPECT_FALSE(bundleExecutablePath(refusedBundle)) << name;
+    }
+    EXPECT_FALSE(bundleExecutablePath(home.path() / "Missing.app"));
+}
+
 TEST(PropertyList, DamagedFilesGiveNothing) {
     const std::string xml = xmlPropertyList(sampleInfo());
     const std::string binary = toBinary(xml);

@@ -97,6 +97,7 @@ TEST(ZelkoraCLI, SnippetExpansionTakesTheWordsAfterTheFirstExpandFlag) {
         {{"snippets", "--expand", "x;signature", "and", ";sig"}, "xLONG and short\n"},
         {{"snippets", "stray", "--expand", "abc", "ab", "--json", "cab"}, ""},
         {{"snippets", "--expand", "  spaced  ", "--expand"}, "  spaced   --expand\n"},
+        {{"snippets", "--expand", "", "", "x"}, "  x\n"},
     };
     for (const auto& c : cases) {
         const auto run = cli(c.words);

@@ -41,6 +41,18 @@ TEST(ZelkoraCliProgram, VersionIsTheBuildsInfoPlist) {
         (zelk::json::Value{
             {"app", "Zelkora"}, {"build", build}, {"ok", true}, {"summary", line}, {"version", version}}));
     EXPECT_NE(version, "1.4.0") << "the fallback version means the Info.plist was not found";
+
+    // Started by name through PATH, or through a link elsewhere, it still finds its own Info.plist.
+    const fs::path links = home.home().path() / "links/bin";
+    fs::create_directories(links);
+    fs::create_symlink(program, links / "zk");
+    zelk::testing::ScopedEnv path("PATH", program.parent_path().string() + ":/usr/bin:/bin");
+    for (const std::string& command :
+         {std::string("zelkora-cli --version"), (links / "zk").string() + " -v"}) {
+        const auto viaShell = zelk::ZelkProcessRunner::run("/bin/sh", {"-c", command}, std::nullopt,
+                                                           std::nullopt, true, nullptr, {});
+        EXPECT_EQ(viaShell.stdout, line + "\n") << command;
+    }
 }
 
 TEST(ZelkoraCliProgram, CalculatorAnswersInTextAndJsonWithFlagsAnywhere) {
@@ -203,8 +215,8 @@ TEST(ZelkoraCliProgram, OutputThatCannotBeWrittenEndsWithExitCodeOne) {
     CliHome home;
     for (const char* redirect : {" > /dev/full", " >&-"}) {
         const auto result = zelk::ZelkProcessRunner::run(
-            "/bin/sh", {"-c", "\"$0\" --version --json" + std::string(redirect), program.string()}, std::nullopt,
-            std::nullopt, true, nullptr, {});
+            "/bin/sh", {"-c", "\"$0\" --version --json" + std::string(redirect), program.string()},
+            std::nullopt, std::nullopt, true, nullptr, {});
         EXPECT_EQ(result.exitCode, 1) << redirect;
         EXPECT_EQ(result.stderr, "Error: cannot write to standard output\n") << redirect;
     }

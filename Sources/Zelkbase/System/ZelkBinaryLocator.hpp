@@ -21,9 +21,6 @@ std::optional<std::filesystem::path> locate(const std::string& name,
 // The same with the running program's resources folder and no extra folders.
 std::optional<std::filesystem::path> locate(const std::string& name);
 
-// An existing regular file (after following links) that the caller may execute.
-bool isExecutableFile(const std::filesystem::path& path);
-
 } // namespace ZelkBinaryLocator
 
 } // namespace zelk

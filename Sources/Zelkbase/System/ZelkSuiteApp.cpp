@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "ZelkPlatform/DetachedLaunch.hpp"
 #include "ZelkPlatform/Folders.hpp"
 #include "ZelkPlatform/UnicodeText.hpp"
 #include "Zelkbase/System/ZelkBinaryLocator.hpp"
@@ -164,7 +165,7 @@ ZelkSuiteApp::cliExecutableURL(const std::vector<std::string>& extraSearchDirect
     for (const fs::path& folder : folders) {
         for (const std::string& name : names) {
             const fs::path candidate = folder / name;
-            if (ZelkBinaryLocator::isExecutableFile(candidate)) {
+            if (platform::isExecutableFile(candidate)) {
                 return candidate;
             }
         }

@@ -79,22 +79,6 @@ bool runsInsideBundle(const ZelkSuiteApp& app) {
     return false;
 }
 
-std::optional<fs::path> bundleExecutable(const fs::path& bundle) {
-    const auto info = platform::readBundleInfo(bundle);
-    if (!info) {
-        return std::nullopt;
-    }
-    const auto it = info->find("CFBundleExecutable");
-    if (it == info->end() || !it->is_string()) {
-        return std::nullopt;
-    }
-    const std::string name = it->get<std::string>();
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
-        return std::nullopt;
-    }
-    return bundle / "Contents" / "MacOS" / name;
-}
-
 } // namespace
 
 bool ZelkSuiteApp::isRunning() const {
@@ -119,7 +103,7 @@ std::expected<void, std::string> ZelkSuiteApp::openInstalled() const {
     if (!bundle) {
         return std::unexpected(std::string(rawValue()) + " is not installed");
     }
-    const auto executable = bundleExecutable(*bundle);
+    const auto executable = platform::bundleExecutablePath(*bundle);
     if (!executable) {
         return std::unexpected("no CFBundleExecutable in " + (*bundle / "Contents/Info.plist").string());
     }

@@ -20,23 +20,6 @@ bool isDesktopEntryFile(const fs::path& path) {
     return path.extension() == ".desktop" && fs::is_regular_file(path, ec);
 }
 
-std::optional<fs::path> bundleExecutable(const fs::path& bundle) {
-    const auto info = zelk::platform::readBundleInfo(bundle);
-    if (!info) {
-        return std::nullopt;
-    }
-    const auto it = info->find("CFBundleExecutable");
-    if (it == info->end() || !it->is_string()) {
-        return std::nullopt;
-    }
-    const std::string name = it->get<std::string>();
-    // The executable lives in Contents/MacOS; a name with a slash (or "..") would point elsewhere.
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-        return std::nullopt;
-    }
-    return bundle / "Contents" / "MacOS" / name;
-}
-
 std::string canonicalText(const fs::path& path) {
     std::error_code ec;
     const fs::path canonical = fs::weakly_canonical(path, ec);
@@ -114,7 +97,7 @@ std::optional<std::vector<std::string>> launchCommand(const std::string& path, s
         }
         return *argv;
     }
-    if (const auto executable = bundleExecutable(path)) {
+    if (const auto executable = zelk::platform::bundleExecutablePath(path)) {
         return std::vector<std::string>{executable->string()};
     }
     return fail("no executable named in " + path);

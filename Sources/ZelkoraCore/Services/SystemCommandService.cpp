@@ -271,7 +271,8 @@ std::future<SystemCommandOutcome> executeAsync(SystemCommandKind kind, ZelkLangu
             [promise, kind, language, &tools] { promise->set_value(executeWith(kind, language, tools)); });
         return future;
     }
-    return std::async(std::launch::async,
+    // When no thread can be had, the command runs when its outcome is asked for instead of failing.
+    return std::async(std::launch::async | std::launch::deferred,
                       [kind, language, &tools] { return executeWith(kind, language, tools); });
 }
 
