@@ -118,10 +118,11 @@ std::optional<std::string> sha256HexOfFile(const std::string& path) {
 }
 
 std::optional<std::vector<std::uint8_t>> secureRandomBytes(std::size_t count) {
-    std::vector<std::uint8_t> bytes(count);
+    // Refused before anything is allocated: a huge count would otherwise throw instead.
     if (count > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return std::nullopt;
     }
+    std::vector<std::uint8_t> bytes(count);
     if (count > 0 && RAND_bytes(bytes.data(), static_cast<int>(count)) != 1) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "ZelkPlatform/DistributedNotificationCenter.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <sys/eventfd.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 #include <systemd/sd-bus.h>
 
@@ -89,9 +91,18 @@ class SessionBusNotificationCenter final : public DistributedNotificationCenter 
         return token;
     }
 
+    // Once this returns the observer never runs again, so whatever it refers to may go. An
+    // observer that removes itself, or another, on the listening thread does not wait for itself.
     void removeObserver(Token token) override {
-        std::lock_guard guard(lock_);
-        std::erase_if(entries_, [token](const Entry& entry) { return entry.token == token; });
+        std::thread::id listener;
+        {
+            std::lock_guard guard(lock_);
+            std::erase_if(entries_, [token](const Entry& entry) { return entry.token == token; });
+            listener = thread_.get_id();
+        }
+        if (listener != std::this_thread::get_id()) {
+            const std::lock_guard delivering(deliveryLock_);
+        }
     }
 
   private:
@@ -169,22 +180,35 @@ class SessionBusNotificationCenter final : public DistributedNotificationCenter 
         return 0;
     }
 
+    bool isRegistered(Token token) {
+        std::lock_guard guard(lock_);
+        return std::any_of(entries_.begin(), entries_.end(),
+                           [token](const Entry& entry) { return entry.token == token; });
+    }
+
+    // Observers run without the registry lock, so that they may add or remove observers, but
+    // under the delivery lock, which removeObserver waits on.
     void deliver(const DistributedNotification& notification) {
-        std::vector<std::shared_ptr<Observer>> targets;
+        const std::lock_guard delivering(deliveryLock_);
+        std::vector<std::pair<Token, std::shared_ptr<Observer>>> targets;
         {
             std::lock_guard guard(lock_);
             for (const auto& entry : entries_) {
                 if (entry.name == notification.name) {
-                    targets.push_back(entry.observer);
+                    targets.emplace_back(entry.token, entry.observer);
                 }
             }
         }
-        for (const auto& observer : targets) {
-            (*observer)(notification);
+        for (const auto& [token, observer] : targets) {
+            // An earlier observer of this notification may have removed this one.
+            if (isRegistered(token)) {
+                (*observer)(notification);
+            }
         }
     }
 
     std::mutex lock_;
+    std::mutex deliveryLock_; // held by the listening thread while observers run
     std::vector<Entry> entries_;
     Token next_ = 1;
     UniqueFd wake_{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};

@@ -20,20 +20,6 @@ FileError makeError(std::string_view verb, const fs::path& path, int code) {
                      code};
 }
 
-std::expected<void, FileError> writeAll(int fd, std::string_view bytes, const fs::path& path) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::unexpected(makeError("write", path, errno));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
 std::expected<void, FileError> createParent(const fs::path& parent) {
     std::error_code ec;
     fs::create_directories(parent, ec);
@@ -62,6 +48,20 @@ std::string systemErrorText(int code) {
     char buffer[256];
     // The GNU strerror_r returns a pointer that may or may not point into the buffer.
     return std::string(::strerror_r(code, buffer, sizeof buffer));
+}
+
+std::expected<void, FileError> writeAll(int fd, std::string_view bytes, const fs::path& path) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::unexpected(makeError("write", path, errno));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
 }
 
 std::expected<void, FileError> readFileInChunks(const fs::path& path,

@@ -18,6 +18,10 @@ struct FileError {
 // The system's text for an errno value ("Permission denied"), safe to call from any thread.
 std::string systemErrorText(int code);
 
+// Writes all of `bytes` to an open descriptor, retrying after EINTR and short writes; the error
+// names `path`.
+std::expected<void, FileError> writeAll(int fd, std::string_view bytes, const std::filesystem::path& path);
+
 // Reads a whole file. Fails with ENOENT for a missing file, so callers can tell "absent" from
 // "unreadable".
 std::expected<std::string, FileError> readFile(const std::filesystem::path& path);

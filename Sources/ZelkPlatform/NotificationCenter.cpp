@@ -17,8 +17,30 @@ NotificationCenter::Token NotificationCenter::addObserver(std::string name, Obse
 }
 
 void NotificationCenter::removeObserver(Token token) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     std::erase_if(entries_, [token](const Entry& entry) { return entry.token == token; });
+    const auto self = std::this_thread::get_id();
+    callEnded_.wait(lock, [&] {
+        return std::none_of(running_.begin(), running_.end(),
+                            [&](const auto& call) { return call.first == token && call.second != self; });
+    });
+}
+
+bool NotificationCenter::isRegisteredLocked(Token token) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [token](const Entry& entry) { return entry.token == token; });
+}
+
+void NotificationCenter::endCall(Token token) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto self = std::this_thread::get_id();
+        const auto call = std::find(running_.begin(), running_.end(), std::pair{token, self});
+        if (call != running_.end()) {
+            running_.erase(call);
+        }
+    }
+    callEnded_.notify_all();
 }
 
 void NotificationCenter::post(const Notification& notification) {
@@ -33,16 +55,20 @@ void NotificationCenter::post(const Notification& notification) {
     }
     for (const auto& [token, observer] : matching) {
         // An earlier observer of this post may have removed a later one; it must not be called
-        // after its removal returned.
+        // after its removal returned. Checking and marking the call under one lock closes the
+        // gap to a removal on another thread.
         {
             std::lock_guard lock(mutex_);
-            const bool stillRegistered =
-                std::any_of(entries_.begin(), entries_.end(),
-                            [token](const Entry& entry) { return entry.token == token; });
-            if (!stillRegistered) {
+            if (!isRegisteredLocked(token)) {
                 continue;
             }
+            running_.emplace_back(token, std::this_thread::get_id());
         }
+        struct CallEnd {
+            NotificationCenter& center;
+            Token token;
+            ~CallEnd() { center.endCall(token); }
+        } callEnd{*this, token};
         (*observer)(notification);
     }
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "ZelkPlatform/Json.hpp"
@@ -19,7 +22,9 @@ struct Notification {
 
 // The in-process notification center: a thread-safe observer registry. post() calls every
 // observer of the name synchronously on the caller's thread, outside the registry's lock, so an
-// observer may add or remove observers.
+// observer may add or remove observers. Once removeObserver returns, the observer is neither
+// running nor called again, so its owner may go: a call still running on another thread is
+// waited for (one running on the remover's own thread, i.e. the observer removing itself, is not).
 class NotificationCenter {
 public:
     using Observer = std::function<void(const Notification&)>;
@@ -38,8 +43,14 @@ private:
         std::string name;
         std::shared_ptr<Observer> observer;
     };
+    bool isRegisteredLocked(Token token) const;
+    void endCall(Token token);
+
     std::mutex mutex_;
+    std::condition_variable callEnded_;
     std::vector<Entry> entries_;
+    // The observer calls in progress, with the thread each runs on.
+    std::vector<std::pair<Token, std::thread::id>> running_;
     Token next_ = 1;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <system_error>
 
 #include <plist/plist.h>
 
@@ -20,6 +21,9 @@ namespace {
 constexpr double kReferenceDateOffset = 978307200.0;
 // Nested containers deeper than this are treated as damage rather than recursed into.
 constexpr int kMaxDepth = 512;
+// Property lists are a few kilobytes; bundles come from folders anyone may fill, so a file far
+// beyond that is damage rather than something to hold in memory.
+constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
 
 struct PlistDeleter {
     void operator()(plist_t node) const { plist_free(node); }
@@ -238,11 +242,24 @@ std::optional<json::Value> parsePropertyList(std::string_view bytes) {
 }
 
 std::optional<json::Value> readPropertyList(const std::filesystem::path& path) {
-    auto bytes = readFile(path);
-    if (!bytes) {
+    // Only a regular file: opening a FIFO in a bundle's place would block the reader for good.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
         return std::nullopt;
     }
-    return parsePropertyList(*bytes);
+    std::string bytes;
+    bool tooLarge = false;
+    const auto read = readFileInChunks(path, [&](std::string_view piece) {
+        tooLarge = piece.size() > kMaxFileBytes - bytes.size();
+        if (!tooLarge) {
+            bytes.append(piece);
+        }
+        return !tooLarge;
+    });
+    if (!read || tooLarge) {
+        return std::nullopt;
+    }
+    return parsePropertyList(bytes);
 }
 
 std::optional<json::Value> readBundleInfo(const std::filesystem::path& bundlePath) {

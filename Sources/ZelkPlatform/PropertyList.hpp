@@ -10,6 +10,7 @@
 // dates ISO-8601 text (whole seconds) and data base64 text.
 namespace zelk::platform {
 
+// Nothing for a path that is not a regular file or for a file beyond 16 MiB.
 std::optional<json::Value> readPropertyList(const std::filesystem::path& path);
 std::optional<json::Value> parsePropertyList(std::string_view bytes);
 

@@ -1,5 +1,6 @@
 #include "ZelkPlatform/Crypto.hpp"
 
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,10 @@ TEST(SecureRandom, GivesFreshBytesAndUnbiasedRanges) {
         seen.insert(*value);
     }
     EXPECT_EQ(seen.size(), 10u);
+}
+
+TEST(SecureRandom, CountBeyondOneRequestIsRefusedNotThrown) {
+    EXPECT_EQ(secureRandomBytes(std::numeric_limits<std::size_t>::max()), std::nullopt);
 }
 
 TEST(Uuid, RandomHasVersionFourAndCanonicalText) {

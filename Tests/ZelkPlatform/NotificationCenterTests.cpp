@@ -1,6 +1,9 @@
 #include "ZelkPlatform/NotificationCenter.hpp"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -79,6 +82,36 @@ TEST(NotificationCenter, PostsAndRegistrationsFromManyThreads) {
         thread.join();
     }
     EXPECT_EQ(delivered.load(), 2000);
+}
+
+TEST(NotificationCenter, RemovalFromAnotherThreadWaitsForTheRunningCall) {
+    NotificationCenter center;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool running = false;
+    bool removalReturned = false;
+    bool sawRemovalWhileRunning = false;
+    const auto token = center.addObserver("n", [&](const Notification&) {
+        std::unique_lock lock(mutex);
+        running = true;
+        changed.notify_all();
+        // A correct center keeps the removal waiting for this call, so the deadline passes.
+        sawRemovalWhileRunning =
+            changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return removalReturned; });
+    });
+    std::thread poster([&] { center.post("n"); });
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return running; }));
+    }
+    center.removeObserver(token);
+    {
+        std::lock_guard lock(mutex);
+        removalReturned = true;
+    }
+    changed.notify_all();
+    poster.join();
+    EXPECT_FALSE(sawRemovalWhileRunning);
 }
 
 } // namespace

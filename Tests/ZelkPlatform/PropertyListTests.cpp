@@ -1,6 +1,12 @@
 #include "ZelkPlatform/PropertyList.hpp"
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <plist/plist.h>
 
@@ -114,6 +120,27 @@ TEST(PropertyList, DamagedFilesGiveNothing) {
     for (const auto& bytes : damaged) {
         EXPECT_FALSE(parsePropertyList(bytes)) << bytes.size();
     }
+}
+
+TEST(PropertyList, OnlySmallRegularFilesAreRead) {
+    TempHome home;
+    const fs::path fifo = home.path() / "Fifo.app/Contents/Info.plist";
+    fs::create_directories(fifo.parent_path());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto pending = std::async(std::launch::async, [&] { return readPropertyList(fifo); });
+    if (pending.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        // Unblock the stuck reader so that the test can end, then report the hang.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) {
+            ::close(writer);
+        }
+        pending.wait();
+        ADD_FAILURE() << "reading a FIFO blocked";
+    }
+    EXPECT_FALSE(pending.get());
+
+    const std::string xml = xmlPropertyList(json::Value{{"Padding", std::string(17 << 20, 'x')}});
+    EXPECT_FALSE(readPropertyList(writeTextFile(home.path() / "Big.plist", xml)));
 }
 
 } // namespace

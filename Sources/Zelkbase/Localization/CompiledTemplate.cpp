@@ -1,5 +1,8 @@
 #include "Zelkbase/Localization/CompiledTemplate.hpp"
 
+#include <charconv>
+#include <utility>
+
 #include "Zelkbase/Localization/CatalogCharacters.hpp"
 
 namespace zelk {
@@ -7,12 +10,42 @@ namespace {
 
 std::string placeholder(std::size_t index) { return "{" + std::to_string(index) + "}"; }
 
-void replaceAll(std::string& text, std::string_view needle, std::string_view replacement) {
-    std::size_t pos = 0;
-    while ((pos = text.find(needle, pos)) != std::string::npos) {
-        text.replace(pos, needle.size(), replacement);
-        pos += replacement.size();
+// The capture number of a placeholder "{n}" starting at `text[at]` (written as placeholder()
+// writes it: no leading zero), with the placeholder's length.
+std::optional<std::pair<std::size_t, std::size_t>> placeholderAt(std::string_view text, std::size_t at) {
+    const std::size_t close = text.find('}', at + 1);
+    if (close == std::string_view::npos) {
+        return std::nullopt;
     }
+    const std::string_view digits = text.substr(at + 1, close - at - 1);
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) {
+        return std::nullopt;
+    }
+    std::size_t index = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return std::pair{index, close - at + 1};
+}
+
+// One pass over the target: a capture that itself reads "{1}" (a file name, say) stays as it is
+// instead of being taken for the next placeholder.
+std::string fillPlaceholders(std::string_view target, const std::vector<std::string_view>& parts) {
+    std::string result;
+    result.reserve(target.size());
+    for (std::size_t i = 0; i < target.size();) {
+        if (target[i] == '{') {
+            if (const auto found = placeholderAt(target, i); found && found->first < parts.size()) {
+                result += parts[found->first];
+                i += found->second;
+                continue;
+            }
+        }
+        result.push_back(target[i]);
+        ++i;
+    }
+    return result;
 }
 
 // Splits the span between the outer pieces at the middle pieces; nullopt when a piece is
@@ -89,11 +122,7 @@ std::optional<std::string> CompiledTemplate::apply(std::string_view text) const 
     if (!parts) {
         return std::nullopt;
     }
-    std::string result = targetTemplate;
-    for (std::size_t j = 0; j < parts->size(); ++j) {
-        replaceAll(result, placeholder(j), (*parts)[j]);
-    }
-    return result;
+    return fillPlaceholders(targetTemplate, *parts);
 }
 
 } // namespace zelk

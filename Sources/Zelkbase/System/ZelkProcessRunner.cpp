@@ -43,22 +43,33 @@ Pipe makePipe() {
     return pipe;
 }
 
-// The captured streams; only the running thread touches them.
+// The captured streams; only the running thread touches them. A stream is cut back to its limit
+// only once it holds twice as much, so that a child that never stops printing costs one move of
+// the kept bytes per limit's worth of output instead of one per chunk; finish() makes the limits
+// exact.
 struct BoundedBuffer {
     bool keepFullStdout = false;
     std::string out;
     std::string err;
 
-    static void appendBounded(std::string& target, std::string_view chunk, std::size_t limit) {
-        target.append(chunk);
+    static void keepTail(std::string& target, std::size_t limit) {
         if (target.size() > limit) {
             target.erase(0, target.size() - limit);
         }
     }
-    void appendOut(std::string_view chunk) {
-        appendBounded(out, chunk, keepFullStdout ? fullStdoutLimit : tailLimit);
+    static void appendBounded(std::string& target, std::string_view chunk, std::size_t limit) {
+        target.append(chunk);
+        if (target.size() >= 2 * limit) {
+            keepTail(target, limit);
+        }
     }
+    std::size_t outLimit() const { return keepFullStdout ? fullStdoutLimit : tailLimit; }
+    void appendOut(std::string_view chunk) { appendBounded(out, chunk, outLimit()); }
     void appendErr(std::string_view chunk) { appendBounded(err, chunk, tailLimit); }
+    void finish() {
+        keepTail(out, outLimit());
+        keepTail(err, tailLimit);
+    }
 };
 
 struct Stream {
@@ -243,6 +254,7 @@ ZelkProcessResult run(const std::filesystem::path& executable, const std::vector
                  onOutput);
     const std::int32_t status = loop.run();
     throwIfCancelled(cancellation);
+    buffer.finish();
     return ZelkProcessResult{status, std::move(buffer.out), std::move(buffer.err)};
 }
 

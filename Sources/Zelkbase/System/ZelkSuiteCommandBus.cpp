@@ -1,7 +1,11 @@
 #include "Zelkbase/System/ZelkSuiteCommandBus.hpp"
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "ZelkPlatform/FileIO.hpp"
 #include "ZelkPlatform/Folders.hpp"
@@ -153,19 +157,41 @@ void postCommandNotification(ZelkSuiteApp target) {
     platform::DistributedNotificationCenter::shared()->post(ZelkSuiteCommandBus::notificationName(target));
 }
 
+// The command file moved to a name of this consumer's own before it is read: of two consumers
+// only one can move it, and a command that the sender writes meanwhile stays under the slot's
+// name for the next drain instead of being deleted unread. The moved file is deleted whatever
+// its content: a rejected command must not come back.
+std::optional<std::string> takeCommandFile(const fs::path& file) {
+    static std::atomic<std::uint64_t> claims{0};
+    const fs::path claimed =
+        file.parent_path() / ("." + file.filename().string() + ".claimed-" + std::to_string(::getpid()) +
+                              "-" + std::to_string(++claims));
+    std::error_code ec;
+    fs::rename(file, claimed, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    auto bytes = platform::readFile(claimed);
+    fs::remove(claimed, ec);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return std::move(*bytes);
+}
+
 } // namespace
 
 std::optional<ZelkSuiteCommandEnvelope>
 ZelkSuiteCommandBus::State::read(ZelkSuiteApp app, Date now, double maxAgeSeconds, bool consume) const {
     const fs::path file = commandFile(app);
-    const auto bytes = platform::readFile(file);
+    std::optional<std::string> bytes;
+    if (consume) {
+        bytes = takeCommandFile(file);
+    } else if (auto peeked = platform::readFile(file)) {
+        bytes = std::move(*peeked);
+    }
     if (!bytes) {
         return std::nullopt;
-    }
-    if (consume) {
-        // Deleted whatever the checks below decide: a rejected command must not come back.
-        std::error_code ignored;
-        fs::remove(file, ignored);
     }
     const auto envelope = decodeEnvelope(*bytes);
     if (!envelope || envelope->targetApp != app) {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <expected>
 #include <map>
 #include <memory>
 
@@ -32,7 +30,12 @@ std::string validUtf8(std::string_view text) {
     return unicode::isValidUtf8(text) ? std::string(text) : unicode::repairUtf8(text);
 }
 
-ZelkAppVersion mainBundleVersion() { return ZelkAppVersion::current(ZelkBundle::main(), "1.0.0", "100"); }
+// Read once: the running program's version does not change while it runs, and parsing its
+// Info.plist for every entry would cost more than writing the entry.
+ZelkAppVersion mainBundleVersion() {
+    static const ZelkAppVersion version = ZelkAppVersion::current(ZelkBundle::main(), "1.0.0", "100");
+    return version;
+}
 
 std::vector<std::string_view> nonEmptyLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -45,21 +48,6 @@ std::vector<std::string_view> nonEmptyLines(std::string_view text) {
         start = end + 1;
     }
     return lines;
-}
-
-std::expected<void, platform::FileError> writeAll(int fd, std::string_view bytes, const fs::path& path) {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::unexpected(
-                platform::FileError{"cannot write " + path.string() + ": " + std::strerror(errno), errno});
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return {};
 }
 
 std::string plainLine(const ZelkLogEntry& entry) {
@@ -157,7 +145,7 @@ std::optional<std::string> ZelkAppLogger::appendLocked(const ZelkLogEntry& entry
                                        static_cast<std::uint64_t>(attributes.st_ino))) {
         return failure;
     }
-    const auto written = writeAll(openFile_.get(), line, currentLogFileURL_);
+    const auto written = platform::writeAll(openFile_.get(), line, currentLogFileURL_);
     return written ? std::nullopt : std::optional<std::string>(written.error().message);
 }
 
@@ -172,8 +160,9 @@ std::optional<std::string> ZelkAppLogger::openCurrentFile(std::uint64_t device, 
         fd = ::open(currentLogFileURL_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        const int code = errno;
         openFile_.reset();
-        return "cannot open " + currentLogFileURL_.string() + ": " + std::strerror(errno);
+        return "cannot open " + currentLogFileURL_.string() + ": " + platform::systemErrorText(code);
     }
     openFile_ = platform::UniqueFd(fd);
     struct stat opened {};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -22,10 +21,13 @@ namespace fs = std::filesystem;
 
 // A caller that passes no usable chunk size still gets a correct digest.
 constexpr std::int64_t kDefaultChunk = 64 * 1024;
+// A bigger chunk would not change the digest, only what the buffer costs: a huge requested size
+// must not become a huge (or impossible) allocation.
+constexpr std::int64_t kMaxChunk = 16 * 1024 * 1024;
 
 [[noreturn]] void fail(const char* verb, const fs::path& file, int code) {
-    throw ZelkChecksumError(
-        platform::FileError{std::string("cannot ") + verb + " " + file.string() + ": " + std::strerror(code), code});
+    throw ZelkChecksumError(platform::FileError{
+        std::string("cannot ") + verb + " " + file.string() + ": " + platform::systemErrorText(code), code});
 }
 
 // The digest's own set-up failure (out of memory) reaches callers as the one error type they expect.
@@ -89,7 +91,8 @@ std::string ZelkChecksumError::description(ZelkLanguage language) const {
 std::string ZelkChecksum::sha256(const std::filesystem::path& file, std::int64_t chunkSize) {
     platform::UniqueFd fd = openForReading(file);
     return withDigest([&](crypto::Sha256Stream& hash) {
-        std::vector<char> buffer(static_cast<std::size_t>(chunkSize > 0 ? chunkSize : kDefaultChunk));
+        const std::int64_t chunk = chunkSize > 0 ? std::min(chunkSize, kMaxChunk) : kDefaultChunk;
+        std::vector<char> buffer(static_cast<std::size_t>(chunk));
         for (;;) {
             const std::size_t got = readSome(fd.get(), buffer.data(), buffer.size(), file);
             if (got == 0) {

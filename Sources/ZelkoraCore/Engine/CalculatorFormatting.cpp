@@ -1,6 +1,7 @@
 #include "ZelkoraCore/Engine/CalculatorFormatting.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -161,6 +162,10 @@ std::optional<std::string> formatDate(DateStyle style, double millisSince1970, c
 }
 
 std::optional<double> parseIsoDateMillis(std::string_view text, const std::string& timeZone) {
+    // ICU takes a 32-bit length; a cut-down text could parse as a date it does not hold.
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
+        return std::nullopt;
+    }
     const icu::UnicodeString input =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     FormatterCache& cache = FormatterCache::shared();

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cstdlib>
+
 #include <locale.h>
 
 #include "ZelkPlatform/UnicodeText.hpp"
@@ -40,22 +41,6 @@ bool hasNonAscii(std::string_view text) {
         }
     }
     return false;
-}
-
-std::string replacingAll(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t pos = 0;
-    while (true) {
-        const std::size_t hit = text.find(from, pos);
-        if (hit == std::string_view::npos) {
-            out.append(text.substr(pos));
-            return out;
-        }
-        out.append(text.substr(pos, hit - pos));
-        out.append(to);
-        pos = hit + from.size();
-    }
 }
 
 std::string trimmed(std::string_view text) {

@@ -9,7 +9,6 @@
 namespace zelkora::calculator {
 
 bool hasNonAscii(std::string_view text);
-std::string replacingAll(std::string_view text, std::string_view from, std::string_view to);
 
 // Trims Unicode white space and line breaks; the ASCII case needs no decoding.
 std::string trimmed(std::string_view text);

@@ -14,6 +14,7 @@
 #include "ZelkPlatform/Json.hpp"
 #include "ZelkPlatform/UnicodeText.hpp"
 #include "ZelkoraCore/Engine/CalculatorText.hpp"
+#include "ZelkoraCore/Models/TextReplacing.hpp"
 
 namespace zelkora::DeveloperQuickToolsEngine {
 namespace {
@@ -107,7 +108,7 @@ std::optional<std::string> decodeBase64SkippingUnknown(std::string_view text) {
 }
 
 std::optional<std::string> decodeBase64Flexible(std::string_view text) {
-    std::string normalized = calculator::replacingAll(calculator::replacingAll(text, "-", "+"), "_", "/");
+    std::string normalized = replacingOccurrences(replacingOccurrences(text, "-", "+"), "_", "/");
     normalized = calculator::trimmed(normalized);
     const std::size_t count = zelk::unicode::codePoints(normalized).size();
     if (count % 4 != 0) {
@@ -139,7 +140,7 @@ std::string percentEncode(std::string_view text) {
 }
 
 std::optional<std::string> percentDecode(std::string_view text) {
-    const std::string spaced = calculator::replacingAll(text, "+", " ");
+    const std::string spaced = replacingOccurrences(text, "+", " ");
     std::string out;
     for (std::size_t i = 0; i < spaced.size(); ++i) {
         if (spaced[i] != '%') {
@@ -534,7 +535,7 @@ std::string slugify(std::string_view text) {
     }};
     std::string replaced(text);
     for (const auto& [from, to] : turkish) {
-        replaced = calculator::replacingAll(replaced, from, to);
+        replaced = replacingOccurrences(replaced, from, to);
     }
     const std::string folded = zelk::unicode::lowercased(zelk::unicode::fold(replaced, true, true));
     std::u32string slug;

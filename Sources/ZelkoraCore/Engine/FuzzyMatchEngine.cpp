@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -193,7 +194,7 @@ public:
     std::shared_ptr<const TargetArrays> arrays(std::string_view target) {
         {
             const std::lock_guard lock(mutex_);
-            if (const auto it = entries_.find(std::string(target)); it != entries_.end()) {
+            if (const auto it = entries_.find(target); it != entries_.end()) {
                 return it->second;
             }
         }
@@ -207,9 +208,17 @@ public:
     }
 
 private:
+    // Looked up by view, so a hit builds no key string.
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
     static constexpr std::size_t kCapacity = 16384;
     std::mutex mutex_;
-    std::unordered_map<std::string, std::shared_ptr<const TargetArrays>> entries_;
+    std::unordered_map<std::string, std::shared_ptr<const TargetArrays>, ViewHash, std::equal_to<>> entries_;
 };
 
 UnicodeTargetCache& unicodeCache() {

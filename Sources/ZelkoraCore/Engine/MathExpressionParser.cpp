@@ -9,6 +9,7 @@
 
 #include "ZelkPlatform/UnicodeText.hpp"
 #include "ZelkoraCore/Engine/CalculatorText.hpp"
+#include "ZelkoraCore/Models/TextReplacing.hpp"
 
 namespace zelkora::MathExpressionParser {
 namespace {
@@ -21,10 +22,10 @@ std::string normalised(std::string_view text) {
     if (!calculator::hasNonAscii(text)) {
         return std::string(text);
     }
-    std::string out = calculator::replacingAll(text, "\u00D7", "*");
-    out = calculator::replacingAll(out, "\u00F7", "/");
-    out = calculator::replacingAll(out, "\u2212", "-");
-    return calculator::replacingAll(out, "\u03C0", "pi");
+    std::string out = replacingOccurrences(text, "\u00D7", "*");
+    out = replacingOccurrences(out, "\u00F7", "/");
+    out = replacingOccurrences(out, "\u2212", "-");
+    return replacingOccurrences(out, "\u03C0", "pi");
 }
 
 bool isNumericScalar(char32_t c) {

@@ -1,9 +1,10 @@
+#include "ZelkoraCore/Engine/UnitAndCurrencyConverter.hpp"
+
 #include <cmath>
 
 #include "ZelkoraCore/Engine/CalculatorText.hpp"
 #include "ZelkoraCore/Engine/CurrencyRateStore.hpp"
 #include "ZelkoraCore/Engine/MathExpressionParser.hpp"
-#include "ZelkoraCore/Engine/UnitAndCurrencyConverter.hpp"
 
 namespace zelkora::UnitAndCurrencyConverter {
 namespace {

@@ -1,3 +1,5 @@
+#include "ZelkoraCore/Engine/UnitAndCurrencyConverter.hpp"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -14,7 +16,6 @@
 #include "ZelkoraCore/Engine/CalculatorFormatting.hpp"
 #include "ZelkoraCore/Engine/CalculatorRegex.hpp"
 #include "ZelkoraCore/Engine/CalculatorText.hpp"
-#include "ZelkoraCore/Engine/UnitAndCurrencyConverter.hpp"
 
 namespace zelkora::UnitAndCurrencyConverter {
 namespace {

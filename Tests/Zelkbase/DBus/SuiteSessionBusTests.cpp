@@ -164,6 +164,26 @@ TEST(DistributedNotificationCenter, ObserverHearsAnotherProcess) {
     EXPECT_EQ(seen, (std::vector<platform::DistributedNotification>{{"com.halvero.test.ping", "payload"}}));
 }
 
+// An owner removes its observer before it goes; a delivery already under way must end first, and
+// an observer that removes itself on the listening thread must not wait for itself.
+TEST(DistributedNotificationCenter, RemovingAnObserverWaitsForItsRunningDelivery) {
+    const auto center = platform::makeSessionBusNotificationCenter();
+    std::atomic<bool> entered{false};
+    std::atomic<bool> finished{false};
+    std::atomic<platform::DistributedNotificationCenter::Token> token{0};
+    token =
+        center->addObserver("com.halvero.test.slowObserver", [&](const platform::DistributedNotification&) {
+            entered = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the observer's own work
+            center->removeObserver(token);
+            finished = true;
+        });
+    postFromAnotherProcess("com.halvero.test.slowObserver");
+    ASSERT_TRUE(waitUntil([&] { return entered.load(); }));
+    center->removeObserver(token);
+    EXPECT_TRUE(finished) << "removeObserver returned while its observer was still running";
+}
+
 TEST(ZelkSuiteCommandBusSession, ListenerDrainsOnStartAndOnANotificationFromAnotherProcess) {
     TempHome home;
     ZelkSuiteCommandBus bus;

@@ -230,6 +230,12 @@ TEST_F(LocalizationStore, ExactStringsBeatTemplates) {
     EXPECT_EQ(text("Deleted 2 files", L::de), "2 Dateien gelöscht");
 }
 
+TEST_F(LocalizationStore, CapturedTextThatLooksLikeAPlaceholderIsKeptAsItIs) {
+    writeTextFile(extra / "de.json",
+                  R"j({"templates":{"Deleted {0} files in {1}":"In {1}: {0} Dateien gelöscht"}})j");
+    EXPECT_EQ(text("Deleted {1} files in Trash", L::de), "In Trash: {1} Dateien gelöscht");
+}
+
 TEST_F(LocalizationStore, OverrideFileErrorsKeepThePreviousOverrides) {
     store.loadJSONPack(writeTextFile(home.path() / "good.json", R"j({"strings":{"Open":"Custom open"}})j"));
     EXPECT_EQ(text("Open", L::en), "Custom open");

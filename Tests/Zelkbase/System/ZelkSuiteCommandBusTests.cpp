@@ -1,7 +1,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <latch>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,32 @@ TEST_F(ZelkSuiteCommandBusTest, PeekLeavesTheFileForTheConsumer) {
     ASSERT_TRUE(peeked);
     EXPECT_EQ(peeked, consumed);
     EXPECT_FALSE(bus.consumePendingCommand(A::zelkNora, now, 25));
+}
+
+// The start-up drain and a notification's drain may run at the same time on two threads: each
+// command file reaches exactly one of them.
+TEST_F(ZelkSuiteCommandBusTest, ConcurrentConsumersTakeACommandOnlyOnce) {
+    constexpr int kConsumers = 4;
+    const Date now = at("2026-03-01T10:00:01Z");
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(bus.enqueue(envelope(A::zelkVito, K::vitoThawAll)));
+        std::latch start(kConsumers);
+        std::atomic<int> taken{0};
+        std::vector<std::thread> consumers;
+        for (int i = 0; i < kConsumers; ++i) {
+            consumers.emplace_back([&] {
+                start.arrive_and_wait();
+                if (bus.consumePendingCommand(A::zelkVito, now, 25)) {
+                    ++taken;
+                }
+            });
+        }
+        for (std::thread& consumer : consumers) {
+            consumer.join();
+        }
+        ASSERT_EQ(taken, 1) << "round " << round;
+        EXPECT_FALSE(fs::exists(bus.commandFile(A::zelkVito)));
+    }
 }
 
 TEST_F(ZelkSuiteCommandBusTest, ListenerDrainsAFileWrittenBeforeItStarted) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,14 @@ TEST(ZelkChecksum, Sha256IsTheSameForEveryChunkSize) {
     EXPECT_EQ(ZelkChecksum::sha256(file, 0), expected);
     EXPECT_EQ(ZelkChecksum::sha256(testing::sharedFixturesDir() / "lzfse/medium.json", 65536),
               "77091d0301f46fe25b5291e224310f53ea6b7019fd6d8fa9c095d6a64eaa5e70");
+}
+
+TEST(ZelkChecksum, HugeChunkSizeStillGivesTheDigest) {
+    TempHome home;
+    const std::string content = pattern(5000);
+    const auto file = writeTextFile(home.path() / "data", content);
+    EXPECT_EQ(ZelkChecksum::sha256(file, std::numeric_limits<std::int64_t>::max()),
+              crypto::sha256Hex(content));
 }
 
 TEST(ZelkChecksum, FileErrorsReachTheCaller) {

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "ZelkoraCore/Models/LaunchResultItem.hpp"
 #include "ZelkoraCore/Models/SystemCommandKind.hpp"
 #include "ZelkoraCore/Models/TextExpansionSnippet.hpp"
+#include "ZelkoraCore/Models/TextReplacing.hpp"
 #include "ZelkoraCore/Models/WebSearchShortcut.hpp"
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
 
@@ -102,6 +104,27 @@ TEST(WebSearchShortcut, KeysAndCodes) {
     EXPECT_EQ(WebSearchShortcut::fromJson(json), shortcut);
     const WebSearchShortcut turkish{shortcut.id, "İSTANBUL", "", ""};
     EXPECT_EQ(turkish.frecencyKey(), "web:i\u0307stanbul"); // the locale-independent full mapping
+}
+
+// The calculator and the palette share this one replace; a needle that matches nothing new
+// (empty, or produced again by its own replacement) must not loop.
+TEST(TextReplacing, ReplacesEveryOccurrenceLeftToRightOnce) {
+    struct Case {
+        std::string_view text, needle, replacement, expected;
+    };
+    const std::vector<Case> cases{
+        {"a-b-c", "-", "+", "a+b+c"},
+        {"2\u00D73\u00D74", "\u00D7", "*", "2*3*4"},
+        {"aaa", "aa", "b", "ba"},
+        {"abc", "", "x", "abc"},
+        {"aa", "a", "aa", "aaaa"},
+        {"", "a", "b", ""},
+        {"line\nbreak\n", "\n", " \u21B5 ", "line \u21B5 break \u21B5 "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(replacingOccurrences(c.text, c.needle, c.replacement), c.expected)
+            << c.text << " / " << c.needle;
+    }
 }
 
 TEST(IndexedApplication, IdentifierAndRecencyKey) {
