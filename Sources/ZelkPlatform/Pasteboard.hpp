@@ -50,6 +50,8 @@ class PasteboardFake final : public Pasteboard {
     void simulateExternalCopy(std::vector<PasteboardItem> items);
 
     std::vector<PasteboardItem> content;
+    // Another program keeps the clipboard: clearing and writing change nothing, writes fail.
+    bool refuseWrites = false;
 
   private:
     std::int64_t changes_ = 0;

@@ -24,17 +24,26 @@ std::int64_t PasteboardFake::changeCount() {
 }
 
 void PasteboardFake::clearContents() {
+    if (refuseWrites) {
+        return;
+    }
     content.clear();
     ++changes_;
 }
 
 bool PasteboardFake::setString(const std::string& text) {
+    if (refuseWrites) {
+        return false;
+    }
     content = {PasteboardItem{{{plainTextType, text}}}};
     ++changes_;
     return true;
 }
 
 bool PasteboardFake::writeItems(const std::vector<PasteboardItem>& items) {
+    if (refuseWrites) {
+        return false;
+    }
     content = items;
     ++changes_;
     return true;

@@ -167,6 +167,10 @@ class PasteboardX11 final : public Pasteboard {
         }
         PasteboardItem item;
         for (Atom atom : atoms) {
+            // Each name costs a round trip, so a long list of made-up formats stops here too.
+            if (Clock::now() >= deadline) {
+                break;
+            }
             char* rawName = XGetAtomName(reader_, atom);
             if (rawName == nullptr) {
                 continue;
@@ -175,7 +179,7 @@ class PasteboardX11 final : public Pasteboard {
             XFree(rawName);
             const bool seen = std::any_of(item.entries.begin(), item.entries.end(),
                                           [&](const auto& entry) { return entry.first == name; });
-            if (seen || isMetaTarget(name) || Clock::now() >= deadline) {
+            if (seen || isMetaTarget(name)) {
                 continue;
             }
             // Formats of 16 and 32 bits hold atoms and numbers of the old owner's connection,

@@ -224,8 +224,13 @@ std::optional<std::vector<InterfaceAddress>> DesktopSystemTools::interfaceAddres
 
 std::expected<void, std::string> clearFolder(const std::filesystem::path& folder) {
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(folder, ec))) {
+    const auto status = std::filesystem::symlink_status(folder, ec);
+    if (!std::filesystem::exists(status)) {
         return {};
+    }
+    // Listing through a link would empty whatever folder it points to.
+    if (std::filesystem::is_symlink(status)) {
+        return std::unexpected("cannot empty " + folder.string() + ": it is a symbolic link");
     }
     std::filesystem::directory_iterator it(folder, ec);
     if (ec) {

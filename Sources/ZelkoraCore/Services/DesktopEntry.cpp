@@ -1,11 +1,15 @@
 #include "ZelkoraCore/Services/DesktopEntry.hpp"
 
 #include <algorithm>
+#include <system_error>
 
 #include "ZelkPlatform/FileIO.hpp"
 
 namespace zelkora {
 namespace {
+
+// Far above any real entry (translations included); a larger file is not an entry.
+constexpr std::size_t kMaxEntryBytes = 4 * 1024 * 1024;
 
 std::string_view trimAscii(std::string_view text) {
     const auto begin = text.find_first_not_of(" \t\r");
@@ -153,11 +157,25 @@ std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text) {
 }
 
 std::optional<DesktopEntry> DesktopEntry::read(const std::filesystem::path& path) {
-    const auto text = zelk::platform::readFile(path);
-    if (!text) {
+    // A pipe under a .desktop name would block the scan until someone writes to it, and a link to
+    // a device such as /dev/zero never ends: only regular files are read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
         return std::nullopt;
     }
-    return parse(*text);
+    std::string text;
+    bool tooLarge = false;
+    const auto read = zelk::platform::readFileInChunks(path, [&](std::string_view piece) {
+        tooLarge = text.size() + piece.size() > kMaxEntryBytes;
+        if (!tooLarge) {
+            text.append(piece);
+        }
+        return !tooLarge;
+    });
+    if (!read || tooLarge) {
+        return std::nullopt;
+    }
+    return parse(text);
 }
 
 std::optional<std::string> DesktopEntry::value(std::string_view key) const {

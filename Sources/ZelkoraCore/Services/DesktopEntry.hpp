@@ -16,6 +16,7 @@ class DesktopEntry {
 public:
     // nullopt when the text has no "[Desktop Entry]" group.
     static std::optional<DesktopEntry> parse(std::string_view text);
+    // Also nullopt for anything but a regular file, and for one too large to be an entry.
     static std::optional<DesktopEntry> read(const std::filesystem::path& path);
 
     std::optional<std::string> value(std::string_view key) const;

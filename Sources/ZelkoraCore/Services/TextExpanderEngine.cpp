@@ -359,7 +359,13 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
         std::int64_t changeCount = 0;
         if (pasteboard) {
             pasteboard->clearContents();
-            pasteboard->setString(replacement);
+            if (!pasteboard->setString(replacement)) {
+                // The paste chord would insert whatever the clipboard holds (perhaps something
+                // private) in place of the snippet.
+                restorePasteboard(*pasteboard, snapshot);
+                isExpandingNow_ = false;
+                return;
+            }
             changeCount = pasteboard->changeCount();
         }
         services_.synthesizer->tapPasteChord(ownEventMarker);

@@ -9,12 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "ZelkPlatform/Crypto.hpp"
+#include "ZelkPlatform/Date.hpp"
 #include "ZelkPlatform/KeySynthesizer.hpp"
 #include "ZelkPlatform/KeyboardEventSource.hpp"
 #include "ZelkPlatform/Pasteboard.hpp"
-
-#include "ZelkPlatform/Crypto.hpp"
-#include "ZelkPlatform/Date.hpp"
 #include "ZelkoraCore/Engine/LauncherEngines.hpp"
 #include "ZelkoraCore/Models/TextExpansionSnippet.hpp"
 

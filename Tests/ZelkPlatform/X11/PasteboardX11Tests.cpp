@@ -1,16 +1,22 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Support/CommandOutput.hpp"
 
 #include "ZelkPlatform/DesktopInput.hpp"
+
+// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace zelk::platform {
 namespace {
@@ -118,6 +124,89 @@ TEST_F(X11Pasteboard, ReadsDataSentInPieces) {
         return read && read->size() == large.size();
     }));
     EXPECT_TRUE(read && *read == large);
+}
+
+// Owns the clipboard and offers a long list of formats that do not exist, serving none of them.
+class FloodingOwner {
+  public:
+    explicit FloodingOwner(std::size_t formats) : atoms_(formats) {
+        for (std::size_t i = 0; i < formats; ++i) {
+            atoms_[i] = static_cast<long>(0x10000000 + i);
+        }
+        display_ = XOpenDisplay(nullptr);
+        if (display_ == nullptr) {
+            return;
+        }
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+        targets_ = XInternAtom(display_, "TARGETS", False);
+        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+        XSync(display_, False);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~FloodingOwner() {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        if (display_ != nullptr) {
+            XDestroyWindow(display_, window_);
+            XCloseDisplay(display_);
+        }
+    }
+
+    bool owns() const { return display_ != nullptr; }
+
+  private:
+    void serve() {
+        while (!stop_) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == SelectionRequest) {
+                    answer(event.xselectionrequest);
+                }
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    void answer(const XSelectionRequestEvent& request) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = None;
+        if (request.target == targets_) {
+            XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(atoms_.data()),
+                            static_cast<int>(atoms_.size()));
+            reply.property = request.property;
+        }
+        XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(display_);
+    }
+
+    std::vector<long> atoms_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    Atom clipboard_ = None;
+    Atom targets_ = None;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+TEST_F(X11Pasteboard, ASnapshotOfEndlessFormatsEndsWithinItsBudget) {
+    // Created first: it sets up Xlib for threads before the owner's connection opens.
+    auto pasteboard = makeSystemPasteboard();
+    const FloodingOwner owner(1'000'000);
+    ASSERT_TRUE(owner.owns());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(pasteboard->items().empty());
+    // The snapshot budget is 2.5 s; asking for every name would take many times that.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 6s);
 }
 
 } // namespace

@@ -330,6 +330,24 @@ TEST_F(LiveExpansion, WithoutKeySynthesisTheTriggerStaysAndTheEngineRecovers) {
     EXPECT_EQ(expanded.size(), 1u);
 }
 
+TEST_F(LiveExpansion, AClipboardThatCannotBeTakenIsNeverPasted) {
+    pasteboard->setString("private");
+    pasteboard->refuseWrites = true;
+    engine->setSnippets({snippet(1, ";sign", "S")});
+    ASSERT_TRUE(engine->startMonitoring());
+    keyboard->type(";sign");
+    scheduler->runAll();
+    EXPECT_EQ(deletesSent(), 5u);
+    ASSERT_EQ(synthesizer->sent.size(), 5u) << "no paste chord for content that is not the snippet";
+    EXPECT_TRUE(expanded.empty());
+    EXPECT_EQ(pasteboard->string(), "private");
+
+    pasteboard->refuseWrites = false;
+    keyboard->type(";sign");
+    scheduler->runAll();
+    EXPECT_EQ(expanded.size(), 1u) << "the engine takes keys again";
+}
+
 TEST_F(LiveExpansion, SecureInputBuffersNothing) {
     engine->setSnippets({snippet(1, ";sign", "S")});
     ASSERT_TRUE(engine->startMonitoring());

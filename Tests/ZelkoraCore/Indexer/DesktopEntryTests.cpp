@@ -1,6 +1,16 @@
 #include "ZelkoraCore/Services/DesktopEntry.hpp"
 
+#include <chrono>
+#include <future>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include "Support/TempHome.hpp"
 
 namespace zelkora {
 namespace {
@@ -53,6 +63,31 @@ TEST(DesktopEntry, RejectsExecLinesThatCannotRun) {
         EXPECT_FALSE(entry->commandLine("/x.desktop").has_value());
     }
     EXPECT_FALSE(DesktopEntry::parse("[Desktop Entry]\nName=x\n")->commandLine("/x.desktop").has_value());
+}
+
+TEST(DesktopEntry, ReadsOnlyRegularFilesOfSensibleSize) {
+    const zelk::testing::TempHome home;
+    const auto applications = home.dataHome() / "applications";
+    const auto valid = zelk::testing::writeTextFile(applications / "ok.desktop",
+                                                    "[Desktop Entry]\nType=Application\nName=Ok\nExec=ok\n");
+    EXPECT_TRUE(DesktopEntry::read(valid).has_value());
+
+    const auto huge = zelk::testing::writeTextFile(applications / "huge.desktop",
+                                                   "[Desktop Entry]\nName=Huge\n#" +
+                                                       std::string(5 * 1024 * 1024, 'x') + "\n");
+    EXPECT_FALSE(DesktopEntry::read(huge).has_value());
+
+    // Reading a pipe would wait for a writer that never comes.
+    const auto pipe = applications / "pipe.desktop";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] { return DesktopEntry::read(pipe); });
+    const bool finished = reading.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // Releases a reader that did block, so that the test ends either way.
+    if (const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); writer >= 0) {
+        ::close(writer);
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(reading.get().has_value());
 }
 
 TEST(DesktopEntry, IdentifiersFollowTheFolderLayout) {

@@ -41,6 +41,18 @@ TEST(DesktopSystemTools, EmptyingADamagedTrashFailsAndNamesTheCulprit) {
     EXPECT_NE(result.error().find((trash / "files").string()), std::string::npos) << result.error();
 }
 
+TEST(DesktopSystemTools, ATrashFolderThatIsALinkIsNotEmptiedThroughIt) {
+    zelk::testing::TempHome home;
+    const fs::path trash = home.dataHome() / "Trash";
+    const fs::path keep = writeTextFile(home.path() / "precious/keep.txt", "keep");
+    fs::create_directories(trash);
+    fs::create_directory_symlink(home.path() / "precious", trash / "files");
+    const auto result = zelk::platform::emptyTrashDirectory(trash);
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find((trash / "files").string()), std::string::npos) << result.error();
+    EXPECT_EQ(zelk::testing::readTextFile(keep), "keep");
+}
+
 TEST(DesktopSystemTools, DefaultRouteComesFromTheFirstUpDefaultEntry) {
     const std::string header =
         "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
