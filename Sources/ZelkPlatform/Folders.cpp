@@ -108,6 +108,16 @@ fs::path homeDirectory() {
     return fs::path("/");
 }
 
+fs::path expandingTilde(std::string_view path) {
+    if (path == "~") {
+        return homeDirectory();
+    }
+    if (path.starts_with("~/")) {
+        return homeDirectory() / std::string(path.substr(2));
+    }
+    return fs::path(std::string(path));
+}
+
 fs::path applicationSupportDirectory() {
     return xdgOrHome("XDG_DATA_HOME", ".local/share");
 }

@@ -21,6 +21,9 @@ std::vector<std::filesystem::path> dataDirectories(); // $XDG_DATA_DIRS, else /u
 // or the entry is missing, the home folder plus the usual English name ("Desktop", "Downloads", ...).
 std::filesystem::path userDirectory(const std::string& kind);
 
+// A path text with a leading "~" or "~/" expanded to the home folder; other texts unchanged.
+std::filesystem::path expandingTilde(std::string_view path);
+
 // "Halvero" under the application-support folder: the family's shared folder.
 std::filesystem::path familyDirectory();
 

@@ -311,12 +311,7 @@ int snippetsCommand(Context& context) {
 }
 
 fs::path exportTarget(const std::string& word) {
-    fs::path path = word;
-    if (word == "~") {
-        path = zelk::platform::homeDirectory();
-    } else if (word.starts_with("~/")) {
-        path = zelk::platform::homeDirectory() / word.substr(2);
-    }
+    const fs::path path = zelk::platform::expandingTilde(word);
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec);
     return (ec ? path : absolute).lexically_normal();

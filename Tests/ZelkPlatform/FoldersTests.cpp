@@ -101,5 +101,23 @@ TEST(Folders, EnsureDirectoryCreatesParentsAndReportsFailure) {
     EXPECT_FALSE(ensureDirectory(home.path() / "file/sub"));
 }
 
+TEST(Folders, ExpandingTildeTouchesOnlyALeadingHomeMark) {
+    ScopedEnv home("HOME", "/home/ada");
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"~", "/home/ada"},
+        {"~/Backups/zelkora.json", "/home/ada/Backups/zelkora.json"},
+        {"~ada/x", "~ada/x"},
+        {"notes/~/x", "notes/~/x"},
+        {"/abs/~", "/abs/~"},
+        {"", ""},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(expandingTilde(row.text), fs::path(row.expected)) << row.text;
+    }
+}
+
 } // namespace
 } // namespace zelk::platform

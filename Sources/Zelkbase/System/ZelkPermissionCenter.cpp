@@ -26,13 +26,6 @@ bool opens(const std::string& path, int extraFlags) {
     return fd.valid();
 }
 
-std::string expandedTilde(std::string_view path) {
-    if (path == "~" || path.starts_with("~/")) {
-        return platform::homeDirectory().string() + std::string(path.substr(1));
-    }
-    return std::string(path);
-}
-
 std::string absolutePath(std::string path) {
     if (path.starts_with('/')) {
         return path;
@@ -167,7 +160,7 @@ std::expected<void, ZelkSettingsPaneError> openSystemSettings(ZelkSystemPermissi
 }
 
 std::string normalizedPath(std::string_view path) {
-    return resolvedDots(absolutePath(expandedTilde(path)));
+    return resolvedDots(absolutePath(platform::expandingTilde(path).string()));
 }
 
 } // namespace ZelkPermissionCenter

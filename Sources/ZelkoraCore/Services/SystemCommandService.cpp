@@ -157,21 +157,11 @@ SystemCommandOutcome openFolder(SystemTools& tools, const fs::path& folder, Word
     return result ? outcome(true, opened, language) : toolFailure(result.error(), failed, language);
 }
 
-fs::path expandTilde(const std::string& path) {
-    if (path == "~") {
-        return zelk::platform::homeDirectory();
-    }
-    if (path.starts_with("~/")) {
-        return zelk::platform::homeDirectory() / path.substr(2);
-    }
-    return path;
-}
-
 fs::path screenshotsFolder() {
     const auto location = zelk::platform::UserDefaults("com.apple.screencapture").string("location");
     if (location && !zelk::unicode::trimWhitespaceAndNewlines(*location).empty() &&
-        isDirectory(expandTilde(*location))) {
-        return expandTilde(*location);
+        isDirectory(zelk::platform::expandingTilde(*location))) {
+        return zelk::platform::expandingTilde(*location);
     }
     // GNOME saves screenshots under Pictures; the Desktop folder is the older convention.
     for (const auto& candidate : {zelk::platform::userDirectory("PICTURES") / "Screenshots",
