@@ -5,8 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ZelkoraCore/Engine/CurrencyRateStore.hpp"
-#include "ZelkoraCore/Engine/NaturalCalculatorEngine.hpp"
+#include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
+#include "ZelkoraCore/Calculator/NaturalCalculatorEngine.hpp"
 
 // One benchmark per query, named "<kind>/<query>", so that every query's own time shows and the
 // median of a kind can be read off the list.

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ZelkoraCore/Services/TextExpanderEngine.hpp"
+#include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ZelkoraCore/Engine/FuzzyMatchEngine.hpp"
+#include "ZelkoraCore/Search/FuzzyMatchEngine.hpp"
 
 namespace {
 

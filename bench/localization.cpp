@@ -8,8 +8,8 @@
 
 #include "Zelkbase/Localization/ZelkLocalizationStore.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
-#include "ZelkPlatform/FileIO.hpp"
-#include "ZelkPlatform/Json.hpp"
+#include "ZelkPlatform/Files/FileIO.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Zelkbase/Utilities/ZelkAppLogger.hpp"
+#include "Zelkbase/Logging/ZelkAppLogger.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Decoding speed of the LZFSE decoder on the largest shared fixture (15 LZFSE blocks,
 // 1.5 MB of output), reported as output bytes per second.
 
-#include "ZelkPlatform/Lzfse.hpp"
+#include "ZelkPlatform/Formats/Lzfse/Lzfse.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ZelkoraCore/Engine/PaletteSearchCoordinator.hpp"
+#include "ZelkoraCore/Search/PaletteSearchCoordinator.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The fuzzy matcher and the calculator split, trim and fold the query on every keystroke.
 #include <benchmark/benchmark.h>
 
-#include "ZelkPlatform/UnicodeText.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
 
 namespace {
 

@@ -6,20 +6,20 @@
 #include <ostream>
 #include <span>
 
-#include "ZelkPlatform/Folders.hpp"
-#include "ZelkPlatform/Json.hpp"
-#include "ZelkPlatform/PreferredLanguages.hpp"
-#include "ZelkPlatform/PropertyList.hpp"
-#include "ZelkPlatform/UnicodeText.hpp"
+#include "ZelkPlatform/Files/Folders.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
+#include "ZelkPlatform/Base/PreferredLanguages.hpp"
+#include "ZelkPlatform/Formats/PropertyList.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
-#include "ZelkoraCore/Engine/CurrencyRateStore.hpp"
-#include "ZelkoraCore/Engine/FuzzyMatchEngine.hpp"
-#include "ZelkoraCore/Engine/NaturalCalculatorEngine.hpp"
-#include "ZelkoraCore/Services/AppIndexerService.hpp"
-#include "ZelkoraCore/Services/LaunchStore.hpp"
-#include "ZelkoraCore/Services/LauncherPipelineDoctorEngine.hpp"
-#include "ZelkoraCore/Services/SuiteCommandCatalog.hpp"
-#include "ZelkoraCore/Services/TextExpanderEngine.hpp"
+#include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
+#include "ZelkoraCore/Search/FuzzyMatchEngine.hpp"
+#include "ZelkoraCore/Calculator/NaturalCalculatorEngine.hpp"
+#include "ZelkoraCore/Apps/AppIndexerService.hpp"
+#include "ZelkoraCore/Store/LaunchStore.hpp"
+#include "ZelkoraCore/Doctor/LauncherPipelineDoctorEngine.hpp"
+#include "ZelkoraCore/Suite/SuiteCommandCatalog.hpp"
+#include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 
 namespace zelkora::ZelkoraCLI {
 namespace {

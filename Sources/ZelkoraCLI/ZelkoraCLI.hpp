@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "ZelkPlatform/Json.hpp"
-#include "ZelkoraCore/Services/LaunchDoctorReport.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
+#include "ZelkoraCore/Doctor/LaunchDoctorReport.hpp"
 
 namespace zelkora {
 

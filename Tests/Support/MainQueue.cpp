@@ -5,7 +5,7 @@
 #include <deque>
 #include <mutex>
 
-#include "ZelkPlatform/MainExecutor.hpp"
+#include "ZelkPlatform/Base/MainExecutor.hpp"
 
 namespace zelk::testing {
 

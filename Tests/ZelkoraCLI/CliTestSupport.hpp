@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Support/TempHome.hpp"
-#include "ZelkPlatform/Json.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
 
 namespace zelkora::clitest {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CliTestSupport.hpp"
-#include "ZelkoraCore/Services/LaunchStore.hpp"
+#include "ZelkoraCore/Store/LaunchStore.hpp"
 
 namespace zelkora {
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "CliTestSupport.hpp"
-#include "ZelkPlatform/PropertyList.hpp"
-#include "Zelkbase/System/ZelkProcessRunner.hpp"
+#include "ZelkPlatform/Formats/PropertyList.hpp"
+#include "Zelkbase/Process/ZelkProcessRunner.hpp"
 
 namespace zelkora {
 namespace {

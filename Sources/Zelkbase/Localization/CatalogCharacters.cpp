@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ZelkPlatform/UnicodeText.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
 
 namespace zelk::CatalogCharacters {
 

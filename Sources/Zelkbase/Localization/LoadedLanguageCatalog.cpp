@@ -4,7 +4,7 @@
 #include <array>
 
 #include "Zelkbase/Localization/CatalogCharacters.hpp"
-#include "ZelkPlatform/UnicodeText.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
 
 namespace zelk {
 namespace {

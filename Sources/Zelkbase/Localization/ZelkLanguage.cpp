@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "Zelkbase/Localization/ZelkLocalizationStore.hpp"
-#include "ZelkPlatform/NotificationCenter.hpp"
-#include "ZelkPlatform/PreferredLanguages.hpp"
-#include "ZelkPlatform/UnicodeText.hpp"
-#include "ZelkPlatform/UserDefaults.hpp"
+#include "ZelkPlatform/Base/NotificationCenter.hpp"
+#include "ZelkPlatform/Base/PreferredLanguages.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "ZelkPlatform/Base/UserDefaults.hpp"
 
 namespace zelk {
 namespace {

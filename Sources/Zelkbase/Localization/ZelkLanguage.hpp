@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ZelkPlatform/Json.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
 
 namespace zelk {
 

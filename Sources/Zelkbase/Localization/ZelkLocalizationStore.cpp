@@ -5,10 +5,10 @@
 
 #include "Zelkbase/Localization/ZelkLocalizationError.hpp"
 #include "Zelkbase/Localization/ZelkLocalizationPack.hpp"
-#include "ZelkPlatform/FileIO.hpp"
-#include "ZelkPlatform/Folders.hpp"
-#include "ZelkPlatform/Json.hpp"
-#include "ZelkPlatform/Lzfse.hpp"
+#include "ZelkPlatform/Files/FileIO.hpp"
+#include "ZelkPlatform/Files/Folders.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
+#include "ZelkPlatform/Formats/Lzfse/Lzfse.hpp"
 
 namespace zelk {
 namespace {

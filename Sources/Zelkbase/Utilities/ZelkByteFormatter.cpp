@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "ZelkPlatform/UnicodeText.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
 
 namespace zelk::ZelkByteFormatter {
 namespace {

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "Zelkbase/Localization/ZelkText.hpp"
-#include "ZelkPlatform/Sha256Stream.hpp"
-#include "ZelkPlatform/UniqueFd.hpp"
+#include "ZelkPlatform/Crypto/Sha256Stream.hpp"
+#include "ZelkPlatform/Files/UniqueFd.hpp"
 
 namespace zelk {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
-#include "ZelkPlatform/FileIO.hpp"
+#include "ZelkPlatform/Files/FileIO.hpp"
 
 namespace zelk {
 

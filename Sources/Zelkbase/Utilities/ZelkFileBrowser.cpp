@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "ZelkPlatform/FileBrowser.hpp"
+#include "ZelkPlatform/Desktop/FileBrowser.hpp"
 
 namespace zelk {
 namespace {

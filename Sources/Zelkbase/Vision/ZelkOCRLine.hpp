@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Zelkbase/System/ZelkScreenRect.hpp"
+#include "Zelkbase/Utilities/ZelkScreenRect.hpp"
 
 namespace zelk {
 

@@ -7,7 +7,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "ZelkPlatform/FileIO.hpp"
+#include "ZelkPlatform/Files/FileIO.hpp"
 #include "Zelkbase/Vision/ZelkVisionError.hpp"
 
 namespace zelk {

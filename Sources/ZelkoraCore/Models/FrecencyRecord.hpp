@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ZelkPlatform/Date.hpp"
-#include "ZelkPlatform/Json.hpp"
+#include "ZelkPlatform/Base/Date.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
 
 namespace zelkora {
 

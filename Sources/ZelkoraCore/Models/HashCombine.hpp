@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "ZelkPlatform/Crypto.hpp"
+#include "ZelkPlatform/Crypto/Crypto.hpp"
 
 namespace zelkora {
 

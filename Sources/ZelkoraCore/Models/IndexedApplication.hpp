@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "ZelkPlatform/Json.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
 
 namespace zelkora {
 

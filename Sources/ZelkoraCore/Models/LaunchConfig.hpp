@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ZelkPlatform/Json.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
-#include "Zelkbase/Utilities/ZelkProductPalette.hpp"
+#include "Zelkbase/Appearance/ZelkProductPalette.hpp"
 
 namespace zelkora {
 

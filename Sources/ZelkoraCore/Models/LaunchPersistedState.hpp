@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ZelkPlatform/Json.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
 #include "ZelkoraCore/Models/FrecencyRecord.hpp"
 #include "ZelkoraCore/Models/LaunchConfig.hpp"
 #include "ZelkoraCore/Models/TextExpansionSnippet.hpp"

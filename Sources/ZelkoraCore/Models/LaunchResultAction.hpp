@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "ZelkPlatform/Crypto.hpp"
+#include "ZelkPlatform/Crypto/Crypto.hpp"
 
 namespace zelkora {
 

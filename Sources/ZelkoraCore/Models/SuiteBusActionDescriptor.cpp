@@ -1,7 +1,7 @@
 #include "ZelkoraCore/Models/SuiteBusActionDescriptor.hpp"
 
 #include "Zelkbase/Localization/ZelkText.hpp"
-#include "ZelkPlatform/UnicodeText.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkoraCore/Models/HashCombine.hpp"
 
 namespace zelkora {

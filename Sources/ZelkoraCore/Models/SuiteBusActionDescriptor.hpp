@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Zelkbase/System/ZelkSuiteApp.hpp"
-#include "Zelkbase/System/ZelkSuiteCommandKind.hpp"
+#include "Zelkbase/Suite/ZelkSuiteApp.hpp"
+#include "Zelkbase/Suite/ZelkSuiteCommandKind.hpp"
 
 namespace zelk {
 struct ZelkLanguage;

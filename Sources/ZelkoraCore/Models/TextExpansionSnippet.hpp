@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ZelkPlatform/Crypto.hpp"
-#include "ZelkPlatform/Json.hpp"
+#include "ZelkPlatform/Crypto/Crypto.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
 
 namespace zelkora {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "ZelkPlatform/UnicodeText.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkoraCore/Models/HashCombine.hpp"
 #include "ZelkoraCore/Models/ModelCoding.hpp"
 #include "ZelkoraCore/Models/TextReplacing.hpp"

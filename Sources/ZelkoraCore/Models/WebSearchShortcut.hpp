@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "ZelkPlatform/Crypto.hpp"
-#include "ZelkPlatform/Json.hpp"
+#include "ZelkPlatform/Crypto/Crypto.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
 
 namespace zelkora {
 

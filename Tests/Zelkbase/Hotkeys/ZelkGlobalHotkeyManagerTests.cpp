@@ -6,7 +6,7 @@
 
 #include "Support/MainQueue.hpp"
 #include "Support/TempHome.hpp"
-#include "Zelkbase/System/ZelkGlobalHotkeyManager.hpp"
+#include "Zelkbase/Hotkeys/ZelkGlobalHotkeyManager.hpp"
 
 namespace zelk {
 namespace {

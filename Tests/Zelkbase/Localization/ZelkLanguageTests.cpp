@@ -5,8 +5,8 @@
 #include "Support/TempHome.hpp"
 #include "Zelkbase/Localization/ZelkLocalizationStore.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
-#include "ZelkPlatform/NotificationCenter.hpp"
-#include "ZelkPlatform/UserDefaults.hpp"
+#include "ZelkPlatform/Base/NotificationCenter.hpp"
+#include "ZelkPlatform/Base/UserDefaults.hpp"
 
 namespace zelk {
 namespace {

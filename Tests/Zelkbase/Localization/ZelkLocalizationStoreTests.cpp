@@ -7,7 +7,7 @@
 
 #include "Support/TempHome.hpp"
 #include "Zelkbase/Localization/ZelkLocalizationError.hpp"
-#include "ZelkPlatform/FileIO.hpp"
+#include "ZelkPlatform/Files/FileIO.hpp"
 
 namespace zelk {
 namespace {

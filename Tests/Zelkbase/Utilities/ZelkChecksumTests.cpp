@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
-#include "ZelkPlatform/Crypto.hpp"
+#include "ZelkPlatform/Crypto/Crypto.hpp"
 
 namespace zelk {
 namespace {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
-#include "ZelkoraCore/Engine/CurrencyRateStore.hpp"
-#include "ZelkoraCore/Engine/NaturalCalculatorEngine.hpp"
-#include "ZelkoraCore/Engine/UnitAndCurrencyConverter.hpp"
+#include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
+#include "ZelkoraCore/Calculator/NaturalCalculatorEngine.hpp"
+#include "ZelkoraCore/Calculator/UnitAndCurrencyConverter.hpp"
 
 namespace zelkora {
 namespace {

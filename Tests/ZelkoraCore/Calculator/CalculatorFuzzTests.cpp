@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "CalculatorTestSupport.hpp"
-#include "ZelkPlatform/UnicodeText.hpp"
-#include "ZelkoraCore/Engine/CurrencyRateStore.hpp"
-#include "ZelkoraCore/Engine/NaturalCalculatorEngine.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
+#include "ZelkoraCore/Calculator/NaturalCalculatorEngine.hpp"
 
 namespace zelkora {
 namespace {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "ZelkPlatform/Date.hpp"
+#include "ZelkPlatform/Base/Date.hpp"
 #include "ZelkoraCore/Models/CalculationResult.hpp"
 
 namespace zelkora::testing {

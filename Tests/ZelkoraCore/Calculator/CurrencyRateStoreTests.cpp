@@ -14,9 +14,9 @@
 #include <httplib.h>
 
 #include "Support/TempHome.hpp"
-#include "ZelkPlatform/UserDefaults.hpp"
-#include "ZelkoraCore/Engine/CurrencyRateStore.hpp"
-#include "ZelkoraCore/Engine/NaturalCalculatorEngine.hpp"
+#include "ZelkPlatform/Base/UserDefaults.hpp"
+#include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
+#include "ZelkoraCore/Calculator/NaturalCalculatorEngine.hpp"
 
 namespace zelkora {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ZelkoraCore/Engine/MathExpressionParser.hpp"
+#include "ZelkoraCore/Calculator/MathExpressionParser.hpp"
 
 namespace zelkora {
 namespace {

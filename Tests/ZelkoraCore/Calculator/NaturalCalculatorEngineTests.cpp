@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "CalculatorTestSupport.hpp"
-#include "ZelkPlatform/UnicodeText.hpp"
-#include "ZelkoraCore/Engine/CurrencyRateStore.hpp"
-#include "ZelkoraCore/Engine/NaturalCalculatorEngine.hpp"
-#include "ZelkoraCore/Engine/PaletteSearchCoordinator.hpp"
-#include "ZelkoraCore/Engine/UnitAndCurrencyConverter.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
+#include "ZelkoraCore/Calculator/NaturalCalculatorEngine.hpp"
+#include "ZelkoraCore/Search/PaletteSearchCoordinator.hpp"
+#include "ZelkoraCore/Calculator/UnitAndCurrencyConverter.hpp"
 
 namespace zelkora {
 namespace {

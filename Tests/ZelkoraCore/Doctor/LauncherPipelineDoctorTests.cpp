@@ -1,4 +1,4 @@
-#include "ZelkoraCore/Services/LauncherPipelineDoctorEngine.hpp"
+#include "ZelkoraCore/Doctor/LauncherPipelineDoctorEngine.hpp"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ZelkoraCore/Services/TextExpanderEngine.hpp"
+#include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 
 namespace zelkora {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
-#include "ZelkoraCore/Services/TextExpanderEngine.hpp"
+#include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 
 namespace zelkora {
 namespace {

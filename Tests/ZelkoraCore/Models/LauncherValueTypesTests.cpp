@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
-#include "ZelkPlatform/Crypto.hpp"
+#include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "ZelkoraCore/Models/CalculationResult.hpp"
 #include "ZelkoraCore/Models/FrecencyRecord.hpp"
 #include "ZelkoraCore/Models/IndexedApplication.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Zelkbase/Utilities/ZelkGlassTokens.hpp"
-#include "Zelkbase/Utilities/ZelkProductPalette.hpp"
+#include "Zelkbase/Appearance/ZelkGlassTokens.hpp"
+#include "Zelkbase/Appearance/ZelkProductPalette.hpp"
 
 namespace zelk {
 namespace {

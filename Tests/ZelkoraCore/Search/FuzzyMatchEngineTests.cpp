@@ -1,4 +1,4 @@
-#include "ZelkoraCore/Engine/FuzzyMatchEngine.hpp"
+#include "ZelkoraCore/Search/FuzzyMatchEngine.hpp"
 
 #include <string>
 #include <vector>

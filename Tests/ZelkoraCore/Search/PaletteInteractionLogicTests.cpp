@@ -1,4 +1,4 @@
-#include "ZelkoraCore/Engine/PaletteInteractionLogic.hpp"
+#include "ZelkoraCore/Search/PaletteInteractionLogic.hpp"
 
 #include <string>
 #include <vector>

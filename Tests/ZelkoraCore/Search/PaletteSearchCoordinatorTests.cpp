@@ -1,4 +1,4 @@
-#include "ZelkoraCore/Engine/PaletteSearchCoordinator.hpp"
+#include "ZelkoraCore/Search/PaletteSearchCoordinator.hpp"
 
 #include <algorithm>
 #include <string>
@@ -9,10 +9,10 @@
 
 #include "Support/TempHome.hpp"
 #include "ZelkoraCore/Search/SearchFakes.hpp"
-#include "ZelkoraCore/Engine/FuzzyMatchEngine.hpp"
+#include "ZelkoraCore/Search/FuzzyMatchEngine.hpp"
 #include "ZelkoraCore/Models/SystemCommandKind.hpp"
-#include "ZelkPlatform/UnicodeText.hpp"
-#include "ZelkoraCore/Services/AppIndexerService.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "ZelkoraCore/Apps/AppIndexerService.hpp"
 
 namespace zelkora {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ZelkoraCore/Engine/LauncherEngines.hpp"
+#include "ZelkoraCore/Search/LauncherEngines.hpp"
 
 namespace zelkora::testing {
 

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
-#include "ZelkoraCore/Engine/CurrencyRateStore.hpp"
-#include "ZelkoraCore/Engine/NaturalCalculatorEngine.hpp"
-#include "ZelkoraCore/Engine/PaletteInteractionLogic.hpp"
-#include "ZelkoraCore/Engine/PaletteSearchCoordinator.hpp"
-#include "ZelkoraCore/Services/LaunchStore.hpp"
-#include "ZelkoraCore/Services/SuiteCommandCatalog.hpp"
-#include "ZelkoraCore/Services/TextExpanderEngine.hpp"
+#include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
+#include "ZelkoraCore/Calculator/NaturalCalculatorEngine.hpp"
+#include "ZelkoraCore/Search/PaletteInteractionLogic.hpp"
+#include "ZelkoraCore/Search/PaletteSearchCoordinator.hpp"
+#include "ZelkoraCore/Store/LaunchStore.hpp"
+#include "ZelkoraCore/Suite/SuiteCommandCatalog.hpp"
+#include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 
 namespace zelkora {
 namespace {

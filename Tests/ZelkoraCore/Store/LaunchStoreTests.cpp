@@ -1,4 +1,4 @@
-#include "ZelkoraCore/Services/LaunchStore.hpp"
+#include "ZelkoraCore/Store/LaunchStore.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
-#include "ZelkPlatform/Crypto.hpp"
+#include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
 
 namespace zelkora {

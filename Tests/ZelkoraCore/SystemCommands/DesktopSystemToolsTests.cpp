@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
-#include "ZelkPlatform/SystemTools.hpp"
-#include "ZelkoraCore/Services/SystemCommandService.hpp"
+#include "ZelkPlatform/Desktop/SystemTools.hpp"
+#include "ZelkoraCore/SystemCommands/SystemCommandService.hpp"
 
 namespace zelkora {
 namespace {

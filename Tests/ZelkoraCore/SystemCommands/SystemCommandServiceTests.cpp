@@ -1,4 +1,4 @@
-#include "ZelkoraCore/Services/SystemCommandService.hpp"
+#include "ZelkoraCore/SystemCommands/SystemCommandService.hpp"
 
 #include <thread>
 
@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
-#include "ZelkPlatform/UserDefaults.hpp"
+#include "ZelkPlatform/Base/UserDefaults.hpp"
 
 namespace zelkora {
 namespace {

@@ -1,0 +1,256 @@
+#include "ZelkPlatform/Crypto/Crypto.hpp"
+
+#include <limits>
+#include <memory>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include "ZelkPlatform/Files/FileIO.hpp"
+
+namespace zelk::crypto {
+namespace {
+
+template <std::size_t N> std::array<std::uint8_t, N> digest(const EVP_MD* md, std::string_view bytes) {
+    std::array<std::uint8_t, N> out{};
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), out.data(), &length, md, nullptr) != 1 || length != N) {
+        // A digest of memory only fails when OpenSSL itself is broken; an all-zero value cannot
+        // be mistaken for a real one by any caller that compares digests.
+        out.fill(0);
+    }
+    return out;
+}
+
+struct MdCtxDeleter {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') {
+        return c - 'A';
+    }
+    if (c >= 'a' && c <= 'z') {
+        return c - 'a' + 26;
+    }
+    if (c >= '0' && c <= '9') {
+        return c - '0' + 52;
+    }
+    if (c == '+') {
+        return 62;
+    }
+    if (c == '/') {
+        return 63;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
+    return digest<32>(EVP_sha256(), bytes);
+}
+std::array<std::uint8_t, 64> sha512(std::string_view bytes) {
+    return digest<64>(EVP_sha512(), bytes);
+}
+std::array<std::uint8_t, 16> md5(std::string_view bytes) {
+    return digest<16>(EVP_md5(), bytes);
+}
+
+std::string hexLower(const std::uint8_t* data, std::size_t size) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        out.push_back(hex[data[i] >> 4]);
+        out.push_back(hex[data[i] & 0xF]);
+    }
+    return out;
+}
+
+std::string sha256Hex(std::string_view bytes) {
+    const auto d = sha256(bytes);
+    return hexLower(d.data(), d.size());
+}
+std::string sha512Hex(std::string_view bytes) {
+    const auto d = sha512(bytes);
+    return hexLower(d.data(), d.size());
+}
+std::string md5Hex(std::string_view bytes) {
+    const auto d = md5(bytes);
+    return hexLower(d.data(), d.size());
+}
+
+std::optional<std::string> sha256HexOfFile(const std::string& path) {
+    std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
+        return std::nullopt;
+    }
+    bool digestFailed = false;
+    auto read = platform::readFileInChunks(path, [&](std::string_view chunk) {
+        digestFailed = EVP_DigestUpdate(ctx.get(), chunk.data(), chunk.size()) != 1;
+        return !digestFailed;
+    });
+    if (!read || digestFailed) {
+        return std::nullopt;
+    }
+    std::array<std::uint8_t, 32> out{};
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), out.data(), &length) != 1 || length != out.size()) {
+        return std::nullopt;
+    }
+    return hexLower(out.data(), out.size());
+}
+
+std::optional<std::vector<std::uint8_t>> secureRandomBytes(std::size_t count) {
+    // Refused before anything is allocated: a huge count would otherwise throw instead.
+    if (count > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(count);
+    if (count > 0 && RAND_bytes(bytes.data(), static_cast<int>(count)) != 1) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::uint64_t> secureRandomBelow(std::uint64_t upperBound) {
+    if (upperBound == 0) {
+        return std::nullopt;
+    }
+    // Values below `threshold` would make some results more likely than others; draw again.
+    const std::uint64_t threshold = (0 - upperBound) % upperBound;
+    while (true) {
+        std::uint64_t value = 0;
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1) {
+            return std::nullopt;
+        }
+        if (value >= threshold) {
+            return value % upperBound;
+        }
+    }
+}
+
+std::optional<Uuid> Uuid::random() {
+    Uuid uuid;
+    if (RAND_bytes(uuid.bytes.data(), static_cast<int>(uuid.bytes.size())) != 1) {
+        return std::nullopt;
+    }
+    uuid.bytes[6] = static_cast<std::uint8_t>((uuid.bytes[6] & 0x0F) | 0x40); // version 4
+    uuid.bytes[8] = static_cast<std::uint8_t>((uuid.bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    return uuid;
+}
+
+std::optional<Uuid> Uuid::parse(std::string_view text) {
+    if (text.size() != 36) {
+        return std::nullopt;
+    }
+    Uuid uuid;
+    std::size_t byte = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != '-') {
+                return std::nullopt;
+            }
+            ++i;
+            continue;
+        }
+        const int high = hexValue(text[i]);
+        const int low = hexValue(text[i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        uuid.bytes[byte++] = static_cast<std::uint8_t>(high << 4 | low);
+        i += 2;
+    }
+    return uuid;
+}
+
+std::string Uuid::string() const {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(36);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            out.push_back('-');
+        }
+        out.push_back(hex[bytes[i] >> 4]);
+        out.push_back(hex[bytes[i] & 0xF]);
+    }
+    return out;
+}
+
+std::string base64Encode(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+        const auto b2 = static_cast<unsigned char>(bytes[i + 2]);
+        out.push_back(kBase64Alphabet[b0 >> 2]);
+        out.push_back(kBase64Alphabet[((b0 & 0x03) << 4) | (b1 >> 4)]);
+        out.push_back(kBase64Alphabet[((b1 & 0x0F) << 2) | (b2 >> 6)]);
+        out.push_back(kBase64Alphabet[b2 & 0x3F]);
+    }
+    const std::size_t rest = bytes.size() - i;
+    if (rest > 0) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]);
+        const auto b1 = rest > 1 ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        out.push_back(kBase64Alphabet[b0 >> 2]);
+        out.push_back(kBase64Alphabet[((b0 & 0x03) << 4) | (b1 >> 4)]);
+        out.push_back(rest > 1 ? kBase64Alphabet[(b1 & 0x0F) << 2] : '=');
+        out.push_back('=');
+    }
+    return out;
+}
+
+std::optional<std::string> base64Decode(std::string_view text) {
+    if (text.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    std::size_t padding = 0;
+    if (!text.empty() && text.back() == '=') {
+        padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+    }
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (std::size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        int values[4];
+        for (std::size_t k = 0; k < 4; ++k) {
+            const bool padded = last && k >= 4 - padding;
+            values[k] = padded ? 0 : base64Value(text[i + k]);
+            if (values[k] < 0) {
+                return std::nullopt;
+            }
+        }
+        const std::uint32_t group =
+            static_cast<std::uint32_t>(values[0] << 18 | values[1] << 12 | values[2] << 6 | values[3]);
+        out.push_back(static_cast<char>(group >> 16));
+        if (!(last && padding == 2)) {
+            out.push_back(static_cast<char>((group >> 8) & 0xFF));
+        }
+        if (!(last && padding >= 1)) {
+            out.push_back(static_cast<char>(group & 0xFF));
+        }
+    }
+    return out;
+}
+
+} // namespace zelk::crypto

@@ -1,0 +1,539 @@
+#include "ZelkPlatform/Desktop/Pasteboard.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "ZelkPlatform/Files/UniqueFd.hpp"
+#include "ZelkPlatform/Desktop/X11Support.hpp"
+
+namespace zelk::platform::x11 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// An owner that has not answered within this time is treated as holding nothing.
+constexpr auto kConversionTimeout = std::chrono::milliseconds(1000);
+constexpr auto kSnapshotBudget = std::chrono::milliseconds(2500);
+
+// Targets that describe the selection rather than hold its data.
+constexpr std::array<std::string_view, 7> kMetaTargets = {
+    "TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS", "DELETE", "INSERT_SELECTION", "INSERT_PROPERTY"};
+
+// The names under which text is asked for, best first.
+constexpr std::array<std::string_view, 5> kTextTargets = {"UTF8_STRING", "text/plain;charset=utf-8", "TEXT",
+                                                          "text/plain", "STRING"};
+
+bool isMetaTarget(std::string_view name) {
+    return std::find(kMetaTargets.begin(), kMetaTargets.end(), name) != kMetaTargets.end();
+}
+
+std::optional<std::string> utf8ToLatin1(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[++i]);
+            out += static_cast<char>(((c & 0x03) << 6) | (next & 0x3F));
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+// Latin-1 bytes are the first 256 code points.
+std::string latin1ToUtf8(std::string_view bytes) {
+    std::u32string scalars;
+    scalars.reserve(bytes.size());
+    for (unsigned char c : bytes) {
+        scalars.push_back(c);
+    }
+    return zelk::unicode::fromCodePoints(scalars);
+}
+
+struct Reply {
+    Atom type = None;
+    int format = 0;
+    std::string bytes;
+};
+
+// The CLIPBOARD selection. One connection owns the selection and serves it from its own thread
+// (an owner must answer requests while the main thread is busy); a second one reads, from the
+// calling thread, what other owners hold.
+class PasteboardX11 final : public Pasteboard {
+  public:
+    PasteboardX11() {
+        installErrorRecorder();
+        owner_ = XOpenDisplay(nullptr);
+        reader_ = XOpenDisplay(nullptr);
+        if (owner_ == nullptr || reader_ == nullptr) {
+            closeDisplays();
+            return;
+        }
+        ownerWindow_ = XCreateSimpleWindow(owner_, DefaultRootWindow(owner_), 0, 0, 1, 1, 0, 0, 0);
+        readerWindow_ = XCreateSimpleWindow(reader_, DefaultRootWindow(reader_), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(reader_, readerWindow_, PropertyChangeMask);
+        clipboard_ = XInternAtom(owner_, "CLIPBOARD", False);
+        readerClipboard_ = XInternAtom(reader_, "CLIPBOARD", False);
+        readerProperty_ = XInternAtom(reader_, "ZELK_CLIPBOARD_TRANSFER", False);
+        XSync(owner_, False);
+        XSync(reader_, False);
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+            closeDisplays();
+            return;
+        }
+        wakeRead_ = UniqueFd(fds[0]);
+        wakeWrite_ = UniqueFd(fds[1]);
+        thread_ = std::thread([this] { serve(); });
+    }
+
+    ~PasteboardX11() override {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                stopping_ = true;
+            }
+            wake();
+            thread_.join();
+        }
+        closeDisplays();
+    }
+
+    std::optional<std::string> string() override {
+        {
+            std::lock_guard lock(mutex_);
+            if (stillOwning()) {
+                return textOf(served_);
+            }
+        }
+        std::lock_guard lock(readerMutex_);
+        if (reader_ == nullptr) {
+            return std::nullopt;
+        }
+        const auto deadline = Clock::now() + kConversionTimeout;
+        for (std::string_view target : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"}) {
+            const auto reply = convert(std::string(target), deadline);
+            if (reply && reply->format == 8) {
+                return target == "STRING" ? latin1ToUtf8(reply->bytes) : reply->bytes;
+            }
+            if (Clock::now() >= deadline) {
+                break;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::vector<PasteboardItem> items() override {
+        {
+            std::lock_guard lock(mutex_);
+            if (stillOwning()) {
+                return served_.empty() ? std::vector<PasteboardItem>{} : std::vector{PasteboardItem{served_}};
+            }
+        }
+        std::lock_guard lock(readerMutex_);
+        if (reader_ == nullptr) {
+            return {};
+        }
+        const auto deadline = Clock::now() + kSnapshotBudget;
+        const auto targets = convert("TARGETS", deadline);
+        if (!targets || targets->format != 32) {
+            return {};
+        }
+        std::vector<Atom> atoms(targets->bytes.size() / sizeof(long));
+        for (std::size_t i = 0; i < atoms.size(); ++i) {
+            long value = 0;
+            std::memcpy(&value, targets->bytes.data() + i * sizeof(long), sizeof(long));
+            atoms[i] = static_cast<Atom>(value);
+        }
+        PasteboardItem item;
+        for (Atom atom : atoms) {
+            // Each name costs a round trip, so a long list of made-up formats stops here too.
+            if (Clock::now() >= deadline) {
+                break;
+            }
+            char* rawName = XGetAtomName(reader_, atom);
+            if (rawName == nullptr) {
+                continue;
+            }
+            const std::string name = rawName;
+            XFree(rawName);
+            const bool seen = std::any_of(item.entries.begin(), item.entries.end(),
+                                          [&](const auto& entry) { return entry.first == name; });
+            if (seen || isMetaTarget(name)) {
+                continue;
+            }
+            // Formats of 16 and 32 bits hold atoms and numbers of the old owner's connection,
+            // which mean nothing once it is gone.
+            if (auto reply = convert(name, deadline); reply && reply->format == 8) {
+                item.entries.emplace_back(name, std::move(reply->bytes));
+            }
+        }
+        if (item.entries.empty()) {
+            return {};
+        }
+        return {item};
+    }
+
+    std::int64_t changeCount() override {
+        std::lock_guard lock(mutex_);
+        stillOwning();
+        return changes_;
+    }
+
+    void clearContents() override {
+        std::lock_guard lock(mutex_);
+        ++changes_;
+        served_.clear();
+        owning_ = false;
+        if (owner_ != nullptr) {
+            XSetSelectionOwner(owner_, clipboard_, None, CurrentTime);
+            // A round trip, so that a read on the other connection cannot overtake it.
+            XSync(owner_, False);
+            wake();
+        }
+    }
+
+    bool setString(const std::string& text) override {
+        return own({{"UTF8_STRING", text}, {"text/plain;charset=utf-8", text}});
+    }
+
+    bool writeItems(const std::vector<PasteboardItem>& items) override {
+        // The selection holds one item; the formats of further items join it unless the first
+        // already has them.
+        Entries entries;
+        for (const auto& item : items) {
+            for (const auto& entry : item.entries) {
+                const bool seen = std::any_of(entries.begin(), entries.end(),
+                                              [&](const auto& other) { return other.first == entry.first; });
+                if (!seen) {
+                    entries.push_back(entry);
+                }
+            }
+        }
+        if (entries.empty()) {
+            clearContents();
+            return true;
+        }
+        return own(std::move(entries));
+    }
+
+  private:
+    static std::optional<std::string> textOf(const Entries& entries) {
+        for (std::string_view target : kTextTargets) {
+            for (const auto& [type, data] : entries) {
+                if (type == target) {
+                    return target == "STRING" ? latin1ToUtf8(data) : data;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool own(Entries entries) {
+        std::lock_guard lock(mutex_);
+        ++changes_;
+        if (owner_ == nullptr) {
+            owning_ = false;
+            served_.clear();
+            return false;
+        }
+        served_ = std::move(entries);
+        XSetSelectionOwner(owner_, clipboard_, ownerWindow_, CurrentTime);
+        owning_ = XGetSelectionOwner(owner_, clipboard_) == ownerWindow_;
+        if (!owning_) {
+            served_.clear();
+        }
+        wake();
+        return owning_;
+    }
+
+    void wake() {
+        const char byte = 1;
+        while (::write(wakeWrite_.get(), &byte, 1) < 0 && errno == EINTR) {
+        }
+    }
+
+    void closeDisplays() {
+        if (owner_ != nullptr) {
+            forgetConnection(owner_);
+            XCloseDisplay(owner_);
+            owner_ = nullptr;
+        }
+        if (reader_ != nullptr) {
+            forgetConnection(reader_);
+            XCloseDisplay(reader_);
+            reader_ = nullptr;
+        }
+    }
+
+    // ---- owner side (serving thread) ----
+
+    void serve() {
+        pollfd fds[2] = {{ConnectionNumber(owner_), POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
+        while (true) {
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_) {
+                    return;
+                }
+                char drain[64];
+                while (::read(wakeRead_.get(), drain, sizeof drain) > 0) {
+                }
+                while (XPending(owner_) > 0) {
+                    XEvent event;
+                    XNextEvent(owner_, &event);
+                    if (event.type == SelectionRequest) {
+                        answer(event.xselectionrequest);
+                    } else if (event.type == SelectionClear &&
+                               event.xselectionclear.selection == clipboard_) {
+                        lost();
+                    }
+                }
+                // Errors here come from requestors that vanished before their answer.
+                takeErrors(owner_, 0);
+            }
+            if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+                return;
+            }
+            if (fds[0].revents & (POLLERR | POLLHUP)) {
+                return;
+            }
+        }
+    }
+
+    // Asks the server rather than trusting owning_: the notice that another client took the
+    // selection reaches the serving thread a little later. Call with mutex_ held.
+    bool stillOwning() {
+        if (!owning_ || owner_ == nullptr) {
+            return false;
+        }
+        if (XGetSelectionOwner(owner_, clipboard_) != ownerWindow_) {
+            owning_ = false;
+            served_.clear();
+            ++changes_;
+            wake(); // the round trip may have queued requests
+        }
+        return owning_;
+    }
+
+    void lost() {
+        // A clear that was queued before we took the selection back is stale; stillOwning()
+        // tells the two apart.
+        stillOwning();
+    }
+
+    void answer(const XSelectionRequestEvent& request) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = owner_;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        // Obsolete clients name no property and expect the target's name.
+        const Atom property = request.property != None ? request.property : request.target;
+        reply.property = None;
+        if (owning_ && request.selection == clipboard_ &&
+            provide(request.requestor, request.target, property)) {
+            reply.property = property;
+        }
+        XSendEvent(owner_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(owner_);
+    }
+
+    bool provide(Window requestor, Atom target, Atom property) {
+        char* rawName = XGetAtomName(owner_, target);
+        if (rawName == nullptr) {
+            return false;
+        }
+        const std::string name = rawName;
+        XFree(rawName);
+        if (name == "TARGETS") {
+            std::vector<long> atoms{static_cast<long>(XInternAtom(owner_, "TARGETS", False))};
+            for (const auto& entry : served_) {
+                atoms.push_back(static_cast<long>(XInternAtom(owner_, entry.first.c_str(), False)));
+            }
+            const auto text = textOf(served_);
+            if (text) {
+                for (std::string_view alias : kTextTargets) {
+                    const Atom atom = XInternAtom(owner_, std::string(alias).c_str(), False);
+                    if (std::find(atoms.begin(), atoms.end(), static_cast<long>(atom)) == atoms.end()) {
+                        atoms.push_back(static_cast<long>(atom));
+                    }
+                }
+            }
+            XChangeProperty(owner_, requestor, property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(atoms.data()),
+                            static_cast<int>(atoms.size()));
+            return true;
+        }
+        std::optional<std::string> data;
+        Atom type = target;
+        for (const auto& [entryType, bytes] : served_) {
+            if (entryType == name) {
+                data = bytes;
+                break;
+            }
+        }
+        if (!data && std::find(kTextTargets.begin(), kTextTargets.end(), name) != kTextTargets.end()) {
+            if (const auto text = textOf(served_)) {
+                data = name == "STRING" ? utf8ToLatin1(*text) : text;
+            }
+        }
+        if (!data) {
+            return false;
+        }
+        if (name == "TEXT") {
+            type = XInternAtom(owner_, "UTF8_STRING", False);
+        }
+        // Larger data would need the incremental protocol, which this owner does not speak.
+        const long limit = std::max(XExtendedMaxRequestSize(owner_), XMaxRequestSize(owner_)) * 4 - 64;
+        if (static_cast<long>(data->size()) > limit || data->size() > static_cast<std::size_t>(INT_MAX)) {
+            return false;
+        }
+        XChangeProperty(owner_, requestor, property, type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(data->data()), static_cast<int>(data->size()));
+        return true;
+    }
+
+    // ---- reader side (calling thread) ----
+
+    std::optional<Reply> convert(const std::string& target, Clock::time_point deadline) {
+        const Atom targetAtom = XInternAtom(reader_, target.c_str(), False);
+        XDeleteProperty(reader_, readerWindow_, readerProperty_);
+        XConvertSelection(reader_, readerClipboard_, targetAtom, readerProperty_, readerWindow_, CurrentTime);
+        XFlush(reader_);
+        XEvent event;
+        if (!waitFor(SelectionNotify, deadline, event)) {
+            return std::nullopt;
+        }
+        if (event.xselection.property == None) {
+            return std::nullopt;
+        }
+        // Property notices of earlier transfers must not pass for pieces of this one.
+        while (XCheckTypedWindowEvent(reader_, readerWindow_, PropertyNotify, &event)) {
+        }
+        auto reply = readProperty(true);
+        if (!reply) {
+            return std::nullopt;
+        }
+        if (reply->type == XInternAtom(reader_, "INCR", False)) {
+            return readIncrementally(deadline);
+        }
+        return reply;
+    }
+
+    // The owner sends large data in pieces, each written after we delete the previous one.
+    std::optional<Reply> readIncrementally(Clock::time_point deadline) {
+        Reply whole;
+        while (true) {
+            XEvent event;
+            if (!waitFor(PropertyNotify, deadline, event)) {
+                return std::nullopt;
+            }
+            if (event.xproperty.atom != readerProperty_ || event.xproperty.state != PropertyNewValue) {
+                continue;
+            }
+            auto piece = readProperty(true);
+            if (!piece) {
+                return std::nullopt;
+            }
+            if (piece->bytes.empty()) {
+                return whole;
+            }
+            whole.type = piece->type;
+            whole.format = piece->format;
+            whole.bytes += piece->bytes;
+        }
+    }
+
+    std::optional<Reply> readProperty(bool remove) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(reader_, readerWindow_, readerProperty_, 0, LONG_MAX / 4,
+                               remove ? True : False, AnyPropertyType, &type, &format, &count, &remaining,
+                               &data) != Success) {
+            return std::nullopt;
+        }
+        Reply reply;
+        reply.type = type;
+        reply.format = format;
+        if (data != nullptr) {
+            // Xlib hands 32-bit items back as longs.
+            const std::size_t unit = format == 8 ? 1 : format == 16 ? sizeof(short) : sizeof(long);
+            reply.bytes.assign(reinterpret_cast<const char*>(data), count * unit);
+            XFree(data);
+        }
+        if (type == None) {
+            return std::nullopt;
+        }
+        return reply;
+    }
+
+    bool waitFor(int type, Clock::time_point deadline, XEvent& event) {
+        while (true) {
+            if (XCheckTypedWindowEvent(reader_, readerWindow_, type, &event)) {
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                return false;
+            }
+            pollfd fd{ConnectionNumber(reader_), POLLIN, 0};
+            if (::poll(&fd, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+                return false;
+            }
+            XEventsQueued(reader_, QueuedAfterReading);
+        }
+    }
+
+    std::mutex mutex_; // owner connection, served_, owning_, changes_
+    Display* owner_ = nullptr;
+    Window ownerWindow_ = 0;
+    Atom clipboard_ = None;
+    Entries served_;
+    bool owning_ = false;
+    std::int64_t changes_ = 0;
+    bool stopping_ = false;
+
+    std::mutex readerMutex_;
+    Display* reader_ = nullptr;
+    Window readerWindow_ = 0;
+    Atom readerClipboard_ = None;
+    Atom readerProperty_ = None;
+
+    UniqueFd wakeRead_;
+    UniqueFd wakeWrite_;
+    std::thread thread_;
+};
+
+} // namespace
+
+std::unique_ptr<Pasteboard> newPasteboard() {
+    return std::make_unique<PasteboardX11>();
+}
+
+} // namespace zelk::platform::x11

@@ -1,0 +1,109 @@
+#include "ZelkPlatform/Desktop/X11Support.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+namespace zelk::platform::x11 {
+namespace {
+
+struct Record {
+    const void* display;
+    unsigned long serial;
+    int code;
+};
+
+// Errors of connections nobody asks about must not pile up.
+constexpr std::size_t kMaxRecords = 512;
+
+std::mutex& recordsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::deque<Record>& records() {
+    static std::deque<Record> list;
+    return list;
+}
+
+int recordError(Display* display, XErrorEvent* event) {
+    std::lock_guard lock(recordsMutex());
+    auto& list = records();
+    list.push_back({display, event->serial, event->error_code});
+    if (list.size() > kMaxRecords) {
+        list.pop_front();
+    }
+    return 0;
+}
+
+} // namespace
+
+void installErrorRecorder() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        XInitThreads();
+        XSetErrorHandler(recordError);
+    });
+}
+
+std::optional<int> takeErrors(const void* display, unsigned long fromSerial) {
+    std::lock_guard lock(recordsMutex());
+    auto& list = records();
+    std::optional<int> first;
+    for (const auto& record : list) {
+        if (record.display == display && record.serial >= fromSerial && !first) {
+            first = record.code;
+        }
+    }
+    std::erase_if(list, [display](const Record& record) { return record.display == display; });
+    return first;
+}
+
+void forgetConnection(const void* display) {
+    std::lock_guard lock(recordsMutex());
+    std::erase_if(records(), [display](const Record& record) { return record.display == display; });
+}
+
+void watchKeyboardMapping(void* display) {
+    auto* connection = static_cast<Display*>(display);
+    int opcode = 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (!XkbQueryExtension(connection, &opcode, &eventBase, &errorBase, &major, &minor)) {
+        return;
+    }
+    XkbSelectEventDetails(connection, XkbUseCoreKbd, XkbNewKeyboardNotify, XkbAllNewKeyboardEventsMask,
+                          XkbAllNewKeyboardEventsMask);
+    XkbSelectEventDetails(connection, XkbUseCoreKbd, XkbMapNotify, XkbAllMapComponentsMask,
+                          XkbAllMapComponentsMask);
+}
+
+void refreshKeyboardMapping(void* display) {
+    auto* connection = static_cast<Display*>(display);
+    while (XPending(connection) > 0) {
+        XEvent event;
+        XNextEvent(connection, &event);
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            continue;
+        }
+        // With XKB the server reports layout changes as XKB events; refreshing also reloads the
+        // whole description after a new keyboard (setxkbmap).
+        int xkbEventBase = 0;
+        if (event.type >= LASTEvent &&
+            XkbQueryExtension(connection, nullptr, &xkbEventBase, nullptr, nullptr, nullptr) &&
+            event.type == xkbEventBase) {
+            auto* xkb = reinterpret_cast<XkbEvent*>(&event);
+            if (xkb->any.xkb_type == XkbMapNotify || xkb->any.xkb_type == XkbNewKeyboardNotify) {
+                XkbRefreshKeyboardMapping(&xkb->map);
+            }
+        }
+    }
+}
+
+} // namespace zelk::platform::x11

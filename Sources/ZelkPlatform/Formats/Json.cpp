@@ -1,0 +1,408 @@
+#include "ZelkPlatform/Formats/Json.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "ZelkPlatform/Formats/Iso8601.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
+
+namespace zelk::json {
+namespace {
+
+// 2^53: from here on not every integer is a double, and the number is written with an exponent.
+constexpr double kExponentFrom = 9007199254740992.0;
+constexpr double kFixedFrom = 1e-4;
+// Parsed outside documents can nest arbitrarily deep; the writer recurses, so it refuses rather
+// than running out of stack.
+constexpr int kMaxDepth = 1000;
+
+void appendHexEscape(std::string& out, unsigned char c) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += "\\u00";
+    out.push_back(hex[c >> 4]);
+    out.push_back(hex[c & 0xF]);
+}
+
+void writeString(std::string& out, const std::string& text) {
+    if (!unicode::isValidUtf8(text)) {
+        throw EncodeError("cannot write a JSON string that is not valid UTF-8");
+    }
+    out.push_back('"');
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '/':
+            out += "\\/";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                appendHexEscape(out, c);
+            } else {
+                out.push_back(ch);
+            }
+        }
+    }
+    out.push_back('"');
+}
+
+// The shortest text that reads back to the same double, in the layout of Swift's description
+// with a trailing ".0" left off.
+void writeDouble(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        throw EncodeError("cannot write a JSON number that is not finite");
+    }
+    const double magnitude = std::fabs(value);
+    const bool fixed = magnitude == 0.0 || (magnitude >= kFixedFrom && magnitude < kExponentFrom);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      fixed ? std::chars_format::fixed : std::chars_format::scientific);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    if (text.ends_with(".0")) {
+        text.remove_suffix(2);
+    }
+    out += text;
+}
+
+template <typename Integer> void writeInteger(std::string& out, Integer value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+class Writer {
+  public:
+    explicit Writer(Style style)
+        : sorted_(style != Style::compactOrdered), pretty_(style == Style::prettySorted) {}
+
+    void write(const Value& value, int depth) {
+        if (depth > kMaxDepth) {
+            throw EncodeError("cannot write JSON nested deeper than " + std::to_string(kMaxDepth) +
+                              " levels");
+        }
+        switch (value.type()) {
+        case Value::value_t::null:
+            out += "null";
+            break;
+        case Value::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            break;
+        case Value::value_t::number_integer:
+            writeInteger(out, value.get<std::int64_t>());
+            break;
+        case Value::value_t::number_unsigned:
+            writeInteger(out, value.get<std::uint64_t>());
+            break;
+        case Value::value_t::number_float:
+            writeDouble(out, value.get<double>());
+            break;
+        case Value::value_t::string:
+            writeString(out, value.get_ref<const std::string&>());
+            break;
+        case Value::value_t::array:
+            writeArray(value, depth);
+            break;
+        case Value::value_t::object:
+            writeObject(value, depth);
+            break;
+        case Value::value_t::binary:
+        case Value::value_t::discarded:
+            throw EncodeError("cannot write a JSON value of this kind");
+        }
+    }
+
+    std::string out;
+
+  private:
+    void newline(int depth) {
+        if (pretty_) {
+            out.push_back('\n');
+            out.append(static_cast<std::size_t>(depth) * 2, ' ');
+        }
+    }
+
+    void writeArray(const Value& array, int depth) {
+        if (array.empty()) {
+            out += "[]";
+            return;
+        }
+        out.push_back('[');
+        bool first = true;
+        for (const auto& element : array) {
+            if (!first) {
+                out.push_back(',');
+            }
+            first = false;
+            newline(depth + 1);
+            write(element, depth + 1);
+        }
+        newline(depth);
+        out.push_back(']');
+    }
+
+    void writeObject(const Value& object, int depth) {
+        if (object.empty()) {
+            out += "{}";
+            return;
+        }
+        std::vector<std::pair<const std::string*, const Value*>> members;
+        members.reserve(object.size());
+        for (const auto& [key, member] : object.items()) {
+            members.emplace_back(&key, &member);
+        }
+        if (sorted_) {
+            // std::string compares through char_traits<char>, i.e. as unsigned bytes: UTF-8 byte order.
+            std::sort(members.begin(), members.end(),
+                      [](const auto& a, const auto& b) { return *a.first < *b.first; });
+        }
+        out.push_back('{');
+        bool first = true;
+        for (const auto& [key, member] : members) {
+            if (!first) {
+                out.push_back(',');
+            }
+            first = false;
+            newline(depth + 1);
+            writeString(out, *key);
+            out += pretty_ ? " : " : ":";
+            write(*member, depth + 1);
+        }
+        newline(depth);
+        out.push_back('}');
+    }
+
+    bool sorted_;
+    bool pretty_;
+};
+
+std::string inQuotes(std::string_view key) {
+    return "\"" + std::string(key) + "\"";
+}
+
+const Value& requireObjectSelf(const Value& object, std::string_view key) {
+    if (!object.is_object()) {
+        throw DecodeError("expected a JSON object holding key " + inQuotes(key));
+    }
+    return object;
+}
+
+// The member, or nullptr when it is missing or null.
+const Value* member(const Value& object, std::string_view key) {
+    const Value& self = requireObjectSelf(object, key);
+    const auto found = self.find(key);
+    if (found == self.end() || found->is_null()) {
+        return nullptr;
+    }
+    return &*found;
+}
+
+const Value& required(const Value& object, std::string_view key) {
+    const Value& self = requireObjectSelf(object, key);
+    const auto found = self.find(key);
+    if (found == self.end()) {
+        throw DecodeError("missing key " + inQuotes(key));
+    }
+    if (found->is_null()) {
+        throw DecodeError("key " + inQuotes(key) + " is null");
+    }
+    return *found;
+}
+
+[[noreturn]] void wrongType(std::string_view what, const char* expected) {
+    throw DecodeError(std::string(what) + " must be " + expected);
+}
+
+std::string keyName(std::string_view key) {
+    return "key " + inQuotes(key);
+}
+
+std::string stringOf(const Value& value, std::string_view what) {
+    if (!value.is_string()) {
+        wrongType(what, "a string");
+    }
+    return value.get<std::string>();
+}
+
+std::int64_t int64Of(const Value& value, std::string_view what) {
+    if (value.is_number_unsigned()) {
+        const auto raw = value.get<std::uint64_t>();
+        if (raw > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            throw DecodeError(std::string(what) + " is out of range");
+        }
+        return static_cast<std::int64_t>(raw);
+    }
+    if (value.is_number_integer()) {
+        return value.get<std::int64_t>();
+    }
+    wrongType(what, "an integer");
+}
+
+std::int32_t int32Of(const Value& value, std::string_view what) {
+    const std::int64_t wide = int64Of(value, what);
+    if (wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max()) {
+        throw DecodeError(std::string(what) + " is out of range");
+    }
+    return static_cast<std::int32_t>(wide);
+}
+
+double doubleOf(const Value& value, std::string_view what) {
+    if (!value.is_number()) {
+        wrongType(what, "a number");
+    }
+    return value.get<double>();
+}
+
+bool boolOf(const Value& value, std::string_view what) {
+    if (!value.is_boolean()) {
+        wrongType(what, "a boolean");
+    }
+    return value.get<bool>();
+}
+
+Date dateOf(const Value& value, std::string_view what, DateCoding coding) {
+    const std::string text = stringOf(value, what);
+    auto date = iso8601::parse(text, coding == DateCoding::iso8601Milliseconds);
+    if (!date) {
+        throw DecodeError(std::string(what) + " is not an ISO-8601 date: " + inQuotes(text));
+    }
+    return *date;
+}
+
+} // namespace
+
+std::string write(const Value& value, Style style) {
+    Writer writer(style);
+    writer.write(value, 0);
+    return std::move(writer.out);
+}
+
+std::optional<Value> parse(std::string_view text) {
+    try {
+        Value value = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        if (value.is_discarded()) {
+            return std::nullopt;
+        }
+        return value;
+    } catch (const nlohmann::json::exception&) {
+        // Syntax errors come back as "discarded"; this catches what the library still throws.
+        return std::nullopt;
+    }
+}
+
+const Value& requireObject(const Value& object, std::string_view key) {
+    const Value& found = required(object, key);
+    if (!found.is_object()) {
+        wrongType(keyName(key), "an object");
+    }
+    return found;
+}
+
+const Value& requireArray(const Value& object, std::string_view key) {
+    const Value& found = required(object, key);
+    if (!found.is_array()) {
+        wrongType(keyName(key), "an array");
+    }
+    return found;
+}
+
+std::string requireString(const Value& object, std::string_view key) {
+    return stringOf(required(object, key), keyName(key));
+}
+std::int64_t requireInt64(const Value& object, std::string_view key) {
+    return int64Of(required(object, key), keyName(key));
+}
+std::int32_t requireInt32(const Value& object, std::string_view key) {
+    return int32Of(required(object, key), keyName(key));
+}
+bool requireBool(const Value& object, std::string_view key) {
+    return boolOf(required(object, key), keyName(key));
+}
+double requireDouble(const Value& object, std::string_view key) {
+    return doubleOf(required(object, key), keyName(key));
+}
+
+std::optional<std::string> optionalString(const Value& object, std::string_view key) {
+    const Value* found = member(object, key);
+    return found ? std::optional(stringOf(*found, keyName(key))) : std::nullopt;
+}
+std::optional<std::int64_t> optionalInt64(const Value& object, std::string_view key) {
+    const Value* found = member(object, key);
+    return found ? std::optional(int64Of(*found, keyName(key))) : std::nullopt;
+}
+std::optional<std::int32_t> optionalInt32(const Value& object, std::string_view key) {
+    const Value* found = member(object, key);
+    return found ? std::optional(int32Of(*found, keyName(key))) : std::nullopt;
+}
+std::optional<bool> optionalBool(const Value& object, std::string_view key) {
+    const Value* found = member(object, key);
+    return found ? std::optional(boolOf(*found, keyName(key))) : std::nullopt;
+}
+std::optional<double> optionalDouble(const Value& object, std::string_view key) {
+    const Value* found = member(object, key);
+    return found ? std::optional(doubleOf(*found, keyName(key))) : std::nullopt;
+}
+const Value* optionalObject(const Value& object, std::string_view key) {
+    const Value* found = member(object, key);
+    if (found && !found->is_object()) {
+        wrongType(keyName(key), "an object");
+    }
+    return found;
+}
+const Value* optionalArray(const Value& object, std::string_view key) {
+    const Value* found = member(object, key);
+    if (found && !found->is_array()) {
+        wrongType(keyName(key), "an array");
+    }
+    return found;
+}
+
+std::string asString(const Value& value, std::string_view what) {
+    return stringOf(value, what);
+}
+std::int64_t asInt64(const Value& value, std::string_view what) {
+    return int64Of(value, what);
+}
+double asDouble(const Value& value, std::string_view what) {
+    return doubleOf(value, what);
+}
+bool asBool(const Value& value, std::string_view what) {
+    return boolOf(value, what);
+}
+
+Date requireDate(const Value& object, std::string_view key, DateCoding coding) {
+    return dateOf(required(object, key), keyName(key), coding);
+}
+
+std::optional<Date> optionalDate(const Value& object, std::string_view key, DateCoding coding) {
+    const Value* found = member(object, key);
+    return found ? std::optional(dateOf(*found, keyName(key), coding)) : std::nullopt;
+}
+
+Value encodeDate(Date date, DateCoding coding) {
+    return coding == DateCoding::iso8601Seconds ? iso8601::formatSeconds(date)
+                                                : iso8601::formatMilliseconds(date);
+}
+
+} // namespace zelk::json

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ZelkPlatform/Base/Date.hpp"
+
+// The one JSON module of the system. Values are nlohmann's insertion-ordered JSON; the writer
+// produces the three styles byte for byte, and the decoding helpers are strict.
+namespace zelk::json {
+
+using Value = nlohmann::ordered_json;
+
+enum class Style {
+    compactSorted,  // sorted keys, no spaces, "/" as "\/": CLI lines, log lines, developer tools
+    prettySorted,   // sorted keys, two-space indent, "key" : value, "\/": state file and backups
+    compactOrdered, // declaration (insertion) order, no spaces, "\/": status and command files
+};
+
+// Writes a value. Strings must be valid UTF-8 (the writer throws EncodeError otherwise; callers
+// that take outside text repair it first with zelk::unicode::repairUtf8). Non-ASCII is written as
+// UTF-8, control characters as \uXXXX (with the short forms \b \f \n \r \t). Integral numbers are
+// written without a fraction; other doubles in the shortest form that reads back exactly; NaN and
+// infinity throw EncodeError, as does nesting deeper than 1000 levels. Empty arrays and objects are
+// written "[]" and "{}".
+std::string write(const Value& value, Style style);
+
+struct DecodeError : std::exception {
+    explicit DecodeError(std::string message) : message(std::move(message)) {}
+    const char* what() const noexcept override { return message.c_str(); }
+    std::string message;
+};
+
+struct EncodeError : std::exception {
+    explicit EncodeError(std::string message) : message(std::move(message)) {}
+    const char* what() const noexcept override { return message.c_str(); }
+    std::string message;
+};
+
+// Parses a document; nullopt for anything that is not valid JSON (including invalid UTF-8).
+std::optional<Value> parse(std::string_view text);
+
+// Strict decoding. `object` must be a JSON object (DecodeError otherwise). A required key that is
+// missing, null or of the wrong type throws DecodeError naming the key. Integers must be JSON
+// integers (no fraction, no exponent) within the target's range. The optional forms return nullopt
+// for a missing or null key and throw for a present value of the wrong type. Unknown keys are
+// ignored by all of them.
+const Value& requireObject(const Value& object, std::string_view key);
+const Value& requireArray(const Value& object, std::string_view key);
+std::string requireString(const Value& object, std::string_view key);
+std::int64_t requireInt64(const Value& object, std::string_view key);
+std::int32_t requireInt32(const Value& object, std::string_view key);
+bool requireBool(const Value& object, std::string_view key);
+double requireDouble(const Value& object, std::string_view key);
+
+std::optional<std::string> optionalString(const Value& object, std::string_view key);
+std::optional<std::int64_t> optionalInt64(const Value& object, std::string_view key);
+std::optional<std::int32_t> optionalInt32(const Value& object, std::string_view key);
+std::optional<bool> optionalBool(const Value& object, std::string_view key);
+std::optional<double> optionalDouble(const Value& object, std::string_view key);
+const Value* optionalObject(const Value& object, std::string_view key);
+const Value* optionalArray(const Value& object, std::string_view key);
+
+// Values that are not inside an object (array elements, top-level values).
+std::string asString(const Value& value, std::string_view what);
+std::int64_t asInt64(const Value& value, std::string_view what);
+double asDouble(const Value& value, std::string_view what);
+bool asBool(const Value& value, std::string_view what);
+
+enum class DateCoding {
+    iso8601Seconds,      // "2026-01-02T03:04:05Z"; a fraction is rejected when decoding
+    iso8601Milliseconds, // "2026-01-02T03:04:05.678Z" (the logger's form)
+};
+
+Date requireDate(const Value& object, std::string_view key, DateCoding coding = DateCoding::iso8601Seconds);
+std::optional<Date> optionalDate(const Value& object, std::string_view key,
+                                 DateCoding coding = DateCoding::iso8601Seconds);
+Value encodeDate(Date date, DateCoding coding = DateCoding::iso8601Seconds);
+
+// An enumeration decodes only from one of its exact raw values.
+template <typename Enum, std::size_t N>
+Enum requireEnum(const Value& object, std::string_view key,
+                 const std::pair<std::string_view, Enum> (&table)[N]) {
+    const std::string raw = requireString(object, key);
+    for (const auto& [name, value] : table) {
+        if (name == raw) {
+            return value;
+        }
+    }
+    throw DecodeError("unknown value \"" + raw + "\" for key \"" + std::string(key) + "\"");
+}
+
+} // namespace zelk::json

@@ -1,0 +1,319 @@
+#include "Zelkbase/Logging/ZelkSecretRedaction.hpp"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+namespace zelk::ZelkSecretRedaction {
+namespace {
+
+enum class Scanner { none, bearer, assignment, jsonPair };
+
+struct Rule {
+    const char* pattern;
+    const char* replacement;
+    // Lower-case ASCII words one of which every match contains; a message without any of them
+    // skips the expression.
+    std::array<std::string_view, 4> triggers;
+    Scanner asciiScanner = Scanner::none;
+};
+
+// The vendor key prefixes are the two most common ones that reach logs: "sk-" keys and "AIza" keys.
+constexpr Rule kRules[] = {
+    {R"re((?i)(bearer\s+)[A-Za-z0-9._\-]{8,})re", "$1[REDACTED]", {"bearer"}, Scanner::bearer},
+    {R"re(\b(sk-[A-Za-z0-9_\-]{10,})\b)re", "[REDACTED_KEY]", {"sk-"}},
+    {R"re(\b(AIza[0-9A-Za-z\-_]{16,})\b)re", "[REDACTED_KEY]", {"aiza"}},
+    {R"re((?i)((?:api[_-]?key|token|secret|password)\s*[=:]\s*)[^\s,;"']+)re", "$1[REDACTED]",
+     {"key", "token", "secret", "password"}, Scanner::assignment},
+    // The same secrets written as JSON, where a quote stands between the key word and the colon.
+    {R"re((?i)("[^"\\]*?(?:api[_-]?key|token|secret|password)"\s*:\s*")(?:[^"\\]|\\.)*")re", "$1[REDACTED]\"",
+     {"key", "token", "secret", "password"}, Scanner::jsonPair},
+};
+
+struct CompiledRule {
+    std::unique_ptr<icu::RegexPattern> pattern;
+    icu::UnicodeString replacement;
+    std::array<std::string_view, 4> triggers;
+    Scanner asciiScanner;
+};
+
+// Compiled once; a pattern that does not compile is left out rather than failing a log call.
+const std::vector<CompiledRule>& compiledRules() {
+    static const std::vector<CompiledRule> rules = [] {
+        std::vector<CompiledRule> compiled;
+        for (const Rule& rule : kRules) {
+            UErrorCode status = U_ZERO_ERROR;
+            UParseError parseError{};
+            std::unique_ptr<icu::RegexPattern> pattern(
+                icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(rule.pattern), 0, parseError, status));
+            if (U_SUCCESS(status) && pattern) {
+                compiled.push_back(
+                    {std::move(pattern), icu::UnicodeString::fromUTF8(rule.replacement), rule.triggers, rule.asciiScanner});
+            }
+        }
+        return compiled;
+    }();
+    return rules;
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string asciiLowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), lower);
+    return out;
+}
+
+// Only for ASCII text: case-insensitive matching folds some non-ASCII letters onto ASCII ones
+// (the Kelvin sign matches "k"), so such text always runs every expression.
+bool mayMatch(const CompiledRule& rule, const std::string& loweredAscii) {
+    return std::any_of(rule.triggers.begin(), rule.triggers.end(), [&](std::string_view trigger) {
+        return !trigger.empty() && loweredAscii.find(trigger) != std::string::npos;
+    });
+}
+
+// Matchers are reused per thread: building one per call costs more than the match itself.
+icu::RegexMatcher* matcherFor(std::size_t index, const CompiledRule& rule) {
+    thread_local std::vector<std::unique_ptr<icu::RegexMatcher>> matchers;
+    if (matchers.size() <= index) {
+        matchers.resize(index + 1);
+    }
+    if (!matchers[index]) {
+        UErrorCode status = U_ZERO_ERROR;
+        matchers[index].reset(rule.pattern->matcher(status));
+        if (U_FAILURE(status)) {
+            matchers[index].reset();
+        }
+    }
+    return matchers[index].get();
+}
+
+void applyExpression(std::size_t index, const CompiledRule& rule, icu::UnicodeString& text) {
+    icu::RegexMatcher* matcher = matcherFor(index, rule);
+    if (!matcher) {
+        return;
+    }
+    matcher->reset(text);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString replaced = matcher->replaceAll(rule.replacement, status);
+    // The matcher refers to `text`; detach it before `text` changes.
+    matcher->reset(icu::UnicodeString());
+    if (U_SUCCESS(status)) {
+        text = replaced;
+    }
+}
+
+// ASCII members of ICU's \s, and the characters "." does not match.
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isLineEnd(char c) { return c >= '\n' && c <= '\r'; }
+
+bool hasWordAt(std::string_view lowered, std::size_t at, std::string_view word) {
+    return lowered.substr(at, word.size()) == word;
+}
+
+// The length of a secret key word (api[_-]?key, token, secret, password) starting at `at`, or 0.
+std::size_t keyWordAt(std::string_view lowered, std::size_t at) {
+    // Dispatching on the first letter keeps the scan to one comparison for most positions.
+    switch (lowered[at]) {
+    case 'a': {
+        if (!hasWordAt(lowered, at, "api")) {
+            return 0;
+        }
+        const std::size_t end = at + 3;
+        if (end < lowered.size() && (lowered[end] == '_' || lowered[end] == '-') && hasWordAt(lowered, end + 1, "key")) {
+            return 7;
+        }
+        return hasWordAt(lowered, end, "key") ? 6 : 0;
+    }
+    case 't':
+        return hasWordAt(lowered, at, "token") ? 5 : 0;
+    case 's':
+        return hasWordAt(lowered, at, "secret") ? 6 : 0;
+    case 'p':
+        return hasWordAt(lowered, at, "password") ? 8 : 0;
+    default:
+        return 0;
+    }
+}
+
+std::size_t skipSpaces(std::string_view text, std::size_t at) {
+    while (at < text.size() && isSpace(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// keyword \s* [=:] \s* then a value of characters other than white space , ; " '
+// Returns the end of the kept prefix and of the whole match.
+std::optional<std::pair<std::size_t, std::size_t>> assignmentAt(std::string_view text, std::string_view lowered,
+                                                                std::size_t at) {
+    const std::size_t word = keyWordAt(lowered, at);
+    if (word == 0) {
+        return std::nullopt;
+    }
+    std::size_t position = skipSpaces(text, at + word);
+    if (position >= text.size() || (text[position] != '=' && text[position] != ':')) {
+        return std::nullopt;
+    }
+    const std::size_t kept = skipSpaces(text, position + 1);
+    std::size_t end = kept;
+    while (end < text.size() && !isSpace(text[end]) && text[end] != ',' && text[end] != ';' && text[end] != '"' &&
+           text[end] != '\'') {
+        ++end;
+    }
+    if (end == kept) {
+        return std::nullopt;
+    }
+    return std::pair{kept, end};
+}
+
+bool isCredentialCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '-';
+}
+
+// bearer \s+ then at least eight credential characters.
+std::optional<std::pair<std::size_t, std::size_t>> bearerAt(std::string_view text, std::string_view lowered,
+                                                            std::size_t at) {
+    if (lowered[at] != 'b' || !hasWordAt(lowered, at, "bearer")) {
+        return std::nullopt;
+    }
+    const std::size_t kept = skipSpaces(text, at + 6);
+    if (kept == at + 6) {
+        return std::nullopt;
+    }
+    std::size_t end = kept;
+    while (end < text.size() && isCredentialCharacter(text[end])) {
+        ++end;
+    }
+    if (end - kept < 8) {
+        return std::nullopt;
+    }
+    return std::pair{kept, end};
+}
+
+bool endsWithKeyWord(std::string_view lowered) {
+    for (std::string_view word : {std::string_view("apikey"), std::string_view("api_key"), std::string_view("api-key"),
+                                  std::string_view("token"), std::string_view("secret"), std::string_view("password")}) {
+        if (lowered.ends_with(word)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "…keyword" \s* : \s* "value with \-escapes"
+// Returns the end of the kept prefix (after the value's opening quote) and of the whole match.
+std::optional<std::pair<std::size_t, std::size_t>> jsonPairAt(std::string_view text, std::string_view lowered,
+                                                              std::size_t at) {
+    if (text[at] != '"') {
+        return std::nullopt;
+    }
+    const std::size_t close = text.find('"', at + 1);
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view key = lowered.substr(at + 1, close - at - 1);
+    if (key.find('\\') != std::string_view::npos || !endsWithKeyWord(key)) {
+        return std::nullopt;
+    }
+    std::size_t position = skipSpaces(text, close + 1);
+    if (position >= text.size() || text[position] != ':') {
+        return std::nullopt;
+    }
+    position = skipSpaces(text, position + 1);
+    if (position >= text.size() || text[position] != '"') {
+        return std::nullopt;
+    }
+    const std::size_t kept = position + 1;
+    for (std::size_t i = kept; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            return std::pair{kept, i + 1};
+        }
+        if (text[i] == '\\') {
+            if (i + 1 >= text.size() || isLineEnd(text[i + 1])) {
+                return std::nullopt;
+            }
+            ++i;
+        }
+    }
+    return std::nullopt;
+}
+
+// Leftmost, non-overlapping replacement, as an expression's replaceAll does it.
+std::string scanAscii(Scanner scanner, std::string_view text) {
+    const std::string lowered = asciiLowered(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto match = scanner == Scanner::bearer       ? bearerAt(text, lowered, i)
+                           : scanner == Scanner::assignment ? assignmentAt(text, lowered, i)
+                                                            : jsonPairAt(text, lowered, i);
+        if (!match) {
+            out += text[i++];
+            continue;
+        }
+        out.append(text.substr(i, match->first - i));
+        out += scanner == Scanner::jsonPair ? "[REDACTED]\"" : "[REDACTED]";
+        i = match->second;
+    }
+    return out;
+}
+
+std::string toUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+icu::UnicodeString fromUtf8(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+} // namespace
+
+std::string redact(std::string_view text) {
+    if (!isAscii(text)) {
+        return redactWithExpressions(text);
+    }
+    const auto& rules = compiledRules();
+    std::string current(text);
+    std::string lowered = asciiLowered(current);
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        // Each rule sees what the rules before it left, so its trigger words are looked up there.
+        if (!mayMatch(rules[i], lowered)) {
+            continue;
+        }
+        if (rules[i].asciiScanner != Scanner::none) {
+            current = scanAscii(rules[i].asciiScanner, current);
+        } else {
+            icu::UnicodeString unicode = fromUtf8(current);
+            applyExpression(i, rules[i], unicode);
+            current = toUtf8(unicode);
+        }
+        lowered = asciiLowered(current);
+    }
+    return current;
+}
+
+std::string redactWithExpressions(std::string_view text) {
+    icu::UnicodeString current = fromUtf8(text);
+    const auto& rules = compiledRules();
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        applyExpression(i, rules[i], current);
+    }
+    return toUtf8(current);
+}
+
+} // namespace zelk::ZelkSecretRedaction

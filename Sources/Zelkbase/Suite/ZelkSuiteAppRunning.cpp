@@ -1,0 +1,113 @@
+#include "Zelkbase/Suite/ZelkSuiteApp.hpp"
+
+#include <string>
+#include <system_error>
+
+#include "ZelkPlatform/Process/DetachedLaunch.hpp"
+#include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
+#include "ZelkPlatform/Formats/PropertyList.hpp"
+
+// The members that look at running processes and the session bus live apart from the registry
+// table, so that a program listing the siblings does not link the bus client.
+namespace zelk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bundle path as written and, when it differs, with its links resolved: /proc reports the
+// resolved executable path.
+std::vector<std::string> bundlePrefixes(const fs::path& bundle) {
+    std::vector<std::string> prefixes{bundle.lexically_normal().string() + "/"};
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(bundle, ec);
+    if (!ec && resolved.string() + "/" != prefixes.front()) {
+        prefixes.push_back(resolved.string() + "/");
+    }
+    return prefixes;
+}
+
+bool isNumeric(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Executables of the live processes we may inspect; other users' processes are not readable
+// and cannot be our siblings anyway.
+std::vector<std::string> runningExecutables() {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string pid = it->path().filename().string();
+        if (!isNumeric(pid)) {
+            continue;
+        }
+        std::error_code linkError;
+        const fs::path exe = fs::read_symlink(it->path() / "exe", linkError);
+        if (!linkError) {
+            paths.push_back(exe.string());
+        }
+    }
+    return paths;
+}
+
+bool runsInsideBundle(const ZelkSuiteApp& app) {
+    std::vector<std::string> prefixes;
+    for (const fs::path& bundle : {app.userBundlePath(), app.systemBundlePath()}) {
+        std::error_code ec;
+        if (fs::exists(bundle, ec)) {
+            const auto more = bundlePrefixes(bundle);
+            prefixes.insert(prefixes.end(), more.begin(), more.end());
+        }
+    }
+    if (prefixes.empty()) {
+        return false;
+    }
+    for (const std::string& exe : runningExecutables()) {
+        for (const std::string& prefix : prefixes) {
+            if (exe.starts_with(prefix)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ZelkSuiteApp::isRunning() const {
+    return platform::sessionBusNameHasOwner(bundleIdentifier()) || runsInsideBundle(*this);
+}
+
+bool ZelkSuiteApp::launch() const {
+    if (platform::sessionBusNameHasOwner(bundleIdentifier())) {
+        // The owner of the name is running; whether it honours the activation is up to it.
+        platform::activateSessionBusApplication(bundleIdentifier());
+        return true;
+    }
+    if (runsInsideBundle(*this)) {
+        // Running without a bus name: there is no channel to front it, but it is not started twice.
+        return true;
+    }
+    return openInstalled().has_value();
+}
+
+std::expected<void, std::string> ZelkSuiteApp::openInstalled() const {
+    const auto bundle = installedURL();
+    if (!bundle) {
+        return std::unexpected(std::string(rawValue()) + " is not installed");
+    }
+    const auto executable = platform::bundleExecutablePath(*bundle);
+    if (!executable) {
+        return std::unexpected("no CFBundleExecutable in " + (*bundle / "Contents/Info.plist").string());
+    }
+    return platform::launchDetached({executable->string()});
+}
+
+} // namespace zelk

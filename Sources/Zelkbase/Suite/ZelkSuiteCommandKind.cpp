@@ -1,0 +1,250 @@
+#include "Zelkbase/Suite/ZelkSuiteCommandKind.hpp"
+
+#include <array>
+#include <string>
+
+namespace zelk {
+namespace {
+
+using Style = ZelkSuiteCommandExecutionStyle;
+
+struct KindRow {
+    std::string_view rawValue;
+    Style::Value style;
+};
+
+constexpr Style::Value H = Style::headlessFeature;
+constexpr Style::Value O = Style::overlayOrMiniUI;
+constexpr Style::Value W = Style::openUI;
+
+// One row per kind, in declaration order; the enumeration's value indexes it.
+constexpr std::array<KindRow, ZelkSuiteCommandKind::caseCount> kKinds = {{
+    {"vitoSmartOffload", H},
+    {"vitoBalancedOffload", H},
+    {"vitoThawAll", H},
+    {"vitoFreezePID", H},
+    {"vitoOpenDiskLab", W},
+    {"vitoOpenAppFreezer", W},
+    {"vitoToggleHUD", O},
+    {"moroAllFrozen", H},
+    {"moroOpenCrosshair", O},
+    {"moroToggleQuickHUD", O},
+    {"moroProcessTree", H},
+    {"moroInspectPID", W},
+    {"moroOpenAnalytics24h", W},
+    {"moroOpenStartup", W},
+    {"moroOpenPorts", W},
+    {"daniToggleHUD", O},
+    {"daniOpenMemoryDisk", W},
+    {"daniOpenThermalsPower", W},
+    {"daniStartThermalBenchmark", W},
+    {"teriToggleTopUp", H},
+    {"gonuToggleDictation", O},
+    {"fivaNewIdentity", H},
+    {"fivaToggleConnection", H},
+    {"tobuToggleCapture", H},
+    {"pasuToggleExpanded", O},
+    {"bekuImportRequest", W},
+    {"masoOpenMediaURL", W},
+    {"othOpenSFTPHost", W},
+    {"epoToggleShield", H},
+    {"epoSwitchProfile", H},
+    {"piruRunWorkflow", H},
+    {"galuQuickSearch", H},
+    {"sumaSaveURL", H},
+    {"nuvaOpenAudioFile", W},
+    {"uroNewBoard", W},
+    {"nevaTogglePlayPause", H},
+    {"nevaNextTrack", H},
+    {"nevaPreviousTrack", H},
+    {"nevaSetVolume", H},
+    {"osaConnectDevice", W},
+    {"jaloToggleAppMute", H},
+    {"jaloMuteAllActive", H},
+    {"jaloUnmuteAll", H},
+    {"feroAskPrompt", H},
+    {"feroIndexFolder", H},
+    {"feroToggleQuickBar", O},
+    {"turiCompose", W},
+    {"turiSyncNow", H},
+    {"turiOpenUnread", W},
+    {"wabOpenConnection", W},
+    {"wabRunQuery", H},
+    {"wabOpenSQLiteFile", W},
+    {"natuStartAll", H},
+    {"natuStopAll", H},
+    {"natuOpenSite", W},
+    {"natuParkFolder", H},
+    {"natuToggleTLS", H},
+    {"homiLockVault", H},
+    {"homiUnlockVault", W},
+    {"homiQuickSearch", W},
+    {"homiCopyTOTP", H},
+    {"homiInjectEnv", H},
+    {"meruRefresh", H},
+    {"meruStartAll", H},
+    {"meruStopAll", H},
+    {"meruOpenLogs", W},
+    {"meruPruneDangling", H},
+    {"domaOpenRepo", W},
+    {"domaRefresh", H},
+    {"domaOpenWorktrees", W},
+    {"domaGenerateAICommit", H},
+    {"ravoRefreshDrives", H},
+    {"ravoEjectAllExternal", H},
+    {"ravoInspectLocks", W},
+    {"ravoOpenFlasher", W},
+    {"ravoOpenBenchmark", W},
+    {"biroOpenFile", W},
+    {"biroRunSQL", H},
+    {"biroOpenDemo", W},
+    {"siroToggleLockdown", H},
+    {"siroSetMode", H},
+    {"siroSwitchProfile", H},
+    {"siroBlockProcess", H},
+    {"siroOpenAudit", W},
+    {"siroSimulateAlert", W},
+    {"baduRefresh", H},
+    {"baduStartMachine", H},
+    {"baduStopMachine", H},
+    {"baduCreateSnapshot", H},
+    {"baduLaunchBurner", W},
+    {"runaOpenImage", W},
+    {"runaQuickUpscale", H},
+    {"runaRemoveBackground", H},
+    {"runaOpenBatch", W},
+    {"getoScanDevices", H},
+    {"getoStartBackup", H},
+    {"getoExportMessages", H},
+    {"getoOpenFiles", W},
+    {"oguriScanSnapshots", H},
+    {"oguriStartCarve", W},
+    {"oguriOpenRepair", W},
+    {"oguriOpenDiskImage", W},
+    {"fomuConnect", H},
+    {"fomuDisconnect", H},
+    {"fomuToggle", H},
+    {"fomuSwitchTopology", H},
+    {"fomuNewTorIdentity", H},
+    {"fomuToggleKillSwitch", H},
+    {"fomuImportURI", H},
+    {"tevaOpenPath", W},
+    {"tevaRevealPath", W},
+    {"tevaOpenDualPane", W},
+    {"tevaOpenDiff", W},
+    {"tevaOpenBatchRename", W},
+    {"tevaToggleShelf", O},
+    {"drinRunAll", H},
+    {"drinRunPlan", H},
+    {"drinOpenTimeTravel", W},
+    {"drinOpenVerify", W},
+    {"drinBindVolume", W},
+    {"aboStartTaskSession", O},
+    {"aboOpenMiniHUD", O},
+    {"aboTogglePause", H},
+    {"aboStopSession", H},
+    {"aboAddFiveMinutes", H},
+    {"aboCompleteSession", H},
+    {"aboToggleHUD", O},
+    {"aboToggleShield", H},
+    {"aboToggleAmbient", H},
+    {"aboUndockFromTask", H},
+    {"aboSyncProjectRules", H},
+    {"noraOpenQuickCapture", W},
+    {"noraOpenMiniCompanion", O},
+    {"noraDockFocusHUD", O},
+    {"noraSelectTask", W},
+    {"noraCompleteTask", H},
+    {"noraRefreshFromFocus", H},
+    {"noraOpenToday", W},
+    {"hariScanApp", H},
+    {"hariScanOrphans", H},
+    {"hariInspectApp", W},
+    {"hariOpenOrphans", W},
+    {"hariOpenPackages", W},
+    {"emuToggleHidden", O},
+    {"emuToggleOverflow", O},
+    {"emuOpenQuickSearch", O},
+    {"emuSwitchProfile", H},
+    {"emuScanNow", H},
+    {"emuPrivacyAudit", H},
+    {"emuOpenStudio", W},
+    {"banuScanMac", H},
+    {"banuScanMobile", H},
+    {"banuExportPDF", H},
+    {"banuVerifyReport", H},
+    {"banuDoctor", H},
+    {"banuOpenLab", W},
+    {"banuOpenStudio", W},
+}};
+
+constexpr std::array<std::string_view, 3> kStyleNames = {"headlessFeature", "overlayOrMiniUI", "openUI"};
+
+template <typename T, std::size_t N> constexpr std::array<T, N> makeCases() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<T, N>{T(static_cast<typename T::Value>(I))...};
+    }
+    (std::make_index_sequence<N>{});
+}
+
+const auto kAllKinds = makeCases<ZelkSuiteCommandKind, ZelkSuiteCommandKind::caseCount>();
+const auto kAllStyles = makeCases<Style, 3>();
+
+} // namespace
+
+std::string_view ZelkSuiteCommandExecutionStyle::rawValue() const {
+    return kStyleNames[value];
+}
+
+std::optional<ZelkSuiteCommandExecutionStyle>
+ZelkSuiteCommandExecutionStyle::fromRawValue(std::string_view raw) {
+    for (const auto style : kAllStyles) {
+        if (style.rawValue() == raw) {
+            return style;
+        }
+    }
+    return std::nullopt;
+}
+
+std::span<const ZelkSuiteCommandExecutionStyle> ZelkSuiteCommandExecutionStyle::allCases() {
+    return kAllStyles;
+}
+
+std::string_view ZelkSuiteCommandKind::rawValue() const {
+    return kKinds[value].rawValue;
+}
+
+std::optional<ZelkSuiteCommandKind> ZelkSuiteCommandKind::fromRawValue(std::string_view raw) {
+    for (const auto kind : kAllKinds) {
+        if (kind.rawValue() == raw) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::span<const ZelkSuiteCommandKind> ZelkSuiteCommandKind::allCases() {
+    return kAllKinds;
+}
+
+ZelkSuiteCommandExecutionStyle ZelkSuiteCommandKind::executionStyle() const {
+    return kKinds[value].style;
+}
+
+bool ZelkSuiteCommandKind::isHeadlessFeature() const {
+    return executionStyle() == Style::headlessFeature;
+}
+
+json::Value ZelkSuiteCommandKind::toJson() const {
+    return json::Value(std::string(rawValue()));
+}
+
+ZelkSuiteCommandKind ZelkSuiteCommandKind::fromJson(const json::Value& value) {
+    const std::string raw = json::asString(value, "suite command kind");
+    if (const auto kind = fromRawValue(raw)) {
+        return *kind;
+    }
+    throw json::DecodeError("unknown suite command kind \"" + raw + "\"");
+}
+
+} // namespace zelk

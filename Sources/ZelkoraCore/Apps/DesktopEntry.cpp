@@ -1,0 +1,246 @@
+#include "ZelkoraCore/Apps/DesktopEntry.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "ZelkPlatform/Files/FileIO.hpp"
+
+namespace zelkora {
+namespace {
+
+// Far above any real entry (translations included); a larger file is not an entry.
+constexpr std::size_t kMaxEntryBytes = 4 * 1024 * 1024;
+
+std::string_view trimAscii(std::string_view text) {
+    const auto begin = text.find_first_not_of(" \t\r");
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    const auto end = text.find_last_not_of(" \t\r");
+    return text.substr(begin, end - begin + 1);
+}
+
+std::string unescapeValue(std::string_view raw) {
+    std::string value;
+    value.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\' || i + 1 == raw.size()) {
+            value.push_back(raw[i]);
+            continue;
+        }
+        switch (raw[++i]) {
+        case 's': value.push_back(' '); break;
+        case 'n': value.push_back('\n'); break;
+        case 't': value.push_back('\t'); break;
+        case 'r': value.push_back('\r'); break;
+        case '\\': value.push_back('\\'); break;
+        default:
+            // Not a value escape: kept whole, so the Exec quoting rules can still read it.
+            value.push_back('\\');
+            value.push_back(raw[i]);
+        }
+    }
+    return value;
+}
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+std::expected<std::vector<Token>, std::string> splitExec(std::string_view exec) {
+    std::vector<Token> tokens;
+    std::optional<Token> current;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (c == ' ' || c == '\t' || c == '\n') {
+            if (current) {
+                tokens.push_back(std::move(*current));
+                current.reset();
+            }
+            continue;
+        }
+        if (!current) {
+            current = Token{};
+        }
+        if (c != '"') {
+            current->text.push_back(c);
+            continue;
+        }
+        current->quoted = true;
+        for (++i;; ++i) {
+            if (i >= exec.size()) {
+                return std::unexpected(std::string("unclosed quote in Exec"));
+            }
+            if (exec[i] == '"') {
+                break;
+            }
+            if (exec[i] == '\\' && i + 1 < exec.size() && std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos) {
+                ++i;
+            }
+            current->text.push_back(exec[i]);
+        }
+    }
+    if (current) {
+        tokens.push_back(std::move(*current));
+    }
+    return tokens;
+}
+
+struct Expansion {
+    const DesktopEntry& entry;
+    std::string location;
+};
+
+// Expands the field codes inside one unquoted argument; nullopt drops the argument.
+std::expected<std::optional<std::string>, std::string> expandToken(const std::string& token, const Expansion& ctx) {
+    std::string out;
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        if (token[i] != '%') {
+            out.push_back(token[i]);
+            continue;
+        }
+        if (i + 1 == token.size()) {
+            return std::unexpected(std::string("field code cut short in Exec"));
+        }
+        const char code = token[++i];
+        switch (code) {
+        case '%': out.push_back('%'); break;
+        case 'c': out += ctx.entry.value("Name").value_or(""); break;
+        case 'k': out += ctx.location; break;
+        case 'i': out += ctx.entry.value("Icon").value_or(""); break;
+        case 'f': case 'F': case 'u': case 'U': // no file given
+        case 'd': case 'D': case 'n': case 'N': case 'v': case 'm': // deprecated
+            break;
+        default:
+            return std::unexpected("unknown field code %" + std::string(1, code) + " in Exec");
+        }
+    }
+    // An argument that was only removed codes is gone, not an empty argument.
+    if (out.empty()) {
+        return std::optional<std::string>{};
+    }
+    return std::optional<std::string>{std::move(out)};
+}
+
+} // namespace
+
+std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text) {
+    DesktopEntry entry;
+    bool inGroup = false;
+    bool sawGroup = false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = trimAscii(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        if (line.front() == '[') {
+            inGroup = line == "[Desktop Entry]";
+            sawGroup = sawGroup || inGroup;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inGroup || equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string key(trimAscii(line.substr(0, equals)));
+        // The first occurrence of a key counts.
+        entry.values_.try_emplace(key, unescapeValue(trimAscii(line.substr(equals + 1))));
+    }
+    if (!sawGroup) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+std::optional<DesktopEntry> DesktopEntry::read(const std::filesystem::path& path) {
+    // A pipe under a .desktop name would block the scan until someone writes to it, and a link to
+    // a device such as /dev/zero never ends: only regular files are read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return std::nullopt;
+    }
+    std::string text;
+    bool tooLarge = false;
+    const auto read = zelk::platform::readFileInChunks(path, [&](std::string_view piece) {
+        tooLarge = text.size() + piece.size() > kMaxEntryBytes;
+        if (!tooLarge) {
+            text.append(piece);
+        }
+        return !tooLarge;
+    });
+    if (!read || tooLarge) {
+        return std::nullopt;
+    }
+    return parse(text);
+}
+
+std::optional<std::string> DesktopEntry::value(std::string_view key) const {
+    if (const auto it = values_.find(key); it != values_.end()) {
+        return it->second;
+    }
+    return std::nullopt;
+}
+
+bool DesktopEntry::boolValue(std::string_view key) const { return value(key) == "true"; }
+
+bool DesktopEntry::isVisibleApplication() const {
+    return value("Type") == "Application" && !boolValue("NoDisplay") && !boolValue("Hidden");
+}
+
+std::expected<std::vector<std::string>, std::string>
+DesktopEntry::commandLine(const std::filesystem::path& entryPath) const {
+    const auto exec = value("Exec");
+    if (!exec || exec->empty()) {
+        return std::unexpected(std::string("no Exec line"));
+    }
+    auto tokens = splitExec(*exec);
+    if (!tokens) {
+        return std::unexpected(tokens.error());
+    }
+    const Expansion ctx{*this, entryPath.string()};
+    std::vector<std::string> argv;
+    for (const Token& token : *tokens) {
+        if (token.quoted) {
+            argv.push_back(token.text);
+            continue;
+        }
+        if (token.text == "%i") {
+            if (const auto icon = value("Icon"); icon && !icon->empty()) {
+                argv.push_back("--icon");
+                argv.push_back(*icon);
+            }
+            continue;
+        }
+        auto expanded = expandToken(token.text, ctx);
+        if (!expanded) {
+            return std::unexpected(expanded.error());
+        }
+        if (*expanded) {
+            argv.push_back(std::move(**expanded));
+        }
+    }
+    if (argv.empty() || argv.front().empty()) {
+        return std::unexpected(std::string("Exec names no program"));
+    }
+    return argv;
+}
+
+std::string desktopFileID(const std::filesystem::path& applicationsDir, const std::filesystem::path& entryPath) {
+    std::string id = entryPath.lexically_relative(applicationsDir).generic_string();
+    for (char& c : id) {
+        if (c == '/') {
+            c = '-';
+        }
+    }
+    constexpr std::string_view suffix = ".desktop";
+    if (id.ends_with(suffix)) {
+        id.erase(id.size() - suffix.size());
+    }
+    return id;
+}
+
+} // namespace zelkora

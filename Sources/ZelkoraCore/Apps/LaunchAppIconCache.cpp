@@ -1,0 +1,96 @@
+#include "ZelkoraCore/Apps/LaunchAppIconCache.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace zelkora {
+namespace {
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+} // namespace
+
+LaunchAppIconCache::LaunchAppIconCache(std::int64_t countLimit, FileExistsCheck fileExistsCheck, IconLoader iconLoader)
+    : countLimit_(static_cast<std::size_t>(std::max<std::int64_t>(countLimit, 1))),
+      fileExistsCheck_(fileExistsCheck ? std::move(fileExistsCheck) : FileExistsCheck(fileExists)),
+      iconLoader_(std::move(iconLoader)) {}
+
+LaunchAppIconCache& LaunchAppIconCache::shared() {
+    static LaunchAppIconCache instance;
+    return instance;
+}
+
+void LaunchAppIconCache::setIconLoader(IconLoader loader) { iconLoader_ = std::move(loader); }
+
+LaunchAppIconImage LaunchAppIconCache::icon(const std::optional<std::string>& appPath) {
+    if (!appPath || appPath->empty()) {
+        return nullptr;
+    }
+    return lookup(*appPath);
+}
+
+void LaunchAppIconCache::prewarm(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (!path.empty()) {
+            (void)lookup(path);
+        }
+    }
+}
+
+LaunchAppIconImage LaunchAppIconCache::lookup(const std::string& path) {
+    if (const auto it = imageCache_.find(path); it != imageCache_.end()) {
+        ++cacheHits_;
+        recency_.splice(recency_.begin(), recency_, it->second);
+        return it->second->second;
+    }
+    if (missingPaths_.contains(path)) {
+        ++negativeCacheHits_;
+        return nullptr;
+    }
+    ++diskLookups_;
+    if (!fileExistsCheck_(path)) {
+        // Cleared whole rather than tracked per entry: cheap, and it keeps the set small.
+        if (missingPaths_.size() >= missingPathLimit) {
+            missingPaths_.clear();
+        }
+        missingPaths_.insert(path);
+        return nullptr;
+    }
+    LaunchAppIconImage image = iconLoader_ ? iconLoader_(path) : nullptr;
+    if (image) {
+        store(path, image);
+    }
+    return image;
+}
+
+void LaunchAppIconCache::store(const std::string& path, LaunchAppIconImage image) {
+    recency_.emplace_front(path, std::move(image));
+    imageCache_[path] = recency_.begin();
+    while (imageCache_.size() > countLimit_) {
+        imageCache_.erase(recency_.back().first);
+        recency_.pop_back();
+    }
+}
+
+void LaunchAppIconCache::invalidate(const std::string& path) {
+    if (const auto it = imageCache_.find(path); it != imageCache_.end()) {
+        recency_.erase(it->second);
+        imageCache_.erase(it);
+    }
+    missingPaths_.erase(path);
+}
+
+void LaunchAppIconCache::clearNegativeCache() { missingPaths_.clear(); }
+
+void LaunchAppIconCache::clearAll() {
+    imageCache_.clear();
+    recency_.clear();
+    missingPaths_.clear();
+}
+
+} // namespace zelkora

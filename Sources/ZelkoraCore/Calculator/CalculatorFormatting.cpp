@@ -1,0 +1,247 @@
+#include "ZelkoraCore/Calculator/CalculatorFormatting.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include <fmt/format.h>
+#include <unicode/decimfmt.h>
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include "ZelkoraCore/Calculator/UnitAndCurrencyConverter.hpp"
+
+namespace zelkora {
+namespace {
+
+// ICU's calendars refuse moments beyond about 5.8 million years either side of 1970.
+constexpr double calendarMillisLimit = 183882168921600000.0;
+
+const icu::Locale& posixLocale() {
+    static const icu::Locale locale("en_US_POSIX");
+    return locale;
+}
+
+std::unique_ptr<icu::SimpleDateFormat> makeDateFormatter(const char* pattern) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto formatter =
+        std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(pattern), posixLocale(), status);
+    if (U_FAILURE(status)) {
+        return nullptr;
+    }
+    auto* calendar = new icu::GregorianCalendar(icu::TimeZone::getGMT()->clone(), posixLocale(), status);
+    if (U_FAILURE(status)) {
+        delete calendar;
+        return nullptr;
+    }
+    formatter->adoptCalendar(calendar);
+    // A typed "2025-02-30" is no date rather than March 2.
+    formatter->setLenient(false);
+    return formatter;
+}
+
+std::unique_ptr<icu::DecimalFormat> makeNumberFormatter(bool grouping) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> base(
+        icu::NumberFormat::createInstance(posixLocale(), UNUM_DECIMAL, status));
+    auto* decimal = dynamic_cast<icu::DecimalFormat*>(base.get());
+    if (U_FAILURE(status) || decimal == nullptr) {
+        return nullptr;
+    }
+    base.release();
+    std::unique_ptr<icu::DecimalFormat> formatter(decimal);
+    formatter->setGroupingUsed(grouping);
+    if (grouping) {
+        formatter->setGroupingSize(3);
+        formatter->setSecondaryGroupingSize(3);
+    }
+    formatter->setMinimumFractionDigits(0);
+    formatter->setRoundingMode(icu::DecimalFormat::kRoundHalfEven);
+    return formatter;
+}
+
+// The process's one set of calculator formatters. ICU formatters are not safe for simultaneous use
+// and their settings change per call, so every use holds `mutex`.
+class FormatterCache {
+  public:
+    FormatterCache()
+        : timestampFormatter(makeDateFormatter("yyyy-MM-dd HH:mm:ss zzz")),
+          isoDateFormatter(makeDateFormatter("yyyy-MM-dd")),
+          prettyDateFormatter(makeDateFormatter("EEE, MMM d, yyyy")),
+          numericFormatter(makeNumberFormatter(false)), currencyFormatter(makeNumberFormatter(true)) {}
+
+    static FormatterCache& shared() {
+        static FormatterCache cache;
+        return cache;
+    }
+
+    icu::SimpleDateFormat* dateFormatter(CalculatorFormatting::DateStyle style, const std::string& timeZone) {
+        icu::SimpleDateFormat* formatter = nullptr;
+        std::string* current = nullptr;
+        switch (style) {
+        case CalculatorFormatting::DateStyle::timestamp:
+            formatter = timestampFormatter.get();
+            current = &timestampZone;
+            break;
+        case CalculatorFormatting::DateStyle::isoDate:
+            formatter = isoDateFormatter.get();
+            current = &isoZone;
+            break;
+        case CalculatorFormatting::DateStyle::prettyDate:
+            formatter = prettyDateFormatter.get();
+            current = &prettyZone;
+            break;
+        }
+        if (formatter != nullptr && *current != timeZone) {
+            formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)));
+            *current = timeZone;
+        }
+        return formatter;
+    }
+
+    std::mutex mutex;
+    std::unique_ptr<icu::SimpleDateFormat> timestampFormatter;
+    std::unique_ptr<icu::SimpleDateFormat> isoDateFormatter;
+    std::unique_ptr<icu::SimpleDateFormat> prettyDateFormatter;
+    std::unique_ptr<icu::DecimalFormat> numericFormatter;
+    std::unique_ptr<icu::DecimalFormat> currencyFormatter;
+    std::string timestampZone = "GMT";
+    std::string isoZone = "GMT";
+    std::string prettyZone = "GMT";
+    int numericMaxFraction = -1;
+    int currencyFraction = -1;
+};
+
+std::string utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// ICU keeps the sign of a value that rounds to zero ("-0", "-0.00"); a zero has no sign.
+std::string withoutSignedZero(std::string text) {
+    if (!text.empty() && text.front() == '-' && text.find_first_of("123456789") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return text;
+}
+
+std::string shortestRoundTrip(double value) {
+    return fmt::format("{}", value);
+}
+
+int clampedDigits(int digits) {
+    return digits < 0 ? 0 : (digits > 20 ? 20 : digits);
+}
+
+} // namespace
+
+namespace CalculatorFormatting {
+
+bool isWithinCalendarRange(double millisSince1970) {
+    return std::isfinite(millisSince1970) && std::fabs(millisSince1970) <= calendarMillisLimit;
+}
+
+std::optional<std::string> formatDate(DateStyle style, double millisSince1970, const std::string& timeZone) {
+    if (!isWithinCalendarRange(millisSince1970)) {
+        return std::nullopt;
+    }
+    FormatterCache& cache = FormatterCache::shared();
+    std::lock_guard lock(cache.mutex);
+    icu::SimpleDateFormat* formatter = cache.dateFormatter(style, timeZone);
+    if (formatter == nullptr) {
+        return std::nullopt;
+    }
+    icu::UnicodeString text;
+    formatter->format(millisSince1970, text);
+    return utf8(text);
+}
+
+std::optional<double> parseIsoDateMillis(std::string_view text, const std::string& timeZone) {
+    // ICU takes a 32-bit length; a cut-down text could parse as a date it does not hold.
+    if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
+        return std::nullopt;
+    }
+    const icu::UnicodeString input =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    FormatterCache& cache = FormatterCache::shared();
+    std::lock_guard lock(cache.mutex);
+    icu::SimpleDateFormat* formatter = cache.dateFormatter(DateStyle::isoDate, timeZone);
+    if (formatter == nullptr || input.isEmpty()) {
+        return std::nullopt;
+    }
+    icu::ParsePosition position(0);
+    const UDate date = formatter->parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) {
+        return std::nullopt;
+    }
+    return date;
+}
+
+} // namespace CalculatorFormatting
+
+namespace UnitAndCurrencyConverter {
+
+std::string formatNumeric(double value, int maxFractionDigits) {
+    if (std::fabs(value) < 1e-12) {
+        value = 0;
+    }
+    const double rounded = std::round(value);
+    if (std::fabs(rounded - value) < 1e-9 && std::fabs(value) < 1e15) {
+        return fmt::format("{}", static_cast<long long>(rounded));
+    }
+    FormatterCache& cache = FormatterCache::shared();
+    std::string text;
+    {
+        std::lock_guard lock(cache.mutex);
+        if (cache.numericFormatter) {
+            const int digits = clampedDigits(maxFractionDigits);
+            if (cache.numericMaxFraction != digits) {
+                cache.numericFormatter->setMaximumFractionDigits(digits);
+                cache.numericMaxFraction = digits;
+            }
+            icu::UnicodeString formatted;
+            cache.numericFormatter->format(value, formatted);
+            text = utf8(formatted);
+        }
+    }
+    if (text.empty()) {
+        return shortestRoundTrip(value);
+    }
+    return withoutSignedZero(std::move(text));
+}
+
+std::string formatPlainDecimal(double value, int decimals) {
+    return fmt::format("{:.{}f}", value, clampedDigits(decimals));
+}
+
+std::string formatCurrencyNumber(double value, int decimals) {
+    const int digits = clampedDigits(decimals);
+    FormatterCache& cache = FormatterCache::shared();
+    std::string text;
+    {
+        std::lock_guard lock(cache.mutex);
+        if (cache.currencyFormatter) {
+            if (cache.currencyFraction != digits) {
+                cache.currencyFormatter->setMinimumFractionDigits(digits);
+                cache.currencyFormatter->setMaximumFractionDigits(digits);
+                cache.currencyFraction = digits;
+            }
+            icu::UnicodeString formatted;
+            cache.currencyFormatter->format(value, formatted);
+            text = utf8(formatted);
+        }
+    }
+    if (text.empty()) {
+        return formatPlainDecimal(value, digits);
+    }
+    return text;
+}
+
+} // namespace UnitAndCurrencyConverter
+
+} // namespace zelkora

@@ -1,0 +1,469 @@
+#include "ZelkoraCore/Search/PaletteSearchCoordinator.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+#include <unicode/uchar.h>
+
+#include "ZelkPlatform/Base/PreferredLanguages.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Localization/ZelkText.hpp"
+#include "ZelkoraCore/Search/FuzzyMatchEngine.hpp"
+#include "ZelkoraCore/Search/StableMergeSort.hpp"
+#include "ZelkoraCore/Models/SystemCommandKind.hpp"
+#include "ZelkoraCore/Models/TextReplacing.hpp"
+#include "ZelkoraCore/Apps/AppIndexerService.hpp"
+
+namespace zelkora::PaletteSearchCoordinator {
+namespace {
+
+using zelk::ZelkLanguage;
+using FuzzyMatchEngine::PreparedQuery;
+
+constexpr double tieTolerance = 0.001;
+constexpr std::uint32_t noIndex = 0xFFFFFFFF;
+
+// A ranked entry before its row exists: applications are the bulk of every search, so their rows
+// are built only for the few that survive the cut. Other sources build their rows at once.
+struct Candidate {
+    double score;
+    std::uint32_t app = noIndex; // index into the applications
+    std::uint32_t row = noIndex; // index into the prebuilt rows
+    std::string_view title = {}; // set once every row exists, so the sort reads it in place
+    bool plainTitle = false;     // see isPlainTitle; false when the locale does not collate as root
+};
+
+constexpr std::array<bool, 256> makePlainTitleTable() {
+    std::array<bool, 256> table{};
+    table[' '] = true;
+    for (int c = '0'; c <= '9'; ++c) {
+        table[static_cast<std::size_t>(c)] = true;
+    }
+    for (int c = 'a'; c <= 'z'; ++c) {
+        table[static_cast<std::size_t>(c)] = true;
+        table[static_cast<std::size_t>(c - 32)] = true;
+    }
+    return table;
+}
+constexpr std::array<bool, 256> plainTitleTable = makePlainTitleTable();
+
+// ASCII letters, digits and spaces only.
+bool isPlainTitle(std::string_view text) {
+    for (const char c : text) {
+        if (!plainTitleTable[static_cast<unsigned char>(c)]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Under the root collation (which English uses unchanged) plain titles order, ignoring case,
+// exactly like their lower-cased bytes: space before digits before letters, no digit runs read as
+// numbers. Ties among application names are mostly such titles, and this spares the collator
+// most of a search's comparisons.
+bool plainTitleBefore(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] + 32) : a[i];
+        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] + 32) : b[i];
+        if (x != y) {
+            return x < y;
+        }
+    }
+    return a.size() < b.size();
+}
+
+bool usesRootCollation(const std::string& locale) {
+    return locale.empty() || locale == "C" || locale == "POSIX" || locale == "en_US_POSIX" || locale == "en" ||
+           locale.starts_with("en_") || locale.starts_with("en-");
+}
+
+// `bothPlain`: both titles are plain and the locale collates like the root.
+bool orderTitles(std::string_view a, std::string_view b, const std::string& locale, bool bothPlain) {
+    if (bothPlain) {
+        return plainTitleBefore(a, b);
+    }
+    return zelk::unicode::localizedCaseInsensitiveCompare(a, b, locale) < 0;
+}
+
+struct Search {
+    std::string trimmed;
+    PreparedQuery prepared;
+    std::optional<LaunchCategory> filter;
+    const FrecencyTable& frecency;
+    const LaunchConfig& config;
+    ZelkLanguage language;
+    bool turkish;
+    zelk::Date now;
+    std::vector<LaunchResultItem> rows;
+    std::vector<Candidate> candidates;
+    // Every record's weight, computed once and hashed: thousands of candidates look theirs up.
+    // Applications are keyed without the "app:" prefix, so no key string is built for each.
+    std::unordered_map<std::string_view, double> weights;
+    std::unordered_map<std::string_view, double> appWeights;
+
+    void addRow(LaunchResultItem item) {
+        candidates.push_back({item.score, noIndex, static_cast<std::uint32_t>(rows.size())});
+        rows.push_back(std::move(item));
+    }
+
+    bool includes(LaunchCategory category) const { return !filter || *filter == category; }
+    bool emptyQuery() const { return prepared.isEmpty(); }
+
+    double applicationWeight(const IndexedApplication& app) const {
+        const auto it = appWeights.find(app.bundleID.empty() ? app.path : app.bundleID);
+        return it == appWeights.end() ? 0.0 : it->second;
+    }
+
+    void prepareWeights() {
+        weights.reserve(frecency.size());
+        for (const auto& [key, record] : frecency) {
+            const double value = record.score(now);
+            weights.emplace(key, value);
+            if (std::string_view(key).starts_with("app:")) {
+                appWeights.emplace(std::string_view(key).substr(4), value);
+            }
+        }
+    }
+
+    double weight(std::string_view key) const {
+        const auto it = weights.find(key);
+        return it == weights.end() ? 0.0 : it->second;
+    }
+    std::string text(std::string_view en, std::string_view tr) const {
+        return zelk::zelkText(en, tr, std::nullopt, language);
+    }
+};
+
+bool isHorizontalSpace(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
+
+std::string trimHorizontalWhitespace(std::string_view text) {
+    const std::u32string scalars = zelk::unicode::codePoints(text);
+    std::size_t begin = 0;
+    std::size_t end = scalars.size();
+    while (begin < end && isHorizontalSpace(scalars[begin])) {
+        ++begin;
+    }
+    while (end > begin && isHorizontalSpace(scalars[end - 1])) {
+        --end;
+    }
+    return zelk::unicode::fromCodePoints(std::u32string_view(scalars).substr(begin, end - begin));
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return zelk::unicode::fold(a, true, false) == zelk::unicode::fold(b, true, false);
+}
+
+void addCalculatorRow(Search& s, const CalculationResult& result) {
+    s.addRow({
+        "calc:" + result.expression,
+        LaunchCategory::calculator,
+        result.formattedAnswer,
+        result.expression + "  ·  " + result.detail,
+        result.kind.label(s.language),
+        std::string(result.kind.symbolName()),
+        std::nullopt,
+        1200,
+        LaunchResultAction::copyCalculation(result.formattedAnswer, result.rawCopyValue),
+    });
+}
+
+void addDirectWebRow(Search& s, std::span<const WebSearchShortcut> webSearches) {
+    const std::size_t space = s.trimmed.find(' ');
+    if (space == std::string::npos || space == 0 || space + 1 >= s.trimmed.size()) {
+        return;
+    }
+    const std::string_view keyword = std::string_view(s.trimmed).substr(0, space);
+    const std::string term = trimHorizontalWhitespace(std::string_view(s.trimmed).substr(space + 1));
+    if (term.empty()) {
+        return;
+    }
+    const auto shortcut = std::find_if(webSearches.begin(), webSearches.end(),
+                                       [&](const WebSearchShortcut& w) { return equalsIgnoringCase(w.keyword, keyword); });
+    if (shortcut == webSearches.end()) {
+        return;
+    }
+    const auto address = shortcut->resolvedURL(term);
+    if (!address) {
+        return;
+    }
+    const std::string id = shortcut->id.string();
+    s.addRow({
+        "web-direct:" + id + ":" + term,
+        LaunchCategory::webSearch,
+        shortcut->title + ": " + term,
+        *address,
+        zelk::unicode::uppercased(shortcut->keyword),
+        "globe",
+        std::nullopt,
+        1050,
+        LaunchResultAction::openWebSearch(shortcut->id, term, *address),
+    });
+}
+
+std::optional<double> applicationScore(const Search& s, const IndexedApplication& app, const QuorraAppMeta* meta,
+                                       double w) {
+    const bool suiteBoost = app.isQuorraApp && s.config.showSuiteFirst;
+    if (s.emptyQuery()) {
+        return (suiteBoost ? 220.0 : 100.0) + 14 * w;
+    }
+    std::optional<double> match;
+    if (meta) {
+        const std::array<std::string_view, 4> keywords{app.bundleID, meta->taglineEN, meta->taglineTR, "halvero"};
+        match = FuzzyMatchEngine::scoreItemValue(s.prepared, app.name, std::span<const std::string_view>(keywords), w);
+    } else {
+        const std::array<std::string_view, 1> keywords{app.bundleID};
+        match = FuzzyMatchEngine::scoreItemValue(s.prepared, app.name, std::span<const std::string_view>(keywords), w);
+    }
+    if (!match) {
+        return std::nullopt;
+    }
+    return *match + (suiteBoost ? 28.0 : 0.0);
+}
+
+LaunchResultItem makeApplicationItem(const Search& s, const IndexedApplication& app, double score) {
+    LaunchResultItem row{"app:" + app.id,     LaunchCategory::application, app.name, app.path, "v" + app.version,
+                         "app.fill",          app.path,                    score,
+                         LaunchResultAction::launchApplication(app.path, app.bundleID)};
+    if (app.isQuorraApp) {
+        const QuorraAppMeta meta = AppIndexerService::quorraMeta(app.name);
+        row.category = LaunchCategory::quorraSuite;
+        row.subtitle = std::string(s.turkish ? meta.taglineTR : meta.taglineEN);
+        row.badge = "Halvero";
+        row.symbolName = std::string(meta.symbolName);
+    }
+    return row;
+}
+
+void addApplicationCandidates(Search& s, std::span<const IndexedApplication> applications) {
+    for (std::size_t i = 0; i < applications.size(); ++i) {
+        const IndexedApplication& app = applications[i];
+        const LaunchCategory category = app.isQuorraApp ? LaunchCategory::quorraSuite : LaunchCategory::application;
+        if (!s.includes(category)) {
+            continue;
+        }
+        std::optional<QuorraAppMeta> meta;
+        if (app.isQuorraApp) {
+            meta = AppIndexerService::quorraMeta(app.name);
+        }
+        if (const auto score = applicationScore(s, app, meta ? &*meta : nullptr, s.applicationWeight(app))) {
+            s.candidates.push_back({*score, static_cast<std::uint32_t>(i), noIndex});
+        }
+    }
+}
+
+void addSuiteCommandRows(Search& s, const std::vector<SuiteBusActionDescriptor>& descriptors) {
+    if (s.emptyQuery() && s.filter != LaunchCategory::quorraSuite) {
+        return;
+    }
+    std::vector<std::string_view> keywords;
+    for (const SuiteBusActionDescriptor& d : descriptors) {
+        const double w = s.weight(d.frecencyKey());
+        double score = 0;
+        if (s.emptyQuery()) {
+            if (!d.isQuickFeatured) {
+                continue;
+            }
+            score = 175 + 12 * w;
+        } else {
+            keywords.assign(d.keywords.begin(), d.keywords.end());
+            keywords.push_back(s.turkish ? d.titleEN : d.titleTR);
+            const auto match = FuzzyMatchEngine::scoreItemValue(s.prepared, d.title(s.language), keywords, w);
+            if (!match) {
+                continue;
+            }
+            score = *match + (s.config.showSuiteFirst ? 22.0 : 0.0);
+        }
+        s.addRow({d.id, LaunchCategory::quorraSuite, d.title(s.language), d.subtitle(s.language),
+                          s.text("⚡ Suite", "⚡ Paket"), d.symbolName, std::nullopt, score,
+                          LaunchResultAction::executeSuiteBusCommand(std::string(d.targetApp.rawValue()),
+                                                                     std::string(d.commandKind.rawValue()),
+                                                                     d.bringToFront)});
+    }
+}
+
+LaunchResultItem makeSnippetItem(const TextExpansionSnippet& snippet, double score) {
+    return {"snippet:" + snippet.id.string(),
+            LaunchCategory::snippet,
+            snippet.trigger + "  —  " + snippet.title,
+            replacingOccurrences(snippet.templateText, "\n", " ↵ "),
+            "×" + std::to_string(snippet.usageCount),
+            "text.insert",
+            std::nullopt,
+            score,
+            LaunchResultAction::expandSnippet(snippet.id)};
+}
+
+void addSnippetRows(Search& s, std::span<const TextExpansionSnippet> snippets) {
+    if (s.emptyQuery() && s.filter != LaunchCategory::snippet) {
+        return;
+    }
+    const bool triggerQuery = s.trimmed.starts_with(';');
+    for (const TextExpansionSnippet& snippet : snippets) {
+        if (!snippet.isEnabled) {
+            continue;
+        }
+        const double w = s.weight(snippet.frecencyKey());
+        if (s.emptyQuery()) {
+            s.addRow(makeSnippetItem(snippet, 120 + 10 * w));
+            continue;
+        }
+        const std::array<std::string_view, 2> keywords{snippet.title, snippet.templateText};
+        const auto match =
+            FuzzyMatchEngine::scoreItemValue(s.prepared, snippet.trigger, std::span<const std::string_view>(keywords), w);
+        if (match) {
+            s.addRow(makeSnippetItem(snippet, *match + (triggerQuery ? 40.0 : 0.0)));
+        }
+    }
+}
+
+void addSystemCommandRows(Search& s) {
+    std::vector<std::string_view> keywords;
+    for (const SystemCommandKind kind : SystemCommandKind::allCases()) {
+        const double w = s.weight(kind.frecencyKey());
+        const std::string title = kind.title(s.language);
+        double score = 0;
+        if (s.emptyQuery()) {
+            score = (s.filter == LaunchCategory::systemCommand ? 140.0 : 75.0) + 10 * w;
+        } else {
+            const auto words = kind.keywords();
+            keywords.assign(words.begin(), words.end());
+            keywords.push_back(s.turkish ? kind.titleEN() : kind.titleTR());
+            const auto match = FuzzyMatchEngine::scoreItemValue(s.prepared, title, keywords, w);
+            if (!match) {
+                continue;
+            }
+            score = *match;
+        }
+        s.addRow({"cmd:" + std::string(kind.rawValue()), LaunchCategory::systemCommand, title,
+                          kind.subtitle(s.language), s.text("System", "Sistem"), std::string(kind.symbolName()),
+                          std::nullopt, score, LaunchResultAction::executeSystemCommand(std::string(kind.rawValue()))});
+    }
+}
+
+LaunchResultItem webRow(const WebSearchShortcut& w, std::string id, std::string title, double score,
+                        std::string query, std::string address) {
+    return {std::move(id),
+            LaunchCategory::webSearch,
+            std::move(title),
+            w.keyword + " <query>  ·  " + w.urlTemplate,
+            zelk::unicode::uppercased(w.keyword),
+            "globe",
+            std::nullopt,
+            score,
+            LaunchResultAction::openWebSearch(w.id, std::move(query), std::move(address))};
+}
+
+void addWebShortcutRows(Search& s, std::span<const WebSearchShortcut> webSearches) {
+    if (s.emptyQuery() && s.filter != LaunchCategory::webSearch) {
+        return;
+    }
+    for (const WebSearchShortcut& w : webSearches) {
+        const double weight = s.weight(w.frecencyKey());
+        if (s.emptyQuery()) {
+            std::string address = w.resolvedURL("").value_or(w.urlTemplate);
+            s.addRow(webRow(w, "web-browse:" + w.id.string(), w.title, 90 + 8 * weight, "", std::move(address)));
+            continue;
+        }
+        const std::array<std::string_view, 1> keywords{w.keyword};
+        const auto match =
+            FuzzyMatchEngine::scoreItemValue(s.prepared, w.title, std::span<const std::string_view>(keywords), weight);
+        if (!match) {
+            continue;
+        }
+        auto address = w.resolvedURL(s.trimmed);
+        if (!address) {
+            continue;
+        }
+        s.addRow(webRow(w, "web-match:" + w.id.string(), w.title + " (" + w.keyword + ")",
+                                0.72 * *match, s.trimmed, std::move(*address)));
+    }
+}
+
+void rankCandidates(Search& s, std::span<const IndexedApplication> applications) {
+    const std::string locale = zelk::platform::currentLocaleIdentifier();
+    const bool root = usesRootCollation(locale);
+    for (Candidate& c : s.candidates) {
+        c.title = c.app != noIndex ? std::string_view(applications[c.app].name) : std::string_view(s.rows[c.row].title);
+        c.plainTitle = root && isPlainTitle(c.title);
+    }
+    stableMergeSort(s.candidates, [&locale](const Candidate& a, const Candidate& b) {
+        if (std::fabs(a.score - b.score) > tieTolerance) {
+            return a.score > b.score;
+        }
+        return orderTitles(a.title, b.title, locale, a.plainTitle && b.plainTitle);
+    });
+}
+
+} // namespace
+
+void rankRows(std::vector<LaunchResultItem>& rows) {
+    const std::string locale = zelk::platform::currentLocaleIdentifier();
+    stableMergeSort(rows, [&locale](const LaunchResultItem& a, const LaunchResultItem& b) {
+        if (std::fabs(a.score - b.score) > tieTolerance) {
+            return a.score > b.score;
+        }
+        return titleComesBefore(a.title, b.title, locale);
+    });
+}
+
+bool titleComesBefore(std::string_view a, std::string_view b, const std::string& locale) {
+    const std::string name = locale.empty() ? zelk::platform::currentLocaleIdentifier() : locale;
+    return orderTitles(a, b, name, usesRootCollation(name) && isPlainTitle(a) && isPlainTitle(b));
+}
+
+PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory> filter,
+                           std::span<const IndexedApplication> applications,
+                           std::span<const TextExpansionSnippet> snippets,
+                           std::span<const WebSearchShortcut> webSearches, const FrecencyTable& frecency,
+                           const LaunchConfig& config, const LauncherCalculator& calculator,
+                           const LauncherSuiteCatalog& suiteCatalog, zelk::Date now, int limit,
+                           const std::string& timeZone) {
+    std::string trimmed = zelk::unicode::trimWhitespaceAndNewlines(query);
+    Search s{trimmed, PreparedQuery(trimmed), filter, frecency, config, config.language,
+             config.language == ZelkLanguage::tr, now, {}, {}, {}, {}};
+    s.prepareWeights();
+    const std::size_t cut = static_cast<std::size_t>(std::max(limit, 0));
+    s.candidates.reserve(std::min(std::max<std::size_t>(2 * cut, 32),
+                                  applications.size() + snippets.size() + webSearches.size() + 14));
+    s.rows.reserve(snippets.size() + webSearches.size() + 14);
+
+    PaletteSearchOutput output;
+    if (s.includes(LaunchCategory::calculator)) {
+        output.calculation = calculator.evaluate(
+            s.trimmed, now, timeZone.empty() ? zelk::platform::currentTimeZoneIdentifier() : timeZone);
+        if (output.calculation) {
+            addCalculatorRow(s, *output.calculation);
+        }
+    }
+    if (s.includes(LaunchCategory::webSearch) && !s.emptyQuery()) {
+        addDirectWebRow(s, webSearches);
+    }
+    addApplicationCandidates(s, applications);
+    if (s.includes(LaunchCategory::quorraSuite)) {
+        addSuiteCommandRows(s, suiteCatalog.availableActions(applications));
+    }
+    if (s.includes(LaunchCategory::snippet)) {
+        addSnippetRows(s, snippets);
+    }
+    if (s.includes(LaunchCategory::systemCommand)) {
+        addSystemCommandRows(s);
+    }
+    if (s.includes(LaunchCategory::webSearch)) {
+        addWebShortcutRows(s, webSearches);
+    }
+    rankCandidates(s, applications);
+    if (s.candidates.size() > cut) {
+        s.candidates.resize(cut);
+    }
+    output.items.reserve(s.candidates.size());
+    for (const Candidate& c : s.candidates) {
+        output.items.push_back(c.app != noIndex ? makeApplicationItem(s, applications[c.app], c.score)
+                                                : std::move(s.rows[c.row]));
+    }
+    return output;
+}
+
+} // namespace zelkora::PaletteSearchCoordinator

@@ -1,0 +1,204 @@
+#include "ZelkoraCore/Store/LaunchStore.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#include "ZelkPlatform/Crypto/Crypto.hpp"
+#include "ZelkPlatform/Files/FileIO.hpp"
+#include "ZelkPlatform/Files/Folders.hpp"
+#include "ZelkPlatform/Formats/Iso8601.hpp"
+
+namespace zelkora {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::string_view stateFileName = "launch-state.json";
+
+// Snippet and shortcut identities are not secrets: when the secure source fails, a seeded
+// generator still gives distinct identifiers rather than no defaults at all.
+zelk::crypto::Uuid freshUuid() {
+    if (auto uuid = zelk::crypto::Uuid::random()) {
+        return *uuid;
+    }
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    zelk::crypto::Uuid uuid;
+    for (auto& byte : uuid.bytes) {
+        byte = static_cast<std::uint8_t>(generator());
+    }
+    uuid.bytes[6] = static_cast<std::uint8_t>((uuid.bytes[6] & 0x0F) | 0x40);
+    uuid.bytes[8] = static_cast<std::uint8_t>((uuid.bytes[8] & 0x3F) | 0x80);
+    return uuid;
+}
+
+TextExpansionSnippet snippet(std::string trigger, std::string title, std::string templateText) {
+    return {freshUuid(), std::move(trigger), std::move(title), std::move(templateText), 0, true};
+}
+
+WebSearchShortcut shortcut(std::string keyword, std::string title, std::string urlTemplate) {
+    return {freshUuid(), std::move(keyword), std::move(title), std::move(urlTemplate)};
+}
+
+// "2026-12-21T12:05:47Z" -> "20261221-120547".
+std::string compactUtcStamp(zelk::Date now) {
+    std::string stamp;
+    for (const char c : zelk::iso8601::formatSeconds(now)) {
+        if (c >= '0' && c <= '9') {
+            stamp.push_back(c);
+        } else if (c == 'T') {
+            stamp.push_back('-');
+        }
+    }
+    return stamp;
+}
+
+fs::path unusedDamagedPath(const fs::path& directory) {
+    const std::string stem = "launch-state.damaged-" + compactUtcStamp(std::chrono::system_clock::now());
+    fs::path candidate = directory / (stem + ".json");
+    std::error_code ec;
+    for (int n = 2; fs::exists(candidate, ec); ++n) {
+        candidate = directory / (stem + "-" + std::to_string(n) + ".json");
+    }
+    return candidate;
+}
+
+} // namespace
+
+LaunchStore::LaunchStore(std::optional<fs::path> directoryURL)
+    : directoryURL_(directoryURL ? std::move(*directoryURL)
+                                 : zelk::platform::applicationSupportDirectory() / "Halvero" / "Zelkora"),
+      stateFileURL_(directoryURL_ / stateFileName) {}
+
+LaunchPersistedState LaunchStore::load() const {
+    const auto bytes = zelk::platform::readFile(stateFileURL_);
+    if (!bytes) {
+        // Only a file that is really absent is a first run; an unreadable one may hold the
+        // user's snippets and must survive.
+        if (bytes.error().code != ENOENT) {
+            return defaultState();
+        }
+        LaunchPersistedState state = defaultState();
+        if (zelk::platform::ensureDirectory(directoryURL_)) {
+            try {
+                (void)zelk::platform::writeFileAtomically(stateFileURL_, encodeBackupJSON(state));
+            } catch (const LaunchStoreError&) {
+            }
+        }
+        return state;
+    }
+    try {
+        return decodeBackupJSON(*bytes);
+    } catch (const LaunchStoreError&) {
+        return defaultState();
+    }
+}
+
+void LaunchStore::setAsideUnusableStateFile() const {
+    const auto bytes = zelk::platform::readFile(stateFileURL_);
+    if (!bytes) {
+        if (bytes.error().code != ENOENT) {
+            // Unreadable content cannot be copied, but the file can still be moved out of the way.
+            std::error_code ec;
+            fs::rename(stateFileURL_, unusedDamagedPath(directoryURL_), ec);
+        }
+        return;
+    }
+    try {
+        (void)decodeBackupJSON(*bytes);
+    } catch (const LaunchStoreError&) {
+        (void)zelk::platform::writeFileAtomically(unusedDamagedPath(directoryURL_), *bytes);
+    }
+}
+
+void LaunchStore::save(const LaunchPersistedState& state) const {
+    if (!zelk::platform::ensureDirectory(directoryURL_)) {
+        return;
+    }
+    std::string bytes;
+    try {
+        bytes = encodeBackupJSON(state);
+    } catch (const LaunchStoreError&) {
+        return;
+    }
+    setAsideUnusableStateFile();
+    (void)zelk::platform::writeFileAtomically(stateFileURL_, bytes);
+}
+
+void LaunchStore::exportBackup(const LaunchPersistedState& state, const fs::path& to) const {
+    const std::string bytes = encodeBackupJSON(state);
+    const fs::path folder = to.parent_path();
+    if (!folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) {
+            throw LaunchStoreError(LaunchStoreError::Kind::fileSystem,
+                                   "cannot create folder " + folder.string() + ": " + ec.message());
+        }
+    }
+    if (auto written = zelk::platform::writeFileAtomically(to, bytes); !written) {
+        throw LaunchStoreError(LaunchStoreError::Kind::fileSystem, written.error().message);
+    }
+}
+
+LaunchPersistedState LaunchStore::importBackup(const fs::path& from) const {
+    const auto bytes = zelk::platform::readFile(from);
+    if (!bytes) {
+        throw LaunchStoreError(LaunchStoreError::Kind::fileSystem, bytes.error().message);
+    }
+    LaunchPersistedState state = decodeBackupJSON(*bytes);
+    save(state);
+    return state;
+}
+
+std::vector<TextExpansionSnippet> LaunchStore::defaultSnippets() {
+    return {
+        snippet(";date", "Today's Date", "{{date}}"),
+        snippet(";iso", "ISO-8601 Date", "{{isoDate}}"),
+        snippet(";uuid", "Generate UUID", "{{uuid}}"),
+        snippet(";shrug", "Shrug Emoticon", "¯\\_(ツ)_/¯"),
+        snippet(";sign", "Quick Signature", "Best regards,\nSent via Halvero — {{isoDate}}"),
+        snippet(";clip", "Timestamped Clipboard", "[{{isoDate}} {{time}}] {{clipboard}}"),
+    };
+}
+
+std::vector<WebSearchShortcut> LaunchStore::defaultWebSearches() {
+    return {
+        shortcut("g", "Google Search", "https://www.google.com/search?q={query}"),
+        shortcut("gh", "GitHub Search", "https://github.com/search?q={query}"),
+        shortcut("yt", "YouTube Search", "https://www.youtube.com/results?search_query={query}"),
+        shortcut("wiki", "Wikipedia", "https://en.wikipedia.org/w/index.php?search={query}"),
+        shortcut("mdn", "MDN Web Docs", "https://developer.mozilla.org/en-US/search?q={query}"),
+        shortcut("tr", "Tureng EN↔TR", "https://tureng.com/en/turkish-english/{query}"),
+    };
+}
+
+LaunchPersistedState LaunchStore::defaultState() {
+    return {LaunchConfig::defaults(), defaultSnippets(), defaultWebSearches(), {}};
+}
+
+std::string LaunchStore::encodeBackupJSON(const LaunchPersistedState& state) {
+    try {
+        return zelk::json::write(state.toJson(), zelk::json::Style::prettySorted);
+    } catch (const zelk::json::EncodeError& error) {
+        throw LaunchStoreError(LaunchStoreError::Kind::encoding, error.message);
+    }
+}
+
+LaunchPersistedState LaunchStore::decodeBackupJSON(std::string_view bytes) {
+    const auto document = zelk::json::parse(bytes);
+    if (!document) {
+        throw LaunchStoreError(LaunchStoreError::Kind::decoding, "not valid JSON");
+    }
+    try {
+        return LaunchPersistedState::fromJson(*document);
+    } catch (const zelk::json::DecodeError& error) {
+        throw LaunchStoreError(LaunchStoreError::Kind::decoding, error.message);
+    } catch (const std::exception& error) {
+        // nlohmann's own type errors, should a value be read outside the strict helpers.
+        throw LaunchStoreError(LaunchStoreError::Kind::decoding, error.what());
+    }
+}
+
+} // namespace zelkora

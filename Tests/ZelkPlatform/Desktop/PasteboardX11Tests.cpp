@@ -1,0 +1,213 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Support/CommandOutput.hpp"
+
+#include "ZelkPlatform/Desktop/DesktopInput.hpp"
+
+// Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace zelk::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs a shell command; its standard output, or nullopt when it failed.
+std::optional<std::string> run(const std::string& command) {
+    return zelk::testing::commandOutput(command);
+}
+
+std::optional<std::string> xclipRead(const std::string& target = "UTF8_STRING") {
+    return run("timeout 5 xclip -selection clipboard -o -t " + target + " 2>/dev/null");
+}
+
+// xclip stays in the background as the selection's owner until someone else takes it.
+void xclipWrite(const std::string& path, const std::string& target) {
+    ASSERT_TRUE(
+        run("timeout 20 xclip -selection clipboard -t " + target + " -i " + path + " >/dev/null 2>&1 &"));
+}
+
+template <typename Condition>
+bool eventually(Condition condition, std::chrono::milliseconds timeout = 5000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return condition();
+}
+
+class X11Pasteboard : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-services"; }
+
+    std::string tempFile(const std::string& content) {
+        const std::string path = ::testing::TempDir() + "/clip-" + std::to_string(counter_++);
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(content.data(), 1, content.size(), file);
+        std::fclose(file);
+        return path;
+    }
+
+  private:
+    int counter_ = 0;
+};
+
+TEST_F(X11Pasteboard, OtherClientsReadWhatWeOwnAndWeReadWhatTheyOwn) {
+    auto pasteboard = makeSystemPasteboard();
+    ASSERT_TRUE(pasteboard->setString("gr\xC3\xBC\xC3\x9F dich"));
+    EXPECT_EQ(xclipRead(), "gr\xC3\xBC\xC3\x9F dich");
+    EXPECT_EQ(xclipRead("STRING"), "gr\xFC\xDF dich") << "STRING is Latin-1";
+    EXPECT_EQ(pasteboard->string(), "gr\xC3\xBC\xC3\x9F dich");
+
+    const auto before = pasteboard->changeCount();
+    xclipWrite(tempFile("from xclip"), "UTF8_STRING");
+    EXPECT_TRUE(eventually([&] { return pasteboard->changeCount() != before; }))
+        << "losing the selection counts as a change";
+    EXPECT_TRUE(eventually([&] { return pasteboard->string() == "from xclip"; }));
+
+    pasteboard->clearContents();
+    EXPECT_EQ(pasteboard->string(), std::nullopt);
+    EXPECT_TRUE(pasteboard->items().empty());
+}
+
+TEST_F(X11Pasteboard, SnapshotsKeepEveryReadableFormatAndRestoreThem) {
+    auto original = makeSystemPasteboard();
+    const std::string png("\x89PNG\r\n\x1a\n\0\0binary", 16);
+    const PasteboardItem item{
+        {{"image/png", png}, {"UTF8_STRING", "caption"}, {"text/html", "<b>caption</b>"}}};
+    ASSERT_TRUE(original->writeItems({item}));
+
+    auto expander = makeSystemPasteboard();
+    const auto snapshot = expander->items();
+    ASSERT_EQ(snapshot.size(), 1u);
+    // Every format in the owner's order, then the other names text is offered under.
+    ASSERT_GE(snapshot[0].entries.size(), item.entries.size());
+    EXPECT_TRUE(std::equal(item.entries.begin(), item.entries.end(), snapshot[0].entries.begin()));
+    for (std::size_t i = item.entries.size(); i < snapshot[0].entries.size(); ++i) {
+        EXPECT_EQ(snapshot[0].entries[i].second, "caption") << snapshot[0].entries[i].first;
+    }
+
+    ASSERT_TRUE(expander->setString("expansion"));
+    EXPECT_EQ(original->string(), "expansion");
+    ASSERT_TRUE(expander->writeItems(snapshot));
+    original.reset();
+    EXPECT_EQ(xclipRead("image/png"), png);
+    EXPECT_EQ(xclipRead("text/html"), "<b>caption</b>");
+    EXPECT_EQ(xclipRead(), "caption");
+}
+
+TEST_F(X11Pasteboard, ReadsDataSentInPieces) {
+    // Large enough that xclip hands it over incrementally.
+    std::string large(3 * 1024 * 1024, 'x');
+    for (std::size_t i = 0; i < large.size(); i += 997) {
+        large[i] = static_cast<char>('a' + i % 26);
+    }
+    xclipWrite(tempFile(large), "UTF8_STRING");
+    auto pasteboard = makeSystemPasteboard();
+    std::optional<std::string> read;
+    EXPECT_TRUE(eventually([&] {
+        read = pasteboard->string();
+        return read && read->size() == large.size();
+    }));
+    EXPECT_TRUE(read && *read == large);
+}
+
+// Owns the clipboard and offers a long list of formats that do not exist, serving none of them.
+class FloodingOwner {
+  public:
+    explicit FloodingOwner(std::size_t formats) : atoms_(formats) {
+        for (std::size_t i = 0; i < formats; ++i) {
+            atoms_[i] = static_cast<long>(0x10000000 + i);
+        }
+        display_ = XOpenDisplay(nullptr);
+        if (display_ == nullptr) {
+            return;
+        }
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+        targets_ = XInternAtom(display_, "TARGETS", False);
+        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+        XSync(display_, False);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~FloodingOwner() {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        if (display_ != nullptr) {
+            XDestroyWindow(display_, window_);
+            XCloseDisplay(display_);
+        }
+    }
+
+    bool owns() const { return display_ != nullptr; }
+
+  private:
+    void serve() {
+        while (!stop_) {
+            while (XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == SelectionRequest) {
+                    answer(event.xselectionrequest);
+                }
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    void answer(const XSelectionRequestEvent& request) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = None;
+        if (request.target == targets_) {
+            XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(atoms_.data()),
+                            static_cast<int>(atoms_.size()));
+            reply.property = request.property;
+        }
+        XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        XFlush(display_);
+    }
+
+    std::vector<long> atoms_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    Atom clipboard_ = None;
+    Atom targets_ = None;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+TEST_F(X11Pasteboard, ASnapshotOfEndlessFormatsEndsWithinItsBudget) {
+    // Created first: it sets up Xlib for threads before the owner's connection opens.
+    auto pasteboard = makeSystemPasteboard();
+    const FloodingOwner owner(1'000'000);
+    ASSERT_TRUE(owner.owns());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(pasteboard->items().empty());
+    // The snapshot budget is 2.5 s; asking for every name would take many times that.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 6s);
+}
+
+} // namespace
+} // namespace zelk::platform

@@ -1,0 +1,243 @@
+#include "ZelkPlatform/Formats/Json.hpp"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "ZelkPlatform/Formats/Iso8601.hpp"
+
+namespace zelk::json {
+namespace {
+
+Value doc(std::string_view text) {
+    auto parsed = parse(text);
+    EXPECT_TRUE(parsed.has_value()) << text;
+    return parsed.value_or(Value());
+}
+
+TEST(JsonWriter, WritesEachStyleByteForByte) {
+    const Value value = doc(R"({"b":1,"a":[1,{"y":true,"x":null}],"c":"x/y","e":[],"o":{}})");
+    struct Case {
+        Style style;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Style::compactSorted, R"({"a":[1,{"x":null,"y":true}],"b":1,"c":"x\/y","e":[],"o":{}})"},
+        {Style::compactOrdered, R"({"b":1,"a":[1,{"y":true,"x":null}],"c":"x\/y","e":[],"o":{}})"},
+        {Style::prettySorted, "{\n"
+                              "  \"a\" : [\n"
+                              "    1,\n"
+                              "    {\n"
+                              "      \"x\" : null,\n"
+                              "      \"y\" : true\n"
+                              "    }\n"
+                              "  ],\n"
+                              "  \"b\" : 1,\n"
+                              "  \"c\" : \"x\\/y\",\n"
+                              "  \"e\" : [],\n"
+                              "  \"o\" : {}\n"
+                              "}"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(write(value, c.style), c.expected) << static_cast<int>(c.style);
+    }
+}
+
+TEST(JsonWriter, EmptyTopLevelContainersAndScalars) {
+    EXPECT_EQ(write(Value::array(), Style::prettySorted), "[]");
+    EXPECT_EQ(write(Value::object(), Style::prettySorted), "{}");
+    EXPECT_EQ(write(Value(false), Style::prettySorted), "false");
+    EXPECT_EQ(write(Value(nullptr), Style::compactSorted), "null");
+}
+
+TEST(JsonWriter, SortsKeysByUtf8Bytes) {
+    Value value = Value::object();
+    for (const char* key : {"\xC3\xA9", "z", "a", "B", "aa", ""}) {
+        value[key] = 0;
+    }
+    EXPECT_EQ(write(value, Style::compactSorted), "{\"\":0,\"B\":0,\"a\":0,\"aa\":0,\"z\":0,\"\xC3\xA9\":0}");
+}
+
+TEST(JsonWriter, EscapesStrings) {
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"\"\\/", R"("\"\\\/")"},
+        {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+        {std::string("\x00\x01\x1f", 3), R"("\u0000\u0001\u001f")"},
+        {"\x7f", "\"\x7f\""},
+        {"caf\xC3\xA9 \xF0\x9F\x87\xB9\xF0\x9F\x87\xB7 \xE2\x80\xA8",
+         "\"caf\xC3\xA9 \xF0\x9F\x87\xB9\xF0\x9F\x87\xB7 \xE2\x80\xA8\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(write(Value(c.input), Style::compactSorted), c.expected);
+    }
+}
+
+TEST(JsonWriter, InvalidUtf8ThrowsInValuesAndKeys) {
+    for (const char* bad : {"\xff", "a\xC3", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80"}) {
+        EXPECT_THROW(write(Value(bad), Style::compactSorted), EncodeError) << bad;
+        Value object = Value::object();
+        object[bad] = 1;
+        EXPECT_THROW(write(object, Style::prettySorted), EncodeError) << bad;
+    }
+}
+
+TEST(JsonWriter, WritesNumbersInTheirShortestExactForm) {
+    struct Case {
+        Value value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0.1, "0.1"},
+        {1e16, "1e+16"},
+        {2.0, "2"},
+        {-0.0, "-0"},
+        {0.0, "0"},
+        {1e-5, "1e-05"},
+        {1.5e-5, "1.5e-05"},
+        {0.0001, "0.0001"},
+        {-2.5, "-2.5"},
+        {100.0, "100"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {123456.789, "123456.789"},
+        {1e15, "1000000000000000"},
+        {9007199254740991.0, "9007199254740991"},
+        {9007199254740992.0, "9.007199254740992e+15"},
+        {1e300, "1e+300"},
+        {5e-324, "5e-324"},
+        {std::numeric_limits<std::int64_t>::max(), "9223372036854775807"},
+        {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+        {std::numeric_limits<std::uint64_t>::max(), "18446744073709551615"},
+        {-42, "-42"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(write(c.value, Style::compactSorted), c.expected);
+    }
+}
+
+TEST(JsonWriter, NonFiniteNumbersThrow) {
+    for (double bad :
+         {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        Value array = Value::array({1, bad});
+        EXPECT_THROW(write(array, Style::compactOrdered), EncodeError);
+    }
+}
+
+TEST(JsonWriter, RefusesNestingThatWouldExhaustTheStack) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    auto value = parse(deep);
+    ASSERT_TRUE(value);
+    EXPECT_THROW(write(*value, Style::compactSorted), EncodeError);
+    const std::string fine = std::string(500, '[') + std::string(500, ']');
+    EXPECT_EQ(write(*parse(fine), Style::compactOrdered), fine);
+}
+
+TEST(JsonWriter, WrittenTextParsesBackToTheSameValue) {
+    const Value value =
+        doc(R"({"z":[0.1,-0.5,1e-7,12345678901234567890,-9],"s":"\u0001/\"\n\u00e9","t":{"k":[[],{}]}})");
+    for (Style style : {Style::compactSorted, Style::prettySorted, Style::compactOrdered}) {
+        auto back = parse(write(value, style));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(write(*back, Style::compactSorted), write(value, Style::compactSorted));
+    }
+}
+
+TEST(JsonParse, RejectsAnythingThatIsNotJson) {
+    for (const char* bad :
+         {"", "{", "[1,]", "{\"a\":1} x", "\"\xff\"", "// c\n1", "{'a':1}", "[NaN]", "\"\\ud800\""}) {
+        EXPECT_FALSE(parse(bad).has_value()) << bad;
+    }
+}
+
+TEST(JsonParse, KeepsInsertionOrder) {
+    EXPECT_EQ(write(doc(R"({"z":1,"a":2,"m":3})"), Style::compactOrdered), R"({"z":1,"a":2,"m":3})");
+}
+
+const Value kRecord = doc(R"({"s":"x","i":5,"neg":-3,"f":3.0,"exp":1e2,"big":4294967296,
+    "huge":18446744073709551615,"b":true,"n":null,"d":2.5,"arr":[1],"obj":{},
+    "date":"2026-01-02T03:04:05Z","dateFrac":"2026-01-02T03:04:05.678Z","kind":"beta"})");
+
+void expectDecodeError(const std::function<void()>& decode, const std::string& fragment) {
+    try {
+        decode();
+        ADD_FAILURE() << "no DecodeError; expected one mentioning " << fragment;
+    } catch (const DecodeError& error) {
+        EXPECT_NE(error.message.find(fragment), std::string::npos) << error.message;
+    }
+}
+
+TEST(JsonStrictDecoding, FailuresNameTheKey) {
+    struct Case {
+        std::function<void()> decode;
+        std::string fragment;
+    };
+    const Case cases[] = {
+        {[] { requireString(kRecord, "missing"); }, "missing key \"missing\""},
+        {[] { requireString(kRecord, "n"); }, "\"n\" is null"},
+        {[] { requireString(kRecord, "i"); }, "\"i\" must be a string"},
+        {[] { requireInt64(kRecord, "f"); }, "\"f\" must be an integer"},
+        {[] { requireInt64(kRecord, "exp"); }, "\"exp\" must be an integer"},
+        {[] { requireInt64(kRecord, "s"); }, "\"s\" must be an integer"},
+        {[] { requireInt64(kRecord, "huge"); }, "\"huge\" is out of range"},
+        {[] { requireInt32(kRecord, "big"); }, "\"big\" is out of range"},
+        {[] { requireBool(kRecord, "i"); }, "\"i\" must be a boolean"},
+        {[] { requireDouble(kRecord, "s"); }, "\"s\" must be a number"},
+        {[] { requireObject(kRecord, "arr"); }, "\"arr\" must be an object"},
+        {[] { requireArray(kRecord, "obj"); }, "\"obj\" must be an array"},
+        {[] { optionalString(kRecord, "i"); }, "\"i\" must be a string"},
+        {[] { optionalInt32(kRecord, "d"); }, "\"d\" must be an integer"},
+        {[] { optionalObject(kRecord, "s"); }, "\"s\" must be an object"},
+        {[] { requireString(Value::array(), "s"); }, "\"s\""},
+        {[] { requireDate(kRecord, "dateFrac"); }, "\"dateFrac\" is not an ISO-8601 date"},
+        {[] { requireDate(kRecord, "s"); }, "\"s\" is not an ISO-8601 date"},
+        {[] { asInt64(Value(1.5), "element 3"); }, "element 3 must be an integer"},
+    };
+    for (const auto& c : cases) {
+        expectDecodeError(c.decode, c.fragment);
+    }
+}
+
+TEST(JsonStrictDecoding, ReadsWellTypedValues) {
+    EXPECT_EQ(requireString(kRecord, "s"), "x");
+    EXPECT_EQ(requireInt64(kRecord, "big"), 4294967296);
+    EXPECT_EQ(requireInt32(kRecord, "neg"), -3);
+    EXPECT_EQ(requireDouble(kRecord, "i"), 5.0);
+    EXPECT_EQ(requireDouble(kRecord, "d"), 2.5);
+    EXPECT_TRUE(requireBool(kRecord, "b"));
+    EXPECT_EQ(requireArray(kRecord, "arr").size(), 1u);
+    EXPECT_FALSE(optionalString(kRecord, "missing"));
+    EXPECT_FALSE(optionalInt64(kRecord, "n"));
+    EXPECT_EQ(optionalInt64(kRecord, "i"), 5);
+    EXPECT_EQ(optionalObject(kRecord, "missing"), nullptr);
+    EXPECT_NE(optionalObject(kRecord, "obj"), nullptr);
+    EXPECT_EQ(requireDate(kRecord, "date"), dateFromSecondsSince1970(1767323045));
+    EXPECT_EQ(requireDate(kRecord, "dateFrac", DateCoding::iso8601Milliseconds),
+              Date(std::chrono::milliseconds(1767323045678)));
+    EXPECT_FALSE(optionalDate(kRecord, "n"));
+}
+
+enum class Kind { alpha, beta };
+constexpr std::pair<std::string_view, Kind> kKinds[] = {{"alpha", Kind::alpha}, {"beta", Kind::beta}};
+
+TEST(JsonStrictDecoding, EnumerationsDecodeOnlyFromExactRawValues) {
+    EXPECT_EQ(requireEnum(kRecord, "kind", kKinds), Kind::beta);
+    for (const char* raw : {"Beta", "beta ", "", "gamma"}) {
+        Value object = Value::object();
+        object["kind"] = raw;
+        expectDecodeError([&] { requireEnum(object, "kind", kKinds); }, "for key \"kind\"");
+    }
+}
+
+TEST(JsonDates, EncodeInBothCodings) {
+    const Date date = Date(std::chrono::milliseconds(1767323045678));
+    EXPECT_EQ(encodeDate(date), "2026-01-02T03:04:05Z");
+    EXPECT_EQ(encodeDate(date, DateCoding::iso8601Milliseconds), "2026-01-02T03:04:05.678Z");
+}
+
+} // namespace
+} // namespace zelk::json

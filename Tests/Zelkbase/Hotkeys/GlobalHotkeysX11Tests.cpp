@@ -1,0 +1,137 @@
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+// After gtest: Xlib's macros (None, Bool, Status) would break its headers.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include "Support/MainQueue.hpp"
+#include "Zelkbase/Hotkeys/ZelkGlobalHotkeyManager.hpp"
+
+namespace zelk {
+namespace {
+
+const ZelkHotkeyDescriptor optionSpace{49, 0x800};
+
+bool xdotool(const std::string& arguments) {
+    return std::system(("xdotool " + arguments).c_str()) == 0;
+}
+
+// A client of its own that checks whether a chord can still be grabbed, then lets it go.
+bool anotherClientCanGrab(unsigned int modifiers, KeySym symbol) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    static bool refused = false;
+    refused = false;
+    auto* previous = XSetErrorHandler([](Display*, XErrorEvent* error) {
+        refused = refused || error->error_code == BadAccess;
+        return 0;
+    });
+    const KeyCode key = XKeysymToKeycode(display, symbol);
+    const Window root = DefaultRootWindow(display);
+    XGrabKey(display, key, modifiers, root, False, GrabModeAsync, GrabModeAsync);
+    XSync(display, False);
+    XUngrabKey(display, key, modifiers, root);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return !refused;
+}
+
+bool numLockIsOn() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    Window root = 0;
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    int wx = 0;
+    int wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+    XCloseDisplay(display);
+    return (mask & Mod2Mask) != 0;
+}
+
+class GlobalHotkeysX11 : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-services"; }
+
+    testing::MainQueue mainQueue;
+};
+
+TEST_F(GlobalHotkeysX11, AGrabbedChordFiresOnTheMainThreadAlsoWithNumLock) {
+    ZelkGlobalHotkeyManager manager;
+    int presses = 0;
+    std::thread::id ranOn;
+    const auto id = manager.registerHotkey(optionSpace, [&] {
+        ++presses;
+        ranOn = std::this_thread::get_id();
+    });
+    ASSERT_EQ(id, 1u) << (manager.lastRefusal() ? manager.lastRefusal()->reason : "");
+
+    ASSERT_TRUE(xdotool("key alt+space"));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return presses == 1; }));
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+
+    ASSERT_TRUE(xdotool("key Num_Lock"));
+    ASSERT_TRUE(numLockIsOn());
+    ASSERT_TRUE(xdotool("key alt+space"));
+    const bool firedWithNumLock = mainQueue.runUntil([&] { return presses == 2; });
+    ASSERT_TRUE(xdotool("key Num_Lock"));
+    EXPECT_TRUE(firedWithNumLock);
+    EXPECT_FALSE(numLockIsOn());
+
+    manager.unregister(*id);
+    ASSERT_TRUE(xdotool("key alt+space"));
+    // The press now reaches whoever has the focus; a fresh grab proves the key is free.
+    EXPECT_TRUE(anotherClientCanGrab(Mod1Mask, XK_space));
+    mainQueue.runPending();
+    EXPECT_EQ(presses, 2);
+}
+
+TEST_F(GlobalHotkeysX11, AChordHeldByAnotherClientIsRefusedCleanly) {
+    auto first = std::make_unique<ZelkGlobalHotkeyManager>();
+    ASSERT_TRUE(first->registerHotkey(optionSpace, [] {}));
+
+    ZelkGlobalHotkeyManager second; // its own X connection: another client
+    EXPECT_EQ(second.registerHotkey(optionSpace, [] {}), std::nullopt);
+    ASSERT_TRUE(second.lastRefusal());
+    EXPECT_NE(second.lastRefusal()->reason.find("Alt+space"), std::string::npos)
+        << second.lastRefusal()->reason;
+    // Nothing of the refused chord stays with the second client, for any lock state.
+    EXPECT_FALSE(anotherClientCanGrab(Mod1Mask | LockMask, XK_space)) << "still the first manager's";
+
+    first.reset(); // releasing the manager frees its keys
+    EXPECT_TRUE(anotherClientCanGrab(Mod1Mask, XK_space));
+    EXPECT_TRUE(anotherClientCanGrab(Mod1Mask | Mod2Mask | LockMask, XK_space));
+    EXPECT_EQ(second.registerHotkey(optionSpace, [] {}), 2u);
+}
+
+TEST_F(GlobalHotkeysX11, OneRefusedLockVariantReleasesTheOthers) {
+    // Someone else holds only the Caps Lock variant of Ctrl+Alt+space.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const KeyCode space = XKeysymToKeycode(other, XK_space);
+    XGrabKey(other, space, ControlMask | Mod1Mask | LockMask, DefaultRootWindow(other), False, GrabModeAsync,
+             GrabModeAsync);
+    XSync(other, False);
+
+    ZelkGlobalHotkeyManager manager;
+    EXPECT_EQ(manager.registerHotkey(ZelkHotkeyDescriptor{49, 0x1800}, [] {}), std::nullopt);
+    ASSERT_TRUE(manager.lastRefusal());
+    EXPECT_NE(manager.lastRefusal()->reason.find("Ctrl+Alt+space"), std::string::npos);
+    EXPECT_TRUE(anotherClientCanGrab(ControlMask | Mod1Mask, XK_space)) << "the plain variant was released";
+    EXPECT_TRUE(anotherClientCanGrab(ControlMask | Mod1Mask | Mod2Mask, XK_space));
+    XCloseDisplay(other);
+}
+
+} // namespace
+} // namespace zelk

@@ -1,0 +1,247 @@
+#include "ZelkoraCore/Apps/AppIndexerService.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Support/TempHome.hpp"
+#include "ZelkPlatform/Formats/PropertyList.hpp"
+
+namespace zelkora {
+namespace {
+
+namespace fs = std::filesystem;
+using zelk::testing::TempHome;
+using zelk::testing::testsDir;
+using zelk::testing::writeTextFile;
+
+fs::path fixtures() { return testsDir() / "ZelkoraCore/Fixtures/Applications"; }
+
+std::vector<std::string> names(const std::vector<IndexedApplication>& apps) {
+    std::vector<std::string> out;
+    for (const auto& app : apps) {
+        out.push_back(app.name);
+    }
+    return out;
+}
+
+const IndexedApplication* named(const std::vector<IndexedApplication>& apps, std::string_view name) {
+    for (const auto& app : apps) {
+        if (app.name == name) {
+            return &app;
+        }
+    }
+    return nullptr;
+}
+
+fs::path makeBundle(const fs::path& bundle, const zelk::json::Value& info) {
+    writeTextFile(bundle / "Contents/Info.plist", zelk::platform::xmlPropertyList(info));
+    return bundle;
+}
+
+void makeExecutable(const fs::path& path, const std::string& script) {
+    writeTextFile(path, script);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+
+// Detached children report back through a file; wait, with a deadline, until it holds `ending`.
+std::string awaitFileEndingWith(const fs::path& path, std::string_view ending) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string content;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (fs::exists(path)) {
+            content = zelk::testing::readTextFile(path);
+            if (content.ends_with(ending)) {
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return content;
+}
+
+TEST(AppIndexerService, ScansTheFixtureBundlesAsSpecified) {
+    const auto apps = AppIndexerService::scanApplications({fixtures() / "User", fixtures() / "Missing",
+                                                           fixtures() / "User/Alpha.app/Contents/Info.plist",
+                                                           fixtures() / "System"});
+    EXPECT_EQ(names(apps), (std::vector<std::string>{"ZelkVito", "Alpha", "beta", "Blank", "Build", "Damaged", "Foo",
+                                                     "NoInfo", "Ver", "zelkmoro"}));
+    const auto* alpha = named(apps, "Alpha");
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->version, "2.0");
+    EXPECT_EQ(alpha->path, (fixtures() / "User/Alpha.app").lexically_normal().string());
+    EXPECT_EQ(alpha->id, "com.example.alpha::" + alpha->path);
+    EXPECT_TRUE(named(apps, "ZelkVito")->isQuorraApp);
+    EXPECT_FALSE(named(apps, "zelkmoro")->isQuorraApp);
+    EXPECT_EQ(named(apps, "beta")->version, "77");
+    EXPECT_EQ(named(apps, "Ver")->version, "");
+    EXPECT_EQ(named(apps, "Build")->version, "1.0");
+    for (const char* bare : {"Damaged", "NoInfo", "Blank"}) {
+        const auto* app = named(apps, bare);
+        ASSERT_NE(app, nullptr) << bare;
+        EXPECT_EQ(app->bundleID, "");
+        EXPECT_EQ(app->id, app->path);
+        EXPECT_EQ(app->version, "1.0");
+    }
+}
+
+TEST(AppIndexerService, ScanFollowsNoLinksAndVisitsAFolderOnce) {
+    TempHome home;
+    const fs::path apps = home.path() / "Apps";
+    makeBundle(apps / "One.app", {{"CFBundleName", "One"}, {"CFBundleIdentifier", "org.one"}});
+    fs::create_directories(apps / "Loop");
+    fs::create_directory_symlink(apps, apps / "Loop/back");
+    fs::create_directory_symlink(apps, apps / "Again");
+    fs::create_directory_symlink("/", apps / "Root");
+    makeBundle(apps / "Sub/Two.app", {{"CFBundleName", "Two"}});
+    // The same folder twice, and a sub-folder that also comes up on its own.
+    const auto found = AppIndexerService::scanApplications({apps, apps, apps / "Sub", apps / "./Sub/../Sub"});
+    EXPECT_EQ(names(found), (std::vector<std::string>{"One", "Two"}));
+}
+
+TEST(AppIndexerService, SuiteAppTest) {
+    EXPECT_TRUE(AppIndexerService::isQuorraApp("Anything", "COM.HALVERO.X"));
+    EXPECT_TRUE(AppIndexerService::isQuorraApp("ZelkVito", "org.other"));
+    EXPECT_TRUE(AppIndexerService::isQuorraApp("ZelkSimo", ""));
+    EXPECT_FALSE(AppIndexerService::isQuorraApp("zelkvito", "org.other"));
+    EXPECT_FALSE(AppIndexerService::isQuorraApp("ZELKVITO", "com.halvero"));
+}
+
+TEST(AppIndexerService, SuiteMetaByKeyInAnyCase) {
+    EXPECT_EQ(AppIndexerService::quorraMeta("ZelkVito").symbolName, "memorychip.fill");
+    EXPECT_EQ(AppIndexerService::quorraMeta("ZELKORA").taglineEN, "Command Palette & Suite Hub");
+    EXPECT_EQ(AppIndexerService::quorraMeta("zelkravin"), AppIndexerService::quorraMeta("velmora"));
+    EXPECT_EQ(AppIndexerService::quorraMeta("zelkneva").taglineTR, "Hi-Res FLAC Oynatıcı, DAC & Etiket Stüdyosu");
+    const auto fallback = AppIndexerService::quorraMeta("Notepad");
+    EXPECT_EQ(fallback.taglineEN, "Halvero macOS Suite App");
+    EXPECT_EQ(fallback.symbolName, "sparkles.rectangle.stack.fill");
+}
+
+TEST(AppIndexerService, DefaultFoldersAreTheFourApplicationFolders) {
+    TempHome home;
+    const auto folders = AppIndexerService::defaultSearchDirectories();
+    EXPECT_EQ(folders, (std::vector<fs::path>{home.path() / "Applications", "/Applications", "/System/Applications",
+                                              "/System/Applications/Utilities"}));
+    const auto desktop = AppIndexerService::defaultDesktopEntryDirectories();
+    ASSERT_EQ(desktop.size(), 2u);
+    EXPECT_EQ(desktop[0], home.dataHome() / "applications");
+    EXPECT_EQ(desktop[1], home.path() / "usr/share/applications");
+}
+
+TEST(AppIndexerService, IndexesTheDesktopEntriesOfAHome) {
+    TempHome home;
+    const fs::path user = home.dataHome() / "applications";
+    const fs::path system = home.path() / "usr/share/applications";
+    writeTextFile(user / "org.example.Editor.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Editor\nName[tr]=Düzenleyici\nExec=editor %F\nX-AppVersion=4.2\n");
+    writeTextFile(user / "kde/konsole.desktop", "[Desktop Entry]\nType=Application\nName=Konsole\nExec=konsole\n");
+    writeTextFile(user / "hidden-here.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\n");
+    writeTextFile(user / "nodisplay.desktop", "[Desktop Entry]\nType=Application\nName=Quiet\nNoDisplay=true\nExec=q\n");
+    writeTextFile(user / "link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=https://x.test\n");
+    writeTextFile(user / "noname.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
+    writeTextFile(user / "com.halvero.zelkjalo.desktop", "[Desktop Entry]\nType=Application\nName=ZelkJalo\nExec=zj\n");
+    writeTextFile(user / "notes.txt", "[Desktop Entry]\nType=Application\nName=Text\n");
+    writeTextFile(system / "org.example.Editor.desktop", "[Desktop Entry]\nType=Application\nName=Old Editor\nExec=old\n");
+    writeTextFile(system / "hidden-here.desktop", "[Desktop Entry]\nType=Application\nName=Shadowed\nExec=s\n");
+    writeTextFile(system / "system.desktop", "[Desktop Entry]\nType=Application\nName=System Tool\nExec=st\n");
+
+    const auto apps = AppIndexerService::scanInstalledApplications();
+    std::vector<std::string> found;
+    for (const auto& app : apps) {
+        if (app.path.starts_with(home.path().string())) {
+            found.push_back(app.name);
+        }
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"ZelkJalo", "Editor", "Konsole", "System Tool"}));
+    const auto* editor = named(apps, "Editor");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->bundleID, "org.example.Editor");
+    EXPECT_EQ(editor->version, "4.2");
+    EXPECT_EQ(editor->path, (user / "org.example.Editor.desktop").string());
+    EXPECT_EQ(named(apps, "Konsole")->bundleID, "kde-konsole");
+    EXPECT_EQ(named(apps, "Konsole")->version, "1.0");
+    EXPECT_TRUE(named(apps, "ZelkJalo")->isQuorraApp);
+}
+
+TEST(AppIndexerService, LaunchesBundlesAndDesktopEntriesAsArgumentVectors) {
+    TempHome home;
+    const fs::path marker = home.path() / "launched";
+    const fs::path bundle =
+        makeBundle(home.path() / "Apps/Runner.app", {{"CFBundleName", "Runner"}, {"CFBundleExecutable", "run"}});
+    makeExecutable(bundle / "Contents/MacOS/run", "#!/bin/sh\necho bundle > \"" + marker.string() + "\"\n");
+    ASSERT_TRUE(AppIndexerService::launchApplication(bundle.string()));
+    EXPECT_EQ(awaitFileEndingWith(marker, "\n"), "bundle\n");
+
+    // Arguments reach the program as they are: no shell sees the semicolon or the quote.
+    const fs::path script = home.path() / "bin/echoargs";
+    makeExecutable(script, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$0.out\"\n");
+    const fs::path entry = writeTextFile(home.dataHome() / "applications/args.desktop",
+                                         "[Desktop Entry]\nType=Application\nName=Args\nExec=" + script.string() +
+                                             " \"a; touch pwned\" 100%% %U %c\n");
+    ASSERT_TRUE(AppIndexerService::launchApplication(entry.string()));
+    EXPECT_EQ(awaitFileEndingWith(script.string() + ".out", "Args\n"), "a; touch pwned\n100%\nArgs\n");
+    EXPECT_FALSE(fs::exists(home.path() / "pwned"));
+}
+
+TEST(AppIndexerService, LaunchFailsWhenNothingCanStart) {
+    TempHome home;
+    const fs::path noExecutable = makeBundle(home.path() / "Apps/Empty.app", {{"CFBundleName", "Empty"}});
+    const fs::path missingExecutable =
+        makeBundle(home.path() / "Apps/Gone.app", {{"CFBundleName", "Gone"}, {"CFBundleExecutable", "gone"}});
+    const fs::path escaping =
+        makeBundle(home.path() / "Apps/Escape.app", {{"CFBundleName", "Escape"}, {"CFBundleExecutable", "../../x"}});
+    const fs::path badCode = writeTextFile(home.path() / "bad.desktop", "[Desktop Entry]\nType=Application\nName=B\nExec=/bin/true %z\n");
+    const fs::path noExec = writeTextFile(home.path() / "noexec.desktop", "[Desktop Entry]\nType=Application\nName=N\n");
+    const fs::path missingProgram = writeTextFile(
+        home.path() / "missing.desktop", "[Desktop Entry]\nType=Application\nName=M\nExec=no-such-program-zelk\n");
+    for (const fs::path& path : {home.path() / "nothing-here.app", noExecutable, missingExecutable, escaping, badCode,
+                                 noExec, missingProgram}) {
+        SCOPED_TRACE(path.string());
+        EXPECT_FALSE(AppIndexerService::launchApplication(path.string()));
+    }
+}
+
+TEST(AppIndexerService, RevealFallsBackToOpeningTheEnclosingFolder) {
+    TempHome home;
+    // No session bus, so no file manager of the machine is asked.
+    const zelk::testing::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home.path() / "no-bus").string());
+    const zelk::testing::ScopedEnv runtime("XDG_RUNTIME_DIR", (home.path() / "no-runtime").string());
+    const fs::path bin = home.path() / "bin";
+    makeExecutable(bin / "xdg-open", "#!/bin/sh\necho \"$1\" > \"$0.out\"\n");
+    const zelk::testing::ScopedEnv path("PATH", bin.string());
+    ASSERT_TRUE(AppIndexerService::revealInFinder((home.path() / "Apps/My App.app").string()));
+    EXPECT_EQ(awaitFileEndingWith(bin / "xdg-open.out", "\n"), (home.path() / "Apps").string() + "\n");
+    EXPECT_FALSE(AppIndexerService::revealInFinder(""));
+}
+
+TEST(AppIndexerService, RunningProgramsMapBackToIndexedApplications) {
+    TempHome home;
+    const fs::path bundle =
+        makeBundle(home.path() / "Apps/Alpha.app",
+                   {{"CFBundleName", "Alpha"}, {"CFBundleIdentifier", "Com.Example.Alpha"}, {"CFBundleExecutable", "alpha"}});
+    makeExecutable(bundle / "Contents/MacOS/alpha", "#!/bin/sh\n");
+    const fs::path tool = home.path() / "opt/tool/run";
+    makeExecutable(tool, "#!/bin/sh\n");
+    const fs::path entry = writeTextFile(home.dataHome() / "applications/org.example.Tool.desktop",
+                                         "[Desktop Entry]\nType=Application\nName=Tool\nExec=" + tool.string() + " %U\n");
+    writeTextFile(home.dataHome() / "applications/idle.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Idle\nExec=/bin/idle-zelk\n");
+
+    const fs::path proc = home.path() / "proc";
+    fs::create_directories(proc / "101");
+    fs::create_symlink(bundle / "Contents/MacOS/alpha", proc / "101/exe");
+    // A script: the interpreter is the executable, the script the second word.
+    writeTextFile(proc / "202/cmdline", std::string("/bin/sh\0", 8) + tool.string() + std::string("\0--flag\0", 8));
+    writeTextFile(proc / "self/cmdline", std::string("/bin/idle-zelk\0", 15)); // not a process number
+
+    const auto apps = AppIndexerService::scanApplications({home.path() / "Apps"}, {home.dataHome() / "applications"});
+    ASSERT_EQ(apps.size(), 3u);
+    EXPECT_EQ(AppIndexerService::runningBundleIDs(apps, proc),
+              (std::set<std::string>{"com.example.alpha", "org.example.tool"}));
+    (void)entry;
+}
+
+} // namespace
+} // namespace zelkora

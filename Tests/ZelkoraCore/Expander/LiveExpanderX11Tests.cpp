@@ -1,0 +1,137 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Support/CommandOutput.hpp"
+
+#include "Support/MainQueue.hpp"
+#include "Support/TempHome.hpp"
+#include "ZelkoraCore/Expander/X11TestTextField.hpp"
+#include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
+
+namespace zelkora {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::optional<std::string> run(const std::string& command) {
+    return zelk::testing::commandOutput(command);
+}
+
+std::optional<std::string> clipboardText() {
+    return run("timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null");
+}
+
+// Typed by the "user": ASCII only, since xdotool remaps spare keycodes for anything else.
+bool type(const std::string& text) {
+    return std::system(("xdotool type --delay 15 '" + text + "'").c_str()) == 0;
+}
+
+TextExpansionSnippet snippet(std::string trigger, std::string templateText) {
+    auto id = zelk::crypto::Uuid::random();
+    return TextExpansionSnippet{
+        id.value_or(zelk::crypto::Uuid{}), std::move(trigger), "title", std::move(templateText), 0, true};
+}
+
+class LiveExpanderX11 : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-services";
+        // Another program owns the clipboard before anything is typed.
+        ASSERT_TRUE(
+            run("printf 'previous clipboard' | timeout 60 xclip -selection clipboard -i >/dev/null 2>&1 &"));
+        ASSERT_TRUE(mainQueue.runUntil([] { return clipboardText() == "previous clipboard"; }));
+
+        engine = std::make_unique<TextExpanderEngine>();
+        engine->setSnippets({snippet(";sig", "Best regards, Ada"),
+                             snippet(";shrug", "\u00AF\\_(\u30C4)_/\u00AF"), snippet("sig", "WORD-SIG")});
+        engine->setOnSnippetExpanded(
+            [this](const TextExpansionSnippet& s) { expanded.push_back(s.trigger); });
+        ASSERT_TRUE(engine->startMonitoring());
+    }
+
+    bool waitForText(const testing::TestTextField& field, const std::string& expected) {
+        const bool reached = mainQueue.runUntil([&] { return field.text() == expected; });
+        if (!reached) {
+            ADD_FAILURE() << "field holds \"" << field.text() << "\", expected \"" << expected << "\"";
+        }
+        return reached;
+    }
+
+    bool waitForClipboard(const std::string& expected) {
+        return mainQueue.runUntil([&] { return clipboardText() == expected; });
+    }
+
+    zelk::testing::TempHome home;
+    zelk::testing::MainQueue mainQueue;
+    std::unique_ptr<TextExpanderEngine> engine;
+    std::vector<std::string> expanded;
+};
+
+TEST_F(LiveExpanderX11, TypedTriggersBecomeTheirTemplatesAndTheClipboardComesBack) {
+    testing::TestTextField field("zelk-editor", "ZelkEditor", false);
+    ASSERT_TRUE(field.ready());
+
+    // "sig" inside "design" stays; ";sig" after a space expands.
+    ASSERT_TRUE(type("design hello ;sig"));
+    ASSERT_TRUE(waitForText(field, "design hello Best regards, Ada"));
+    EXPECT_TRUE(waitForClipboard("previous clipboard")) << "the user's clipboard is restored";
+
+    ASSERT_TRUE(type(" ok ;shrug"));
+    ASSERT_TRUE(waitForText(field, "design hello Best regards, Ada ok \u00AF\\_(\u30C4)_/\u00AF"));
+    EXPECT_TRUE(waitForClipboard("previous clipboard"));
+    EXPECT_EQ(expanded, (std::vector<std::string>{";sig", ";shrug"}));
+    EXPECT_EQ(field.pasteCount(), 2);
+}
+
+TEST_F(LiveExpanderX11, TerminalsGetTheirOwnPasteChord) {
+    testing::TestTextField terminal("gnome-terminal-server", "Gnome-terminal", true);
+    ASSERT_TRUE(terminal.ready());
+    ASSERT_TRUE(type("echo ;sig"));
+    ASSERT_TRUE(waitForText(terminal, "echo Best regards, Ada"));
+    EXPECT_TRUE(waitForClipboard("previous clipboard"));
+}
+
+TEST_F(LiveExpanderX11, StoppedExpanderLeavesTypingAlone) {
+    testing::TestTextField field("zelk-editor", "ZelkEditor", false);
+    ASSERT_TRUE(field.ready());
+    engine->stopMonitoring();
+    ASSERT_TRUE(type("x ;sig y"));
+    ASSERT_TRUE(waitForText(field, "x ;sig y"));
+    EXPECT_TRUE(expanded.empty());
+    EXPECT_EQ(clipboardText(), "previous clipboard");
+}
+
+// Not a pass/fail timing: prints the median from the trigger's last key reaching the field to the
+// expansion landing in it, for the record.
+TEST_F(LiveExpanderX11, MeasuresTriggerToPasteLatency) {
+    testing::TestTextField field("zelk-editor", "ZelkEditor", false);
+    ASSERT_TRUE(field.ready());
+    std::vector<double> milliseconds;
+    std::string expected;
+    for (int round = 0; round < 7; ++round) {
+        ASSERT_TRUE(type(" ;sig"));
+        expected += " Best regards, Ada";
+        ASSERT_TRUE(waitForText(field, expected));
+        ASSERT_TRUE(waitForClipboard("previous clipboard"));
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(field.lastPasteAt() - field.lastKeyBeforePaste())
+                .count());
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const double median = milliseconds[milliseconds.size() / 2];
+    RecordProperty("trigger_to_paste_median_ms", std::to_string(median));
+    std::cout << "trigger typed -> expansion pasted, median of " << milliseconds.size() << ": " << median
+              << " ms\n";
+    EXPECT_EQ(field.pasteCount(), 7);
+}
+
+} // namespace
+} // namespace zelkora
