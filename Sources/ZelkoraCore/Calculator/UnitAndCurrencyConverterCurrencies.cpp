@@ -1,6 +1,7 @@
 #include "ZelkoraCore/Calculator/UnitAndCurrencyConverter.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "ZelkoraCore/Calculator/CalculatorText.hpp"
 #include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
@@ -93,10 +94,15 @@ std::optional<CalculationResult> evaluateCurrencyConversion(std::string_view exp
         return std::nullopt;
     }
     const int decimals = *target == "JPY" ? 0 : 2;
+    const std::string shown = formatCurrencyNumber(converted->value, decimals);
+    // The copy is the shown amount itself: a second formatter would round halves its own way
+    // (1.185 shown as 1.18 but copied as 1.19).
+    std::string copied = shown;
+    std::erase(copied, ',');
     return CalculationResult{
         std::string(expression),
-        formatCurrencyNumber(converted->value, decimals) + " " + *target,
-        formatPlainDecimal(converted->value, decimals),
+        shown + " " + *target,
+        std::move(copied),
         CalculationKind::currency,
         formatNumeric(source->amount, 2) + " " + source->code + " → " + *target + " · " +
             (converted->isLive ? "Live FX" : "Offline FX"),

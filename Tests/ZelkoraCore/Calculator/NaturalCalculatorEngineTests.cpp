@@ -182,6 +182,13 @@ TEST_F(CalculatorTable, CurrenciesWithTheBuiltInTable) {
             {"$(2+3) to eur", "4.60 EUR", "4.60", currency, "5 USD → EUR · Offline FX"},
             {"1_000_000 usd to try", "34,500,000.00 TRY", "34500000.00", currency,
              "1000000 USD → TRY · Offline FX"},
+            // Exact halves, where the shown and the copied amount once rounded apart.
+            {"228 yen to gbp", "1.18 GBP", "1.18", currency, "228 JPY → GBP · Offline FX"},
+            {"228 yen to aud", "2.30 AUD", "2.30", currency, "228 JPY → AUD · Offline FX"},
+            {"76 yen to cad", "0.70 CAD", "0.70", currency, "76 JPY → CAD · Offline FX"},
+            {"133 yen to eur", "0.80 EUR", "0.80", currency, "133 JPY → EUR · Offline FX"},
+            {"551 yen to eur", "3.34 EUR", "3.34", currency, "551 JPY → EUR · Offline FX"},
+            {"988 yen to gbp", "5.14 GBP", "5.14", currency, "988 JPY → GBP · Offline FX"},
             none("100 usd to xyz"),
             none("100 sek to usd"),
             none("nan usd to eur"),
