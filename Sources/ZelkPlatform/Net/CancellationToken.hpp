@@ -1,0 +1,21 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+namespace zelk::platform {
+
+// A flag that one thread raises and a running operation on another thread watches. Copies share
+// the flag: hand one copy to the operation and keep another to cancel it.
+class CancellationToken {
+  public:
+    CancellationToken();
+
+    void cancel() const noexcept;
+    bool isCancelled() const noexcept;
+
+  private:
+    std::shared_ptr<std::atomic<bool>> flag_;
+};
+
+} // namespace zelk::platform

@@ -1,0 +1,70 @@
+#include "ZelkPlatform/Net/HttpUrl.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+
+namespace zelk::platform {
+namespace {
+
+struct CurlUrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
+    char* value = nullptr;
+    if (curl_url_get(url, part, &value, 0) != CURLUE_OK || value == nullptr) {
+        return std::nullopt;
+    }
+    std::string text(value);
+    curl_free(value);
+    return text;
+}
+
+std::string asciiLowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+} // namespace
+
+std::optional<HttpUrl> HttpUrl::parse(std::string_view text) {
+    // curl reads C strings: an embedded NUL would cut the URL short.
+    if (text.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
+    const std::string copy(text);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    auto scheme = urlPart(url.get(), CURLUPART_SCHEME);
+    auto host = urlPart(url.get(), CURLUPART_HOST);
+    auto whole = urlPart(url.get(), CURLUPART_URL);
+    if (!scheme || !host || host->empty() || !whole) {
+        return std::nullopt;
+    }
+    return HttpUrl{asciiLowercased(std::move(*scheme)), asciiLowercased(std::move(*host)), std::move(*whole)};
+}
+
+bool isLoopbackHost(std::string_view host) {
+    std::string name = asciiLowercased(std::string(host));
+    if (name == "localhost") {
+        return true;
+    }
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
+        name = name.substr(1, name.size() - 2);
+    }
+    in_addr v4{};
+    if (inet_pton(AF_INET, name.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    return inet_pton(AF_INET6, name.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+} // namespace zelk::platform

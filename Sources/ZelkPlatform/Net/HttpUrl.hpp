@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelk::platform {
+
+// An absolute URL as the HTTP client reads it.
+struct HttpUrl {
+    std::string scheme; // lower-case
+    std::string host;   // lower-case; an IPv6 address keeps its brackets
+    std::string text;   // the whole URL, normalized
+
+    // Nothing unless the text is an absolute URL with a scheme and a host.
+    static std::optional<HttpUrl> parse(std::string_view text);
+};
+
+// "localhost", an address in 127.0.0.0/8 or ::1 (with or without brackets).
+bool isLoopbackHost(std::string_view host);
+
+} // namespace zelk::platform
