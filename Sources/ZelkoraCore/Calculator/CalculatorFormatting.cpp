@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -20,6 +21,10 @@ namespace {
 
 // ICU's calendars refuse moments beyond about 5.8 million years either side of 1970.
 constexpr double calendarMillisLimit = 183882168921600000.0;
+// Local midnight of 0001-01-01 and of 10000-01-01 in the proleptic Gregorian calendar: the
+// four-digit pattern and the era-less text cannot show a year outside them truthfully.
+constexpr double firstShownMillis = -62135596800000.0;
+constexpr double endOfShownMillis = 253402300800000.0;
 
 const icu::Locale& posixLocale() {
     static const icu::Locale locale("en_US_POSIX");
@@ -33,12 +38,13 @@ std::unique_ptr<icu::SimpleDateFormat> makeDateFormatter(const char* pattern) {
     if (U_FAILURE(status)) {
         return nullptr;
     }
-    auto* calendar = new icu::GregorianCalendar(icu::TimeZone::getGMT()->clone(), posixLocale(), status);
+    auto calendar = std::make_unique<icu::GregorianCalendar>(icu::TimeZone::getGMT()->clone(), posixLocale(), status);
+    // Gregorian rules before 1582 too, as ISO 8601 dates count; ICU switches to Julian ones by default.
+    calendar->setGregorianChange(std::numeric_limits<double>::lowest(), status);
     if (U_FAILURE(status)) {
-        delete calendar;
         return nullptr;
     }
-    formatter->adoptCalendar(calendar);
+    formatter->adoptCalendar(calendar.release());
     // A typed "2025-02-30" is no date rather than March 2.
     formatter->setLenient(false);
     return formatter;
@@ -130,6 +136,22 @@ std::string withoutSignedZero(std::string text) {
     return text;
 }
 
+// Whether the moment's local date, in the zone, lies in the years 1 to 9999.
+bool isWithinShownYears(double millisSince1970, const icu::TimeZone& zone) {
+    if (!std::isfinite(millisSince1970) || std::fabs(millisSince1970) > calendarMillisLimit) {
+        return false;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t rawOffset = 0;
+    int32_t dstOffset = 0;
+    zone.getOffset(millisSince1970, false, rawOffset, dstOffset, status);
+    if (U_FAILURE(status)) {
+        return false;
+    }
+    const double local = millisSince1970 + rawOffset + dstOffset;
+    return local >= firstShownMillis && local < endOfShownMillis;
+}
+
 std::string shortestRoundTrip(double value) {
     return fmt::format("{}", value);
 }
@@ -153,7 +175,7 @@ std::optional<std::string> formatDate(DateStyle style, double millisSince1970, c
     FormatterCache& cache = FormatterCache::shared();
     std::lock_guard lock(cache.mutex);
     icu::SimpleDateFormat* formatter = cache.dateFormatter(style, timeZone);
-    if (formatter == nullptr) {
+    if (formatter == nullptr || !isWithinShownYears(millisSince1970, formatter->getTimeZone())) {
         return std::nullopt;
     }
     icu::UnicodeString text;
@@ -176,7 +198,8 @@ std::optional<double> parseIsoDateMillis(std::string_view text, const std::strin
     }
     icu::ParsePosition position(0);
     const UDate date = formatter->parse(input, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) {
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length() ||
+        !isWithinShownYears(date, formatter->getTimeZone())) {
         return std::nullopt;
     }
     return date;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -44,6 +45,8 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendar(const std::string& timeZone
     auto calendar = std::make_unique<icu::GregorianCalendar>(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)), icu::Locale("en_US_POSIX"),
         status);
+    // Proleptic, like the formatters: Gregorian rules before 1582 too.
+    calendar->setGregorianChange(std::numeric_limits<double>::lowest(), status);
     if (U_FAILURE(status)) {
         return nullptr;
     }
@@ -135,20 +138,21 @@ std::optional<CalculationResult> dayCount(const std::string& text, const std::st
 struct RelativeUnit {
     UCalendarDateFields field;
     std::int64_t multiplier;
+    std::int64_t longestStep; // 10,000 years in this field
 };
 
 std::optional<RelativeUnit> relativeUnit(const std::string& word) {
     if (word == "day" || word == "days" || word == "d" || word == "gün" || word == "gun") {
-        return RelativeUnit{UCAL_DATE, 1};
+        return RelativeUnit{UCAL_DATE, 1, 3'652'500};
     }
     if (word == "week" || word == "weeks" || word == "w" || word == "hafta") {
-        return RelativeUnit{UCAL_DATE, 7};
+        return RelativeUnit{UCAL_DATE, 7, 3'652'500};
     }
     if (word == "month" || word == "months" || word == "m" || word == "ay") {
-        return RelativeUnit{UCAL_MONTH, 1};
+        return RelativeUnit{UCAL_MONTH, 1, 120'000};
     }
     if (word == "year" || word == "years" || word == "y" || word == "yıl" || word == "yil") {
-        return RelativeUnit{UCAL_YEAR, 1};
+        return RelativeUnit{UCAL_YEAR, 1, 10'000};
     }
     return std::nullopt;
 }
@@ -181,9 +185,9 @@ std::optional<CalculationResult> relativeDate(const std::string& text, double no
         return std::nullopt;
     }
     const auto amount = signedAmount(*(*groups)[3], *(*groups)[2] == "-", unit->multiplier);
-    // The calendar adds 32-bit amounts; beyond them lies no date it can show anyway.
-    if (!amount || *amount > std::numeric_limits<int32_t>::max() ||
-        *amount < std::numeric_limits<int32_t>::min()) {
+    // No step this long lands between the years 1 and 9999 from any date, and ICU's arithmetic
+    // wraps far before its 32-bit amounts run out.
+    if (!amount || std::abs(*amount) > unit->longestStep) {
         return std::nullopt;
     }
     auto calendar = makeCalendar(timeZone, nowMillis);

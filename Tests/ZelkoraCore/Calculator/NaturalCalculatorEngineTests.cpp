@@ -214,8 +214,19 @@ TEST_F(CalculatorTable, DatesInTheCallersZone) {
             {"TIMESTAMP 0", "1970-01-01 00:00:00 UTC", "1970-01-01 00:00:00 UTC", date, "Unix Timestamp (s)"},
             {"ts 1000000000000", "2001-09-09 01:46:40 UTC", "2001-09-09 01:46:40 UTC", date,
              "Unix Timestamp (ms)"},
-            {"ts 999999999999", "33658-09-27 01:46:39 UTC", "33658-09-27 01:46:39 UTC", date,
-             "Unix Timestamp (s)"},
+            // Still seconds (as milliseconds it would be 2001), so year 33658: beyond what is shown.
+            none("ts 999999999999"),
+            // The first and last second of the years 1 to 9999, in the proleptic Gregorian calendar.
+            {"ts -62135596800", "0001-01-01 00:00:00 UTC", "0001-01-01 00:00:00 UTC", date, "Unix Timestamp (s)"},
+            none("ts -62135596801"),
+            {"ts 253402300799", "9999-12-31 23:59:59 UTC", "9999-12-31 23:59:59 UTC", date, "Unix Timestamp (s)"},
+            none("ts 253402300800"),
+            // The Julian calendar would call this second 1582-10-04.
+            {"ts -12219292801", "1582-10-14 23:59:59 UTC", "1582-10-14 23:59:59 UTC", date, "Unix Timestamp (s)"},
+            {"days until 1582-10-05", "-161535 days", "-161535", date, "Days until 1582-10-05"},
+            {"days since 0001-01-01", "739260 days", "739260", date, "Days since 0001-01-01"},
+            none("days until 0000-12-31"),
+            none("days until 10000-01-01"),
             {"days until 2025-01-15", "5 days", "5", date, "Days until 2025-01-15"},
             {"days since 2025-01-09", "1 day", "1", date, "Days since 2025-01-09"},
             {"days until 2025-01-09", "-1 day", "-1", date, "Days until 2025-01-09"},
@@ -239,8 +250,10 @@ TEST_F(CalculatorTable, DatesInTheCallersZone) {
         {
             {"days until 2025-01-15", "4 days", "4", date, "Days until 2025-01-15"},
             {"ts 0", "1970-01-01 02:00:00 GMT+2", "1970-01-01 02:00:00 GMT+2", date, "Unix Timestamp (s)"},
+            none("ts 253402300799"), // already the year 10000 there
         },
         utc(2025, 1, 10, 22, 30), "Europe/Istanbul");
+    expectRows({none("ts -62135596800")}, utc(2025, 1, 10), "America/New_York"); // still the year 0 there
 }
 
 TEST_F(CalculatorTable, RelativeDatesUseCalendarArithmetic) {
@@ -260,6 +273,19 @@ TEST_F(CalculatorTable, RelativeDatesUseCalendarArithmetic) {
             none("now + 1317624576693539402 weeks"), // times 7 overflows 64 bits
             none("now + 99999999999999999999 days"),
             none("now + 9999999999 years"),
+            // Years 1 to 9999 only, counted in the proleptic Gregorian calendar.
+            {"today - 2024 years", "Wed, Jan 31, 0001", "0001-01-31", date, "ISO 0001-01-31"},
+            none("today - 2025 years"),
+            none("today - 2100 years"),
+            {"today + 7974 years", "Sun, Jan 31, 9999", "9999-01-31", date, "ISO 9999-01-31"},
+            none("today + 7975 years"),
+            none("today + 100000000 months"),
+            none("now - 100000000 months"),
+            none("now + 2147483647 days"),
+            {"now - 450 years", "Fri, Jan 31, 1575", "1575-01-31", date, "ISO 1575-01-31"},
+            {"now - 200000 days", "Tue, Jul 3, 1477", "1477-07-03", date, "ISO 1477-07-03"},
+            {"now - 739281 days", "Mon, Jan 1, 0001", "0001-01-01", date, "ISO 0001-01-01"},
+            none("now - 739282 days"),
             none("now + \u0663 days"),
         },
         utc(2025, 1, 31, 10));
