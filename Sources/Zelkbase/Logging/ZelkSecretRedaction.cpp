@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
+#include "ZelkPlatform/Text/IcuRegex.hpp"
 
 namespace zelk::ZelkSecretRedaction {
 namespace {
@@ -37,8 +36,8 @@ constexpr Rule kRules[] = {
 };
 
 struct CompiledRule {
-    std::unique_ptr<icu::RegexPattern> pattern;
-    icu::UnicodeString replacement;
+    platform::IcuRegex expression;
+    std::string replacement;
     std::array<std::string_view, 4> triggers;
     Scanner asciiScanner;
 };
@@ -48,13 +47,9 @@ const std::vector<CompiledRule>& compiledRules() {
     static const std::vector<CompiledRule> rules = [] {
         std::vector<CompiledRule> compiled;
         for (const Rule& rule : kRules) {
-            UErrorCode status = U_ZERO_ERROR;
-            UParseError parseError{};
-            std::unique_ptr<icu::RegexPattern> pattern(
-                icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(rule.pattern), 0, parseError, status));
-            if (U_SUCCESS(status) && pattern) {
-                compiled.push_back(
-                    {std::move(pattern), icu::UnicodeString::fromUTF8(rule.replacement), rule.triggers, rule.asciiScanner});
+            try {
+                compiled.push_back({platform::IcuRegex(rule.pattern), rule.replacement, rule.triggers, rule.asciiScanner});
+            } catch (const platform::IcuRegexError&) {
             }
         }
         return compiled;
@@ -82,34 +77,9 @@ bool mayMatch(const CompiledRule& rule, const std::string& loweredAscii) {
     });
 }
 
-// Matchers are reused per thread: building one per call costs more than the match itself.
-icu::RegexMatcher* matcherFor(std::size_t index, const CompiledRule& rule) {
-    thread_local std::vector<std::unique_ptr<icu::RegexMatcher>> matchers;
-    if (matchers.size() <= index) {
-        matchers.resize(index + 1);
-    }
-    if (!matchers[index]) {
-        UErrorCode status = U_ZERO_ERROR;
-        matchers[index].reset(rule.pattern->matcher(status));
-        if (U_FAILURE(status)) {
-            matchers[index].reset();
-        }
-    }
-    return matchers[index].get();
-}
-
-void applyExpression(std::size_t index, const CompiledRule& rule, icu::UnicodeString& text) {
-    icu::RegexMatcher* matcher = matcherFor(index, rule);
-    if (!matcher) {
-        return;
-    }
-    matcher->reset(text);
-    UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString replaced = matcher->replaceAll(rule.replacement, status);
-    // The matcher refers to `text`; detach it before `text` changes.
-    matcher->reset(icu::UnicodeString());
-    if (U_SUCCESS(status)) {
-        text = replaced;
+void applyExpression(const CompiledRule& rule, std::string& text) {
+    if (auto replaced = rule.expression.replaceAll(text, rule.replacement)) {
+        text = std::move(*replaced);
     }
 }
 
@@ -271,16 +241,6 @@ std::string scanAscii(Scanner scanner, std::string_view text) {
     return out;
 }
 
-std::string toUtf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
-
-icu::UnicodeString fromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
 } // namespace
 
 std::string redact(std::string_view text) {
@@ -298,9 +258,7 @@ std::string redact(std::string_view text) {
         if (rules[i].asciiScanner != Scanner::none) {
             current = scanAscii(rules[i].asciiScanner, current);
         } else {
-            icu::UnicodeString unicode = fromUtf8(current);
-            applyExpression(i, rules[i], unicode);
-            current = toUtf8(unicode);
+            applyExpression(rules[i], current);
         }
         lowered = asciiLowered(current);
     }
@@ -308,12 +266,11 @@ std::string redact(std::string_view text) {
 }
 
 std::string redactWithExpressions(std::string_view text) {
-    icu::UnicodeString current = fromUtf8(text);
-    const auto& rules = compiledRules();
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-        applyExpression(i, rules[i], current);
+    std::string current(text);
+    for (const CompiledRule& rule : compiledRules()) {
+        applyExpression(rule, current);
     }
-    return toUtf8(current);
+    return current;
 }
 
 } // namespace zelk::ZelkSecretRedaction

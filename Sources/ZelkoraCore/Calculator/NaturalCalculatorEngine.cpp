@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "ZelkPlatform/Text/IcuRegex.hpp"
 #include "ZelkoraCore/Calculator/CalculatorRegex.hpp"
 #include "ZelkoraCore/Calculator/CalculatorText.hpp"
 #include "ZelkoraCore/QuickTools/DeveloperQuickToolsEngine.hpp"
@@ -15,15 +16,17 @@ namespace {
 
 namespace convert = UnitAndCurrencyConverter;
 
-const CalculatorRegex& percentOfRegex() {
-    static const CalculatorRegex regex("^(?:%\\s*(\\d+(?:\\.\\d+)?)|(\\d+(?:\\.\\d+)?)\\s*%)\\s+of\\s+(.+)$",
-                                       true);
+using zelk::platform::IcuRegex;
+
+const IcuRegex& percentOfRegex() {
+    static const IcuRegex regex("^(?:%\\s*(\\d+(?:\\.\\d+)?)|(\\d+(?:\\.\\d+)?)\\s*%)\\s+of\\s+(.+)$",
+                                {.caseInsensitive = true, .workLimit = calculator::regexWorkLimit});
     return regex;
 }
 
-const CalculatorRegex& percentOpRegex() {
-    static const CalculatorRegex regex(
-        "^(.+?)\\s*([+\\-*/])\\s*(?:%\\s*(\\d+(?:\\.\\d+)?)|(\\d+(?:\\.\\d+)?)\\s*%)$", false);
+const IcuRegex& percentOpRegex() {
+    static const IcuRegex regex("^(.+?)\\s*([+\\-*/])\\s*(?:%\\s*(\\d+(?:\\.\\d+)?)|(\\d+(?:\\.\\d+)?)\\s*%)$",
+                                {.caseInsensitive = false, .workLimit = calculator::regexWorkLimit});
     return regex;
 }
 

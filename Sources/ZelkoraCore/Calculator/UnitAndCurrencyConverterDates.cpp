@@ -14,6 +14,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include "ZelkPlatform/Text/IcuRegex.hpp"
 #include "ZelkoraCore/Calculator/CalculatorFormatting.hpp"
 #include "ZelkoraCore/Calculator/CalculatorRegex.hpp"
 #include "ZelkoraCore/Calculator/CalculatorText.hpp"
@@ -25,11 +26,11 @@ using CalculatorFormatting::DateStyle;
 
 constexpr std::array<std::string_view, 3> timestampPrefixes{"ts ", "unix ", "timestamp "};
 
-const CalculatorRegex& relativeDateRegex() {
-    static const CalculatorRegex regex(
+const zelk::platform::IcuRegex& relativeDateRegex() {
+    static const zelk::platform::IcuRegex regex(
         "^(now|today|bugün|bugun|şimdi|simdi)\\s*([+-])\\s*(\\d+)\\s*"
         "(day|days|d|gün|gun|week|weeks|w|hafta|month|months|m|ay|year|years|y|yıl|yil)$",
-        true);
+        {.caseInsensitive = true, .workLimit = calculator::regexWorkLimit});
     return regex;
 }
 
