@@ -1,0 +1,46 @@
+#include "ZelkPlatform/Keychain/Keychain.hpp"
+
+#include <fmt/format.h>
+
+namespace zelk::platform {
+namespace {
+
+std::optional<KeychainError> invalidItem(std::string_view service, std::string_view account) {
+    if (service.empty() || account.empty()) {
+        return KeychainError(KeychainErrorKind::invalidItem, std::string(service), std::string(account),
+                             "an item needs both a service and an account name");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+KeychainError::KeychainError(KeychainErrorKind kind, std::string service, std::string account, std::string cause)
+    : kind_(kind), description_(fmt::format("keychain item {}/{}: {}", service, account, cause)) {}
+
+const char* KeychainError::what() const noexcept { return description_.c_str(); }
+
+std::expected<std::optional<std::string>, KeychainError> Keychain::readPassword(std::string_view service,
+                                                                                std::string_view account) const {
+    if (auto invalid = invalidItem(service, account)) {
+        return std::unexpected(std::move(*invalid));
+    }
+    return read(std::string(service), std::string(account));
+}
+
+std::expected<void, KeychainError> Keychain::savePassword(std::string_view service, std::string_view account,
+                                                          std::string_view password) {
+    if (auto invalid = invalidItem(service, account)) {
+        return std::unexpected(std::move(*invalid));
+    }
+    return save(std::string(service), std::string(account), password);
+}
+
+std::expected<bool, KeychainError> Keychain::deletePassword(std::string_view service, std::string_view account) {
+    if (auto invalid = invalidItem(service, account)) {
+        return std::unexpected(std::move(*invalid));
+    }
+    return remove(std::string(service), std::string(account));
+}
+
+} // namespace zelk::platform
