@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,26 @@ std::string awaitFileEndingWith(const fs::path& path, std::string_view ending) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return content;
+}
+
+// The locale and desktop variables the listing reads, all set for one case.
+struct DesktopSession {
+    DesktopSession(std::optional<std::string> language, std::optional<std::string> lang,
+                   std::optional<std::string> desktop = std::nullopt)
+        : language_("LANGUAGE", std::move(language)), all_("LC_ALL", std::nullopt),
+          messages_("LC_MESSAGES", std::nullopt), lang_("LANG", std::move(lang)),
+          desktop_("XDG_CURRENT_DESKTOP", std::move(desktop)) {}
+    zelk::testing::ScopedEnv language_, all_, messages_, lang_, desktop_;
+};
+
+std::vector<std::string> namesUnder(const std::vector<IndexedApplication>& apps, const fs::path& root) {
+    std::vector<std::string> found;
+    for (const auto& app : apps) {
+        if (app.path.starts_with(root.string())) {
+            found.push_back(app.name);
+        }
+    }
+    return found;
 }
 
 TEST(AppIndexerService, ScansTheFixtureBundlesAsSpecified) {
@@ -132,6 +153,7 @@ TEST(AppIndexerService, DefaultFoldersAreTheFourApplicationFolders) {
 
 TEST(AppIndexerService, IndexesTheDesktopEntriesOfAHome) {
     TempHome home;
+    const DesktopSession session(std::nullopt, "C");
     const fs::path user = home.dataHome() / "applications";
     const fs::path system = home.path() / "usr/share/applications";
     writeTextFile(user / "org.example.Editor.desktop",
@@ -163,6 +185,72 @@ TEST(AppIndexerService, IndexesTheDesktopEntriesOfAHome) {
     EXPECT_EQ(named(apps, "Konsole")->bundleID, "kde-konsole");
     EXPECT_EQ(named(apps, "Konsole")->version, "1.0");
     EXPECT_TRUE(named(apps, "ZelkJalo")->isQuorraApp);
+}
+
+TEST(AppIndexerService, DesktopEntryNamesFollowTheUsersLanguage) {
+    TempHome home;
+    const fs::path system = home.path() / "usr/share/applications";
+    writeTextFile(system / "files.desktop", "[Desktop Entry]\nType=Application\nName=Files\nName[de]=Dateien\nExec=f\n");
+    writeTextFile(system / "calc.desktop", "[Desktop Entry]\nType=Application\nName=Calculator\nName[de]=Rechner\n"
+                                           "Name[de_DE]=Taschenrechner\nExec=c\n");
+    struct Case {
+        std::optional<std::string> language, lang;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, "en_US.UTF-8", {"Calculator", "Files"}},
+        {std::nullopt, std::nullopt, {"Calculator", "Files"}},
+        {std::nullopt, "de_DE.UTF-8", {"Dateien", "Taschenrechner"}},
+        {std::nullopt, "de_AT.UTF-8", {"Dateien", "Rechner"}},
+        {"de_DE:en", "en_US.UTF-8", {"Dateien", "Taschenrechner"}},
+        // As desktops do it: no entry has an English translation, so the next language's counts.
+        {"en:de_DE", "en_US.UTF-8", {"Dateien", "Taschenrechner"}},
+        {"fr:de", "C", {"Dateien", "Rechner"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language.value_or("-") + " " + c.lang.value_or("-"));
+        const DesktopSession session(c.language, c.lang);
+        EXPECT_EQ(namesUnder(AppIndexerService::scanInstalledApplications(), home.path()), c.expected);
+    }
+}
+
+TEST(AppIndexerService, DesktopEntriesShowOnlyWhereTheDesktopWouldShowThem) {
+    TempHome home;
+    const fs::path user = home.dataHome() / "applications";
+    const fs::path system = home.path() / "usr/share/applications";
+    const fs::path bin = home.path() / "bin";
+    makeExecutable(bin / "present-tool", "#!/bin/sh\n");
+    const zelk::testing::ScopedEnv path("PATH", bin.string());
+    const auto app = [](const std::string& name, const std::string& lines) {
+        return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=x\n" + lines;
+    };
+    writeTextFile(system / "plain.desktop", app("Plain", ""));
+    writeTextFile(system / "tryabs.desktop", app("TryAbsolute", "TryExec=" + (bin / "present-tool").string() + "\n"));
+    writeTextFile(system / "tryrel.desktop", app("TryOnPath", "TryExec=present-tool\n"));
+    writeTextFile(system / "trymissing.desktop", app("TryMissing", "TryExec=missing-tool\n"));
+    writeTextFile(system / "trygone.desktop", app("TryGone", "TryExec=" + (bin / "gone").string() + "\n"));
+    writeTextFile(system / "gnome.desktop", app("GnomeOnly", "OnlyShowIn=GNOME;\n"));
+    writeTextFile(system / "notkde.desktop", app("NotKde", "NotShowIn=KDE;\n"));
+    // The user takes a system application off the list with a Hidden entry of the same id.
+    writeTextFile(system / "org.example.Unwanted.desktop", app("Unwanted", ""));
+    writeTextFile(user / "org.example.Unwanted.desktop", "[Desktop Entry]\nType=Application\nName=Unwanted\nHidden=true\n");
+
+    struct Case {
+        std::optional<std::string> desktop;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, {"NotKde", "Plain", "TryAbsolute", "TryOnPath"}},
+        {"GNOME", {"GnomeOnly", "NotKde", "Plain", "TryAbsolute", "TryOnPath"}},
+        {"ubuntu:GNOME", {"GnomeOnly", "NotKde", "Plain", "TryAbsolute", "TryOnPath"}},
+        {"KDE", {"Plain", "TryAbsolute", "TryOnPath"}},
+        {"gnome", {"NotKde", "Plain", "TryAbsolute", "TryOnPath"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop.value_or("-"));
+        const DesktopSession session(std::nullopt, "C", c.desktop);
+        EXPECT_EQ(namesUnder(AppIndexerService::scanInstalledApplications(), home.path()), c.expected);
+    }
 }
 
 TEST(AppIndexerService, LaunchesBundlesAndDesktopEntriesAsArgumentVectors) {
