@@ -62,6 +62,44 @@ std::set<std::string> runningPrograms(const fs::path& procRoot) {
     return programs;
 }
 
+struct LaunchPlan {
+    std::vector<std::string> argv;
+    fs::path workingDirectory;
+};
+
+std::expected<LaunchPlan, AppLaunchError> launchPlan(const std::string& path) {
+    using Kind = AppLaunchError::Kind;
+    std::error_code ec;
+    if (path.empty() || !fs::exists(path, ec)) {
+        return std::unexpected(AppLaunchError(Kind::notFound, path, "nothing exists there"));
+    }
+    if (isDesktopEntryFile(path)) {
+        const auto entry = DesktopEntry::read(path);
+        if (!entry) {
+            return std::unexpected(AppLaunchError(Kind::noProgram, path, "not a readable desktop entry"));
+        }
+        auto argv = entry->commandLine(path);
+        if (!argv) {
+            return std::unexpected(AppLaunchError(Kind::noProgram, path, argv.error()));
+        }
+        return LaunchPlan{std::move(*argv), entry->value("Path").value_or("")};
+    }
+    if (const auto executable = zelk::platform::bundleExecutablePath(path)) {
+        return LaunchPlan{{executable->string()}, {}};
+    }
+    return std::unexpected(AppLaunchError(Kind::noProgram, path, "no executable named in its Info.plist"));
+}
+
+// The spawner's text already starts with "cannot launch <program>: "; the error of ours names
+// the application in front, so only the program and its cause are kept.
+std::string withoutLead(std::string text) {
+    constexpr std::string_view lead = "cannot launch ";
+    if (text.starts_with(lead)) {
+        text.erase(0, lead.size());
+    }
+    return text;
+}
+
 std::optional<std::string> programPath(const IndexedApplication& app) {
     const auto argv = launchCommand(app.path);
     if (!argv) {
@@ -79,46 +117,23 @@ std::optional<std::string> programPath(const IndexedApplication& app) {
 
 } // namespace
 
-std::optional<std::vector<std::string>> launchCommand(const std::string& path, std::string* error) {
-    const auto fail = [error](std::string message) -> std::optional<std::vector<std::string>> {
-        if (error) {
-            *error = std::move(message);
-        }
-        return std::nullopt;
-    };
-    if (isDesktopEntryFile(path)) {
-        const auto entry = DesktopEntry::read(path);
-        if (!entry) {
-            return fail("cannot read desktop entry " + path);
-        }
-        auto argv = entry->commandLine(path);
-        if (!argv) {
-            return fail(path + ": " + argv.error());
-        }
-        return *argv;
+std::expected<std::vector<std::string>, AppLaunchError> launchCommand(const std::string& path) {
+    auto plan = launchPlan(path);
+    if (!plan) {
+        return std::unexpected(std::move(plan.error()));
     }
-    if (const auto executable = zelk::platform::bundleExecutablePath(path)) {
-        return std::vector<std::string>{executable->string()};
-    }
-    return fail("no executable named in " + path);
+    return std::move(plan->argv);
 }
 
-bool launchApplication(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !fs::exists(path, ec)) {
-        return false;
+std::expected<void, AppLaunchError> launchApplication(const std::string& path) {
+    auto plan = launchPlan(path);
+    if (!plan) {
+        return std::unexpected(std::move(plan.error()));
     }
-    const auto argv = launchCommand(path);
-    if (!argv) {
-        return false;
+    if (auto started = zelk::platform::launchDetached(plan->argv, plan->workingDirectory); !started) {
+        return std::unexpected(AppLaunchError(AppLaunchError::Kind::spawnFailed, path, withoutLead(started.error())));
     }
-    fs::path workingDirectory;
-    if (isDesktopEntryFile(path)) {
-        if (const auto entry = DesktopEntry::read(path)) {
-            workingDirectory = entry->value("Path").value_or("");
-        }
-    }
-    return zelk::platform::launchDetached(*argv, workingDirectory).has_value();
+    return {};
 }
 
 bool revealInFinder(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ZelkoraCore/Apps/AppLaunchError.hpp"
 #include "ZelkoraCore/Models/IndexedApplication.hpp"
 
 namespace zelkora {
@@ -52,13 +54,13 @@ std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& ap
                                        const std::filesystem::path& procRoot);
 
 // The program an application starts: a bundle's Contents/MacOS/<CFBundleExecutable>, a desktop
-// entry's expanded Exec line. An error text when there is none.
-std::optional<std::vector<std::string>> launchCommand(const std::string& path, std::string* error = nullptr);
+// entry's expanded Exec line; an error naming the path and the cause when there is none.
+std::expected<std::vector<std::string>, AppLaunchError> launchCommand(const std::string& path);
 
-// Starts the application detached. False when nothing exists at the path or the program cannot
+// Starts the application detached. Fails when nothing exists at the path or the program cannot
 // be started (no executable, no usable Exec line, spawn failure); what it does after it started
 // is not awaited.
-bool launchApplication(const std::string& path);
+std::expected<void, AppLaunchError> launchApplication(const std::string& path);
 
 // Shows the item in the file browser (the FileManager1 service, else the folder through
 // xdg-open). Returns false when neither could be asked.

@@ -100,7 +100,7 @@ std::expected<std::vector<Token>, std::string> splitExec(std::string_view exec) 
         current->quoted = true;
         for (++i;; ++i) {
             if (i >= exec.size()) {
-                return std::unexpected(std::string("unclosed quote in Exec"));
+                return std::unexpected(std::string("Exec has an unclosed quote"));
             }
             if (exec[i] == '"') {
                 break;
@@ -131,7 +131,7 @@ std::expected<std::optional<std::string>, std::string> expandToken(const std::st
             continue;
         }
         if (i + 1 == token.size()) {
-            return std::unexpected(std::string("field code cut short in Exec"));
+            return std::unexpected(std::string("Exec ends in a lone %"));
         }
         const char code = token[++i];
         switch (code) {
@@ -143,7 +143,7 @@ std::expected<std::optional<std::string>, std::string> expandToken(const std::st
         case 'd': case 'D': case 'n': case 'N': case 'v': case 'm': // deprecated
             break;
         default:
-            return std::unexpected("unknown field code %" + std::string(1, code) + " in Exec");
+            return std::unexpected("Exec has an unknown field code %" + std::string(1, code));
         }
     }
     // An argument that was only removed codes is gone, not an empty argument.
@@ -311,7 +311,7 @@ std::expected<std::vector<std::string>, std::string>
 DesktopEntry::commandLine(const std::filesystem::path& entryPath) const {
     const auto exec = value("Exec");
     if (!exec || exec->empty()) {
-        return std::unexpected(std::string("no Exec line"));
+        return std::unexpected(std::string("the entry has no Exec line"));
     }
     auto tokens = splitExec(*exec);
     if (!tokens) {

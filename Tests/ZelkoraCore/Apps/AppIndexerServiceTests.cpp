@@ -259,7 +259,8 @@ TEST(AppIndexerService, LaunchesBundlesAndDesktopEntriesAsArgumentVectors) {
     const fs::path bundle =
         makeBundle(home.path() / "Apps/Runner.app", {{"CFBundleName", "Runner"}, {"CFBundleExecutable", "run"}});
     makeExecutable(bundle / "Contents/MacOS/run", "#!/bin/sh\necho bundle > \"" + marker.string() + "\"\n");
-    ASSERT_TRUE(AppIndexerService::launchApplication(bundle.string()));
+    const auto launched = AppIndexerService::launchApplication(bundle.string());
+    ASSERT_TRUE(launched.has_value()) << launched.error().what();
     EXPECT_EQ(awaitFileEndingWith(marker, "\n"), "bundle\n");
 
     // Arguments reach the program as they are: no shell sees the semicolon or the quote.
@@ -268,27 +269,53 @@ TEST(AppIndexerService, LaunchesBundlesAndDesktopEntriesAsArgumentVectors) {
     const fs::path entry = writeTextFile(home.dataHome() / "applications/args.desktop",
                                          "[Desktop Entry]\nType=Application\nName=Args\nExec=" + script.string() +
                                              " \"a; touch pwned\" 100%% %U %c\n");
-    ASSERT_TRUE(AppIndexerService::launchApplication(entry.string()));
+    const auto launchedEntry = AppIndexerService::launchApplication(entry.string());
+    ASSERT_TRUE(launchedEntry.has_value()) << launchedEntry.error().what();
     EXPECT_EQ(awaitFileEndingWith(script.string() + ".out", "Args\n"), "a; touch pwned\n100%\nArgs\n");
     EXPECT_FALSE(fs::exists(home.path() / "pwned"));
 }
 
-TEST(AppIndexerService, LaunchFailsWhenNothingCanStart) {
+TEST(AppIndexerService, LaunchFailuresNameTheApplicationAndTheCause) {
     TempHome home;
+    const zelk::testing::ScopedEnv path("PATH", (home.path() / "bin").string());
     const fs::path noExecutable = makeBundle(home.path() / "Apps/Empty.app", {{"CFBundleName", "Empty"}});
     const fs::path missingExecutable =
         makeBundle(home.path() / "Apps/Gone.app", {{"CFBundleName", "Gone"}, {"CFBundleExecutable", "gone"}});
     const fs::path escaping =
         makeBundle(home.path() / "Apps/Escape.app", {{"CFBundleName", "Escape"}, {"CFBundleExecutable", "../../x"}});
-    const fs::path badCode = writeTextFile(home.path() / "bad.desktop", "[Desktop Entry]\nType=Application\nName=B\nExec=/bin/true %z\n");
-    const fs::path noExec = writeTextFile(home.path() / "noexec.desktop", "[Desktop Entry]\nType=Application\nName=N\n");
-    const fs::path missingProgram = writeTextFile(
-        home.path() / "missing.desktop", "[Desktop Entry]\nType=Application\nName=M\nExec=no-such-program-zelk\n");
-    for (const fs::path& path : {home.path() / "nothing-here.app", noExecutable, missingExecutable, escaping, badCode,
-                                 noExec, missingProgram}) {
-        SCOPED_TRACE(path.string());
-        EXPECT_FALSE(AppIndexerService::launchApplication(path.string()));
+    const auto entry = [&](const std::string& name, const std::string& lines) {
+        return writeTextFile(home.path() / name, "[Desktop Entry]\nType=Application\nName=N\n" + lines);
+    };
+    const fs::path plainFile = writeTextFile(home.path() / "bin/plain", "not a program\n");
+    using Kind = AppLaunchError::Kind;
+    struct Case {
+        fs::path path;
+        Kind kind;
+        std::string cause;
+    };
+    const std::vector<Case> cases{
+        {home.path() / "nothing-here.app", Kind::notFound, "nothing exists there"},
+        {noExecutable, Kind::noProgram, "no executable named in its Info.plist"},
+        {missingExecutable, Kind::spawnFailed, (missingExecutable / "Contents/MacOS/gone").string() + ": No such file or directory"},
+        {escaping, Kind::noProgram, "no executable named in its Info.plist"},
+        {entry("bad.desktop", "Exec=/bin/true %z\n"), Kind::noProgram, "Exec has an unknown field code %z"},
+        {entry("quote.desktop", "Exec=\"/bin/true\n"), Kind::noProgram, "Exec has an unclosed quote"},
+        {entry("noexec.desktop", ""), Kind::noProgram, "the entry has no Exec line"},
+        {entry("missing.desktop", "Exec=no-such-program-zelk\n"), Kind::spawnFailed, "no-such-program-zelk: not found on PATH"},
+        {entry("plain.desktop", "Exec=" + plainFile.string() + "\n"), Kind::spawnFailed, plainFile.string() + ": not executable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const auto launched = AppIndexerService::launchApplication(c.path.string());
+        ASSERT_FALSE(launched.has_value());
+        EXPECT_EQ(launched.error().kind(), c.kind);
+        EXPECT_EQ(launched.error().path(), c.path.string());
+        EXPECT_STREQ(launched.error().what(), ("cannot launch " + c.path.string() + ": " + c.cause).c_str());
     }
+    const auto failed = AppIndexerService::launchApplication((home.path() / "quote.desktop").string());
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().description(zelk::ZelkLanguage::tr),
+              (home.path() / "quote.desktop").string() + " başlatılamıyor: Exec has an unclosed quote");
 }
 
 TEST(AppIndexerService, RevealFallsBackToOpeningTheEnclosingFolder) {
