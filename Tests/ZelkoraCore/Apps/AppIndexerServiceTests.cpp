@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -331,31 +332,97 @@ TEST(AppIndexerService, RevealFallsBackToOpeningTheEnclosingFolder) {
     EXPECT_FALSE(AppIndexerService::revealInFinder(""));
 }
 
-TEST(AppIndexerService, RunningProgramsMapBackToIndexedApplications) {
+// One process of a fake process table laid out like /proc.
+struct FakeProcess {
+    std::optional<fs::path> exe;
+    std::vector<std::string> argv;
+    std::string cgroup = {};
+};
+
+fs::path makeProcessTable(const fs::path& root, const std::vector<FakeProcess>& processes) {
+    fs::create_directories(root);
+    int pid = 100;
+    for (const auto& process : processes) {
+        const fs::path dir = root / std::to_string(++pid);
+        std::string cmdline;
+        for (const auto& word : process.argv) {
+            cmdline += word + '\0';
+        }
+        writeTextFile(dir / "cmdline", cmdline);
+        if (process.exe) {
+            fs::create_symlink(*process.exe, dir / "exe");
+        }
+        if (!process.cgroup.empty()) {
+            writeTextFile(dir / "cgroup", process.cgroup);
+        }
+    }
+    // Not a process number: ignored whatever it runs.
+    writeTextFile(root / "self/cmdline", std::string("/bin/idle-zelk\0", 15));
+    return root;
+}
+
+TEST(AppIndexerService, RunningAppsAreKnownByTheirRealProgramNotTheirInterpreter) {
     TempHome home;
+    const fs::path bin = home.path() / "bin";
+    for (const char* name : {"python3", "flatpak", "gedit", "vim", "tool2"}) {
+        makeExecutable(bin / name, "#!/bin/sh\n");
+    }
+    const zelk::testing::ScopedEnv path("PATH", bin.string());
     const fs::path bundle =
         makeBundle(home.path() / "Apps/Alpha.app",
                    {{"CFBundleName", "Alpha"}, {"CFBundleIdentifier", "Com.Example.Alpha"}, {"CFBundleExecutable", "alpha"}});
-    makeExecutable(bundle / "Contents/MacOS/alpha", "#!/bin/sh\n");
+    const fs::path alpha = bundle / "Contents/MacOS/alpha";
+    makeExecutable(alpha, "#!/bin/sh\n");
     const fs::path tool = home.path() / "opt/tool/run";
     makeExecutable(tool, "#!/bin/sh\n");
-    const fs::path entry = writeTextFile(home.dataHome() / "applications/org.example.Tool.desktop",
-                                         "[Desktop Entry]\nType=Application\nName=Tool\nExec=" + tool.string() + " %U\n");
-    writeTextFile(home.dataHome() / "applications/idle.desktop",
-                  "[Desktop Entry]\nType=Application\nName=Idle\nExec=/bin/idle-zelk\n");
+    const fs::path script = home.path() / "share/viewer/viewer.py";
+    const fs::path shellRun = home.path() / "opt/shelled/run";
+    makeExecutable(shellRun, "#!/bin/sh\n");
+    const fs::path applications = home.dataHome() / "applications";
+    const auto entry = [&](const std::string& id, const std::string& exec) {
+        writeTextFile(applications / (id + ".desktop"),
+                      "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + exec + "\n");
+    };
+    entry("tool", tool.string() + " %U");
+    entry("viewer", "python3 " + script.string() + " %F");
+    entry("editor", "gedit %U");
+    entry("wrapped", "env GDK_BACKEND=x11 " + (bin / "tool2").string());
+    entry("calc", "flatpak run --branch=stable org.example.Calc");
+    entry("shelled", "sh -c \"cd " + shellRun.parent_path().string() + " && exec ./run\"");
+    entry("idle", "/bin/idle-zelk");
+    const auto apps = AppIndexerService::scanApplications({home.path() / "Apps"}, {applications});
+    ASSERT_EQ(apps.size(), 8u);
 
-    const fs::path proc = home.path() / "proc";
-    fs::create_directories(proc / "101");
-    fs::create_symlink(bundle / "Contents/MacOS/alpha", proc / "101/exe");
-    // A script: the interpreter is the executable, the script the second word.
-    writeTextFile(proc / "202/cmdline", std::string("/bin/sh\0", 8) + tool.string() + std::string("\0--flag\0", 8));
-    writeTextFile(proc / "self/cmdline", std::string("/bin/idle-zelk\0", 15)); // not a process number
-
-    const auto apps = AppIndexerService::scanApplications({home.path() / "Apps"}, {home.dataHome() / "applications"});
-    ASSERT_EQ(apps.size(), 3u);
-    EXPECT_EQ(AppIndexerService::runningBundleIDs(apps, proc),
-              (std::set<std::string>{"com.example.alpha", "org.example.tool"}));
-    (void)entry;
+    const fs::path python = bin / "python3";
+    const std::string flatpakGroup =
+        "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-flatpak-org.example.Calc-4321.scope\n";
+    struct Case {
+        std::string what;
+        std::vector<FakeProcess> processes;
+        std::set<std::string> running;
+    };
+    const std::vector<Case> cases{
+        {"nothing", {}, {}},
+        {"a bundle's executable", {{alpha, {alpha.string()}}}, {"com.example.alpha"}},
+        {"a script through its interpreter", {{"/bin/sh", {"/bin/sh", tool.string(), "--flag"}}}, {"tool"}},
+        {"some other Python program", {{python, {"python3", "/usr/lib/other/other.py"}}}, {}},
+        {"a bare Python", {{python, {"python3"}}}, {}},
+        {"the entry's Python script", {{python, {python.string(), "-u", script.string()}}}, {"viewer"}},
+        {"an editor with another app's program open", {{bin / "vim", {"vim", (bin / "gedit").string()}}}, {}},
+        {"the editor itself", {{bin / "gedit", {"gedit", "/etc/hosts"}}}, {"editor"}},
+        {"the program behind env", {{bin / "tool2", {(bin / "tool2").string()}}}, {"wrapped"}},
+        {"env alone", {{"/usr/bin/env", {"env"}}}, {}},
+        {"the Flatpak app in its sandbox", {{"/app/bin/calc", {"calc"}, flatpakGroup}}, {"calc"}},
+        {"another Flatpak app", {{bin / "flatpak", {"flatpak", "run", "org.other.App"}}}, {}},
+        {"the program a shell line runs", {{shellRun, {shellRun.string()}}}, {"shelled"}},
+        {"a shell", {{"/bin/sh", {"sh"}}}, {}},
+    };
+    int table = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path proc = makeProcessTable(home.path() / ("proc" + std::to_string(++table)), c.processes);
+        EXPECT_EQ(AppIndexerService::runningBundleIDs(apps, proc), c.running);
+    }
 }
 
 } // namespace
