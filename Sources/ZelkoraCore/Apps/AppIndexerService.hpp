@@ -47,7 +47,9 @@ std::vector<IndexedApplication> scanInstalledApplications();
 bool isQuorraApp(std::string_view name, std::string_view bundleID);
 
 // The lower-cased bundle identifiers of running programs found among `applications`: a process
-// counts when its executable or its command line's program is the application's program.
+// counts when it runs the application's real program (ProgramIdentity): its executable, the
+// script of an interpreter, the program behind a wrapper, or the sandbox of a Flatpak or Snap
+// id; an interpreter or wrapper alone never counts.
 std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& applications);
 // The same over another process table laid out like /proc (tests).
 std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& applications,

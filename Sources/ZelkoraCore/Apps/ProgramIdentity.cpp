@@ -70,9 +70,25 @@ bool takesValue(Family family, std::string_view option) {
     case Family::java: return isIn(option, {"-cp", "-classpath", "--class-path", "-p", "--module-path", "--add-modules"});
     case Family::lua: return isIn(option, {"-l"});
     case Family::gjs: return isIn(option, {"-I", "--include-path"});
-    case Family::wrapper: return isIn(option, {"-n", "-c", "-i", "-o", "-e", "--adjustment", "--class", "--classdata"});
     default: return false;
     }
+}
+
+// Options of a wrapper (nice, ionice, stdbuf, exec …) whose value is the next word.
+bool wrapperTakesValue(std::string_view wrapper, std::string_view option) {
+    if (wrapper == "nice") return isIn(option, {"-n", "--adjustment"});
+    if (wrapper == "ionice") return isIn(option, {"-c", "-n", "-p", "-P", "-u", "--class", "--classdata"});
+    if (wrapper == "stdbuf") return isIn(option, {"-i", "-o", "-e", "--input", "--output", "--error"});
+    if (wrapper == "exec") return option == "-a";
+    return false;
+}
+
+// `flatpak run` options whose value may follow as the next word ("--command calc").
+bool flatpakTakesValue(std::string_view option) {
+    return isIn(option, {"--command", "--branch", "--arch", "--runtime", "--runtime-version", "--cwd", "--env",
+                         "--filesystem", "--nofilesystem", "--socket", "--nosocket", "--device", "--nodevice",
+                         "--share", "--unshare", "--persist", "--talk-name", "--own-name", "--system-talk-name",
+                         "--system-own-name", "--add-policy", "--remove-policy", "--app-path", "--usr-path"});
 }
 
 // Options that hand the interpreter its program as text or as a module instead of a file.
@@ -171,6 +187,9 @@ std::vector<std::vector<std::string>> shellCommands(std::string_view text) {
         const char c = text[i];
         if (c == ' ' || c == '\t') {
             endWord();
+        } else if (c == '&' && ((i > 0 && (text[i - 1] == '>' || text[i - 1] == '<')) ||
+                                (i + 1 < text.size() && text[i + 1] == '>'))) {
+            word = word.value_or("") + c; // a redirection (2>&1, &>file), not a separator
         } else if (c == ';' || c == '&' || c == '|' || c == '\n' || c == '(' || c == ')') {
             endCommand();
         } else if (c == '\'') {
@@ -208,6 +227,10 @@ bool isAssignment(std::string_view word) {
 std::vector<std::string> keysAt(Words argv, const Resolver& resolver, int depth);
 
 std::vector<std::string> shellLineKeys(std::string_view line, Resolver resolver, int depth) {
+    // A command substitution decides what runs only when the line runs.
+    if (line.find("$(") != std::string_view::npos || line.find('`') != std::string_view::npos) {
+        return {};
+    }
     const auto commands = shellCommands(line);
     // "cd /opt/x && exec ./run": the folder a later relative program starts from.
     for (std::size_t i = 0; i + 1 < commands.size(); ++i) {
@@ -229,8 +252,8 @@ std::vector<std::string> shellLineKeys(std::string_view line, Resolver resolver,
     while (!last.empty() && isAssignment(last.front())) {
         last = last.subspan(1);
     }
-    // A variable or a substitution as the program is decided only when the line runs.
-    if (last.empty() || last.front().find_first_of("$`") != std::string::npos) {
+    // A variable as the program is decided only when the line runs.
+    if (last.empty() || last.front().find('$') != std::string::npos) {
         return {};
     }
     return keysAt(last, resolver, depth + 1);
@@ -308,19 +331,18 @@ std::vector<std::string> envKeys(Words argv, const Resolver& resolver, int depth
 }
 
 std::vector<std::string> wrapperKeys(Words argv, const Resolver& resolver, int depth) {
-    const Family family = Family::wrapper;
+    const std::string name = baseName(argv[0]);
     std::size_t i = 1;
     for (; i < argv.size() && argv[i].size() > 1 && argv[i][0] == '-'; ++i) {
         if (argv[i] == "--") {
             ++i;
             break;
         }
-        if (takesValue(family, argv[i])) {
+        if (wrapperTakesValue(name, argv[i])) {
             ++i;
         }
     }
     // chrt and taskset take a priority or a mask before the program.
-    const std::string name = baseName(argv[0]);
     if ((name == "chrt" || name == "taskset") && i < argv.size()) {
         ++i;
     }
@@ -333,11 +355,15 @@ std::vector<std::string> sandboxKeys(Family family, Words argv, const Resolver& 
     if (run == argv.end()) {
         return programKeys(argv[0], resolver);
     }
-    const auto id = std::find_if(run + 1, argv.end(), [](const std::string& word) { return !word.starts_with('-'); });
-    if (id == argv.end()) {
-        return {};
+    for (auto word = run + 1; word != argv.end(); ++word) {
+        if (!word->starts_with('-')) {
+            return {family == Family::flatpak ? "flatpak:" + *word : "snap:" + snapName(*word)};
+        }
+        if (family == Family::flatpak && flatpakTakesValue(*word) && word + 1 != argv.end()) {
+            ++word;
+        }
     }
-    return {family == Family::flatpak ? "flatpak:" + *id : "snap:" + snapName(*id)};
+    return {};
 }
 
 std::vector<std::string> keysAt(Words argv, const Resolver& resolver, int depth) {
