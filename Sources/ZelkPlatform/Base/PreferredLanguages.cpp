@@ -44,7 +44,8 @@ std::string withoutCodeset(std::string_view locale) {
         return std::string(locale);
     }
     const auto at = locale.find('@', dot);
-    return std::string(locale.substr(0, dot)) + std::string(at == std::string_view::npos ? "" : locale.substr(at));
+    return std::string(locale.substr(0, dot)) +
+           std::string(at == std::string_view::npos ? "" : locale.substr(at));
 }
 
 bool isPosixLocale(std::string_view name) {

@@ -10,7 +10,7 @@ namespace zelkora {
 // Why an application could not be started: the bundle or desktop entry it was asked for, and the
 // cause ("cannot launch /usr/share/applications/x.desktop: Exec has an unclosed quote").
 class AppLaunchError : public std::exception {
-public:
+  public:
     enum class Kind {
         notFound,    // nothing at the path
         noProgram,   // no executable named, or an Exec line that cannot be run
@@ -25,7 +25,7 @@ public:
     const char* what() const noexcept override { return english_.c_str(); }
     std::string description(zelk::ZelkLanguage language) const;
 
-private:
+  private:
     Kind kind_;
     std::string path_;
     std::string cause_;

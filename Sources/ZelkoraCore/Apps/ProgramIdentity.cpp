@@ -15,7 +15,24 @@ using Words = std::span<const std::string>;
 // A shell line inside a shell line inside …: deeper than this is no launcher's Exec line.
 constexpr int kMaxDepth = 8;
 
-enum class Family { none, shell, python, perl, ruby, node, php, java, lua, gjs, tcl, rscript, env, wrapper, flatpak, snap };
+enum class Family {
+    none,
+    shell,
+    python,
+    perl,
+    ruby,
+    node,
+    php,
+    java,
+    lua,
+    gjs,
+    tcl,
+    rscript,
+    env,
+    wrapper,
+    flatpak,
+    snap
+};
 
 // "python3.11" -> true for "python": the name, then only a version.
 bool isVersioned(std::string_view name, std::string_view stem) {
@@ -25,7 +42,8 @@ bool isVersioned(std::string_view name, std::string_view stem) {
 }
 
 Family familyOf(std::string_view name) {
-    constexpr std::array<std::string_view, 10> shells{"sh", "bash", "dash", "zsh", "ksh", "mksh", "ash", "fish", "csh", "tcsh"};
+    constexpr std::array<std::string_view, 10> shells{"sh",   "bash", "dash", "zsh", "ksh",
+                                                      "mksh", "ash",  "fish", "csh", "tcsh"};
     if (std::find(shells.begin(), shells.end(), name) != shells.end()) {
         return Family::shell;
     }
@@ -33,26 +51,39 @@ Family familyOf(std::string_view name) {
         std::string_view stem;
         Family family;
     };
-    constexpr std::array<Versioned, 10> versioned{{{"python", Family::python}, {"pypy", Family::python},
-                                                   {"perl", Family::perl}, {"ruby", Family::ruby}, {"php", Family::php},
-                                                   {"lua", Family::lua}, {"luajit", Family::lua}, {"tclsh", Family::tcl},
-                                                   {"wish", Family::tcl}, {"node", Family::node}}};
+    constexpr std::array<Versioned, 10> versioned{{{"python", Family::python},
+                                                   {"pypy", Family::python},
+                                                   {"perl", Family::perl},
+                                                   {"ruby", Family::ruby},
+                                                   {"php", Family::php},
+                                                   {"lua", Family::lua},
+                                                   {"luajit", Family::lua},
+                                                   {"tclsh", Family::tcl},
+                                                   {"wish", Family::tcl},
+                                                   {"node", Family::node}}};
     for (const auto& [stem, family] : versioned) {
         if (isVersioned(name, stem)) {
             return family;
         }
     }
-    if (name == "nodejs") return Family::node;
-    if (name == "java") return Family::java;
-    if (name == "gjs") return Family::gjs;
-    if (name == "Rscript") return Family::rscript;
-    if (name == "env") return Family::env;
+    if (name == "nodejs")
+        return Family::node;
+    if (name == "java")
+        return Family::java;
+    if (name == "gjs")
+        return Family::gjs;
+    if (name == "Rscript")
+        return Family::rscript;
+    if (name == "env")
+        return Family::env;
     if (name == "nohup" || name == "setsid" || name == "nice" || name == "ionice" || name == "exec" ||
         name == "stdbuf" || name == "chrt" || name == "taskset") {
         return Family::wrapper;
     }
-    if (name == "flatpak") return Family::flatpak;
-    if (name == "snap") return Family::snap;
+    if (name == "flatpak")
+        return Family::flatpak;
+    if (name == "snap")
+        return Family::snap;
     return Family::none;
 }
 
@@ -63,47 +94,90 @@ bool isIn(std::string_view word, std::initializer_list<std::string_view> list) {
 // Options of an interpreter whose value is the next word.
 bool takesValue(Family family, std::string_view option) {
     switch (family) {
-    case Family::python: return isIn(option, {"-W", "-X", "-Q"});
-    case Family::ruby: return isIn(option, {"-I", "-r", "-C"});
-    case Family::node: return isIn(option, {"-r", "--require", "--loader", "--import", "-C", "--conditions"});
-    case Family::php: return isIn(option, {"-c", "-d", "-z"});
-    case Family::java: return isIn(option, {"-cp", "-classpath", "--class-path", "-p", "--module-path", "--add-modules"});
-    case Family::lua: return isIn(option, {"-l"});
-    case Family::gjs: return isIn(option, {"-I", "--include-path"});
-    default: return false;
+    case Family::python:
+        return isIn(option, {"-W", "-X", "-Q"});
+    case Family::ruby:
+        return isIn(option, {"-I", "-r", "-C"});
+    case Family::node:
+        return isIn(option, {"-r", "--require", "--loader", "--import", "-C", "--conditions"});
+    case Family::php:
+        return isIn(option, {"-c", "-d", "-z"});
+    case Family::java:
+        return isIn(option, {"-cp", "-classpath", "--class-path", "-p", "--module-path", "--add-modules"});
+    case Family::lua:
+        return isIn(option, {"-l"});
+    case Family::gjs:
+        return isIn(option, {"-I", "--include-path"});
+    default:
+        return false;
     }
 }
 
 // Options of a wrapper (nice, ionice, stdbuf, exec …) whose value is the next word.
 bool wrapperTakesValue(std::string_view wrapper, std::string_view option) {
-    if (wrapper == "nice") return isIn(option, {"-n", "--adjustment"});
-    if (wrapper == "ionice") return isIn(option, {"-c", "-n", "-p", "-P", "-u", "--class", "--classdata"});
-    if (wrapper == "stdbuf") return isIn(option, {"-i", "-o", "-e", "--input", "--output", "--error"});
-    if (wrapper == "exec") return option == "-a";
+    if (wrapper == "nice")
+        return isIn(option, {"-n", "--adjustment"});
+    if (wrapper == "ionice")
+        return isIn(option, {"-c", "-n", "-p", "-P", "-u", "--class", "--classdata"});
+    if (wrapper == "stdbuf")
+        return isIn(option, {"-i", "-o", "-e", "--input", "--output", "--error"});
+    if (wrapper == "exec")
+        return option == "-a";
     return false;
 }
 
 // `flatpak run` options whose value may follow as the next word ("--command calc").
 bool flatpakTakesValue(std::string_view option) {
-    return isIn(option, {"--command", "--branch", "--arch", "--runtime", "--runtime-version", "--cwd", "--env",
-                         "--filesystem", "--nofilesystem", "--socket", "--nosocket", "--device", "--nodevice",
-                         "--share", "--unshare", "--persist", "--talk-name", "--own-name", "--system-talk-name",
-                         "--system-own-name", "--add-policy", "--remove-policy", "--app-path", "--usr-path"});
+    return isIn(option, {"--command",
+                         "--branch",
+                         "--arch",
+                         "--runtime",
+                         "--runtime-version",
+                         "--cwd",
+                         "--env",
+                         "--filesystem",
+                         "--nofilesystem",
+                         "--socket",
+                         "--nosocket",
+                         "--device",
+                         "--nodevice",
+                         "--share",
+                         "--unshare",
+                         "--persist",
+                         "--talk-name",
+                         "--own-name",
+                         "--system-talk-name",
+                         "--system-own-name",
+                         "--add-policy",
+                         "--remove-policy",
+                         "--app-path",
+                         "--usr-path"});
 }
 
 // Options that hand the interpreter its program as text or as a module instead of a file.
 std::optional<std::string_view> inlineKind(Family family, std::string_view option) {
     switch (family) {
-    case Family::python: return option == "-c" ? "code:" : option == "-m" ? "module:" : std::optional<std::string_view>();
-    case Family::perl: return isIn(option, {"-e", "-E"}) ? std::optional<std::string_view>("code:") : std::nullopt;
-    case Family::ruby: return option == "-e" ? std::optional<std::string_view>("code:") : std::nullopt;
-    case Family::node: return isIn(option, {"-e", "--eval", "-p", "--print"}) ? std::optional<std::string_view>("code:") : std::nullopt;
-    case Family::php: return option == "-r" ? std::optional<std::string_view>("code:") : std::nullopt;
-    case Family::lua: return option == "-e" ? std::optional<std::string_view>("code:") : std::nullopt;
-    case Family::gjs: return option == "-c" ? std::optional<std::string_view>("code:") : std::nullopt;
-    case Family::rscript: return option == "-e" ? std::optional<std::string_view>("code:") : std::nullopt;
-    case Family::java: return isIn(option, {"-m", "--module"}) ? std::optional<std::string_view>("module:") : std::nullopt;
-    default: return std::nullopt;
+    case Family::python:
+        return option == "-c" ? "code:" : option == "-m" ? "module:" : std::optional<std::string_view>();
+    case Family::perl:
+        return isIn(option, {"-e", "-E"}) ? std::optional<std::string_view>("code:") : std::nullopt;
+    case Family::ruby:
+        return option == "-e" ? std::optional<std::string_view>("code:") : std::nullopt;
+    case Family::node:
+        return isIn(option, {"-e", "--eval", "-p", "--print"}) ? std::optional<std::string_view>("code:")
+                                                               : std::nullopt;
+    case Family::php:
+        return option == "-r" ? std::optional<std::string_view>("code:") : std::nullopt;
+    case Family::lua:
+        return option == "-e" ? std::optional<std::string_view>("code:") : std::nullopt;
+    case Family::gjs:
+        return option == "-c" ? std::optional<std::string_view>("code:") : std::nullopt;
+    case Family::rscript:
+        return option == "-e" ? std::optional<std::string_view>("code:") : std::nullopt;
+    case Family::java:
+        return isIn(option, {"-m", "--module"}) ? std::optional<std::string_view>("module:") : std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -130,7 +204,9 @@ std::optional<std::string> resolvedPath(const std::string& word, const Resolver&
 }
 
 // "/snap/bin/foo.bar" runs the app bar of the snap foo.
-std::string snapName(std::string_view app) { return std::string(app.substr(0, app.find('.'))); }
+std::string snapName(std::string_view app) {
+    return std::string(app.substr(0, app.find('.')));
+}
 
 std::vector<std::string> programKeys(const std::string& word, const Resolver& resolver) {
     if (word.find('/') == std::string::npos) {
@@ -194,12 +270,15 @@ std::vector<std::vector<std::string>> shellCommands(std::string_view text) {
             endCommand();
         } else if (c == '\'') {
             const auto close = text.find('\'', i + 1);
-            word = word.value_or("") + std::string(text.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1));
+            word = word.value_or("") +
+                   std::string(text.substr(i + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                                  : close - i - 1));
             i = close == std::string_view::npos ? text.size() : close;
         } else if (c == '"') {
             std::string quoted;
             for (++i; i < text.size() && text[i] != '"'; ++i) {
-                if (text[i] == '\\' && i + 1 < text.size() && std::string_view("\"\\$`").find(text[i + 1]) != std::string_view::npos) {
+                if (text[i] == '\\' && i + 1 < text.size() &&
+                    std::string_view("\"\\$`").find(text[i + 1]) != std::string_view::npos) {
                     ++i;
                 }
                 quoted.push_back(text[i]);
@@ -241,8 +320,9 @@ std::vector<std::string> shellLineKeys(std::string_view line, Resolver resolver,
     // The last command that starts a program: builtins such as "wait" or "exit" after it start
     // none.
     const auto isBuiltin = [](const std::vector<std::string>& command) {
-        return command.empty() || isIn(command.front(), {"wait", "exit", "true", "false", ":", "echo", "printf", "cd",
-                                                         "export", "unset", "set", "read", "test", "[", "trap"});
+        return command.empty() ||
+               isIn(command.front(), {"wait", "exit", "true", "false", ":", "echo", "printf", "cd", "export",
+                                      "unset", "set", "read", "test", "[", "trap"});
     };
     const auto chosen = std::find_if_not(commands.rbegin(), commands.rend(), isBuiltin);
     if (chosen == commands.rend()) {
@@ -372,13 +452,19 @@ std::vector<std::string> keysAt(Words argv, const Resolver& resolver, int depth)
     }
     const Family family = familyOf(baseName(argv[0]));
     switch (family) {
-    case Family::none: return programKeys(argv[0], resolver);
-    case Family::shell: return shellKeys(argv, resolver, depth);
-    case Family::env: return envKeys(argv, resolver, depth);
-    case Family::wrapper: return wrapperKeys(argv, resolver, depth);
+    case Family::none:
+        return programKeys(argv[0], resolver);
+    case Family::shell:
+        return shellKeys(argv, resolver, depth);
+    case Family::env:
+        return envKeys(argv, resolver, depth);
+    case Family::wrapper:
+        return wrapperKeys(argv, resolver, depth);
     case Family::flatpak:
-    case Family::snap: return sandboxKeys(family, argv, resolver);
-    default: return interpreterKeys(family, argv, resolver);
+    case Family::snap:
+        return sandboxKeys(family, argv, resolver);
+    default:
+        return interpreterKeys(family, argv, resolver);
     }
 }
 
@@ -415,8 +501,9 @@ std::vector<std::string> keys(std::span<const std::string> argv, const Resolver&
     return keysAt(argv, resolver, 0);
 }
 
-std::vector<std::string> processKeys(const std::optional<fs::path>& executable, std::span<const std::string> argv,
-                                     const fs::path& workingDirectory, std::string_view controlGroups) {
+std::vector<std::string> processKeys(const std::optional<fs::path>& executable,
+                                     std::span<const std::string> argv, const fs::path& workingDirectory,
+                                     std::string_view controlGroups) {
     std::vector<std::string> out;
     if (executable && executable->is_absolute()) {
         // A program replaced by an update while it runs shows as "/usr/bin/x (deleted)".

@@ -32,7 +32,8 @@ std::vector<std::string> keys(std::span<const std::string> argv, const Resolver&
 // The keys of a process: its executable (its real program when it is no interpreter), its
 // command line read as above, and what its control group says of a Flatpak or Snap sandbox.
 std::vector<std::string> processKeys(const std::optional<std::filesystem::path>& executable,
-                                     std::span<const std::string> argv, const std::filesystem::path& workingDirectory,
+                                     std::span<const std::string> argv,
+                                     const std::filesystem::path& workingDirectory,
                                      std::string_view controlGroups);
 
 } // namespace zelkora::ProgramIdentity

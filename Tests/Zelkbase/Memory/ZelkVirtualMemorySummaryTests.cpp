@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 using zelk::testing::readTextFile;
 using zelk::testing::testsDir;
 
-fs::path fixture(const std::string& name) { return testsDir() / "Zelkbase/Fixtures" / name; }
+fs::path fixture(const std::string& name) {
+    return testsDir() / "Zelkbase/Fixtures" / name;
+}
 
 // The summary the kernel's own figures give, as the telemetry bus builds it from these files.
 ZelkVirtualMemorySummary summaryFrom(const std::string& meminfo, const std::string& swaps) {

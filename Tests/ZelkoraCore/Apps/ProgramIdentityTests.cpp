@@ -25,7 +25,9 @@ std::optional<fs::path> fakeLookup(const std::string& name) {
     return kBin / name;
 }
 
-std::string inBin(const std::string& name) { return "program:" + (kBin / name).string(); }
+std::string inBin(const std::string& name) {
+    return "program:" + (kBin / name).string();
+}
 
 TEST(ProgramIdentity, ExecLinesAreKnownByTheirRealProgram) {
     struct Case {
@@ -40,7 +42,8 @@ TEST(ProgramIdentity, ExecLinesAreKnownByTheirRealProgram) {
         {{"pythonista", "/a/b.py"}, {inBin("pythonista")}}, // not an interpreter's name
         // Interpreters: the script decides.
         {{"python3", "/usr/share/x/x.py"}, {"program:/usr/share/x/x.py"}},
-        {{"/usr/bin/python3.11", "-u", "-W", "ignore", "/usr/share/x/x.py", "--flag"}, {"program:/usr/share/x/x.py"}},
+        {{"/usr/bin/python3.11", "-u", "-W", "ignore", "/usr/share/x/x.py", "--flag"},
+         {"program:/usr/share/x/x.py"}},
         {{"python3", "-m", "foo.app", "--x"}, {"module:foo.app"}},
         {{"python3", "-c", "import x; x.run()"}, {"code:import x; x.run()"}},
         {{"python3"}, {inBin("python3")}},
@@ -53,7 +56,8 @@ TEST(ProgramIdentity, ExecLinesAreKnownByTheirRealProgram) {
         {{"nodejs", "/srv/app.js"}, {"program:/srv/app.js"}},
         {{"java", "-Xmx1g", "-jar", "/opt/x/app.jar"}, {"program:/opt/x/app.jar"}},
         {{"java", "-cp", "/opt/x/a.jar", "org.x.Main"}, {"name:org.x.Main"}},
-        {{"gjs", "/usr/share/org.gnome.Maps/org.gnome.Maps"}, {"program:/usr/share/org.gnome.Maps/org.gnome.Maps"}},
+        {{"gjs", "/usr/share/org.gnome.Maps/org.gnome.Maps"},
+         {"program:/usr/share/org.gnome.Maps/org.gnome.Maps"}},
         // Wrappers: the program they start decides.
         {{"env", "A=1", "B=two words", "gedit"}, {inBin("gedit")}},
         {{"/usr/bin/env", "-u", "X", "-i", "python3", "/a/b.py"}, {"program:/a/b.py"}},
@@ -77,14 +81,17 @@ TEST(ProgramIdentity, ExecLinesAreKnownByTheirRealProgram) {
         {{"sh", "-c", "`which x`"}, {}},
         {{"sh", "-c"}, {}},
         // Sandboxes: the application id decides.
-        {{"flatpak", "run", "--branch=stable", "--command=calc", "org.gnome.Calculator", "@@u", "@@"}, {"flatpak:org.gnome.Calculator"}},
+        {{"flatpak", "run", "--branch=stable", "--command=calc", "org.gnome.Calculator", "@@u", "@@"},
+         {"flatpak:org.gnome.Calculator"}},
         {{"/usr/bin/flatpak", "--user", "run", "org.x.Y"}, {"flatpak:org.x.Y"}},
         {{"flatpak", "run", "--command", "calc", "--env", "A=1", "org.x.Y"}, {"flatpak:org.x.Y"}},
         {{"flatpak", "list"}, {inBin("flatpak")}},
         {{"snap", "run", "firefox.geckodriver"}, {"snap:firefox"}},
         {{"/snap/bin/firefox", "%u"}, {"snap:firefox"}},
         {{"firefox-snap"}, {"snap:firefox"}},
-        {{"env", "BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/x_x.desktop", "/snap/bin/x.tool"}, {"snap:x"}},
+        {{"env", "BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/x_x.desktop",
+          "/snap/bin/x.tool"},
+         {"snap:x"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.argv));
@@ -105,14 +112,27 @@ TEST(ProgramIdentity, ProcessesAreKnownByExecutableCommandLineAndSandbox) {
         {kBin / "gedit", {"gedit", "/etc/hosts"}, {}, "", {inBin("gedit")}},
         // Another program's file on the command line is no sign of that program.
         {kBin / "vim", {(kBin / "vim").string(), (kBin / "gedit").string()}, {}, "", {inBin("vim")}},
-        {kBin / "python3.11", {"python3", "/usr/share/x/x.py"}, {}, "", {inBin("python3.11"), "program:/usr/share/x/x.py"}},
-        {kBin / "python3.11", {"python3", "main.py"}, "/srv/app", "",
+        {kBin / "python3.11",
+         {"python3", "/usr/share/x/x.py"},
+         {},
+         "",
+         {inBin("python3.11"), "program:/usr/share/x/x.py"}},
+        {kBin / "python3.11",
+         {"python3", "main.py"},
+         "/srv/app",
+         "",
          {inBin("python3.11"), "program:/srv/app/main.py", "name:main.py"}},
         {"/opt/x/bin/app (deleted)", {"/opt/x/bin/app"}, {}, "", {"program:/opt/x/bin/app"}},
         {std::nullopt, {"gedit"}, {}, "", {}}, // a bare name without the executable proves nothing
-        {"/app/bin/gnome-calculator", {"gnome-calculator"}, {}, "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-flatpak-org.gnome.Calculator-4321.scope\n",
+        {"/app/bin/gnome-calculator",
+         {"gnome-calculator"},
+         {},
+         "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+         "app-flatpak-org.gnome.Calculator-4321.scope\n",
          {"program:/app/bin/gnome-calculator", "flatpak:org.gnome.Calculator"}},
-        {"/snap/firefox/4173/usr/lib/firefox/firefox", {"/snap/firefox/4173/usr/lib/firefox/firefox"}, {},
+        {"/snap/firefox/4173/usr/lib/firefox/firefox",
+         {"/snap/firefox/4173/usr/lib/firefox/firefox"},
+         {},
          "0::/user.slice/user-1000.slice/user@1000.service/app.slice/snap.firefox.firefox-0f1e.scope\n",
          {"program:/snap/firefox/4173/usr/lib/firefox/firefox", "snap:firefox"}},
     };
