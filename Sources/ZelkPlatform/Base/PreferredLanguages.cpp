@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -18,9 +19,33 @@ std::string_view envValue(const char* name) {
     return value ? std::string_view(value) : std::string_view();
 }
 
+std::vector<std::string_view> colonList(std::string_view list) {
+    std::vector<std::string_view> items;
+    while (!list.empty()) {
+        const auto colon = list.find(':');
+        items.push_back(list.substr(0, colon));
+        if (colon == std::string_view::npos) {
+            break;
+        }
+        list.remove_prefix(colon + 1);
+    }
+    return items;
+}
+
 // "tr_TR.UTF-8@euro" -> "tr_TR".
 std::string_view withoutCodesetAndModifier(std::string_view locale) {
     return locale.substr(0, locale.find_first_of(".@"));
+}
+
+// "de_DE.UTF-8@euro" -> "de_DE@euro".
+std::string withoutCodeset(std::string_view locale) {
+    const auto dot = locale.find('.');
+    if (dot == std::string_view::npos) {
+        return std::string(locale);
+    }
+    const auto at = locale.find('@', dot);
+    return std::string(locale.substr(0, dot)) +
+           std::string(at == std::string_view::npos ? "" : locale.substr(at));
 }
 
 bool isPosixLocale(std::string_view name) {
@@ -110,17 +135,36 @@ std::vector<std::string> preferredLanguages() {
             result.push_back(std::move(code));
         }
     };
-    std::string_view list = envValue("LANGUAGE");
-    while (!list.empty()) {
-        const auto colon = list.find(':');
-        add(list.substr(0, colon));
-        if (colon == std::string_view::npos) {
-            break;
-        }
-        list.remove_prefix(colon + 1);
+    for (const std::string_view locale : colonList(envValue("LANGUAGE"))) {
+        add(locale);
     }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         add(envValue(name));
+    }
+    return result;
+}
+
+std::vector<std::string> preferredMessageLocales() {
+    std::vector<std::string> result;
+    auto add = [&](std::string_view locale) {
+        std::string code = trimmed(withoutCodeset(trimmed(locale)));
+        if (code.empty() || isPosixLocale(withoutCodesetAndModifier(code))) {
+            return;
+        }
+        if (std::find(result.begin(), result.end(), code) == result.end()) {
+            result.push_back(std::move(code));
+        }
+    };
+    for (const std::string_view locale : colonList(envValue("LANGUAGE"))) {
+        add(locale);
+    }
+    // Unlike the language list above, only the locale that is in effect counts: LC_ALL set to
+    // German makes a French LANG irrelevant for messages, so French is no fallback either.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const auto value = envValue(name); !value.empty()) {
+            add(value);
+            break;
+        }
     }
     return result;
 }

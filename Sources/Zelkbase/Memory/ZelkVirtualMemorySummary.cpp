@@ -31,7 +31,9 @@ bool ZelkVirtualMemorySummary::isZelkVitoVirtualExpansionActive() const {
 }
 
 bool ZelkVirtualMemorySummary::isAnyVirtualMemoryActive() const {
-    return isSwapActive() || isZelkVitoVirtualExpansionActive() || swapUsedBytes > 0;
+    // Nearly every Linux machine has swap configured; only pages actually swapped out or held
+    // compressed (zswap) mean memory is being stretched beyond RAM.
+    return isZelkVitoVirtualExpansionActive() || swapUsedBytes > 0 || compressedBytes > 0;
 }
 
 std::int64_t ZelkVirtualMemorySummary::totalZelkVitoVirtualCapacityBytes() const {

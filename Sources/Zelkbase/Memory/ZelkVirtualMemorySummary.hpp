@@ -33,8 +33,11 @@ struct ZelkVirtualMemorySummary {
     std::vector<std::int32_t> frozenPIDs;
     std::int64_t reclaimedFromFrozenBytes = 0;
 
+    // Swap is configured (or in use).
     bool isSwapActive() const;
     bool isZelkVitoVirtualExpansionActive() const;
+    // Memory is stretched beyond RAM right now: an expansion of the memory app, swap in use or
+    // compressed pages; configured but unused swap does not count.
     bool isAnyVirtualMemoryActive() const;
     std::int64_t totalZelkVitoVirtualCapacityBytes() const;
     std::int64_t totalVirtualAllocatedBytes() const;

@@ -10,6 +10,7 @@
 #include "ZelkPlatform/Formats/PropertyList.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkoraCore/Apps/DesktopEntry.hpp"
+#include "ZelkoraCore/Apps/ProgramIdentity.hpp"
 
 namespace zelkora::AppIndexerService {
 namespace fs = std::filesystem;
@@ -20,105 +21,125 @@ bool isDesktopEntryFile(const fs::path& path) {
     return path.extension() == ".desktop" && fs::is_regular_file(path, ec);
 }
 
-std::string canonicalText(const fs::path& path) {
+std::optional<fs::path> linkTarget(const fs::path& link) {
     std::error_code ec;
-    const fs::path canonical = fs::weakly_canonical(path, ec);
-    return ec ? path.lexically_normal().string() : canonical.string();
+    fs::path target = fs::read_symlink(link, ec);
+    if (ec || !target.is_absolute()) {
+        return std::nullopt;
+    }
+    return target;
 }
 
-// The program paths one process runs: its executable, and the first two command-line words
-// (a script shows its interpreter as the executable and itself as the second word).
-void addProcessPrograms(const fs::path& processDir, std::set<std::string>& programs) {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink(processDir / "exe", ec);
-    if (!ec && exe.is_absolute()) {
-        programs.insert(canonicalText(exe));
-    }
-    const auto cmdline = zelk::platform::readFile(processDir / "cmdline");
-    if (!cmdline) {
-        return;
-    }
+std::vector<std::string> commandLineWords(const std::string& cmdline) {
+    std::vector<std::string> words;
     std::size_t start = 0;
-    for (int word = 0; word < 2 && start < cmdline->size(); ++word) {
-        const std::size_t end = std::min(cmdline->find('\0', start), cmdline->size());
-        const std::string argument = cmdline->substr(start, end - start);
-        if (!argument.empty() && argument.front() == '/') {
-            programs.insert(canonicalText(argument));
-        }
+    while (start < cmdline.size()) {
+        const std::size_t end = std::min(cmdline.find('\0', start), cmdline.size());
+        words.push_back(cmdline.substr(start, end - start));
         start = end + 1;
     }
+    return words;
 }
 
-std::set<std::string> runningPrograms(const fs::path& procRoot) {
-    std::set<std::string> programs;
+// What every process of the table runs, keyed as ProgramIdentity tells programs apart. Control
+// groups are read only when an application is known by its sandbox, since only they name it.
+std::set<std::string> runningProgramKeys(const fs::path& procRoot, bool readControlGroups) {
+    std::set<std::string> keys;
     std::error_code ec;
     fs::directory_iterator it(procRoot, ec);
     for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); })) {
-            addProcessPrograms(it->path(), programs);
+        const fs::path& processDir = it->path();
+        const std::string name = processDir.filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); })) {
+            continue;
+        }
+        const auto cmdline = zelk::platform::readFile(processDir / "cmdline");
+        const std::vector<std::string> argv = cmdline ? commandLineWords(*cmdline) : std::vector<std::string>{};
+        std::string groups;
+        if (readControlGroups) {
+            groups = zelk::platform::readFile(processDir / "cgroup").value_or("");
+        }
+        for (auto& key : ProgramIdentity::processKeys(linkTarget(processDir / "exe"), argv,
+                                                      linkTarget(processDir / "cwd").value_or(fs::path()),
+                                                      groups)) {
+            keys.insert(std::move(key));
         }
     }
-    return programs;
+    return keys;
 }
 
-std::optional<std::string> programPath(const IndexedApplication& app) {
-    const auto argv = launchCommand(app.path);
-    if (!argv) {
+struct LaunchPlan {
+    std::vector<std::string> argv;
+    fs::path workingDirectory;
+};
+
+std::expected<LaunchPlan, AppLaunchError> launchPlan(const std::string& path) {
+    using Kind = AppLaunchError::Kind;
+    std::error_code ec;
+    if (path.empty() || !fs::exists(path, ec)) {
+        return std::unexpected(AppLaunchError(Kind::notFound, path, "nothing exists there"));
+    }
+    if (isDesktopEntryFile(path)) {
+        const auto entry = DesktopEntry::read(path);
+        if (!entry) {
+            return std::unexpected(AppLaunchError(Kind::noProgram, path, "not a readable desktop entry"));
+        }
+        auto argv = entry->commandLine(path);
+        if (!argv) {
+            return std::unexpected(AppLaunchError(Kind::noProgram, path, argv.error()));
+        }
+        return LaunchPlan{std::move(*argv), entry->value("Path").value_or("")};
+    }
+    if (const auto executable = zelk::platform::bundleExecutablePath(path)) {
+        return LaunchPlan{{executable->string()}, {}};
+    }
+    return std::unexpected(AppLaunchError(Kind::noProgram, path, "no executable named in its Info.plist"));
+}
+
+// The spawner's text already starts with "cannot launch <program>: "; the error of ours names
+// the application in front, so only the program and its cause are kept.
+std::string withoutLead(std::string text) {
+    constexpr std::string_view lead = "cannot launch ";
+    if (text.starts_with(lead)) {
+        text.erase(0, lead.size());
+    }
+    return text;
+}
+
+// The one key an application's own command runs under; nullopt when it has no command or its
+// real program cannot be told.
+std::optional<std::string> applicationKey(const IndexedApplication& app) {
+    const auto plan = launchPlan(app.path);
+    if (!plan) {
         return std::nullopt;
     }
-    const std::string& program = argv->front();
-    if (program.find('/') != std::string::npos) {
-        return canonicalText(program);
+    const ProgramIdentity::Resolver resolver{zelk::platform::findOnPath, plan->workingDirectory};
+    auto keys = ProgramIdentity::keys(plan->argv, resolver);
+    if (keys.empty()) {
+        return std::nullopt;
     }
-    if (const auto found = zelk::platform::findOnPath(program)) {
-        return canonicalText(*found);
-    }
-    return std::nullopt;
+    return std::move(keys.front());
 }
 
 } // namespace
 
-std::optional<std::vector<std::string>> launchCommand(const std::string& path, std::string* error) {
-    const auto fail = [error](std::string message) -> std::optional<std::vector<std::string>> {
-        if (error) {
-            *error = std::move(message);
-        }
-        return std::nullopt;
-    };
-    if (isDesktopEntryFile(path)) {
-        const auto entry = DesktopEntry::read(path);
-        if (!entry) {
-            return fail("cannot read desktop entry " + path);
-        }
-        auto argv = entry->commandLine(path);
-        if (!argv) {
-            return fail(path + ": " + argv.error());
-        }
-        return *argv;
+std::expected<std::vector<std::string>, AppLaunchError> launchCommand(const std::string& path) {
+    auto plan = launchPlan(path);
+    if (!plan) {
+        return std::unexpected(std::move(plan.error()));
     }
-    if (const auto executable = zelk::platform::bundleExecutablePath(path)) {
-        return std::vector<std::string>{executable->string()};
-    }
-    return fail("no executable named in " + path);
+    return std::move(plan->argv);
 }
 
-bool launchApplication(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !fs::exists(path, ec)) {
-        return false;
+std::expected<void, AppLaunchError> launchApplication(const std::string& path) {
+    auto plan = launchPlan(path);
+    if (!plan) {
+        return std::unexpected(std::move(plan.error()));
     }
-    const auto argv = launchCommand(path);
-    if (!argv) {
-        return false;
+    if (auto started = zelk::platform::launchDetached(plan->argv, plan->workingDirectory); !started) {
+        return std::unexpected(AppLaunchError(AppLaunchError::Kind::spawnFailed, path, withoutLead(started.error())));
     }
-    fs::path workingDirectory;
-    if (isDesktopEntryFile(path)) {
-        if (const auto entry = DesktopEntry::read(path)) {
-            workingDirectory = entry->value("Path").value_or("");
-        }
-    }
-    return zelk::platform::launchDetached(*argv, workingDirectory).has_value();
+    return {};
 }
 
 bool revealInFinder(const std::string& path) {
@@ -138,14 +159,25 @@ std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& ap
 }
 
 std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& applications, const fs::path& procRoot) {
-    std::set<std::string> running;
-    const std::set<std::string> programs = runningPrograms(procRoot);
+    std::vector<std::pair<std::string, std::string>> wanted; // bundle id, key
+    bool sandboxed = false;
     for (const IndexedApplication& app : applications) {
         if (app.bundleID.empty()) {
             continue;
         }
-        if (const auto program = programPath(app); program && programs.contains(*program)) {
-            running.insert(zelk::unicode::lowercased(app.bundleID));
+        if (auto key = applicationKey(app)) {
+            sandboxed = sandboxed || key->starts_with("flatpak:") || key->starts_with("snap:");
+            wanted.emplace_back(zelk::unicode::lowercased(app.bundleID), std::move(*key));
+        }
+    }
+    std::set<std::string> running;
+    if (wanted.empty()) {
+        return running;
+    }
+    const std::set<std::string> programs = runningProgramKeys(procRoot, sandboxed);
+    for (auto& [bundleID, key] : wanted) {
+        if (programs.contains(key)) {
+            running.insert(std::move(bundleID));
         }
     }
     return running;

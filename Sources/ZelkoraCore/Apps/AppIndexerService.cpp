@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 
 struct ScanState {
+    // Read once per scan: every entry is judged against the same locale and desktop.
+    std::vector<std::string> messageLocales = zelk::platform::preferredMessageLocales();
+    std::vector<std::string> currentDesktops = DesktopEntry::currentDesktops();
     std::unordered_set<std::string> seenPaths;
     std::unordered_set<std::string> seenBundleIDs;
     std::vector<IndexedApplication> output;
@@ -147,14 +150,19 @@ void collectDesktopEntries(const fs::path& applicationsDir, const fs::path& fold
         if (entry.extension() != ".desktop") {
             continue;
         }
-        // The first folder that holds an id decides it, even when its entry is hidden there.
+        // The first folder that holds an id decides it, even when its entry is hidden there: a
+        // user's Hidden entry is how a system application is taken off the list.
         const std::string id = desktopFileID(applicationsDir, entry);
         if (!seenIDs.insert(id).second) {
             continue;
         }
         const auto desktop = DesktopEntry::read(entry);
-        const auto name = desktop ? nonBlank(desktop->value("Name")) : std::nullopt;
-        if (!desktop || !desktop->isVisibleApplication() || !name) {
+        if (!desktop || !desktop->isVisibleApplication() || !desktop->showsIn(state.currentDesktops) ||
+            !desktop->tryExecFound()) {
+            continue;
+        }
+        const auto name = nonBlank(desktop->localizedValue("Name", state.messageLocales));
+        if (!name) {
             continue;
         }
         const std::string version = nonBlank(desktop->value("X-AppVersion")).value_or("1.0");

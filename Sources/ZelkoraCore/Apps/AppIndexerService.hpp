@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ZelkoraCore/Apps/AppLaunchError.hpp"
 #include "ZelkoraCore/Models/IndexedApplication.hpp"
 
 namespace zelkora {
@@ -45,20 +47,22 @@ std::vector<IndexedApplication> scanInstalledApplications();
 bool isQuorraApp(std::string_view name, std::string_view bundleID);
 
 // The lower-cased bundle identifiers of running programs found among `applications`: a process
-// counts when its executable or its command line's program is the application's program.
+// counts when it runs the application's real program (ProgramIdentity): its executable, the
+// script of an interpreter, the program behind a wrapper, or the sandbox of a Flatpak or Snap
+// id; an interpreter or wrapper alone never counts.
 std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& applications);
 // The same over another process table laid out like /proc (tests).
 std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& applications,
                                        const std::filesystem::path& procRoot);
 
 // The program an application starts: a bundle's Contents/MacOS/<CFBundleExecutable>, a desktop
-// entry's expanded Exec line. An error text when there is none.
-std::optional<std::vector<std::string>> launchCommand(const std::string& path, std::string* error = nullptr);
+// entry's expanded Exec line; an error naming the path and the cause when there is none.
+std::expected<std::vector<std::string>, AppLaunchError> launchCommand(const std::string& path);
 
-// Starts the application detached. False when nothing exists at the path or the program cannot
+// Starts the application detached. Fails when nothing exists at the path or the program cannot
 // be started (no executable, no usable Exec line, spawn failure); what it does after it started
 // is not awaited.
-bool launchApplication(const std::string& path);
+std::expected<void, AppLaunchError> launchApplication(const std::string& path);
 
 // Shows the item in the file browser (the FileManager1 service, else the folder through
 // xdg-open). Returns false when neither could be asked.

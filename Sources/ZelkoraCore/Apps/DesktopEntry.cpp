@@ -1,9 +1,12 @@
 #include "ZelkoraCore/Apps/DesktopEntry.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <system_error>
 
+#include "ZelkPlatform/Base/PreferredLanguages.hpp"
 #include "ZelkPlatform/Files/FileIO.hpp"
+#include "ZelkPlatform/Process/DetachedLaunch.hpp"
 
 namespace zelkora {
 namespace {
@@ -43,6 +46,33 @@ std::string unescapeValue(std::string_view raw) {
     return value;
 }
 
+// The keys a locale's translation may sit under, best first: "de_DE@euro" gives de_DE@euro,
+// de_DE, de@euro and de.
+std::vector<std::string> localeVariants(std::string_view locale) {
+    const auto at = locale.find('@');
+    const std::string_view modifier = at == std::string_view::npos ? std::string_view() : locale.substr(at + 1);
+    const std::string_view langCountry = locale.substr(0, at);
+    const auto underscore = langCountry.find('_');
+    const std::string lang(langCountry.substr(0, underscore));
+    const std::string_view country =
+        underscore == std::string_view::npos ? std::string_view() : langCountry.substr(underscore + 1);
+    std::vector<std::string> variants;
+    if (lang.empty()) {
+        return variants;
+    }
+    if (!country.empty() && !modifier.empty()) {
+        variants.push_back(lang + "_" + std::string(country) + "@" + std::string(modifier));
+    }
+    if (!country.empty()) {
+        variants.push_back(lang + "_" + std::string(country));
+    }
+    if (!modifier.empty()) {
+        variants.push_back(lang + "@" + std::string(modifier));
+    }
+    variants.push_back(lang);
+    return variants;
+}
+
 struct Token {
     std::string text;
     bool quoted = false;
@@ -70,7 +100,7 @@ std::expected<std::vector<Token>, std::string> splitExec(std::string_view exec) 
         current->quoted = true;
         for (++i;; ++i) {
             if (i >= exec.size()) {
-                return std::unexpected(std::string("unclosed quote in Exec"));
+                return std::unexpected(std::string("Exec has an unclosed quote"));
             }
             if (exec[i] == '"') {
                 break;
@@ -101,19 +131,19 @@ std::expected<std::optional<std::string>, std::string> expandToken(const std::st
             continue;
         }
         if (i + 1 == token.size()) {
-            return std::unexpected(std::string("field code cut short in Exec"));
+            return std::unexpected(std::string("Exec ends in a lone %"));
         }
         const char code = token[++i];
         switch (code) {
         case '%': out.push_back('%'); break;
-        case 'c': out += ctx.entry.value("Name").value_or(""); break;
+        case 'c': out += ctx.entry.localizedValue("Name").value_or(""); break;
         case 'k': out += ctx.location; break;
         case 'i': out += ctx.entry.value("Icon").value_or(""); break;
         case 'f': case 'F': case 'u': case 'U': // no file given
         case 'd': case 'D': case 'n': case 'N': case 'v': case 'm': // deprecated
             break;
         default:
-            return std::unexpected("unknown field code %" + std::string(1, code) + " in Exec");
+            return std::unexpected("Exec has an unknown field code %" + std::string(1, code));
         }
     }
     // An argument that was only removed codes is gone, not an empty argument.
@@ -187,15 +217,101 @@ std::optional<std::string> DesktopEntry::value(std::string_view key) const {
 
 bool DesktopEntry::boolValue(std::string_view key) const { return value(key) == "true"; }
 
+std::vector<std::string> DesktopEntry::listValue(std::string_view key) const {
+    std::vector<std::string> items;
+    const auto text = value(key);
+    if (!text) {
+        return items;
+    }
+    std::string item;
+    for (std::size_t i = 0; i < text->size(); ++i) {
+        const char c = (*text)[i];
+        if (c == '\\' && i + 1 < text->size() && (*text)[i + 1] == ';') {
+            item.push_back(';');
+            ++i;
+        } else if (c == ';') {
+            items.push_back(std::move(item));
+            item.clear();
+        } else {
+            item.push_back(c);
+        }
+    }
+    if (!item.empty()) {
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::optional<std::string> DesktopEntry::localizedValue(std::string_view key,
+                                                        const std::vector<std::string>& locales) const {
+    for (const std::string& locale : locales) {
+        for (const std::string& variant : localeVariants(locale)) {
+            if (auto translated = value(std::string(key) + "[" + variant + "]")) {
+                return translated;
+            }
+        }
+    }
+    return value(key);
+}
+
+std::optional<std::string> DesktopEntry::localizedValue(std::string_view key) const {
+    return localizedValue(key, zelk::platform::preferredMessageLocales());
+}
+
 bool DesktopEntry::isVisibleApplication() const {
     return value("Type") == "Application" && !boolValue("NoDisplay") && !boolValue("Hidden");
+}
+
+bool DesktopEntry::tryExecFound() const {
+    const auto program = value("TryExec");
+    if (!program || program->empty()) {
+        return true;
+    }
+    if (program->front() == '/') {
+        return zelk::platform::isExecutableFile(*program);
+    }
+    return zelk::platform::findOnPath(*program).has_value();
+}
+
+bool DesktopEntry::showsIn(const std::vector<std::string>& currentDesktops) const {
+    const auto onlyShowIn = listValue("OnlyShowIn");
+    const auto notShowIn = listValue("NotShowIn");
+    const auto names = [](const std::vector<std::string>& list, const std::string& desktop) {
+        return std::find(list.begin(), list.end(), desktop) != list.end();
+    };
+    for (const std::string& desktop : currentDesktops) {
+        if (names(onlyShowIn, desktop)) {
+            return true;
+        }
+        if (names(notShowIn, desktop)) {
+            return false;
+        }
+    }
+    return !value("OnlyShowIn").has_value();
+}
+
+std::vector<std::string> DesktopEntry::currentDesktops() {
+    std::vector<std::string> desktops;
+    const char* raw = std::getenv("XDG_CURRENT_DESKTOP");
+    std::string_view list = raw ? std::string_view(raw) : std::string_view();
+    while (!list.empty()) {
+        const auto colon = list.find(':');
+        if (const auto name = list.substr(0, colon); !name.empty()) {
+            desktops.emplace_back(name);
+        }
+        if (colon == std::string_view::npos) {
+            break;
+        }
+        list.remove_prefix(colon + 1);
+    }
+    return desktops;
 }
 
 std::expected<std::vector<std::string>, std::string>
 DesktopEntry::commandLine(const std::filesystem::path& entryPath) const {
     const auto exec = value("Exec");
     if (!exec || exec->empty()) {
-        return std::unexpected(std::string("no Exec line"));
+        return std::unexpected(std::string("the entry has no Exec line"));
     }
     auto tokens = splitExec(*exec);
     if (!tokens) {

@@ -21,9 +21,27 @@ public:
 
     std::optional<std::string> value(std::string_view key) const;
     bool boolValue(std::string_view key) const; // "true" only
+    // A ";"-separated list ("GNOME;KDE;"), with "\;" standing for a semicolon inside an item.
+    std::vector<std::string> listValue(std::string_view key) const;
+
+    // The value translated for the first of `locales` ("de_DE@euro", "de") that has one: for each
+    // locale key[lang_COUNTRY@MODIFIER], key[lang_COUNTRY], key[lang@MODIFIER], key[lang] in turn,
+    // the untranslated key last.
+    std::optional<std::string> localizedValue(std::string_view key, const std::vector<std::string>& locales) const;
+    // The same for the user's message locales, read from the environment on every call.
+    std::optional<std::string> localizedValue(std::string_view key) const;
 
     // Type=Application, and neither NoDisplay nor Hidden.
     bool isVisibleApplication() const;
+    // No TryExec, or its program exists and may be run: an absolute path as it is, any other
+    // name looked up on PATH.
+    bool tryExecFound() const;
+    // OnlyShowIn and NotShowIn against the desktops in effect (most specific first): the first
+    // of them that either list names decides; otherwise only an entry without OnlyShowIn shows.
+    bool showsIn(const std::vector<std::string>& currentDesktops) const;
+
+    // The colon list of XDG_CURRENT_DESKTOP, read on every call; names compare case-sensitively.
+    static std::vector<std::string> currentDesktops();
 
     // The Exec line as an argument vector: quoting and escapes undone, %f %F %u %U dropped (no
     // file is given), %i %c %k expanded, %% a literal percent sign, deprecated codes removed. An

@@ -43,6 +43,30 @@ TEST(PreferredLanguages, ComeFromTheLocaleVariablesInOrder) {
     }
 }
 
+TEST(PreferredLanguages, MessageLocalesKeepTheModifierAndTheLocaleInEffect) {
+    struct Case {
+        Env language, all, messages, lang;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{}, {}, {}, "de_DE.UTF-8", {"de_DE"}},
+        {{}, {}, {}, "sr_RS.UTF-8@latin", {"sr_RS@latin"}},
+        {{}, {}, {}, "de_DE@euro", {"de_DE@euro"}},
+        {"de_DE:en", {}, {}, "en_US.UTF-8", {"de_DE", "en", "en_US"}},
+        {"de_DE:en", {}, {}, {}, {"de_DE", "en"}},
+        {{}, "de_AT.UTF-8", "fr_FR", "it_IT", {"de_AT"}}, // LC_ALL overrides the others
+        {{}, "", "fr_FR.UTF-8", "it_IT", {"fr_FR"}},
+        {"pt_BR::pt", {}, {}, "C.UTF-8", {"pt_BR", "pt"}},
+        {{}, {}, {}, "POSIX", {}},
+        {"de:de", {}, {}, "de", {"de"}},
+    };
+    for (const auto& c : cases) {
+        LocaleEnv env(c.language, c.all, c.messages, c.lang);
+        EXPECT_EQ(preferredMessageLocales(), c.expected)
+            << c.language.value_or("-") << " " << c.all.value_or("-") << " " << c.lang.value_or("-");
+    }
+}
+
 TEST(PreferredLanguages, LocaleIdentifierForFormatting) {
     struct Case {
         Env all, time, lang;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -60,6 +62,26 @@ std::string awaitFileEndingWith(const fs::path& path, std::string_view ending) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return content;
+}
+
+// The locale and desktop variables the listing reads, all set for one case.
+struct DesktopSession {
+    DesktopSession(std::optional<std::string> language, std::optional<std::string> lang,
+                   std::optional<std::string> desktop = std::nullopt)
+        : language_("LANGUAGE", std::move(language)), all_("LC_ALL", std::nullopt),
+          messages_("LC_MESSAGES", std::nullopt), lang_("LANG", std::move(lang)),
+          desktop_("XDG_CURRENT_DESKTOP", std::move(desktop)) {}
+    zelk::testing::ScopedEnv language_, all_, messages_, lang_, desktop_;
+};
+
+std::vector<std::string> namesUnder(const std::vector<IndexedApplication>& apps, const fs::path& root) {
+    std::vector<std::string> found;
+    for (const auto& app : apps) {
+        if (app.path.starts_with(root.string())) {
+            found.push_back(app.name);
+        }
+    }
+    return found;
 }
 
 TEST(AppIndexerService, ScansTheFixtureBundlesAsSpecified) {
@@ -132,6 +154,7 @@ TEST(AppIndexerService, DefaultFoldersAreTheFourApplicationFolders) {
 
 TEST(AppIndexerService, IndexesTheDesktopEntriesOfAHome) {
     TempHome home;
+    const DesktopSession session(std::nullopt, "C");
     const fs::path user = home.dataHome() / "applications";
     const fs::path system = home.path() / "usr/share/applications";
     writeTextFile(user / "org.example.Editor.desktop",
@@ -165,13 +188,80 @@ TEST(AppIndexerService, IndexesTheDesktopEntriesOfAHome) {
     EXPECT_TRUE(named(apps, "ZelkJalo")->isQuorraApp);
 }
 
+TEST(AppIndexerService, DesktopEntryNamesFollowTheUsersLanguage) {
+    TempHome home;
+    const fs::path system = home.path() / "usr/share/applications";
+    writeTextFile(system / "files.desktop", "[Desktop Entry]\nType=Application\nName=Files\nName[de]=Dateien\nExec=f\n");
+    writeTextFile(system / "calc.desktop", "[Desktop Entry]\nType=Application\nName=Calculator\nName[de]=Rechner\n"
+                                           "Name[de_DE]=Taschenrechner\nExec=c\n");
+    struct Case {
+        std::optional<std::string> language, lang;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, "en_US.UTF-8", {"Calculator", "Files"}},
+        {std::nullopt, std::nullopt, {"Calculator", "Files"}},
+        {std::nullopt, "de_DE.UTF-8", {"Dateien", "Taschenrechner"}},
+        {std::nullopt, "de_AT.UTF-8", {"Dateien", "Rechner"}},
+        {"de_DE:en", "en_US.UTF-8", {"Dateien", "Taschenrechner"}},
+        // As desktops do it: no entry has an English translation, so the next language's counts.
+        {"en:de_DE", "en_US.UTF-8", {"Dateien", "Taschenrechner"}},
+        {"fr:de", "C", {"Dateien", "Rechner"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language.value_or("-") + " " + c.lang.value_or("-"));
+        const DesktopSession session(c.language, c.lang);
+        EXPECT_EQ(namesUnder(AppIndexerService::scanInstalledApplications(), home.path()), c.expected);
+    }
+}
+
+TEST(AppIndexerService, DesktopEntriesShowOnlyWhereTheDesktopWouldShowThem) {
+    TempHome home;
+    const fs::path user = home.dataHome() / "applications";
+    const fs::path system = home.path() / "usr/share/applications";
+    const fs::path bin = home.path() / "bin";
+    makeExecutable(bin / "present-tool", "#!/bin/sh\n");
+    const zelk::testing::ScopedEnv path("PATH", bin.string());
+    const auto app = [](const std::string& name, const std::string& lines) {
+        return "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=x\n" + lines;
+    };
+    writeTextFile(system / "plain.desktop", app("Plain", ""));
+    writeTextFile(system / "tryabs.desktop", app("TryAbsolute", "TryExec=" + (bin / "present-tool").string() + "\n"));
+    writeTextFile(system / "tryrel.desktop", app("TryOnPath", "TryExec=present-tool\n"));
+    writeTextFile(system / "trymissing.desktop", app("TryMissing", "TryExec=missing-tool\n"));
+    writeTextFile(system / "trygone.desktop", app("TryGone", "TryExec=" + (bin / "gone").string() + "\n"));
+    writeTextFile(system / "gnome.desktop", app("GnomeOnly", "OnlyShowIn=GNOME;\n"));
+    writeTextFile(system / "notkde.desktop", app("NotKde", "NotShowIn=KDE;\n"));
+    // The user takes a system application off the list with a Hidden entry of the same id.
+    writeTextFile(system / "org.example.Unwanted.desktop", app("Unwanted", ""));
+    writeTextFile(user / "org.example.Unwanted.desktop", "[Desktop Entry]\nType=Application\nName=Unwanted\nHidden=true\n");
+
+    struct Case {
+        std::optional<std::string> desktop;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, {"NotKde", "Plain", "TryAbsolute", "TryOnPath"}},
+        {"GNOME", {"GnomeOnly", "NotKde", "Plain", "TryAbsolute", "TryOnPath"}},
+        {"ubuntu:GNOME", {"GnomeOnly", "NotKde", "Plain", "TryAbsolute", "TryOnPath"}},
+        {"KDE", {"Plain", "TryAbsolute", "TryOnPath"}},
+        {"gnome", {"NotKde", "Plain", "TryAbsolute", "TryOnPath"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop.value_or("-"));
+        const DesktopSession session(std::nullopt, "C", c.desktop);
+        EXPECT_EQ(namesUnder(AppIndexerService::scanInstalledApplications(), home.path()), c.expected);
+    }
+}
+
 TEST(AppIndexerService, LaunchesBundlesAndDesktopEntriesAsArgumentVectors) {
     TempHome home;
     const fs::path marker = home.path() / "launched";
     const fs::path bundle =
         makeBundle(home.path() / "Apps/Runner.app", {{"CFBundleName", "Runner"}, {"CFBundleExecutable", "run"}});
     makeExecutable(bundle / "Contents/MacOS/run", "#!/bin/sh\necho bundle > \"" + marker.string() + "\"\n");
-    ASSERT_TRUE(AppIndexerService::launchApplication(bundle.string()));
+    const auto launched = AppIndexerService::launchApplication(bundle.string());
+    ASSERT_TRUE(launched.has_value()) << launched.error().what();
     EXPECT_EQ(awaitFileEndingWith(marker, "\n"), "bundle\n");
 
     // Arguments reach the program as they are: no shell sees the semicolon or the quote.
@@ -180,27 +270,53 @@ TEST(AppIndexerService, LaunchesBundlesAndDesktopEntriesAsArgumentVectors) {
     const fs::path entry = writeTextFile(home.dataHome() / "applications/args.desktop",
                                          "[Desktop Entry]\nType=Application\nName=Args\nExec=" + script.string() +
                                              " \"a; touch pwned\" 100%% %U %c\n");
-    ASSERT_TRUE(AppIndexerService::launchApplication(entry.string()));
+    const auto launchedEntry = AppIndexerService::launchApplication(entry.string());
+    ASSERT_TRUE(launchedEntry.has_value()) << launchedEntry.error().what();
     EXPECT_EQ(awaitFileEndingWith(script.string() + ".out", "Args\n"), "a; touch pwned\n100%\nArgs\n");
     EXPECT_FALSE(fs::exists(home.path() / "pwned"));
 }
 
-TEST(AppIndexerService, LaunchFailsWhenNothingCanStart) {
+TEST(AppIndexerService, LaunchFailuresNameTheApplicationAndTheCause) {
     TempHome home;
+    const zelk::testing::ScopedEnv path("PATH", (home.path() / "bin").string());
     const fs::path noExecutable = makeBundle(home.path() / "Apps/Empty.app", {{"CFBundleName", "Empty"}});
     const fs::path missingExecutable =
         makeBundle(home.path() / "Apps/Gone.app", {{"CFBundleName", "Gone"}, {"CFBundleExecutable", "gone"}});
     const fs::path escaping =
         makeBundle(home.path() / "Apps/Escape.app", {{"CFBundleName", "Escape"}, {"CFBundleExecutable", "../../x"}});
-    const fs::path badCode = writeTextFile(home.path() / "bad.desktop", "[Desktop Entry]\nType=Application\nName=B\nExec=/bin/true %z\n");
-    const fs::path noExec = writeTextFile(home.path() / "noexec.desktop", "[Desktop Entry]\nType=Application\nName=N\n");
-    const fs::path missingProgram = writeTextFile(
-        home.path() / "missing.desktop", "[Desktop Entry]\nType=Application\nName=M\nExec=no-such-program-zelk\n");
-    for (const fs::path& path : {home.path() / "nothing-here.app", noExecutable, missingExecutable, escaping, badCode,
-                                 noExec, missingProgram}) {
-        SCOPED_TRACE(path.string());
-        EXPECT_FALSE(AppIndexerService::launchApplication(path.string()));
+    const auto entry = [&](const std::string& name, const std::string& lines) {
+        return writeTextFile(home.path() / name, "[Desktop Entry]\nType=Application\nName=N\n" + lines);
+    };
+    const fs::path plainFile = writeTextFile(home.path() / "bin/plain", "not a program\n");
+    using Kind = AppLaunchError::Kind;
+    struct Case {
+        fs::path path;
+        Kind kind;
+        std::string cause;
+    };
+    const std::vector<Case> cases{
+        {home.path() / "nothing-here.app", Kind::notFound, "nothing exists there"},
+        {noExecutable, Kind::noProgram, "no executable named in its Info.plist"},
+        {missingExecutable, Kind::spawnFailed, (missingExecutable / "Contents/MacOS/gone").string() + ": No such file or directory"},
+        {escaping, Kind::noProgram, "no executable named in its Info.plist"},
+        {entry("bad.desktop", "Exec=/bin/true %z\n"), Kind::noProgram, "Exec has an unknown field code %z"},
+        {entry("quote.desktop", "Exec=\"/bin/true\n"), Kind::noProgram, "Exec has an unclosed quote"},
+        {entry("noexec.desktop", ""), Kind::noProgram, "the entry has no Exec line"},
+        {entry("missing.desktop", "Exec=no-such-program-zelk\n"), Kind::spawnFailed, "no-such-program-zelk: not found on PATH"},
+        {entry("plain.desktop", "Exec=" + plainFile.string() + "\n"), Kind::spawnFailed, plainFile.string() + ": not executable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const auto launched = AppIndexerService::launchApplication(c.path.string());
+        ASSERT_FALSE(launched.has_value());
+        EXPECT_EQ(launched.error().kind(), c.kind);
+        EXPECT_EQ(launched.error().path(), c.path.string());
+        EXPECT_STREQ(launched.error().what(), ("cannot launch " + c.path.string() + ": " + c.cause).c_str());
     }
+    const auto failed = AppIndexerService::launchApplication((home.path() / "quote.desktop").string());
+    ASSERT_FALSE(failed.has_value());
+    EXPECT_EQ(failed.error().description(zelk::ZelkLanguage::tr),
+              (home.path() / "quote.desktop").string() + " başlatılamıyor: Exec has an unclosed quote");
 }
 
 TEST(AppIndexerService, RevealFallsBackToOpeningTheEnclosingFolder) {
@@ -216,31 +332,97 @@ TEST(AppIndexerService, RevealFallsBackToOpeningTheEnclosingFolder) {
     EXPECT_FALSE(AppIndexerService::revealInFinder(""));
 }
 
-TEST(AppIndexerService, RunningProgramsMapBackToIndexedApplications) {
+// One process of a fake process table laid out like /proc.
+struct FakeProcess {
+    std::optional<fs::path> exe;
+    std::vector<std::string> argv;
+    std::string cgroup = {};
+};
+
+fs::path makeProcessTable(const fs::path& root, const std::vector<FakeProcess>& processes) {
+    fs::create_directories(root);
+    int pid = 100;
+    for (const auto& process : processes) {
+        const fs::path dir = root / std::to_string(++pid);
+        std::string cmdline;
+        for (const auto& word : process.argv) {
+            cmdline += word + '\0';
+        }
+        writeTextFile(dir / "cmdline", cmdline);
+        if (process.exe) {
+            fs::create_symlink(*process.exe, dir / "exe");
+        }
+        if (!process.cgroup.empty()) {
+            writeTextFile(dir / "cgroup", process.cgroup);
+        }
+    }
+    // Not a process number: ignored whatever it runs.
+    writeTextFile(root / "self/cmdline", std::string("/bin/idle-zelk\0", 15));
+    return root;
+}
+
+TEST(AppIndexerService, RunningAppsAreKnownByTheirRealProgramNotTheirInterpreter) {
     TempHome home;
+    const fs::path bin = home.path() / "bin";
+    for (const char* name : {"python3", "flatpak", "gedit", "vim", "tool2"}) {
+        makeExecutable(bin / name, "#!/bin/sh\n");
+    }
+    const zelk::testing::ScopedEnv path("PATH", bin.string());
     const fs::path bundle =
         makeBundle(home.path() / "Apps/Alpha.app",
                    {{"CFBundleName", "Alpha"}, {"CFBundleIdentifier", "Com.Example.Alpha"}, {"CFBundleExecutable", "alpha"}});
-    makeExecutable(bundle / "Contents/MacOS/alpha", "#!/bin/sh\n");
+    const fs::path alpha = bundle / "Contents/MacOS/alpha";
+    makeExecutable(alpha, "#!/bin/sh\n");
     const fs::path tool = home.path() / "opt/tool/run";
     makeExecutable(tool, "#!/bin/sh\n");
-    const fs::path entry = writeTextFile(home.dataHome() / "applications/org.example.Tool.desktop",
-                                         "[Desktop Entry]\nType=Application\nName=Tool\nExec=" + tool.string() + " %U\n");
-    writeTextFile(home.dataHome() / "applications/idle.desktop",
-                  "[Desktop Entry]\nType=Application\nName=Idle\nExec=/bin/idle-zelk\n");
+    const fs::path script = home.path() / "share/viewer/viewer.py";
+    const fs::path shellRun = home.path() / "opt/shelled/run";
+    makeExecutable(shellRun, "#!/bin/sh\n");
+    const fs::path applications = home.dataHome() / "applications";
+    const auto entry = [&](const std::string& id, const std::string& exec) {
+        writeTextFile(applications / (id + ".desktop"),
+                      "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + exec + "\n");
+    };
+    entry("tool", tool.string() + " %U");
+    entry("viewer", "python3 " + script.string() + " %F");
+    entry("editor", "gedit %U");
+    entry("wrapped", "env GDK_BACKEND=x11 " + (bin / "tool2").string());
+    entry("calc", "flatpak run --branch=stable org.example.Calc");
+    entry("shelled", "sh -c \"cd " + shellRun.parent_path().string() + " && exec ./run\"");
+    entry("idle", "/bin/idle-zelk");
+    const auto apps = AppIndexerService::scanApplications({home.path() / "Apps"}, {applications});
+    ASSERT_EQ(apps.size(), 8u);
 
-    const fs::path proc = home.path() / "proc";
-    fs::create_directories(proc / "101");
-    fs::create_symlink(bundle / "Contents/MacOS/alpha", proc / "101/exe");
-    // A script: the interpreter is the executable, the script the second word.
-    writeTextFile(proc / "202/cmdline", std::string("/bin/sh\0", 8) + tool.string() + std::string("\0--flag\0", 8));
-    writeTextFile(proc / "self/cmdline", std::string("/bin/idle-zelk\0", 15)); // not a process number
-
-    const auto apps = AppIndexerService::scanApplications({home.path() / "Apps"}, {home.dataHome() / "applications"});
-    ASSERT_EQ(apps.size(), 3u);
-    EXPECT_EQ(AppIndexerService::runningBundleIDs(apps, proc),
-              (std::set<std::string>{"com.example.alpha", "org.example.tool"}));
-    (void)entry;
+    const fs::path python = bin / "python3";
+    const std::string flatpakGroup =
+        "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-flatpak-org.example.Calc-4321.scope\n";
+    struct Case {
+        std::string what;
+        std::vector<FakeProcess> processes;
+        std::set<std::string> running;
+    };
+    const std::vector<Case> cases{
+        {"nothing", {}, {}},
+        {"a bundle's executable", {{alpha, {alpha.string()}}}, {"com.example.alpha"}},
+        {"a script through its interpreter", {{"/bin/sh", {"/bin/sh", tool.string(), "--flag"}}}, {"tool"}},
+        {"some other Python program", {{python, {"python3", "/usr/lib/other/other.py"}}}, {}},
+        {"a bare Python", {{python, {"python3"}}}, {}},
+        {"the entry's Python script", {{python, {python.string(), "-u", script.string()}}}, {"viewer"}},
+        {"an editor with another app's program open", {{bin / "vim", {"vim", (bin / "gedit").string()}}}, {}},
+        {"the editor itself", {{bin / "gedit", {"gedit", "/etc/hosts"}}}, {"editor"}},
+        {"the program behind env", {{bin / "tool2", {(bin / "tool2").string()}}}, {"wrapped"}},
+        {"env alone", {{"/usr/bin/env", {"env"}}}, {}},
+        {"the Flatpak app in its sandbox", {{"/app/bin/calc", {"calc"}, flatpakGroup}}, {"calc"}},
+        {"another Flatpak app", {{bin / "flatpak", {"flatpak", "run", "org.other.App"}}}, {}},
+        {"the program a shell line runs", {{shellRun, {shellRun.string()}}}, {"shelled"}},
+        {"a shell", {{"/bin/sh", {"sh"}}}, {}},
+    };
+    int table = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path proc = makeProcessTable(home.path() / ("proc" + std::to_string(++table)), c.processes);
+        EXPECT_EQ(AppIndexerService::runningBundleIDs(apps, proc), c.running);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ZelkoraCore/Apps/DesktopEntry.hpp"
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <string>
 
@@ -88,6 +89,106 @@ TEST(DesktopEntry, ReadsOnlyRegularFilesOfSensibleSize) {
     }
     EXPECT_TRUE(finished);
     EXPECT_FALSE(reading.get().has_value());
+}
+
+TEST(DesktopEntry, NameIsTranslatedForTheMostSpecificLocale) {
+    const auto entry = DesktopEntry::parse("[Desktop Entry]\nName=Calculator\nName[de]=Rechner\n"
+                                           "Name[de_DE]=Taschenrechner\nName[sr@latin]=Kalkulator\n"
+                                           "Name[sr_RS@latin]=Digitron\nName[sr]=Калкулатор\nName[pt_BR]=Calculadora\n");
+    ASSERT_TRUE(entry.has_value());
+    struct Case {
+        std::vector<std::string> locales;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {{}, "Calculator"},
+        {{"en_US"}, "Calculator"},
+        {{"de"}, "Rechner"},
+        {{"de_AT"}, "Rechner"},
+        {{"de_DE"}, "Taschenrechner"},
+        {{"de_DE@euro"}, "Taschenrechner"},
+        {{"en", "de_DE"}, "Taschenrechner"}, // no English translation: the next locale's
+        {{"sr_RS@latin"}, "Digitron"},
+        {{"sr_ME@latin"}, "Kalkulator"},
+        {{"sr_RS"}, "Калкулатор"},
+        {{"pt"}, "Calculator"}, // a country's translation is no fallback for the language
+        {{"fr_FR", "pt_BR", "de"}, "Calculadora"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.locales));
+        EXPECT_EQ(entry->localizedValue("Name", c.locales), c.expected);
+    }
+}
+
+TEST(DesktopEntry, ShowInListsDecideAgainstTheCurrentDesktops) {
+    struct Case {
+        std::string lines;
+        std::vector<std::string> desktops;
+        bool shown;
+    };
+    const std::vector<Case> cases{
+        {"", {}, true},
+        {"", {"GNOME"}, true},
+        {"OnlyShowIn=GNOME;XFCE;\n", {"GNOME"}, true},
+        {"OnlyShowIn=GNOME;XFCE;\n", {"KDE"}, false},
+        {"OnlyShowIn=GNOME;XFCE;\n", {}, false},
+        {"OnlyShowIn=GNOME;\n", {"gnome"}, false}, // names compare case-sensitively
+        {"OnlyShowIn=GNOME;\n", {"ubuntu", "GNOME"}, true},
+        {"OnlyShowIn=XFCE\n", {"XFCE"}, true}, // no trailing semicolon
+        {"NotShowIn=KDE;\n", {"KDE"}, false},
+        {"NotShowIn=KDE;\n", {"GNOME"}, true},
+        {"NotShowIn=KDE;\n", {}, true},
+        {"NotShowIn=KDE;\n", {"X-Cinnamon", "KDE"}, false},
+        {"OnlyShowIn=Unity;\nNotShowIn=GNOME;\n", {"Unity", "GNOME"}, true}, // the first desktop decides
+        {"OnlyShowIn=Unity;\nNotShowIn=GNOME;\n", {"GNOME", "Unity"}, false},
+        {"OnlyShowIn=My\\;Desk;\n", {"My;Desk"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines + testing::PrintToString(c.desktops));
+        const auto entry = DesktopEntry::parse("[Desktop Entry]\nType=Application\nName=x\n" + c.lines);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->showsIn(c.desktops), c.shown);
+    }
+}
+
+TEST(DesktopEntry, CurrentDesktopsAreReadOnEveryCall) {
+    {
+        const zelk::testing::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+        EXPECT_EQ(DesktopEntry::currentDesktops(), (std::vector<std::string>{"ubuntu", "GNOME"}));
+    }
+    const zelk::testing::ScopedEnv desktop("XDG_CURRENT_DESKTOP", std::nullopt);
+    EXPECT_TRUE(DesktopEntry::currentDesktops().empty());
+}
+
+TEST(DesktopEntry, TryExecNamesAProgramThatCanRun) {
+    const zelk::testing::TempHome home;
+    const auto bin = home.path() / "bin";
+    zelk::testing::writeTextFile(bin / "present", "#!/bin/sh\n");
+    std::filesystem::permissions(bin / "present", std::filesystem::perms::owner_all);
+    zelk::testing::writeTextFile(bin / "plain", "not a program\n");
+    const zelk::testing::ScopedEnv path("PATH", (home.path() / "empty").string() + ":" + bin.string());
+    struct Case {
+        std::string tryExec;
+        bool found;
+    };
+    const std::vector<Case> cases{
+        {"", true},
+        {(bin / "present").string(), true},
+        {"present", true}, // looked up on PATH
+        {(bin / "missing").string(), false},
+        {"missing", false},
+        {(bin / "plain").string(), false}, // not executable
+        {"plain", false},
+        {bin.string(), false}, // a folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tryExec);
+        const auto entry =
+            DesktopEntry::parse("[Desktop Entry]\nType=Application\nName=x\n" +
+                                (c.tryExec.empty() ? std::string() : "TryExec=" + c.tryExec + "\n"));
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(entry->tryExecFound(), c.found);
+    }
 }
 
 TEST(DesktopEntry, IdentifiersFollowTheFolderLayout) {
