@@ -17,3 +17,11 @@ class X11DesktopEnvironment final : public ::testing::Environment {
 
 } // namespace
 } // namespace zelk::testing
+
+// LeakSanitizer's hook for suppressions built into the program. libXtst frees a recording's
+// state only when the server ends the recording; a server that was killed never does, so
+// the tests that kill one would report those bytes as ours.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:XRecordEnableContextAsync\n";
+}
