@@ -126,6 +126,12 @@ TEST(X11ConnectionLoss, AKilledServerEndsEveryServiceWithALoggedErrorAndTheProce
     ASSERT_TRUE(synthesizer->isAvailable());
 
     server.kill();
+    // A new service says why there is none. (Asked at once: the number is free for the next
+    // server from now on.)
+    const auto again = makeHotkeyBackend();
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().kind(), DesktopError::Kind::cannotOpen);
+    EXPECT_EQ(again.error().description(), "cannot open X display " + server.name() + ": Connection refused");
 
     // The threads that wait on the server notice on their own; the synthesizer when it is used.
     EXPECT_FALSE(synthesizer->tapDeleteBackward(1));
@@ -165,12 +171,6 @@ TEST(X11ConnectionLoss, AKilledServerEndsEveryServiceWithALoggedErrorAndTheProce
     synthesizer.reset();
     hotkeys.reset();
     pasteboard.reset();
-
-    // And a new service says why there is none.
-    const auto again = makeHotkeyBackend();
-    ASSERT_FALSE(again);
-    EXPECT_EQ(again.error().kind(), DesktopError::Kind::cannotOpen);
-    EXPECT_EQ(again.error().description(), "cannot open X display " + server.name() + ": Connection refused");
 }
 
 TEST(X11ConnectionLoss, FactoriesNameTheDisplayAndTheCause) {
