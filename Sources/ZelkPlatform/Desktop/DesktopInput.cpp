@@ -1,26 +1,55 @@
 #include "ZelkPlatform/Desktop/DesktopInput.hpp"
 
-namespace zelk::platform::x11 {
-// Defined beside each X11 implementation.
-std::unique_ptr<KeyboardEventSource> newKeyboardEventSource();
-std::unique_ptr<KeySynthesizer> newKeySynthesizer();
-std::unique_ptr<HotkeyBackend> newHotkeyBackend();
-std::unique_ptr<Pasteboard> newPasteboard();
-} // namespace zelk::platform::x11
+#include <mutex>
+#include <utility>
 
 namespace zelk::platform {
+namespace {
 
-std::unique_ptr<KeyboardEventSource> makeKeyboardEventSource() {
-    return x11::newKeyboardEventSource();
+std::mutex& inputMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
-std::unique_ptr<KeySynthesizer> makeKeySynthesizer() {
-    return x11::newKeySynthesizer();
+
+std::shared_ptr<DesktopInput>& installedInput() {
+    static std::shared_ptr<DesktopInput> input;
+    return input;
 }
-std::unique_ptr<HotkeyBackend> makeHotkeyBackend() {
-    return x11::newHotkeyBackend();
+
+template <typename Service> DesktopResult<Service> make(DesktopResult<Service> (DesktopInput::*factory)()) {
+    const auto input = desktopInput();
+    if (!input) {
+        return std::unexpected(DesktopError::unavailable());
+    }
+    return ((*input).*factory)();
 }
-std::unique_ptr<Pasteboard> makeSystemPasteboard() {
-    return x11::newPasteboard();
+
+} // namespace
+
+void setDesktopInput(std::shared_ptr<DesktopInput> input) {
+    std::lock_guard lock(inputMutex());
+    installedInput() = std::move(input);
+}
+
+std::shared_ptr<DesktopInput> desktopInput() {
+    std::lock_guard lock(inputMutex());
+    return installedInput();
+}
+
+DesktopResult<KeyboardEventSource> makeKeyboardEventSource() {
+    return make(&DesktopInput::makeKeyboardEventSource);
+}
+
+DesktopResult<KeySynthesizer> makeKeySynthesizer() {
+    return make(&DesktopInput::makeKeySynthesizer);
+}
+
+DesktopResult<HotkeyBackend> makeHotkeyBackend() {
+    return make(&DesktopInput::makeHotkeyBackend);
+}
+
+DesktopResult<Pasteboard> makeSystemPasteboard() {
+    return make(&DesktopInput::makeSystemPasteboard);
 }
 
 } // namespace zelk::platform

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <expected>
 #include <optional>
 
+#include "ZelkPlatform/Desktop/DesktopError.hpp"
+
 // What the X display named by DISPLAY lets a client do. Each probe opens its own short-lived
-// connection, so it is safe from any thread and reflects the display as it is now.
+// connection through the installed desktop services (DesktopInput.hpp), so it is safe from any
+// thread and reflects the display as it is now.
 namespace zelk::platform {
 
 struct DisplayFeatures {
@@ -11,8 +15,10 @@ struct DisplayFeatures {
     bool xtest = false;  // the XTEST extension: synthesizing keys
 };
 
-// nullopt when no X display can be reached (DISPLAY unset, a Wayland session without Xwayland,
-// or the server refusing us).
+// Why there is no answer: no desktop services in this program, DISPLAY unset, or the server
+// unreachable or refusing us.
+std::expected<DisplayFeatures, DesktopError> probeDisplayFeatures();
+// nullopt for every such reason (a Wayland session without Xwayland as well).
 std::optional<DisplayFeatures> probeDisplay();
 
 } // namespace zelk::platform

@@ -1,29 +1,17 @@
-#include "ZelkPlatform/Desktop/DisplayProbe.hpp"
+#include "ZelkPlatform/Desktop/DesktopInputX11.hpp"
+#include "ZelkPlatform/Desktop/X11Connection.hpp"
 
-#include <X11/Xlib.h>
+namespace zelk::platform::x11 {
 
-namespace zelk::platform {
-namespace {
-
-bool offersExtension(Display* display, const char* name) {
-    int opcode = 0;
-    int firstEvent = 0;
-    int firstError = 0;
-    return XQueryExtension(display, name, &opcode, &firstEvent, &firstError) != 0;
-}
-
-} // namespace
-
-std::optional<DisplayFeatures> probeDisplay() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return std::nullopt;
+std::expected<DisplayFeatures, DesktopError> probeDisplay() {
+    auto connection = X11Connection::open();
+    if (!connection) {
+        return std::unexpected(connection.error());
     }
     DisplayFeatures features;
-    features.record = offersExtension(display, "RECORD");
-    features.xtest = offersExtension(display, "XTEST");
-    XCloseDisplay(display);
+    features.record = (*connection)->hasExtension("RECORD");
+    features.xtest = (*connection)->hasExtension("XTEST");
     return features;
 }
 
-} // namespace zelk::platform
+} // namespace zelk::platform::x11

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ZelkPlatform/Desktop/DesktopError.hpp"
 namespace zelk::platform {
 
 // A key with its modifiers, in the launcher's own vocabulary: the virtual key code of the ANSI
@@ -61,6 +62,9 @@ class HotkeyBackend {
     virtual std::expected<void, HotkeyRefusal> grab(HotkeyChord chord, HotkeyTag tag) = 0;
     // Frees a chord taken with `tag`; unknown tags are ignored.
     virtual void release(HotkeyTag tag) = 0;
+    // Set once the service stopped working for good because its display connection broke:
+    // every later call then fails cleanly. nullopt while it works (and always for fakes).
+    virtual std::optional<DesktopError> failure() const { return std::nullopt; }
 };
 
 // Records grabs; refuses chords listed in `taken`; press() plays a key press.

@@ -1,24 +1,20 @@
 #include "ZelkPlatform/Desktop/HotkeyBackend.hpp"
 
 #include <array>
-#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <fmt/format.h>
 
-#include "ZelkPlatform/Files/UniqueFd.hpp"
+#include "ZelkPlatform/Desktop/DesktopInputX11.hpp"
+#include "ZelkPlatform/Desktop/X11Connection.hpp"
+#include "ZelkPlatform/Desktop/X11EventThread.hpp"
 #include "ZelkPlatform/Desktop/X11Support.hpp"
 
 namespace zelk::platform::x11 {
@@ -41,45 +37,32 @@ unsigned int xModifiers(std::uint32_t modifiers) {
     return mask;
 }
 
+Display* displayOf(const X11Connection& connection) {
+    return static_cast<Display*>(connection.display());
+}
+
 // Passive grabs on the root window of our own connection. A key press of a grabbed chord is
 // delivered to this connection whatever window has the focus; the event thread routes it.
 class HotkeyBackendX11 final : public HotkeyBackend {
   public:
-    HotkeyBackendX11() {
-        installErrorRecorder();
-        display_ = XOpenDisplay(nullptr);
-        if (display_ == nullptr) {
-            return;
-        }
+    explicit HotkeyBackendX11(std::unique_ptr<X11Connection> connection)
+        : connection_(std::move(connection)), display_(displayOf(*connection_)) {
         root_ = DefaultRootWindow(display_);
         numLockMask_ = findNumLockMask();
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-            XCloseDisplay(display_);
-            display_ = nullptr;
-            return;
-        }
-        wakeRead_ = UniqueFd(fds[0]);
-        wakeWrite_ = UniqueFd(fds[1]);
-        thread_ = std::thread([this] { run(); });
+    }
+
+    std::expected<void, DesktopError> start() {
+        return events_.start(*connection_, [this] { return pump(); });
     }
 
     ~HotkeyBackendX11() override {
-        if (display_ == nullptr) {
-            return;
+        events_.stop();
+        if (!connection_->isLost()) {
+            for (const auto& [tag, grab] : grabs_) {
+                ungrab(grab);
+            }
+            XSync(display_, False);
         }
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake();
-        thread_.join();
-        for (const auto& [tag, grab] : grabs_) {
-            ungrab(grab);
-        }
-        XSync(display_, False);
-        forgetConnection(display_);
-        XCloseDisplay(display_);
     }
 
     void setPressHandler(PressHandler handler) override {
@@ -87,10 +70,12 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         handler_ = std::move(handler);
     }
 
+    std::optional<DesktopError> failure() const override { return connection_->lossError(); }
+
     std::expected<void, HotkeyRefusal> grab(HotkeyChord chord, HotkeyTag tag) override {
         std::lock_guard lock(mutex_);
-        if (display_ == nullptr) {
-            return refuse(chord, "no X display is reachable");
+        if (const auto lost = connection_->lossError()) {
+            return refuse(chord, lost->description());
         }
         const auto name = hotkeyKeyName(chord.keyCode);
         const KeySym symbol = name ? XStringToKeysym(std::string(*name).c_str()) : NoSymbol;
@@ -111,7 +96,10 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         }
         XSync(display_, False);
         const auto error = takeErrors(display_, serial);
-        wake(); // XSync may have queued events the thread has not seen
+        events_.wake(); // XSync may have queued events the thread has not seen
+        if (const auto lost = connection_->lossError()) {
+            return refuse(chord, lost->description());
+        }
         if (error) {
             // Grabs are per client, so this frees only the variants we did get.
             ungrab(wanted);
@@ -129,7 +117,12 @@ class HotkeyBackendX11 final : public HotkeyBackend {
     void release(HotkeyTag tag) override {
         std::lock_guard lock(mutex_);
         const auto it = grabs_.find(tag);
-        if (it == grabs_.end() || display_ == nullptr) {
+        if (it == grabs_.end()) {
+            return;
+        }
+        if (connection_->isLost()) {
+            // The server took every grab with it.
+            grabs_.erase(it);
             return;
         }
         const unsigned long serial = NextRequest(display_);
@@ -137,7 +130,7 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         grabs_.erase(it);
         XSync(display_, False);
         takeErrors(display_, serial);
-        wake();
+        events_.wake();
     }
 
   private:
@@ -184,46 +177,28 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         return mask;
     }
 
-    void wake() {
-        const char byte = 1;
-        while (::write(wakeWrite_.get(), &byte, 1) < 0 && errno == EINTR) {
+    // One round on the event thread: reads the presses, then hands them over without the lock
+    // held, so the handler may take locks of its own.
+    bool pump() {
+        std::vector<HotkeyTag> pressed;
+        PressHandler handler;
+        {
+            std::lock_guard lock(mutex_);
+            while (!connection_->isLost() && XPending(display_) > 0) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == KeyPress) {
+                    collect(event.xkey, pressed);
+                }
+            }
+            handler = handler_;
         }
-    }
-
-    void run() {
-        pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
-        while (true) {
-            std::vector<HotkeyTag> pressed;
-            PressHandler handler;
-            {
-                std::lock_guard lock(mutex_);
-                if (stopping_) {
-                    return;
-                }
-                char drain[64];
-                while (::read(wakeRead_.get(), drain, sizeof drain) > 0) {
-                }
-                while (XPending(display_) > 0) {
-                    XEvent event;
-                    XNextEvent(display_, &event);
-                    if (event.type == KeyPress) {
-                        collect(event.xkey, pressed);
-                    }
-                }
-                handler = handler_;
-            }
-            if (handler) {
-                for (const HotkeyTag& tag : pressed) {
-                    handler(tag);
-                }
-            }
-            if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
-                return;
-            }
-            if (fds[0].revents & (POLLERR | POLLHUP)) {
-                return;
+        if (handler) {
+            for (const HotkeyTag& tag : pressed) {
+                handler(tag);
             }
         }
+        return true;
     }
 
     void collect(const XKeyEvent& key, std::vector<HotkeyTag>& pressed) const {
@@ -235,22 +210,29 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         }
     }
 
-    std::mutex mutex_;
-    Display* display_ = nullptr;
+    std::mutex mutex_; // the connection, grabs_, handler_
+    std::unique_ptr<X11Connection> connection_;
+    Display* display_;
     Window root_ = 0;
     unsigned int numLockMask_ = Mod2Mask;
     std::map<HotkeyTag, Grab> grabs_;
     PressHandler handler_;
-    bool stopping_ = false;
-    UniqueFd wakeRead_;
-    UniqueFd wakeWrite_;
-    std::thread thread_;
+    // Declared last: its thread stops before anything it uses goes.
+    X11EventThread events_;
 };
 
 } // namespace
 
-std::unique_ptr<HotkeyBackend> newHotkeyBackend() {
-    return std::make_unique<HotkeyBackendX11>();
+DesktopResult<HotkeyBackend> newHotkeyBackend() {
+    auto connection = X11Connection::open();
+    if (!connection) {
+        return std::unexpected(connection.error());
+    }
+    auto backend = std::make_unique<HotkeyBackendX11>(std::move(*connection));
+    if (auto started = backend->start(); !started) {
+        return std::unexpected(started.error());
+    }
+    return backend;
 }
 
 } // namespace zelk::platform::x11

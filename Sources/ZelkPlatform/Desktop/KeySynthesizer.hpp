@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ZelkPlatform/Desktop/DesktopError.hpp"
 namespace zelk::platform {
 
 // Sends key presses as if typed, each press and release carrying a marker that a
@@ -19,6 +21,9 @@ class KeySynthesizer {
     virtual bool tapDeleteBackward(std::uint32_t marker) = 0;
     // The focused application's paste chord: Ctrl+V, or Ctrl+Shift+V in terminal emulators.
     virtual bool tapPasteChord(std::uint32_t marker) = 0;
+    // Set once the service stopped working for good because its display connection broke:
+    // every later call then fails cleanly. nullopt while it works (and always for fakes).
+    virtual std::optional<DesktopError> failure() const { return std::nullopt; }
 };
 
 // Records what would have been sent.

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -14,7 +15,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "ZelkPlatform/Desktop/DesktopInputX11.hpp"
 #include "ZelkPlatform/Desktop/SyntheticKeyLedger.hpp"
+#include "ZelkPlatform/Desktop/X11Connection.hpp"
 #include "ZelkPlatform/Desktop/X11Support.hpp"
 
 namespace zelk::platform::x11 {
@@ -54,34 +57,31 @@ bool isTerminalClass(const std::string& name) {
 
 class KeySynthesizerX11 final : public KeySynthesizer {
   public:
-    ~KeySynthesizerX11() override {
-        if (display_ != nullptr) {
-            forgetConnection(display_);
-            XCloseDisplay(display_);
-        }
+    explicit KeySynthesizerX11(std::unique_ptr<X11Connection> connection)
+        : connection_(std::move(connection)), display_(static_cast<Display*>(connection_->display())) {
+        watchKeyboardMapping(display_);
     }
 
     bool isAvailable() override {
         std::lock_guard lock(mutex_);
-        return ensureOpen();
+        return ready();
     }
 
     bool tapDeleteBackward(std::uint32_t marker) override {
         std::lock_guard lock(mutex_);
-        if (!ensureOpen()) {
+        if (!ready()) {
             return false;
         }
         const KeyCode backspace = XKeysymToKeycode(display_, XK_BackSpace);
         if (backspace == 0) {
             return false;
         }
-        tap({backspace}, marker);
-        return true;
+        return tap({backspace}, marker);
     }
 
     bool tapPasteChord(std::uint32_t marker) override {
         std::lock_guard lock(mutex_);
-        if (!ensureOpen()) {
+        if (!ready()) {
             return false;
         }
         const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
@@ -91,39 +91,26 @@ class KeySynthesizerX11 final : public KeySynthesizer {
             return false;
         }
         if (focusIsTerminal() && shift != 0) {
-            tap({control, shift, v}, marker);
-        } else {
-            tap({control, v}, marker);
+            return tap({control, shift, v}, marker);
         }
-        return true;
+        return tap({control, v}, marker);
     }
 
+    std::optional<DesktopError> failure() const override { return connection_->lossError(); }
+
   private:
-    bool ensureOpen() {
-        if (display_ != nullptr) {
-            refreshKeyboardMapping(display_);
-            return true;
-        }
-        installErrorRecorder();
-        display_ = XOpenDisplay(nullptr);
-        if (display_ == nullptr) {
+    // Keys are looked up by the layout of the moment, which reading the pending events brings in.
+    bool ready() {
+        if (connection_->isLost()) {
             return false;
         }
-        int eventBase = 0;
-        int errorBase = 0;
-        int major = 0;
-        int minor = 0;
-        if (!XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor)) {
-            XCloseDisplay(display_);
-            display_ = nullptr;
-            return false;
-        }
-        watchKeyboardMapping(display_);
-        return true;
+        refreshKeyboardMapping(display_);
+        return !connection_->isLost();
     }
 
     // Presses the keys in order and releases them in reverse: a chord.
-    void tap(const std::vector<KeyCode>& keys, std::uint32_t marker) {
+    // False when the connection broke on the way: the keys may not all have arrived.
+    bool tap(const std::vector<KeyCode>& keys, std::uint32_t marker) {
         for (KeyCode key : keys) {
             SyntheticKeyLedger::expect(key, marker);
             XTestFakeKeyEvent(display_, key, True, CurrentTime);
@@ -134,6 +121,7 @@ class KeySynthesizerX11 final : public KeySynthesizer {
         // A round trip, not a flush: an idle server may otherwise leave the faked input queued
         // until some other client wakes it.
         XSync(display_, False);
+        return !connection_->isLost();
     }
 
     bool focusIsTerminal() {
@@ -170,14 +158,19 @@ class KeySynthesizerX11 final : public KeySynthesizer {
         return terminal;
     }
 
-    std::mutex mutex_;
-    Display* display_ = nullptr;
+    std::mutex mutex_; // the connection
+    std::unique_ptr<X11Connection> connection_;
+    Display* display_;
 };
 
 } // namespace
 
-std::unique_ptr<KeySynthesizer> newKeySynthesizer() {
-    return std::make_unique<KeySynthesizerX11>();
+DesktopResult<KeySynthesizer> newKeySynthesizer() {
+    auto connection = X11Connection::openWith({"XTEST"});
+    if (!connection) {
+        return std::unexpected(connection.error());
+    }
+    return std::make_unique<KeySynthesizerX11>(std::move(*connection));
 }
 
 } // namespace zelk::platform::x11

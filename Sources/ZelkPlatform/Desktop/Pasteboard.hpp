@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZelkPlatform/Desktop/DesktopError.hpp"
 namespace zelk::platform {
 
 // One clipboard item: its data in every format (type) it was offered in, in the owner's order.
@@ -32,6 +33,9 @@ class Pasteboard {
     virtual bool setString(const std::string& text) = 0;
     // Replaces the content with these items. False when the clipboard could not be taken.
     virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
+    // Set once the service stopped working for good because its display connection broke:
+    // every later call then fails cleanly. nullopt while it works (and always for fakes).
+    virtual std::optional<DesktopError> failure() const { return std::nullopt; }
 };
 
 // An in-memory clipboard for tests.

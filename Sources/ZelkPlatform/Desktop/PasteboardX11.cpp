@@ -9,18 +9,18 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <thread>
+#include <utility>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include "ZelkPlatform/Text/UnicodeText.hpp"
-#include "ZelkPlatform/Files/UniqueFd.hpp"
+#include "ZelkPlatform/Desktop/DesktopInputX11.hpp"
+#include "ZelkPlatform/Desktop/X11Connection.hpp"
+#include "ZelkPlatform/Desktop/X11EventThread.hpp"
 #include "ZelkPlatform/Desktop/X11Support.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
 
 namespace zelk::platform::x11 {
 namespace {
@@ -64,8 +64,8 @@ std::optional<std::string> utf8ToLatin1(std::string_view text) {
 std::string latin1ToUtf8(std::string_view bytes) {
     std::u32string scalars;
     scalars.reserve(bytes.size());
-    for (unsigned char c : bytes) {
-        scalars.push_back(c);
+    for (char c : bytes) {
+        scalars.push_back(static_cast<unsigned char>(c));
     }
     return zelk::unicode::fromCodePoints(scalars);
 }
@@ -81,14 +81,9 @@ struct Reply {
 // calling thread, what other owners hold.
 class PasteboardX11 final : public Pasteboard {
   public:
-    PasteboardX11() {
-        installErrorRecorder();
-        owner_ = XOpenDisplay(nullptr);
-        reader_ = XOpenDisplay(nullptr);
-        if (owner_ == nullptr || reader_ == nullptr) {
-            closeDisplays();
-            return;
-        }
+    PasteboardX11(std::unique_ptr<X11Connection> owner, std::unique_ptr<X11Connection> reader)
+        : ownerConnection_(std::move(owner)), owner_(static_cast<Display*>(ownerConnection_->display())),
+          readerConnection_(std::move(reader)), reader_(static_cast<Display*>(readerConnection_->display())) {
         ownerWindow_ = XCreateSimpleWindow(owner_, DefaultRootWindow(owner_), 0, 0, 1, 1, 0, 0, 0);
         readerWindow_ = XCreateSimpleWindow(reader_, DefaultRootWindow(reader_), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(reader_, readerWindow_, PropertyChangeMask);
@@ -97,26 +92,19 @@ class PasteboardX11 final : public Pasteboard {
         readerProperty_ = XInternAtom(reader_, "ZELK_CLIPBOARD_TRANSFER", False);
         XSync(owner_, False);
         XSync(reader_, False);
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-            closeDisplays();
-            return;
-        }
-        wakeRead_ = UniqueFd(fds[0]);
-        wakeWrite_ = UniqueFd(fds[1]);
-        thread_ = std::thread([this] { serve(); });
     }
 
-    ~PasteboardX11() override {
-        if (thread_.joinable()) {
-            {
-                std::lock_guard lock(mutex_);
-                stopping_ = true;
-            }
-            wake();
-            thread_.join();
+    std::expected<void, DesktopError> start() {
+        return events_.start(*ownerConnection_, [this] { return serve(); });
+    }
+
+    ~PasteboardX11() override { events_.stop(); }
+
+    std::optional<DesktopError> failure() const override {
+        if (auto lost = ownerConnection_->lossError()) {
+            return lost;
         }
-        closeDisplays();
+        return readerConnection_->lossError();
     }
 
     std::optional<std::string> string() override {
@@ -127,7 +115,7 @@ class PasteboardX11 final : public Pasteboard {
             }
         }
         std::lock_guard lock(readerMutex_);
-        if (reader_ == nullptr) {
+        if (readerConnection_->isLost()) {
             return std::nullopt;
         }
         const auto deadline = Clock::now() + kConversionTimeout;
@@ -151,7 +139,7 @@ class PasteboardX11 final : public Pasteboard {
             }
         }
         std::lock_guard lock(readerMutex_);
-        if (reader_ == nullptr) {
+        if (readerConnection_->isLost()) {
             return {};
         }
         const auto deadline = Clock::now() + kSnapshotBudget;
@@ -168,7 +156,7 @@ class PasteboardX11 final : public Pasteboard {
         PasteboardItem item;
         for (Atom atom : atoms) {
             // Each name costs a round trip, so a long list of made-up formats stops here too.
-            if (Clock::now() >= deadline) {
+            if (Clock::now() >= deadline || readerConnection_->isLost()) {
                 break;
             }
             char* rawName = XGetAtomName(reader_, atom);
@@ -205,11 +193,11 @@ class PasteboardX11 final : public Pasteboard {
         ++changes_;
         served_.clear();
         owning_ = false;
-        if (owner_ != nullptr) {
+        if (!ownerConnection_->isLost()) {
             XSetSelectionOwner(owner_, clipboard_, None, CurrentTime);
             // A round trip, so that a read on the other connection cannot overtake it.
             XSync(owner_, False);
-            wake();
+            events_.wake();
         }
     }
 
@@ -252,86 +240,53 @@ class PasteboardX11 final : public Pasteboard {
     bool own(Entries entries) {
         std::lock_guard lock(mutex_);
         ++changes_;
-        if (owner_ == nullptr) {
+        if (ownerConnection_->isLost()) {
             owning_ = false;
             served_.clear();
             return false;
         }
         served_ = std::move(entries);
         XSetSelectionOwner(owner_, clipboard_, ownerWindow_, CurrentTime);
-        owning_ = XGetSelectionOwner(owner_, clipboard_) == ownerWindow_;
+        owning_ = XGetSelectionOwner(owner_, clipboard_) == ownerWindow_ && !ownerConnection_->isLost();
         if (!owning_) {
             served_.clear();
         }
-        wake();
+        events_.wake();
         return owning_;
-    }
-
-    void wake() {
-        const char byte = 1;
-        while (::write(wakeWrite_.get(), &byte, 1) < 0 && errno == EINTR) {
-        }
-    }
-
-    void closeDisplays() {
-        if (owner_ != nullptr) {
-            forgetConnection(owner_);
-            XCloseDisplay(owner_);
-            owner_ = nullptr;
-        }
-        if (reader_ != nullptr) {
-            forgetConnection(reader_);
-            XCloseDisplay(reader_);
-            reader_ = nullptr;
-        }
     }
 
     // ---- owner side (serving thread) ----
 
-    void serve() {
-        pollfd fds[2] = {{ConnectionNumber(owner_), POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
-        while (true) {
-            {
-                std::lock_guard lock(mutex_);
-                if (stopping_) {
-                    return;
-                }
-                char drain[64];
-                while (::read(wakeRead_.get(), drain, sizeof drain) > 0) {
-                }
-                while (XPending(owner_) > 0) {
-                    XEvent event;
-                    XNextEvent(owner_, &event);
-                    if (event.type == SelectionRequest) {
-                        answer(event.xselectionrequest);
-                    } else if (event.type == SelectionClear &&
-                               event.xselectionclear.selection == clipboard_) {
-                        lost();
-                    }
-                }
-                // Errors here come from requestors that vanished before their answer.
-                takeErrors(owner_, 0);
-            }
-            if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
-                return;
-            }
-            if (fds[0].revents & (POLLERR | POLLHUP)) {
-                return;
+    // One round on the serving thread.
+    bool serve() {
+        std::lock_guard lock(mutex_);
+        while (!ownerConnection_->isLost() && XPending(owner_) > 0) {
+            XEvent event;
+            XNextEvent(owner_, &event);
+            if (event.type == SelectionRequest) {
+                answer(event.xselectionrequest);
+            } else if (event.type == SelectionClear && event.xselectionclear.selection == clipboard_) {
+                lost();
             }
         }
+        // Errors here come from requestors that vanished before their answer.
+        takeErrors(owner_, 0);
+        return true;
     }
 
     // Asks the server rather than trusting owning_: the notice that another client took the
     // selection reaches the serving thread a little later. Call with mutex_ held.
     bool stillOwning() {
-        if (!owning_ || owner_ == nullptr) {
+        if (!owning_) {
             return false;
         }
-        if (XGetSelectionOwner(owner_, clipboard_) != ownerWindow_) {
+        if (ownerConnection_->isLost() || XGetSelectionOwner(owner_, clipboard_) != ownerWindow_ ||
+            ownerConnection_->isLost()) {
+            // A lost server took the selection with it.
             owning_ = false;
             served_.clear();
             ++changes_;
-            wake(); // the round trip may have queued requests
+            events_.wake(); // the round trip may have queued requests
         }
         return owning_;
     }
@@ -495,6 +450,9 @@ class PasteboardX11 final : public Pasteboard {
 
     bool waitFor(int type, Clock::time_point deadline, XEvent& event) {
         while (true) {
+            if (readerConnection_->isLost()) {
+                return false;
+            }
             if (XCheckTypedWindowEvent(reader_, readerWindow_, type, &event)) {
                 return true;
             }
@@ -511,29 +469,41 @@ class PasteboardX11 final : public Pasteboard {
     }
 
     std::mutex mutex_; // owner connection, served_, owning_, changes_
-    Display* owner_ = nullptr;
+    std::unique_ptr<X11Connection> ownerConnection_;
+    Display* owner_;
     Window ownerWindow_ = 0;
     Atom clipboard_ = None;
     Entries served_;
     bool owning_ = false;
     std::int64_t changes_ = 0;
-    bool stopping_ = false;
 
     std::mutex readerMutex_;
-    Display* reader_ = nullptr;
+    std::unique_ptr<X11Connection> readerConnection_;
+    Display* reader_;
     Window readerWindow_ = 0;
     Atom readerClipboard_ = None;
     Atom readerProperty_ = None;
 
-    UniqueFd wakeRead_;
-    UniqueFd wakeWrite_;
-    std::thread thread_;
+    // Declared last: its thread stops before anything it uses goes.
+    X11EventThread events_;
 };
 
 } // namespace
 
-std::unique_ptr<Pasteboard> newPasteboard() {
-    return std::make_unique<PasteboardX11>();
+DesktopResult<Pasteboard> newPasteboard() {
+    auto owner = X11Connection::open();
+    if (!owner) {
+        return std::unexpected(owner.error());
+    }
+    auto reader = X11Connection::open((*owner)->name());
+    if (!reader) {
+        return std::unexpected(reader.error());
+    }
+    auto pasteboard = std::make_unique<PasteboardX11>(std::move(*owner), std::move(*reader));
+    if (auto started = pasteboard->start(); !started) {
+        return std::unexpected(started.error());
+    }
+    return pasteboard;
 }
 
 } // namespace zelk::platform::x11

@@ -4,8 +4,8 @@
 #include <map>
 #include <utility>
 
-#include "ZelkPlatform/Desktop/DesktopInput.hpp"
 #include "ZelkPlatform/Base/MainExecutor.hpp"
+#include "ZelkPlatform/Desktop/DesktopInput.hpp"
 
 namespace zelk {
 
@@ -41,8 +41,19 @@ class ZelkGlobalHotkeyManager::State : public std::enable_shared_from_this<State
 
 ZelkGlobalHotkeyManager::ZelkGlobalHotkeyManager() : ZelkGlobalHotkeyManager(platform::makeHotkeyBackend()) {}
 
+ZelkGlobalHotkeyManager::ZelkGlobalHotkeyManager(platform::DesktopResult<platform::HotkeyBackend> backend)
+    : ZelkGlobalHotkeyManager(backend ? std::shared_ptr<platform::HotkeyBackend>(std::move(*backend))
+                                      : nullptr) {
+    if (!backend) {
+        openError_ = std::move(backend.error());
+    }
+}
+
 ZelkGlobalHotkeyManager::ZelkGlobalHotkeyManager(std::shared_ptr<platform::HotkeyBackend> backend)
     : state_(std::make_shared<State>()), backend_(std::move(backend)) {
+    if (!backend_) {
+        return;
+    }
     // The backend refers back to the manager without owning it.
     std::weak_ptr<State> weak = state_;
     backend_->setPressHandler([weak](platform::HotkeyTag tag) {
@@ -54,7 +65,9 @@ ZelkGlobalHotkeyManager::ZelkGlobalHotkeyManager(std::shared_ptr<platform::Hotke
 
 ZelkGlobalHotkeyManager::~ZelkGlobalHotkeyManager() {
     unregisterAll();
-    backend_->setPressHandler(nullptr);
+    if (backend_) {
+        backend_->setPressHandler(nullptr);
+    }
 }
 
 std::optional<std::uint32_t> ZelkGlobalHotkeyManager::registerHotkey(const ZelkHotkeyDescriptor& descriptor,
@@ -72,6 +85,11 @@ std::optional<std::uint32_t> ZelkGlobalHotkeyManager::registerHotkey(const ZelkH
     } else {
         ++state_->nextID;
     }
+    if (!backend_) {
+        state_->lastRefusal = platform::HotkeyRefusal{chord, "cannot register " + chord.description() + ": " +
+                                                                 openError_->description()};
+        return std::nullopt;
+    }
     const platform::HotkeyTag tag{signature, id};
     auto grabbed = backend_->grab(chord, tag);
     if (!grabbed) {
@@ -86,6 +104,7 @@ std::optional<std::uint32_t> ZelkGlobalHotkeyManager::registerHotkey(const ZelkH
 void ZelkGlobalHotkeyManager::unregister(std::uint32_t id) {
     const auto it = state_->hotKeyRefs.find(id);
     if (it != state_->hotKeyRefs.end()) {
+        // Only a manager with a backend holds references.
         backend_->release(it->second);
         state_->hotKeyRefs.erase(it);
     }
@@ -102,6 +121,13 @@ void ZelkGlobalHotkeyManager::unregisterAll() {
 
 const std::optional<platform::HotkeyRefusal>& ZelkGlobalHotkeyManager::lastRefusal() const {
     return state_->lastRefusal;
+}
+
+std::optional<platform::DesktopError> ZelkGlobalHotkeyManager::backendError() const {
+    if (openError_) {
+        return openError_;
+    }
+    return backend_->failure();
 }
 
 } // namespace zelk

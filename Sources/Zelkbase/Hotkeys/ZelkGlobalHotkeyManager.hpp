@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "ZelkPlatform/Desktop/DesktopInput.hpp"
 #include "ZelkPlatform/Desktop/HotkeyBackend.hpp"
 #include "Zelkbase/Hotkeys/ZelkHotkeyDescriptor.hpp"
 
@@ -19,6 +20,8 @@ class ZelkGlobalHotkeyManager final {
     static constexpr int noErr = 0;
     static constexpr int eventNotHandledErr = -9874;
 
+    // With the platform's own backend. Where there is none (no display, or a program without
+    // desktop services) the manager still works, refusing every key with backendError()'s text.
     ZelkGlobalHotkeyManager();
     explicit ZelkGlobalHotkeyManager(std::shared_ptr<platform::HotkeyBackend> backend);
     // Frees every key still registered: nothing stays grabbed for a released manager.
@@ -35,9 +38,16 @@ class ZelkGlobalHotkeyManager final {
 
     // Why the latest refused registration was refused, naming the chord.
     const std::optional<platform::HotkeyRefusal>& lastRefusal() const;
+    // Why there are no hot keys at all: the backend could not be opened, or its display
+    // connection broke since. nullopt while keys can be had.
+    std::optional<platform::DesktopError> backendError() const;
 
   private:
     class State;
+
+    explicit ZelkGlobalHotkeyManager(platform::DesktopResult<platform::HotkeyBackend> backend);
+
+    std::optional<platform::DesktopError> openError_;
 
     std::shared_ptr<State> state_;
     // Declared last: its thread stops before the state it reports to goes.

@@ -419,14 +419,16 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
 TextExpanderEngine::TextExpanderEngine() : TextExpanderEngine(TextExpanderServices{}) {}
 
 TextExpanderEngine::TextExpanderEngine(TextExpanderServices services) {
+    // A service the desktop cannot give stays empty: monitoring then does not start, and
+    // expanding inside a text still works.
     if (!services.keyboard) {
-        services.keyboard = zelk::platform::makeKeyboardEventSource();
+        services.keyboard = zelk::platform::makeKeyboardEventSource().value_or(nullptr);
     }
     if (!services.synthesizer) {
-        services.synthesizer = zelk::platform::makeKeySynthesizer();
+        services.synthesizer = zelk::platform::makeKeySynthesizer().value_or(nullptr);
     }
     if (!services.pasteboard) {
-        services.pasteboard = zelk::platform::makeSystemPasteboard();
+        services.pasteboard = zelk::platform::makeSystemPasteboard().value_or(nullptr);
     }
     if (!services.scheduler) {
         timer_ = std::make_unique<DelayedMainTasks>();

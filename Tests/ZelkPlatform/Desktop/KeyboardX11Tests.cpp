@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/MainQueue.hpp"
+#include "Support/X11Desktop.hpp"
 #include "ZelkPlatform/Desktop/DesktopInput.hpp"
 
 namespace zelk::platform {
@@ -18,7 +19,8 @@ class X11Keyboard : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under scripts/with-services";
-        source = makeKeyboardEventSource();
+        source = testing::opened(makeKeyboardEventSource());
+        ASSERT_TRUE(source);
         ASSERT_TRUE(source->start([this](const CapturedKeyboardEvent& event) { events.push_back(event); }));
     }
 
@@ -69,7 +71,8 @@ TEST_F(X11Keyboard, SeesTypedTextSpecialKeysAndClicksOfEveryClient) {
 }
 
 TEST_F(X11Keyboard, SynthesizedKeysComeBackWithTheirMarker) {
-    auto synthesizer = makeKeySynthesizer();
+    auto synthesizer = testing::opened(makeKeySynthesizer());
+    ASSERT_TRUE(synthesizer);
     ASSERT_TRUE(synthesizer->isAvailable());
     ASSERT_TRUE(synthesizer->tapDeleteBackward(77));
     ASSERT_TRUE(synthesizer->tapPasteChord(78));
@@ -90,7 +93,8 @@ TEST_F(X11Keyboard, SynthesizedKeysComeBackWithTheirMarker) {
 }
 
 TEST_F(X11Keyboard, FollowsAKeyboardLayoutChange) {
-    auto synthesizer = makeKeySynthesizer();
+    auto synthesizer = testing::opened(makeKeySynthesizer());
+    ASSERT_TRUE(synthesizer);
     ASSERT_TRUE(synthesizer->isAvailable()); // opened with the first layout
     ASSERT_TRUE(xdotool("type q"));
     ASSERT_TRUE(mainQueue.runUntil([&] { return typedTexts() == std::vector<std::string>{"q"}; }));
@@ -112,7 +116,8 @@ TEST_F(X11Keyboard, StoppedSourceDeliversNothing) {
     EXPECT_FALSE(source->isRunning());
     ASSERT_TRUE(xdotool("type x"));
     // A second source proves the key went through before we look.
-    auto witness = makeKeyboardEventSource();
+    auto witness = testing::opened(makeKeyboardEventSource());
+    ASSERT_TRUE(witness);
     std::vector<CapturedKeyboardEvent> seen;
     ASSERT_TRUE(witness->start([&](const CapturedKeyboardEvent& event) { seen.push_back(event); }));
     ASSERT_TRUE(xdotool("type y"));

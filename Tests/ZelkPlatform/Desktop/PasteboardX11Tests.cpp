@@ -12,6 +12,7 @@
 
 #include "Support/CommandOutput.hpp"
 
+#include "Support/X11Desktop.hpp"
 #include "ZelkPlatform/Desktop/DesktopInput.hpp"
 
 // Last: Xlib's macros (None, Bool, Status) clash with names in the headers above.
@@ -67,7 +68,8 @@ class X11Pasteboard : public ::testing::Test {
 };
 
 TEST_F(X11Pasteboard, OtherClientsReadWhatWeOwnAndWeReadWhatTheyOwn) {
-    auto pasteboard = makeSystemPasteboard();
+    auto pasteboard = testing::opened(makeSystemPasteboard());
+    ASSERT_TRUE(pasteboard);
     ASSERT_TRUE(pasteboard->setString("gr\xC3\xBC\xC3\x9F dich"));
     EXPECT_EQ(xclipRead(), "gr\xC3\xBC\xC3\x9F dich");
     EXPECT_EQ(xclipRead("STRING"), "gr\xFC\xDF dich") << "STRING is Latin-1";
@@ -85,13 +87,15 @@ TEST_F(X11Pasteboard, OtherClientsReadWhatWeOwnAndWeReadWhatTheyOwn) {
 }
 
 TEST_F(X11Pasteboard, SnapshotsKeepEveryReadableFormatAndRestoreThem) {
-    auto original = makeSystemPasteboard();
+    auto original = testing::opened(makeSystemPasteboard());
+    ASSERT_TRUE(original);
     const std::string png("\x89PNG\r\n\x1a\n\0\0binary", 16);
     const PasteboardItem item{
         {{"image/png", png}, {"UTF8_STRING", "caption"}, {"text/html", "<b>caption</b>"}}};
     ASSERT_TRUE(original->writeItems({item}));
 
-    auto expander = makeSystemPasteboard();
+    auto expander = testing::opened(makeSystemPasteboard());
+    ASSERT_TRUE(expander);
     const auto snapshot = expander->items();
     ASSERT_EQ(snapshot.size(), 1u);
     // Every format in the owner's order, then the other names text is offered under.
@@ -117,7 +121,8 @@ TEST_F(X11Pasteboard, ReadsDataSentInPieces) {
         large[i] = static_cast<char>('a' + i % 26);
     }
     xclipWrite(tempFile(large), "UTF8_STRING");
-    auto pasteboard = makeSystemPasteboard();
+    auto pasteboard = testing::opened(makeSystemPasteboard());
+    ASSERT_TRUE(pasteboard);
     std::optional<std::string> read;
     EXPECT_TRUE(eventually([&] {
         read = pasteboard->string();
@@ -200,7 +205,8 @@ class FloodingOwner {
 
 TEST_F(X11Pasteboard, ASnapshotOfEndlessFormatsEndsWithinItsBudget) {
     // Created first: it sets up Xlib for threads before the owner's connection opens.
-    auto pasteboard = makeSystemPasteboard();
+    auto pasteboard = testing::opened(makeSystemPasteboard());
+    ASSERT_TRUE(pasteboard);
     const FloodingOwner owner(1'000'000);
     ASSERT_TRUE(owner.owns());
     const auto started = std::chrono::steady_clock::now();

@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include "Support/MainQueue.hpp"
+#include "Support/TempHome.hpp"
 #include "Zelkbase/Hotkeys/ZelkGlobalHotkeyManager.hpp"
 
 namespace zelk {
@@ -131,6 +132,17 @@ TEST_F(GlobalHotkeysX11, OneRefusedLockVariantReleasesTheOthers) {
     EXPECT_TRUE(anotherClientCanGrab(ControlMask | Mod1Mask, XK_space)) << "the plain variant was released";
     EXPECT_TRUE(anotherClientCanGrab(ControlMask | Mod1Mask | Mod2Mask, XK_space));
     XCloseDisplay(other);
+}
+
+TEST_F(GlobalHotkeysX11, WithoutADisplayEveryKeyIsRefusedNamingTheCause) {
+    const testing::ScopedEnv noDisplay("DISPLAY", std::nullopt);
+    ZelkGlobalHotkeyManager manager;
+    ASSERT_TRUE(manager.backendError());
+    EXPECT_EQ(manager.backendError()->kind(), platform::DesktopError::Kind::noDisplay);
+    EXPECT_EQ(manager.registerHotkey(optionSpace, [] {}), std::nullopt);
+    ASSERT_TRUE(manager.lastRefusal());
+    EXPECT_EQ(manager.lastRefusal()->reason,
+              "cannot register Alt+space: cannot open an X display: DISPLAY is not set");
 }
 
 } // namespace

@@ -117,13 +117,16 @@ TEST(ZelkHotkeyDescriptorJson, DecodesStrictlyAndRoundTrips) {
 namespace zelk {
 namespace {
 
-TEST(HotkeyManagerWithoutDisplay, RefusesWithTheReason) {
-    testing::ScopedEnv noDisplay("DISPLAY", std::nullopt);
+// This program installs no desktop services, as zelkora-cli does not.
+TEST(HotkeyManagerWithoutDesktop, RefusesEveryKeyWithTheReason) {
     ZelkGlobalHotkeyManager manager; // the platform's own backend
+    ASSERT_TRUE(manager.backendError());
+    EXPECT_EQ(manager.backendError()->kind(), platform::DesktopError::Kind::unavailable);
     EXPECT_EQ(manager.registerHotkey(ZelkHotkeyDescriptor{49, 0x800}, [] {}), std::nullopt);
     ASSERT_TRUE(manager.lastRefusal());
-    EXPECT_NE(manager.lastRefusal()->reason.find("no X display"), std::string::npos)
-        << manager.lastRefusal()->reason;
+    EXPECT_EQ(manager.lastRefusal()->reason,
+              "cannot register Alt+space: " + manager.backendError()->description());
+    manager.unregisterAll(); // nothing to release, nothing to crash on
 }
 
 } // namespace

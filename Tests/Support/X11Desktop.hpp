@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "ZelkPlatform/Desktop/DesktopInput.hpp"
+
+// Compiled into every X11 test program, which thereby opens the desktop services the way the app
+// does at start: the X11 ones are installed before the first test runs.
+namespace zelk::testing {
+
+// The service a factory opened; nullptr, and a failure naming the cause, when it could not.
+template <typename Service> std::unique_ptr<Service> opened(platform::DesktopResult<Service> result) {
+    if (!result) {
+        ADD_FAILURE() << result.error().description();
+        return nullptr;
+    }
+    return std::move(*result);
+}
+
+} // namespace zelk::testing
