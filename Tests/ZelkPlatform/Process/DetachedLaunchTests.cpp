@@ -1,5 +1,8 @@
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
 
+#include <csignal>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
+#include "ZelkPlatform/Process/ChildReaper.hpp"
+#include "ZelkPlatform/Process/Subprocess.hpp"
 
 namespace zelk::platform {
 namespace {
@@ -53,6 +58,14 @@ int zombieChildren() {
         }
     }
     return zombies;
+}
+
+std::size_t threadsOfThisProcess() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
 }
 
 std::string written(const fs::path& path) {
@@ -121,6 +134,34 @@ TEST(DetachedLaunch, FailsClearlyWhenTheProgramCannotRun) {
         ASSERT_FALSE(result) << c.fragment;
         EXPECT_NE(result.error().description().find(c.fragment), std::string::npos) << result.error().description();
     }
+}
+
+TEST(ChildReaper, OneThreadReapsManyChildren) {
+    ChildReaper reaper;
+    const std::size_t threadsBefore = threadsOfThisProcess();
+    constexpr std::size_t kChildren = 40;
+    for (std::size_t i = 0; i < kChildren; ++i) {
+        // Each lives a moment, so that they all wait at the same time.
+        reaper.adopt(Subprocess::spawn({.executable = "/bin/sh", .argv = {"sh", "-c", "sleep 0.3"}}));
+    }
+    EXPECT_LE(threadsOfThisProcess(), threadsBefore + 1);
+    EXPECT_TRUE(eventually([&] { return reaper.pendingCount() == 0; }));
+    EXPECT_EQ(zombieChildren(), 0);
+}
+
+TEST(ChildReaper, ChildrenOutliveTheReaper) {
+    pid_t pid = 0;
+    {
+        ChildReaper reaper;
+        auto child = Subprocess::spawn({.executable = "/bin/sleep", .argv = {"sleep", "30"}});
+        pid = child.pid();
+        reaper.adopt(std::move(child));
+    }
+    // Released, not killed: a launched program survives the launcher.
+    EXPECT_EQ(::kill(pid, 0), 0);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
 }
 
 TEST(FindOnPath, SearchesOnlyAbsolutePieces) {
