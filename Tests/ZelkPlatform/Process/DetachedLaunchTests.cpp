@@ -138,13 +138,19 @@ TEST(DetachedLaunch, FailsClearlyWhenTheProgramCannotRun) {
 
 TEST(ChildReaper, OneThreadReapsManyChildren) {
     ChildReaper reaper;
-    const std::size_t threadsBefore = threadsOfThisProcess();
+    // Each child lives a moment, so that they all wait at the same time.
+    const auto adoptOne = [&] {
+        reaper.adopt(Subprocess::spawn({.executable = "/bin/sh", .argv = {"sh", "-c", "sleep 0.3"}}));
+    };
+    // The first child starts the reaper's thread (and a sanitizer may start its own beside it).
+    adoptOne();
+    const std::size_t threadsWithReaper = threadsOfThisProcess();
     constexpr std::size_t kChildren = 40;
     for (std::size_t i = 0; i < kChildren; ++i) {
-        // Each lives a moment, so that they all wait at the same time.
-        reaper.adopt(Subprocess::spawn({.executable = "/bin/sh", .argv = {"sh", "-c", "sleep 0.3"}}));
+        adoptOne();
     }
-    EXPECT_LE(threadsOfThisProcess(), threadsBefore + 1);
+    EXPECT_EQ(reaper.pendingCount(), kChildren + 1);
+    EXPECT_LE(threadsOfThisProcess(), threadsWithReaper);
     EXPECT_TRUE(eventually([&] { return reaper.pendingCount() == 0; }));
     EXPECT_EQ(zombieChildren(), 0);
 }
