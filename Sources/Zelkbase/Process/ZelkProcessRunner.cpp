@@ -23,6 +23,8 @@ using std::chrono::milliseconds;
 // How often the wait looks at a termination request made by another thread.
 constexpr milliseconds kTick{100};
 constexpr std::size_t kChunk = 65536;
+// The poll slot of the child's pidfd, after the two streams.
+constexpr std::size_t kPidfdSlot = 2;
 
 struct Pipe {
     platform::UniqueFd read;
@@ -133,9 +135,9 @@ class RunLoop {
 
     void waitOnce() {
         std::array<pollfd, 3> fds{};
-        std::array<int, 3> owner{};
+        std::array<std::size_t, 3> owner{};
         nfds_t count = 0;
-        for (int i = 0; i < 2; ++i) {
+        for (std::size_t i = 0; i < streams_.size(); ++i) {
             if (streams_[i].fd.valid()) {
                 fds[count] = pollfd{streams_[i].fd.get(), POLLIN, 0};
                 owner[count++] = i;
@@ -143,7 +145,7 @@ class RunLoop {
         }
         if (!status_) {
             fds[count] = pollfd{child_.pidfd(), POLLIN, 0};
-            owner[count++] = 2;
+            owner[count++] = kPidfdSlot;
         }
         const int ready = ::poll(fds.data(), count, timeoutMs());
         if (ready <= 0) {
@@ -153,7 +155,7 @@ class RunLoop {
             if (fds[i].revents == 0) {
                 continue;
             }
-            if (owner[i] == 2) {
+            if (owner[i] == kPidfdSlot) {
                 noteExit();
             } else {
                 readFrom(streams_[owner[i]]);
