@@ -61,10 +61,11 @@ void TaskGroup::start(std::move_only_function<void(const CancellationToken&)> bo
     std::lock_guard lock(mutex_);
     const std::uint64_t id = nextId_++;
     // The thread registers as finished under this lock, so it is in the table before it can.
-    std::thread thread([this, id, body = std::move(body), token = CancellationToken(stop_.get_token())]() mutable {
-        body(token);
-        finished(id);
-    });
+    std::thread thread(
+        [this, id, body = std::move(body), token = CancellationToken(stop_.get_token())]() mutable {
+            body(token);
+            finished(id);
+        });
     running_.emplace(id, std::move(thread));
 }
 

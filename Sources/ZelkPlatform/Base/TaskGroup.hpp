@@ -33,9 +33,7 @@ class CancellationToken {
     std::stop_token token_;
 };
 
-template <typename Work, bool takesToken> struct TaskResult {
-    using type = std::invoke_result_t<Work&>;
-};
+template <typename Work, bool takesToken> struct TaskResult { using type = std::invoke_result_t<Work&>; };
 template <typename Work> struct TaskResult<Work, true> {
     using type = std::invoke_result_t<Work&, const CancellationToken&>;
 };

@@ -13,11 +13,11 @@
 #include <netdb.h>
 #include <unistd.h>
 
-#include "ZelkPlatform/Process/DetachedLaunch.hpp"
-#include "ZelkPlatform/Process/Subprocess.hpp"
+#include "ZelkPlatform/Desktop/Pasteboard.hpp"
 #include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Files/Folders.hpp"
-#include "ZelkPlatform/Desktop/Pasteboard.hpp"
+#include "ZelkPlatform/Process/DetachedLaunch.hpp"
+#include "ZelkPlatform/Process/Subprocess.hpp"
 
 namespace zelk::platform {
 namespace {

@@ -154,7 +154,8 @@ Subprocess Subprocess::spawn(const SpawnOptions& options) {
         ::kill(pid, SIGKILL);
         int status = 0;
         reapBlocking(pid, status);
-        throw std::system_error(error, std::generic_category(), "cannot watch " + options.executable.string());
+        throw std::system_error(error, std::generic_category(),
+                                "cannot watch " + options.executable.string());
     }
     return Subprocess(pid, UniqueFd(static_cast<int>(fd)));
 }
@@ -223,7 +224,8 @@ bool Subprocess::endsWithin(std::chrono::milliseconds limit) const {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd p{pidfd_.get(), POLLIN, 0};
-        const int rc = ::poll(&p, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+        const int rc =
+            ::poll(&p, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
         if (rc > 0) {
             return true;
         }

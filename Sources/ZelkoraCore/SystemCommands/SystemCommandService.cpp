@@ -4,10 +4,10 @@
 #include <memory>
 #include <mutex>
 
-#include "ZelkPlatform/Files/Folders.hpp"
 #include "ZelkPlatform/Base/MainExecutor.hpp"
-#include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkPlatform/Base/UserDefaults.hpp"
+#include "ZelkPlatform/Files/Folders.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 #include "Zelkbase/Process/ZelkProcessRunner.hpp"
 

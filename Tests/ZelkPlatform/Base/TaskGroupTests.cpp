@@ -47,7 +47,8 @@ TEST(TaskGroup, DestructorCancelsAndJoinsEveryTask) {
 
 TEST(TaskGroup, FuturesCarryResultsAndExceptions) {
     TaskGroup group;
-    auto withToken = group.spawn([](const CancellationToken& token) { return token.isCancelled() ? -1 : 42; });
+    auto withToken =
+        group.spawn([](const CancellationToken& token) { return token.isCancelled() ? -1 : 42; });
     auto plain = group.spawn([] { return std::string("plain"); });
     auto failing = group.spawn([]() -> int { throw std::runtime_error("broken"); });
     EXPECT_EQ(withToken.get(), 42);

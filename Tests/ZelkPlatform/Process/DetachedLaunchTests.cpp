@@ -132,7 +132,8 @@ TEST(DetachedLaunch, FailsClearlyWhenTheProgramCannotRun) {
     for (const auto& c : cases) {
         auto result = launchDetached(c.argv, c.workingDirectory);
         ASSERT_FALSE(result) << c.fragment;
-        EXPECT_NE(result.error().description().find(c.fragment), std::string::npos) << result.error().description();
+        EXPECT_NE(result.error().description().find(c.fragment), std::string::npos)
+            << result.error().description();
     }
 }
 

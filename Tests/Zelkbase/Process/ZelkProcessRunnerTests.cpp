@@ -10,10 +10,10 @@
 
 #include "Support/TempHome.hpp"
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
-#include "Zelkbase/Suite/SuiteTestSupport.hpp"
 #include "Zelkbase/Process/ZelkBinaryLocator.hpp"
 #include "Zelkbase/Process/ZelkProcessError.hpp"
 #include "Zelkbase/Process/ZelkProcessRunner.hpp"
+#include "Zelkbase/Suite/SuiteTestSupport.hpp"
 
 namespace zelk {
 namespace {
@@ -117,9 +117,9 @@ TEST(ZelkProcessRunner, LaunchFailuresAreThePlatformsErrors) {
     TempHome home;
     const fs::path notExecutable = installTool(home.path(), "tool", "fake-tool.sh", false);
     EXPECT_THROW(ZelkProcessRunner::run(notExecutable, {}), std::system_error);
-    EXPECT_THROW(
-        ZelkProcessRunner::run(kShell, {.arguments = {"-c", "true"}, .workingDirectory = home.path() / "missing"}),
-        std::system_error);
+    EXPECT_THROW(ZelkProcessRunner::run(
+                     kShell, {.arguments = {"-c", "true"}, .workingDirectory = home.path() / "missing"}),
+                 std::system_error);
 }
 
 TEST(ZelkProcessRunner, CancelledTokenStartsNothing) {
