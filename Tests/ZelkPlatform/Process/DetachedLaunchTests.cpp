@@ -138,10 +138,14 @@ TEST(DetachedLaunch, FailsClearlyWhenTheProgramCannotRun) {
 }
 
 TEST(ChildReaper, OneThreadReapsManyChildren) {
+    // Every child reads the same pipe, so all of them wait until its write end closes.
+    int gate[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(gate, O_CLOEXEC), 0);
     ChildReaper reaper;
-    // Each child lives a moment, so that they all wait at the same time.
     const auto adoptOne = [&] {
-        reaper.adopt(Subprocess::spawn({.executable = "/bin/sh", .argv = {"sh", "-c", "sleep 0.3"}}));
+        reaper.adopt(Subprocess::spawn({.executable = "/bin/sh",
+                                        .argv = {"sh", "-c", "read line"},
+                                        .standardInput = StreamRedirect::descriptor(gate[0])}));
     };
     // The first child starts the reaper's thread (and a sanitizer may start its own beside it).
     adoptOne();
@@ -150,8 +154,10 @@ TEST(ChildReaper, OneThreadReapsManyChildren) {
     for (std::size_t i = 0; i < kChildren; ++i) {
         adoptOne();
     }
+    ::close(gate[0]);
     EXPECT_EQ(reaper.pendingCount(), kChildren + 1);
     EXPECT_LE(threadsOfThisProcess(), threadsWithReaper);
+    ::close(gate[1]);
     EXPECT_TRUE(eventually([&] { return reaper.pendingCount() == 0; }));
     EXPECT_EQ(zombieChildren(), 0);
 }
