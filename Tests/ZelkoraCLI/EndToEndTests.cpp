@@ -20,7 +20,7 @@ const fs::path program = fs::path(ZELK_BINARY_DIR) / "bin/zelkora-cli";
 
 CliRun zelkora(const Words& arguments) {
     const auto result =
-        zelk::ZelkProcessRunner::run(program, arguments, std::nullopt, std::nullopt, true, nullptr, {});
+        zelk::ZelkProcessRunner::run(program, {.arguments = arguments, .captureFullStdout = true});
     return {result.exitCode, result.stdout, result.stderr};
 }
 
@@ -49,8 +49,8 @@ TEST(ZelkoraCliProgram, VersionIsTheBuildsInfoPlist) {
     zelk::testing::ScopedEnv path("PATH", program.parent_path().string() + ":/usr/bin:/bin");
     for (const std::string& command :
          {std::string("zelkora-cli --version"), (links / "zk").string() + " -v"}) {
-        const auto viaShell = zelk::ZelkProcessRunner::run("/bin/sh", {"-c", command}, std::nullopt,
-                                                           std::nullopt, true, nullptr, {});
+        const auto viaShell =
+            zelk::ZelkProcessRunner::run("/bin/sh", {.arguments = {"-c", command}, .captureFullStdout = true});
         EXPECT_EQ(viaShell.stdout, line + "\n") << command;
     }
 }
@@ -215,8 +215,9 @@ TEST(ZelkoraCliProgram, OutputThatCannotBeWrittenEndsWithExitCodeOne) {
     CliHome home;
     for (const char* redirect : {" > /dev/full", " >&-"}) {
         const auto result = zelk::ZelkProcessRunner::run(
-            "/bin/sh", {"-c", "\"$0\" --version --json" + std::string(redirect), program.string()},
-            std::nullopt, std::nullopt, true, nullptr, {});
+            "/bin/sh",
+            {.arguments = {"-c", "\"$0\" --version --json" + std::string(redirect), program.string()},
+             .captureFullStdout = true});
         EXPECT_EQ(result.exitCode, 1) << redirect;
         EXPECT_EQ(result.stderr, "Error: cannot write to standard output\n") << redirect;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The desktop's own tools and facilities that the launcher's system commands drive: the display
@@ -27,16 +29,30 @@ struct ToolResult {
     friend bool operator==(const ToolResult&, const ToolResult&) = default;
 };
 
-// Why a tool did not run to its end.
-struct ToolError {
+// Why a tool or facility of the desktop failed. The description is English and names the object
+// and the cause: "cannot find xset on PATH", "cannot empty /…/Trash/files: it is a symbolic link".
+class ToolError : public std::exception {
+  public:
     enum class Kind {
         notFound,     // no executable of that name on PATH
         launchFailed, // it exists but could not be started
         timedOut,     // it was still running when the time limit ran out and was ended
-        failed,       // it ran and reported a failure (non-zero exit)
+        failed,       // it ran and reported a failure (non-zero exit), or the facility failed
     };
-    Kind kind = Kind::launchFailed;
-    std::string message; // English, names the tool and the cause
+
+    ToolError(Kind kind, std::string description) : kind_(kind), description_(std::move(description)) {}
+
+    Kind kind() const { return kind_; }
+    const std::string& description() const { return description_; }
+    const char* what() const noexcept override { return description_.c_str(); }
+
+    friend bool operator==(const ToolError& a, const ToolError& b) {
+        return a.kind_ == b.kind_ && a.description_ == b.description_;
+    }
+
+  private:
+    Kind kind_;
+    std::string description_;
 };
 
 // Runs one executable (an absolute path, never through a shell), blocking the calling thread,
@@ -79,10 +95,10 @@ class SystemTools {
     // The interface that carries the default route, when there is one.
     virtual std::optional<std::string> defaultRouteInterface() = 0;
 
-    virtual std::expected<void, std::string> copyText(const std::string& text) = 0;
+    virtual std::expected<void, ToolError> copyText(const std::string& text) = 0;
 
     // Empties the user's trash (the freedesktop layout under the data folder).
-    virtual std::expected<void, std::string> emptyTrash() = 0;
+    virtual std::expected<void, ToolError> emptyTrash() = 0;
 };
 
 // The real desktop, with tools run through `runner`.
@@ -94,7 +110,7 @@ void setSystemToolsPasteboard(std::shared_ptr<Pasteboard> pasteboard);
 
 // Removes everything inside `trashDirectory`/files and `trashDirectory`/info (and the size cache)
 // without following symbolic links; a missing trash counts as empty.
-std::expected<void, std::string> emptyTrashDirectory(const std::filesystem::path& trashDirectory);
+std::expected<void, ToolError> emptyTrashDirectory(const std::filesystem::path& trashDirectory);
 
 // The interface named by the first default route of a /proc/net/route table.
 std::optional<std::string> parseDefaultRouteInterface(std::string_view routeTable);
@@ -118,8 +134,8 @@ class RecordingSystemTools final : public SystemTools {
     bool hasTool(const std::string& name) override;
     std::optional<std::vector<InterfaceAddress>> interfaceAddresses() override;
     std::optional<std::string> defaultRouteInterface() override;
-    std::expected<void, std::string> copyText(const std::string& text) override;
-    std::expected<void, std::string> emptyTrash() override;
+    std::expected<void, ToolError> copyText(const std::string& text) override;
+    std::expected<void, ToolError> emptyTrash() override;
 
     // Answers for run(): by default every tool exits with 0 and prints nothing.
     std::function<std::expected<ToolResult, ToolError>(const std::vector<std::string>& argv)> onRun;

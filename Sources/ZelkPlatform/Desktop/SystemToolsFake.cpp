@@ -50,18 +50,18 @@ std::optional<std::string> RecordingSystemTools::defaultRouteInterface() {
     return defaultRoute;
 }
 
-std::expected<void, std::string> RecordingSystemTools::copyText(const std::string& text) {
+std::expected<void, ToolError> RecordingSystemTools::copyText(const std::string& text) {
     requests.push_back({Request::Kind::copyText, {text}, {}});
     if (clipboardFails) {
-        return std::unexpected("the clipboard refused the text");
+        return std::unexpected(ToolError{ToolError::Kind::failed, "the clipboard refused the text"});
     }
     return {};
 }
 
-std::expected<void, std::string> RecordingSystemTools::emptyTrash() {
+std::expected<void, ToolError> RecordingSystemTools::emptyTrash() {
     requests.push_back({Request::Kind::emptyTrash, {}, {}});
     if (trashFails) {
-        return std::unexpected("cannot remove a trashed file");
+        return std::unexpected(ToolError{ToolError::Kind::failed, "cannot remove a trashed file"});
     }
     return {};
 }

@@ -1,36 +1,33 @@
 #include "ZelkPlatform/Desktop/SystemTools.hpp"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include "ZelkPlatform/Process/DetachedLaunch.hpp"
+#include "ZelkPlatform/Desktop/Pasteboard.hpp"
 #include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Files/Folders.hpp"
-#include "ZelkPlatform/Desktop/Pasteboard.hpp"
-
-extern char** environ;
+#include "ZelkPlatform/Process/DetachedLaunch.hpp"
+#include "ZelkPlatform/Process/Subprocess.hpp"
 
 namespace zelk::platform {
 namespace {
 
 std::mutex pasteboardMutex;
 std::shared_ptr<Pasteboard> installedPasteboard;
+
+ToolError failure(std::string description) {
+    return {ToolError::Kind::failed, std::move(description)};
+}
 
 ToolError notFound(const std::string& name) {
     return {ToolError::Kind::notFound, "cannot find " + name + " on PATH"};
@@ -46,81 +43,8 @@ std::optional<std::filesystem::path> resolveTool(const std::string& name) {
     return findOnPath(name);
 }
 
-// A child whose output goes nowhere: the opener may leave a file browser running that holds on
-// to whatever descriptors it inherited, so nothing of ours is handed down.
-class QuietChild {
-  public:
-    QuietChild(const QuietChild&) = delete;
-    QuietChild& operator=(const QuietChild&) = delete;
-    ~QuietChild() {
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (pidfd_ >= 0) {
-            ::close(pidfd_);
-        }
-    }
-
-    static std::expected<std::unique_ptr<QuietChild>, std::string>
-    spawn(const std::filesystem::path& exe, const std::vector<std::string>& argv) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        for (int fd = 0; fd <= 2; ++fd) {
-            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-        }
-        std::vector<char*> args;
-        for (const auto& a : argv) {
-            args.push_back(const_cast<char*>(a.c_str()));
-        }
-        args.push_back(nullptr);
-        pid_t pid = 0;
-        const int rc = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            return std::unexpected("cannot start " + exe.string() + ": " + std::strerror(rc));
-        }
-        return std::unique_ptr<QuietChild>(new QuietChild(pid));
-    }
-
-    // The exit status, or nullopt when the child was still running after `limit` (it is ended).
-    std::optional<int> wait(std::chrono::milliseconds limit) {
-        if (pidfd_ >= 0 && !exitsWithin(limit)) {
-            // Asked politely first; an opener that ignores the request is not waited for twice.
-            ::kill(pid_, SIGTERM);
-            if (!exitsWithin(std::chrono::seconds(1))) {
-                ::kill(pid_, SIGKILL);
-            }
-            reap();
-            return std::nullopt;
-        }
-        return reap();
-    }
-
-  private:
-    explicit QuietChild(pid_t pid) : pid_(pid), pidfd_(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
-
-    bool exitsWithin(std::chrono::milliseconds limit) const {
-        pollfd p{pidfd_, POLLIN, 0};
-        int rc = 0;
-        do {
-            rc = ::poll(&p, 1, static_cast<int>(limit.count()));
-        } while (rc < 0 && errno == EINTR);
-        return rc != 0;
-    }
-
-    int reap() {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    }
-
-    pid_t pid_ = -1;
-    int pidfd_ = -1;
-    bool reaped_ = false;
-};
+// How long an opener that overran its limit gets to end after SIGTERM.
+constexpr std::chrono::seconds kOpenerGracePeriod{1};
 
 class DesktopSystemTools final : public SystemTools {
   public:
@@ -143,19 +67,27 @@ class DesktopSystemTools final : public SystemTools {
         if (!exe) {
             return std::unexpected(notFound("xdg-open"));
         }
-        auto child = QuietChild::spawn(*exe, {"xdg-open", target});
-        if (!child) {
-            return std::unexpected(ToolError{ToolError::Kind::launchFailed, child.error()});
+        // The opener's output goes nowhere: it may leave a file browser running that holds on to
+        // whatever it inherited, so nothing of ours is handed down.
+        Subprocess child;
+        try {
+            child = Subprocess::spawn({.executable = *exe,
+                                       .argv = {"xdg-open", target},
+                                       .standardOutput = StreamRedirect::nullDevice(),
+                                       .standardError = StreamRedirect::nullDevice()});
+        } catch (const std::system_error& error) {
+            return std::unexpected(ToolError{ToolError::Kind::launchFailed, error.what()});
         }
-        const auto status = (*child)->wait(limit);
+        const auto status = child.waitFor(limit);
         if (!status) {
+            child.terminate(kOpenerGracePeriod);
             return std::unexpected(
                 ToolError{ToolError::Kind::timedOut, "xdg-open " + target + " did not finish"});
         }
-        if (*status != 0) {
+        if (!status->succeeded()) {
             return std::unexpected(
                 ToolError{ToolError::Kind::failed,
-                          "xdg-open " + target + " exited with code " + std::to_string(*status)});
+                          "xdg-open " + target + " exited with code " + std::to_string(status->code)});
         }
         return {};
     }
@@ -166,7 +98,7 @@ class DesktopSystemTools final : public SystemTools {
         }
         auto launched = launchDetached(argv);
         if (!launched) {
-            return std::unexpected(ToolError{ToolError::Kind::launchFailed, launched.error()});
+            return std::unexpected(ToolError{ToolError::Kind::launchFailed, launched.error().description()});
         }
         return {};
     }
@@ -180,19 +112,19 @@ class DesktopSystemTools final : public SystemTools {
         return table ? parseDefaultRouteInterface(*table) : std::nullopt;
     }
 
-    std::expected<void, std::string> copyText(const std::string& text) override {
+    std::expected<void, ToolError> copyText(const std::string& text) override {
         std::lock_guard lock(pasteboardMutex);
         if (!installedPasteboard) {
-            return std::unexpected("no clipboard is available");
+            return std::unexpected(ToolError{ToolError::Kind::failed, "no clipboard is available"});
         }
         installedPasteboard->clearContents();
         if (!installedPasteboard->setString(text)) {
-            return std::unexpected("the clipboard refused the text");
+            return std::unexpected(ToolError{ToolError::Kind::failed, "the clipboard refused the text"});
         }
         return {};
     }
 
-    std::expected<void, std::string> emptyTrash() override {
+    std::expected<void, ToolError> emptyTrash() override {
         return emptyTrashDirectory(applicationSupportDirectory() / "Trash");
     }
 
@@ -222,7 +154,7 @@ std::optional<std::vector<InterfaceAddress>> DesktopSystemTools::interfaceAddres
     return found;
 }
 
-std::expected<void, std::string> clearFolder(const std::filesystem::path& folder) {
+std::expected<void, ToolError> clearFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(folder, ec);
     if (!std::filesystem::exists(status)) {
@@ -230,17 +162,17 @@ std::expected<void, std::string> clearFolder(const std::filesystem::path& folder
     }
     // Listing through a link would empty whatever folder it points to.
     if (std::filesystem::is_symlink(status)) {
-        return std::unexpected("cannot empty " + folder.string() + ": it is a symbolic link");
+        return std::unexpected(failure("cannot empty " + folder.string() + ": it is a symbolic link"));
     }
     std::filesystem::directory_iterator it(folder, ec);
     if (ec) {
-        return std::unexpected("cannot read " + folder.string() + ": " + ec.message());
+        return std::unexpected(failure("cannot read " + folder.string() + ": " + ec.message()));
     }
     for (const auto& entry : it) {
         // remove_all removes a symbolic link itself, never what it points to.
         std::filesystem::remove_all(entry.path(), ec);
         if (ec) {
-            return std::unexpected("cannot remove " + entry.path().string() + ": " + ec.message());
+            return std::unexpected(failure("cannot remove " + entry.path().string() + ": " + ec.message()));
         }
     }
     return {};
@@ -257,7 +189,7 @@ void setSystemToolsPasteboard(std::shared_ptr<Pasteboard> pasteboard) {
     installedPasteboard = std::move(pasteboard);
 }
 
-std::expected<void, std::string> emptyTrashDirectory(const std::filesystem::path& trashDirectory) {
+std::expected<void, ToolError> emptyTrashDirectory(const std::filesystem::path& trashDirectory) {
     // Entries go first, their descriptions after: an interrupted run leaves descriptions of
     // deleted files (which the trash ignores) rather than files nobody can restore.
     if (auto files = clearFolder(trashDirectory / "files"); !files) {
@@ -269,8 +201,8 @@ std::expected<void, std::string> emptyTrashDirectory(const std::filesystem::path
     std::error_code ec;
     std::filesystem::remove(trashDirectory / "directorysizes", ec);
     if (ec) {
-        return std::unexpected("cannot remove " + (trashDirectory / "directorysizes").string() + ": " +
-                               ec.message());
+        return std::unexpected(
+            failure("cannot remove " + (trashDirectory / "directorysizes").string() + ": " + ec.message()));
     }
     return {};
 }

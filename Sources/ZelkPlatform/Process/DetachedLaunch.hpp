@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "ZelkPlatform/Process/LaunchError.hpp"
+
 namespace zelk::platform {
 
 // Starts a program from an argument vector (never through a shell) and does not wait for it: the
-// child is reaped in the background. Fails when the executable is missing or not executable, or
-// when the spawn fails; what the program does after it started is not awaited. A name without "/"
-// is looked up with findOnPath. The program gets its own session, default signal handling,
-// standard input from /dev/null, and no descriptor of ours beyond standard output and error.
-std::expected<void, std::string> launchDetached(const std::vector<std::string>& argv,
+// shared ChildReaper reaps it once it ends. Fails when the executable is missing or not
+// executable, the working folder is missing, or the spawn fails; what the program does after it
+// started is not awaited. A name without "/" is looked up with findOnPath. The program gets its
+// own session, default signal handling, standard input from /dev/null, and no descriptor of ours
+// beyond standard output and error.
+std::expected<void, LaunchError> launchDetached(const std::vector<std::string>& argv,
                                                 const std::filesystem::path& workingDirectory = {});
 
 // True for a regular file (after following links) that this process may execute.

@@ -154,7 +154,7 @@ std::expected<void, ZelkSettingsPaneError> openSystemSettings(ZelkSystemPermissi
     }
     auto launched = platform::launchDetached({program->string(), std::string(kind.settingsPanel())});
     if (!launched) {
-        return std::unexpected(ZelkSettingsPaneError(kind, launched.error(), false));
+        return std::unexpected(ZelkSettingsPaneError(kind, launched.error().description(), false));
     }
     return {};
 }

@@ -11,7 +11,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "ZelkPlatform/Files/UniqueFd.hpp"
+#include "ZelkPlatform/Process/Subprocess.hpp"
 
 namespace zelk {
 
@@ -26,8 +26,8 @@ struct ZelkChildLaunch {
     int stderrFd = -1;
 };
 
-// One started child, addressed through a pidfd so that a signal never reaches a recycled process
-// id. The object is shared: the run owns it, a cancellation token watches it weakly. When it is
+// One started child of a run: the platform's Subprocess, made safe to share between the running
+// thread and a cancellation token that watches it weakly from another thread. When it is
 // destroyed before the child was reaped (an abnormal unwinding), the child is killed and reaped.
 class ZelkChildProcess {
   public:
@@ -36,13 +36,13 @@ class ZelkChildProcess {
     // Throws std::system_error with the cause when the program cannot be started.
     static std::shared_ptr<ZelkChildProcess> spawn(const ZelkChildLaunch& launch);
 
-    ~ZelkChildProcess();
+    ~ZelkChildProcess() = default;
     ZelkChildProcess(const ZelkChildProcess&) = delete;
     ZelkChildProcess& operator=(const ZelkChildProcess&) = delete;
 
     pid_t pid() const { return pid_; }
     // Readable once the child has ended.
-    int pidfd() const { return pidfd_.get(); }
+    int pidfd() const { return pidfd_; }
 
     bool isRunning() const;
     // The polite request (SIGTERM); remembers when it was first made.
@@ -50,18 +50,18 @@ class ZelkChildProcess {
     std::optional<Clock::time_point> terminationRequestedAt() const;
     void kill(); // SIGKILL
 
-    // Reaps the child if it has ended; its exit status (or ending signal's number) once reaped.
-    std::optional<std::int32_t> reapIfExited();
+    // Reaps the child if it has ended; its exit status once reaped.
+    std::optional<platform::ExitStatus> reapIfExited();
 
   private:
-    ZelkChildProcess(pid_t pid, platform::UniqueFd pidfd) : pid_(pid), pidfd_(std::move(pidfd)) {}
-    void sendSignal(int signal) const;
+    explicit ZelkChildProcess(platform::Subprocess child)
+        : pid_(child.pid()), pidfd_(child.pidfd()), child_(std::move(child)) {}
 
-    pid_t pid_;
-    platform::UniqueFd pidfd_;
+    const pid_t pid_;
+    const int pidfd_;
     mutable std::mutex lock_;
+    platform::Subprocess child_;
     std::optional<Clock::time_point> terminationRequestedAt_;
-    std::optional<std::int32_t> exitStatus_;
 };
 
 } // namespace zelk

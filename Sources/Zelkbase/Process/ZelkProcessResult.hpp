@@ -7,7 +7,7 @@ namespace zelk {
 
 // How a child process ended and what it printed (bounded as the run asked).
 struct ZelkProcessResult {
-    // The exit status, or the number of the signal that ended the child.
+    // The exit status, or the number of the signal that ended the child (platform::ExitStatus).
     std::int32_t exitCode = 0;
     std::string stdout; // raw bytes
     std::string stderr; // raw bytes, at most the last 32768

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <condition_variable>
 #include <fcntl.h>
-#include <mutex>
 #include <poll.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -26,6 +23,8 @@ using std::chrono::milliseconds;
 // How often the wait looks at a termination request made by another thread.
 constexpr milliseconds kTick{100};
 constexpr std::size_t kChunk = 65536;
+// The poll slot of the child's pidfd, after the two streams.
+constexpr std::size_t kPidfdSlot = 2;
 
 struct Pipe {
     platform::UniqueFd read;
@@ -80,8 +79,8 @@ struct Stream {
 class RunLoop {
   public:
     RunLoop(ZelkChildProcess& child, Stream out, Stream err, BoundedBuffer& buffer,
-            const OutputHandler& onOutput)
-        : child_(child), buffer_(buffer), onOutput_(onOutput) {
+            const OutputHandler& onOutput, std::optional<Clock::time_point> deadline)
+        : child_(child), buffer_(buffer), onOutput_(onOutput), deadline_(deadline) {
         streams_[0] = std::move(out);
         streams_[1] = std::move(err);
     }
@@ -94,6 +93,9 @@ class RunLoop {
         return *status_;
     }
 
+    // The time limit ran out before the child ended.
+    bool timedOut() const { return timedOut_; }
+
   private:
     bool finished() {
         if (!status_) {
@@ -103,10 +105,15 @@ class RunLoop {
         return drained || Clock::now() - *exitedAt_ >= finalDrainLimit;
     }
 
-    // A child that ignores the termination request is killed after the grace period.
+    // A run past its time limit is asked to end; a child that ignores the termination request is
+    // killed after the grace period.
     void escalate() {
         if (status_ || killed_) {
             return;
+        }
+        if (deadline_ && !timedOut_ && Clock::now() >= *deadline_) {
+            timedOut_ = true;
+            child_.requestTermination();
         }
         const auto requested = child_.terminationRequestedAt();
         if (requested && Clock::now() - *requested >= killGracePeriod) {
@@ -119,15 +126,18 @@ class RunLoop {
         auto timeout = kTick;
         if (status_) {
             timeout = std::chrono::duration_cast<milliseconds>(finalDrainLimit - (Clock::now() - *exitedAt_));
+        } else if (deadline_ && !timedOut_) {
+            // Rounded up, so the wait does not wake just before the limit and spin.
+            timeout = std::min(timeout, std::chrono::ceil<milliseconds>(*deadline_ - Clock::now()));
         }
         return static_cast<int>(std::clamp<milliseconds::rep>(timeout.count(), 0, kTick.count()));
     }
 
     void waitOnce() {
         std::array<pollfd, 3> fds{};
-        std::array<int, 3> owner{};
+        std::array<std::size_t, 3> owner{};
         nfds_t count = 0;
-        for (int i = 0; i < 2; ++i) {
+        for (std::size_t i = 0; i < streams_.size(); ++i) {
             if (streams_[i].fd.valid()) {
                 fds[count] = pollfd{streams_[i].fd.get(), POLLIN, 0};
                 owner[count++] = i;
@@ -135,7 +145,7 @@ class RunLoop {
         }
         if (!status_) {
             fds[count] = pollfd{child_.pidfd(), POLLIN, 0};
-            owner[count++] = 2;
+            owner[count++] = kPidfdSlot;
         }
         const int ready = ::poll(fds.data(), count, timeoutMs());
         if (ready <= 0) {
@@ -145,7 +155,7 @@ class RunLoop {
             if (fds[i].revents == 0) {
                 continue;
             }
-            if (owner[i] == 2) {
+            if (owner[i] == kPidfdSlot) {
                 noteExit();
             } else {
                 readFrom(streams_[owner[i]]);
@@ -155,7 +165,7 @@ class RunLoop {
 
     void noteExit() {
         if (auto status = child_.reapIfExited()) {
-            status_ = status;
+            status_ = status->code;
             exitedAt_ = Clock::now();
         }
     }
@@ -192,6 +202,8 @@ class RunLoop {
     std::array<Stream, 2> streams_;
     std::optional<std::int32_t> status_;
     std::optional<Clock::time_point> exitedAt_;
+    std::optional<Clock::time_point> deadline_;
+    bool timedOut_ = false;
     bool killed_ = false;
 };
 
@@ -201,47 +213,19 @@ void throwIfCancelled(const std::shared_ptr<ZelkProcessCancellation>& cancellati
     }
 }
 
-// Cancels a token when the limit runs out, unless it is stopped first. Stopping joins the thread.
-class DeadlineTimer {
-  public:
-    DeadlineTimer(std::chrono::nanoseconds limit, std::shared_ptr<ZelkProcessCancellation> token)
-        : thread_([this, limit, token = std::move(token)] {
-              std::unique_lock lock(mutex_);
-              // Spurious wake-ups are waited out: only the limit or a stop ends the wait.
-              if (!stopped_cv_.wait_for(lock, limit, [this] { return stopped_; })) {
-                  token->cancel();
-              }
-          }) {}
-    ~DeadlineTimer() {
-        {
-            std::lock_guard guard(mutex_);
-            stopped_ = true;
-        }
-        stopped_cv_.notify_all();
-        thread_.join();
-    }
-    DeadlineTimer(const DeadlineTimer&) = delete;
-    DeadlineTimer& operator=(const DeadlineTimer&) = delete;
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable stopped_cv_;
-    bool stopped_ = false;
-    std::thread thread_;
-};
-
 } // namespace
 
-ZelkProcessResult run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
-                      const std::optional<std::filesystem::path>& workingDirectory,
-                      const std::optional<std::map<std::string, std::string>>& environment,
-                      bool captureFullStdout, const std::shared_ptr<ZelkProcessCancellation>& cancellation,
-                      const OutputHandler& onOutput) {
+ZelkProcessResult run(const std::filesystem::path& executable, const RunOptions& options) {
+    const auto& cancellation = options.cancellation;
     throwIfCancelled(cancellation);
+    std::optional<Clock::time_point> deadline;
+    if (options.timeLimit) {
+        deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(*options.timeLimit);
+    }
     Pipe out = makePipe();
     Pipe err = makePipe();
-    const auto child = ZelkChildProcess::spawn(
-        {executable, arguments, workingDirectory, environment, out.write.get(), err.write.get()});
+    const auto child = ZelkChildProcess::spawn({executable, options.arguments, options.workingDirectory,
+                                                options.environment, out.write.get(), err.write.get()});
     // Our copies of the write ends must go, or the pipes never reach end of file.
     out.write.reset();
     err.write.reset();
@@ -249,11 +233,14 @@ ZelkProcessResult run(const std::filesystem::path& executable, const std::vector
         cancellation->attach(child);
     }
     BoundedBuffer buffer;
-    buffer.keepFullStdout = captureFullStdout;
+    buffer.keepFullStdout = options.captureFullStdout;
     RunLoop loop(*child, Stream{std::move(out.read), true}, Stream{std::move(err.read), false}, buffer,
-                 onOutput);
+                 options.onOutput, deadline);
     const std::int32_t status = loop.run();
     throwIfCancelled(cancellation);
+    if (loop.timedOut()) {
+        throw ZelkProcessError::makeCancelled();
+    }
     buffer.finish();
     return ZelkProcessResult{status, std::move(buffer.out), std::move(buffer.err)};
 }
@@ -261,9 +248,7 @@ ZelkProcessResult run(const std::filesystem::path& executable, const std::vector
 ZelkProcessResult runWithTimeLimit(const std::filesystem::path& executable,
                                    const std::vector<std::string>& arguments,
                                    std::chrono::nanoseconds limit) {
-    const auto token = ZelkProcessCancellation::make();
-    DeadlineTimer timer(limit, token);
-    return run(executable, arguments, std::nullopt, std::nullopt, true, token, {});
+    return run(executable, {.arguments = arguments, .captureFullStdout = true, .timeLimit = limit});
 }
 
 platform::ToolRunner makeToolRunner() {

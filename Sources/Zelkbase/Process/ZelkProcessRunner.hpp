@@ -36,18 +36,30 @@ inline constexpr std::chrono::milliseconds finalDrainLimit{1000};
 // but not delivered. Called on the running thread.
 using OutputHandler = std::function<void(std::string_view chunk)>;
 
-// Starts `executable` (no search, no shell) with `arguments`. `environment` entries are merged
-// over the caller's environment. Throws ZelkProcessError (cancelled) when the token is cancelled
-// before or during the run, and std::system_error when the program cannot be started. A non-zero
-// exit status is not an error.
-ZelkProcessResult run(const std::filesystem::path& executable, const std::vector<std::string>& arguments,
-                      const std::optional<std::filesystem::path>& workingDirectory,
-                      const std::optional<std::map<std::string, std::string>>& environment,
-                      bool captureFullStdout, const std::shared_ptr<ZelkProcessCancellation>& cancellation,
-                      const OutputHandler& onOutput);
+// How one run goes; every member has a working default, so callers name only what they need:
+// `run(tool, {.arguments = {"-v"}, .timeLimit = 5s})`.
+struct RunOptions {
+    std::vector<std::string> arguments{}; // without the program name
+    std::optional<std::filesystem::path> workingDirectory{};
+    // Entries added to or replacing the caller's environment.
+    std::optional<std::map<std::string, std::string>> environment{};
+    // Standard output whole (up to fullStdoutLimit) instead of its last tailLimit bytes.
+    bool captureFullStdout = false;
+    // Stops the run from another thread.
+    std::shared_ptr<ZelkProcessCancellation> cancellation{};
+    OutputHandler onOutput{};
+    // When it runs out, the run ends as if cancelled: the wait itself watches the clock, no
+    // timer thread is involved.
+    std::optional<std::chrono::nanoseconds> timeLimit{};
+};
 
-// Runs with a time limit: a timer thread cancels the run's own token when `limit` runs out, so
-// the run then throws ZelkProcessError (cancelled). Standard output is captured whole.
+// Starts `executable` (no search, no shell). Throws ZelkProcessError (cancelled) when the token is
+// cancelled before or during the run or the time limit runs out, and std::system_error when the
+// program cannot be started. A non-zero exit status is not an error; a child ended by a signal
+// reports the signal's number as its exit code (the platform's ExitStatus convention).
+ZelkProcessResult run(const std::filesystem::path& executable, const RunOptions& options);
+
+// A run under a time limit with standard output captured whole.
 ZelkProcessResult runWithTimeLimit(const std::filesystem::path& executable,
                                    const std::vector<std::string>& arguments, std::chrono::nanoseconds limit);
 

@@ -107,7 +107,10 @@ std::expected<void, std::string> ZelkSuiteApp::openInstalled() const {
     if (!executable) {
         return std::unexpected("no CFBundleExecutable in " + (*bundle / "Contents/Info.plist").string());
     }
-    return platform::launchDetached({executable->string()});
+    if (auto launched = platform::launchDetached({executable->string()}); !launched) {
+        return std::unexpected(launched.error().description());
+    }
+    return {};
 }
 
 } // namespace zelk

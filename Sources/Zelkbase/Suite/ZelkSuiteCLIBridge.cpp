@@ -3,18 +3,28 @@
 #include <chrono>
 #include <cmath>
 #include <initializer_list>
+#include <stop_token>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "ZelkPlatform/Base/TaskGroup.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
-#include "Zelkbase/Process/ZelkDetachedTask.hpp"
 #include "Zelkbase/Process/ZelkProcessError.hpp"
 #include "Zelkbase/Process/ZelkProcessRunner.hpp"
 
 namespace zelk::ZelkSuiteCLIBridge {
 namespace {
+
+using platform::readyFuture;
+
+// The runs started without a caller's group belong to the bridge: they are cancelled and joined
+// when the program ends.
+platform::TaskGroup& bridgeTasks() {
+    static platform::TaskGroup tasks;
+    return tasks;
+}
 
 using K = ZelkSuiteCommandKind;
 using A = ZelkSuiteApp;
@@ -400,14 +410,22 @@ ZelkSuiteCommandResult refusedResult(ZelkSuiteApp app, const std::string& value)
     };
 }
 
+// A cancelled task stops its tool the way a cancelled run does: SIGTERM, then SIGKILL.
 ZelkSuiteCommandResult runToolNow(const std::filesystem::path& executable,
-                                  const std::vector<std::string>& arguments, double timeoutSeconds) {
+                                  const std::vector<std::string>& arguments, double timeoutSeconds,
+                                  const platform::CancellationToken& task) {
     const std::string binaryName = executable.filename().string();
     const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(clampedLimit(timeoutSeconds)));
+    const auto cancellation = ZelkProcessCancellation::make();
+    const std::stop_callback forward(task.stopToken(), [&cancellation] { cancellation->cancel(); });
     std::string failure;
     try {
-        const ZelkProcessResult run = ZelkProcessRunner::runWithTimeLimit(executable, arguments, limit);
+        const ZelkProcessResult run =
+            ZelkProcessRunner::run(executable, {.arguments = arguments,
+                                                .captureFullStdout = true,
+                                                .cancellation = cancellation,
+                                                .timeLimit = limit});
         const std::string out = unicode::trimWhitespaceAndNewlines(run.stdoutString());
         const std::string err = unicode::trimWhitespaceAndNewlines(run.stderrString());
         return ZelkSuiteCommandResult{run.exitCode == 0,
@@ -509,6 +527,12 @@ std::optional<std::string> refusedArgument(const ZelkSuiteCommandEnvelope& envel
 std::future<std::optional<ZelkSuiteCommandResult>>
 runCLI(const ZelkSuiteCommandEnvelope& envelope, const std::vector<std::string>& extraSearchDirectories,
        double timeoutSeconds) {
+    return runCLI(envelope, extraSearchDirectories, timeoutSeconds, bridgeTasks());
+}
+
+std::future<std::optional<ZelkSuiteCommandResult>>
+runCLI(const ZelkSuiteCommandEnvelope& envelope, const std::vector<std::string>& extraSearchDirectories,
+       double timeoutSeconds, platform::TaskGroup& tasks) {
     const auto call = invocation(envelope);
     if (!call) {
         return readyFuture<std::optional<ZelkSuiteCommandResult>>(std::nullopt);
@@ -520,8 +544,9 @@ runCLI(const ZelkSuiteCommandEnvelope& envelope, const std::vector<std::string>&
     if (const auto refused = refusedArgument(envelope)) {
         return readyFuture<std::optional<ZelkSuiteCommandResult>>(refusedResult(call->targetApp, *refused));
     }
-    return detachedTask([executable = *executable, arguments = call->arguments, timeoutSeconds] {
-        return std::optional<ZelkSuiteCommandResult>(runToolNow(executable, arguments, timeoutSeconds));
+    return tasks.spawn([executable = *executable, arguments = call->arguments,
+                        timeoutSeconds](const platform::CancellationToken& task) {
+        return std::optional<ZelkSuiteCommandResult>(runToolNow(executable, arguments, timeoutSeconds, task));
     });
 }
 
@@ -542,8 +567,8 @@ std::future<ZelkSuiteCommandResult> runRawCLI(ZelkSuiteApp app, const std::vecto
 std::future<ZelkSuiteCommandResult> runTool(const std::filesystem::path& executable,
                                             const std::vector<std::string>& arguments,
                                             double timeoutSeconds) {
-    return detachedTask([executable, arguments, timeoutSeconds] {
-        return runToolNow(executable, arguments, timeoutSeconds);
+    return bridgeTasks().spawn([executable, arguments, timeoutSeconds](const platform::CancellationToken& task) {
+        return runToolNow(executable, arguments, timeoutSeconds, task);
     });
 }
 

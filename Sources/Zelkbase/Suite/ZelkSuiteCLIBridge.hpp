@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ZelkPlatform/Base/TaskGroup.hpp"
 #include "Zelkbase/Suite/ZelkSuiteApp.hpp"
 #include "Zelkbase/Suite/ZelkSuiteCLIInvocation.hpp"
 #include "Zelkbase/Suite/ZelkSuiteCommandEnvelope.hpp"
@@ -29,17 +30,21 @@ std::optional<ZelkSuiteCLIInvocation> invocation(const ZelkSuiteCommandEnvelope&
 std::optional<std::string> refusedArgument(const ZelkSuiteCommandEnvelope& envelope);
 
 // nullopt when there is no invocation or no tool; otherwise the result of running the tool under
-// the time limit (at least one second). The run happens on a thread of its own.
+// the time limit (at least one second). The run happens on a thread of the bridge's own group,
+// or of `tasks`, whose cancellation stops the tool.
 std::future<std::optional<ZelkSuiteCommandResult>>
 runCLI(const ZelkSuiteCommandEnvelope& envelope, const std::vector<std::string>& extraSearchDirectories,
        double timeoutSeconds);
+std::future<std::optional<ZelkSuiteCommandResult>>
+runCLI(const ZelkSuiteCommandEnvelope& envelope, const std::vector<std::string>& extraSearchDirectories,
+       double timeoutSeconds, platform::TaskGroup& tasks);
 
 // Runs an app's tool with the caller's arguments; always gives a result (127 without a tool).
 std::future<ZelkSuiteCommandResult> runRawCLI(ZelkSuiteApp app, const std::vector<std::string>& arguments,
                                               const std::vector<std::string>& extraSearchDirectories,
                                               double timeoutSeconds);
 
-// Runs a found tool under the time limit on a thread of its own; exit code -1 when it cannot
+// Runs a found tool under the time limit on a thread of the bridge's group; exit code -1 when it cannot
 // start or is stopped by the limit.
 std::future<ZelkSuiteCommandResult> runTool(const std::filesystem::path& executable,
                                             const std::vector<std::string>& arguments, double timeoutSeconds);

@@ -4,19 +4,19 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Files/Folders.hpp"
 #include "ZelkPlatform/Base/MainExecutor.hpp"
+#include "ZelkPlatform/Base/TaskGroup.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
-#include "Zelkbase/Process/ZelkDetachedTask.hpp"
 #include "Zelkbase/Suite/ZelkSuiteCLIBridge.hpp"
 
 namespace zelk {
 
 namespace fs = std::filesystem;
+using platform::readyFuture;
 using Result = ZelkSuiteCommandResult;
 using Transport = ZelkSuiteCommandTransport;
 
@@ -35,6 +35,10 @@ struct ZelkSuiteCommandBus::State {
     ZelkSuiteCommandResult handOverHeadless(const ZelkSuiteCommandEnvelope& envelope) const;
     ZelkSuiteCommandResult deliverInteractive(const ZelkSuiteCommandEnvelope& envelope, bool launchIfNeeded,
                                               bool bringToFront) const;
+
+    // The bus's background work (tool runs, the first drain of a listener). Last, so that it is
+    // cancelled and joined before the members that work uses go away.
+    platform::TaskGroup tasks;
 };
 
 namespace {
@@ -223,7 +227,11 @@ ZelkSuiteCommandBus::ZelkSuiteCommandBus(std::optional<fs::path> baseDirectory)
                                               : platform::familyDirectory() / "SuiteTelemetry" / "Commands";
 }
 
-ZelkSuiteCommandBus::~ZelkSuiteCommandBus() = default;
+// A listener's drain may still hold the state when the bus goes; its work is stopped here so that
+// the state, whoever releases it last, never has a task left to join.
+ZelkSuiteCommandBus::~ZelkSuiteCommandBus() {
+    state_->tasks.stop();
+}
 
 ZelkSuiteCommandBus& ZelkSuiteCommandBus::shared() {
     static ZelkSuiteCommandBus bus;
@@ -276,10 +284,11 @@ ZelkSuiteCommandBus::startListening(ZelkSuiteApp app,
         notificationName(app),
         [drain](const platform::DistributedNotification&) { platform::mainExecutor().post(drain); });
     // Picks up a command written before this listener ran: the sender writes it, then launches us.
-    std::thread([drain] {
-        std::this_thread::sleep_for(initialDrainDelay);
-        platform::mainExecutor().post(drain);
-    }).detach();
+    state_->tasks.spawn([drain](const platform::CancellationToken& task) {
+        if (!task.waitFor(initialDrainDelay)) {
+            platform::mainExecutor().post(drain);
+        }
+    });
     return token;
 }
 
@@ -344,7 +353,7 @@ std::future<Result> ZelkSuiteCommandBus::execute(
     if (!kind.isHeadlessFeature()) {
         return readyFuture(state_->deliverInteractive(envelope, launchIfNeeded, bringToFront));
     }
-    auto tool = ZelkSuiteCLIBridge::runCLI(envelope, extraCLISearchDirectories, timeoutSeconds);
+    auto tool = ZelkSuiteCLIBridge::runCLI(envelope, extraCLISearchDirectories, timeoutSeconds, state_->tasks);
     if (tool.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         if (auto result = tool.get()) {
             return readyFuture(std::move(*result));
@@ -352,8 +361,10 @@ std::future<Result> ZelkSuiteCommandBus::execute(
         return readyFuture(state_->handOverHeadless(envelope));
     }
     // A tool is running; should it vanish before it started, the hand-over still follows.
-    const std::shared_ptr<State> state = state_;
-    return detachedTask([tool = std::move(tool), state, envelope]() mutable {
+    // The group belongs to the state, so the task holds it by plain pointer: a shared owner in the
+    // task could make the task's own thread destroy the group that joins it.
+    State* const state = state_.get();
+    return state_->tasks.spawn([tool = std::move(tool), state, envelope]() mutable {
         if (auto result = tool.get()) {
             return std::move(*result);
         }
@@ -376,9 +387,7 @@ bool ZelkSuiteCommandBus::send(ZelkSuiteCommandKind kind, ZelkSuiteApp from, Zel
             return false;
         }
         // Nobody awaits this run; its result is dropped when the tool ends or its time is up.
-        std::thread([envelope] {
-            ZelkSuiteCLIBridge::runCLI(envelope, {}, sendTimeoutSeconds).wait();
-        }).detach();
+        ZelkSuiteCLIBridge::runCLI(envelope, {}, sendTimeoutSeconds, state_->tasks);
         return true;
     }
     return to.isRunning() && state_->handOver(envelope);

@@ -4,10 +4,10 @@
 #include <memory>
 #include <mutex>
 
-#include "ZelkPlatform/Files/Folders.hpp"
 #include "ZelkPlatform/Base/MainExecutor.hpp"
-#include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkPlatform/Base/UserDefaults.hpp"
+#include "ZelkPlatform/Files/Folders.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 #include "Zelkbase/Process/ZelkProcessRunner.hpp"
 
@@ -37,8 +37,8 @@ SystemCommandOutcome outcome(bool success, const std::string& en, const std::str
 // A tool that could not be started at all reports why; a tool that is missing, ran too long or
 // refused reports the command's own failure wording.
 SystemCommandOutcome toolFailure(const ToolError& error, Wording failure, ZelkLanguage language) {
-    if (error.kind == ToolError::Kind::launchFailed) {
-        return {false, error.message};
+    if (error.kind() == ToolError::Kind::launchFailed) {
+        return {false, error.description()};
     }
     return outcome(false, failure, language);
 }
@@ -113,7 +113,7 @@ SystemCommandOutcome toggleFinderHiddenFiles(SystemTools& tools, ZelkLanguage la
     const Wording failure{"Could not toggle hidden files", "Gizli dosyalar değiştirilemedi"};
     const auto current =
         tools.run({"gsettings", "get", "org.gtk.Settings.FileChooser", "show-hidden"}, toolTimeLimit);
-    if (!current && current.error().kind != ToolError::Kind::failed) {
+    if (!current && current.error().kind() != ToolError::Kind::failed) {
         return toolFailure(current.error(), failure, language);
     }
     // An unreadable setting counts as off, like one that was never written.
@@ -192,8 +192,8 @@ SystemCommandOutcome revealQuorraWorkspace(SystemTools& tools, ZelkLanguage lang
         const std::string name = candidate.filename().string();
         const auto result = tools.open(candidate.string(), toolTimeLimit);
         if (!result) {
-            if (result.error().kind == ToolError::Kind::launchFailed) {
-                return {false, result.error().message};
+            if (result.error().kind() == ToolError::Kind::launchFailed) {
+                return {false, result.error().description()};
             }
             return outcome(false, "Could not reveal " + name, name + " gösterilemedi", language);
         }

@@ -1,5 +1,8 @@
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
 
+#include <csignal>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
+#include "ZelkPlatform/Process/ChildReaper.hpp"
+#include "ZelkPlatform/Process/Subprocess.hpp"
 
 namespace zelk::platform {
 namespace {
@@ -53,6 +58,14 @@ int zombieChildren() {
         }
     }
     return zombies;
+}
+
+std::size_t threadsOfThisProcess() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
 }
 
 std::string written(const fs::path& path) {
@@ -119,8 +132,49 @@ TEST(DetachedLaunch, FailsClearlyWhenTheProgramCannotRun) {
     for (const auto& c : cases) {
         auto result = launchDetached(c.argv, c.workingDirectory);
         ASSERT_FALSE(result) << c.fragment;
-        EXPECT_NE(result.error().find(c.fragment), std::string::npos) << result.error();
+        EXPECT_NE(result.error().description().find(c.fragment), std::string::npos)
+            << result.error().description();
     }
+}
+
+TEST(ChildReaper, OneThreadReapsManyChildren) {
+    // Every child reads the same pipe, so all of them wait until its write end closes.
+    int gate[2] = {-1, -1};
+    ASSERT_EQ(::pipe2(gate, O_CLOEXEC), 0);
+    ChildReaper reaper;
+    const auto adoptOne = [&] {
+        reaper.adopt(Subprocess::spawn({.executable = "/bin/sh",
+                                        .argv = {"sh", "-c", "read line"},
+                                        .standardInput = StreamRedirect::descriptor(gate[0])}));
+    };
+    // The first child starts the reaper's thread (and a sanitizer may start its own beside it).
+    adoptOne();
+    const std::size_t threadsWithReaper = threadsOfThisProcess();
+    constexpr std::size_t kChildren = 40;
+    for (std::size_t i = 0; i < kChildren; ++i) {
+        adoptOne();
+    }
+    ::close(gate[0]);
+    EXPECT_EQ(reaper.pendingCount(), kChildren + 1);
+    EXPECT_LE(threadsOfThisProcess(), threadsWithReaper);
+    ::close(gate[1]);
+    EXPECT_TRUE(eventually([&] { return reaper.pendingCount() == 0; }));
+    EXPECT_EQ(zombieChildren(), 0);
+}
+
+TEST(ChildReaper, ChildrenOutliveTheReaper) {
+    pid_t pid = 0;
+    {
+        ChildReaper reaper;
+        auto child = Subprocess::spawn({.executable = "/bin/sleep", .argv = {"sleep", "30"}});
+        pid = child.pid();
+        reaper.adopt(std::move(child));
+    }
+    // Released, not killed: a launched program survives the launcher.
+    EXPECT_EQ(::kill(pid, 0), 0);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
 }
 
 TEST(FindOnPath, SearchesOnlyAbsolutePieces) {

@@ -10,10 +10,10 @@
 
 #include "Support/TempHome.hpp"
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
-#include "Zelkbase/Suite/SuiteTestSupport.hpp"
 #include "Zelkbase/Process/ZelkBinaryLocator.hpp"
 #include "Zelkbase/Process/ZelkProcessError.hpp"
 #include "Zelkbase/Process/ZelkProcessRunner.hpp"
+#include "Zelkbase/Suite/SuiteTestSupport.hpp"
 
 namespace zelk {
 namespace {
@@ -28,8 +28,11 @@ ZelkProcessResult sh(const std::string& script, bool captureFullStdout = true,
                      const std::shared_ptr<ZelkProcessCancellation>& token = nullptr,
                      const ZelkProcessRunner::OutputHandler& onOutput = {},
                      const std::optional<std::map<std::string, std::string>>& environment = std::nullopt) {
-    return ZelkProcessRunner::run(kShell, {"-c", script}, std::nullopt, environment, captureFullStdout, token,
-                                  onOutput);
+    return ZelkProcessRunner::run(kShell, {.arguments = {"-c", script},
+                                           .environment = environment,
+                                           .captureFullStdout = captureFullStdout,
+                                           .cancellation = token,
+                                           .onOutput = onOutput});
 }
 
 bool processExists(pid_t pid) {
@@ -97,26 +100,25 @@ TEST(ZelkProcessRunner, WorkingFolderAndLiveOutput) {
     TempHome home;
     std::mutex lock;
     std::string live;
-    const auto result = ZelkProcessRunner::run(kShell, {"-c", "pwd; echo second"}, home.path(), std::nullopt,
-                                               true, nullptr, [&](std::string_view chunk) {
-                                                   std::lock_guard guard(lock);
-                                                   live += chunk;
-                                               });
+    const auto result = ZelkProcessRunner::run(kShell, {.arguments = {"-c", "pwd; echo second"},
+                                                        .workingDirectory = home.path(),
+                                                        .captureFullStdout = true,
+                                                        .onOutput = [&](std::string_view chunk) {
+                                                            std::lock_guard guard(lock);
+                                                            live += chunk;
+                                                        }});
     const std::string expected = fs::canonical(home.path()).string() + "\nsecond\n";
     EXPECT_EQ(result.stdout, expected);
     EXPECT_EQ(live, expected);
 }
 
 TEST(ZelkProcessRunner, LaunchFailuresAreThePlatformsErrors) {
-    EXPECT_THROW(
-        ZelkProcessRunner::run("/nonexistent/tool", {}, std::nullopt, std::nullopt, true, nullptr, {}),
-        std::system_error);
+    EXPECT_THROW(ZelkProcessRunner::run("/nonexistent/tool", {}), std::system_error);
     TempHome home;
     const fs::path notExecutable = installTool(home.path(), "tool", "fake-tool.sh", false);
-    EXPECT_THROW(ZelkProcessRunner::run(notExecutable, {}, std::nullopt, std::nullopt, true, nullptr, {}),
-                 std::system_error);
-    EXPECT_THROW(ZelkProcessRunner::run(kShell, {"-c", "true"}, home.path() / "missing", std::nullopt, true,
-                                        nullptr, {}),
+    EXPECT_THROW(ZelkProcessRunner::run(notExecutable, {}), std::system_error);
+    EXPECT_THROW(ZelkProcessRunner::run(
+                     kShell, {.arguments = {"-c", "true"}, .workingDirectory = home.path() / "missing"}),
                  std::system_error);
 }
 
@@ -201,14 +203,14 @@ TEST(ZelkProcessRunner, ToolRunnerMapsOutcomes) {
     EXPECT_EQ(ok->standardOutput, "hi\n");
     const auto failed = runner(kShell, {"-c", "echo broken >&2; exit 4"}, std::chrono::milliseconds(5000));
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().kind, Kind::failed);
-    EXPECT_EQ(failed.error().message, "sh: broken");
+    EXPECT_EQ(failed.error().kind(), Kind::failed);
+    EXPECT_EQ(failed.error().description(), "sh: broken");
     const auto slow = runner(kShell, {"-c", "exec sleep 30"}, std::chrono::milliseconds(100));
     ASSERT_FALSE(slow);
-    EXPECT_EQ(slow.error().kind, Kind::timedOut);
+    EXPECT_EQ(slow.error().kind(), Kind::timedOut);
     const auto missing = runner("/nonexistent/tool", {}, std::chrono::milliseconds(100));
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().kind, Kind::launchFailed);
+    EXPECT_EQ(missing.error().kind(), Kind::launchFailed);
 }
 
 TEST(ZelkProcessResult, InvalidUtf8IsRepairedInTheTexts) {

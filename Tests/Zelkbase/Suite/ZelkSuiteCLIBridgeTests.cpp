@@ -1,5 +1,6 @@
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -243,6 +244,23 @@ TEST_F(ZelkSuiteCLIBridgeRun, RefusedValueIsNeverPassedToTheTool) {
     EXPECT_NE(result->stderr.find("--delete-all"), std::string::npos);
     EXPECT_EQ(result->summary, "Command was not sent to ZelkEpo.");
     EXPECT_FALSE(fs::exists(log));
+}
+
+TEST_F(ZelkSuiteCLIBridgeRun, DestroyingTheOwningGroupStopsTheTool) {
+    ScopedEnv mode("ZELK_FAKE_TOOL_MODE", "slow");
+    installTool(tools, "zelkmeru-cli");
+    std::future<std::optional<ZelkSuiteCommandResult>> pending;
+    {
+        platform::TaskGroup owner;
+        pending = ZelkSuiteCLIBridge::runCLI(envelope(K::meruRefresh), {tools.string()}, 3600, owner);
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(log); })) << "the tool never started";
+    }
+    // The owner's end stopped the hour-long tool and awaited its run.
+    ASSERT_EQ(pending.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    const auto result = pending.get();
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->succeeded);
+    EXPECT_EQ(result->summary, "Operation cancelled.");
 }
 
 TEST_F(ZelkSuiteCLIBridgeRun, RawRunsAndMissingTool) {

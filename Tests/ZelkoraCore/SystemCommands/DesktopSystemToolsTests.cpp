@@ -38,7 +38,7 @@ TEST(DesktopSystemTools, EmptyingADamagedTrashFailsAndNamesTheCulprit) {
     writeTextFile(trash / "files", "not a folder");
     const auto result = zelk::platform::emptyTrashDirectory(trash);
     ASSERT_FALSE(result);
-    EXPECT_NE(result.error().find((trash / "files").string()), std::string::npos) << result.error();
+    EXPECT_NE(result.error().description().find((trash / "files").string()), std::string::npos) << result.error().description();
 }
 
 TEST(DesktopSystemTools, ATrashFolderThatIsALinkIsNotEmptiedThroughIt) {
@@ -49,7 +49,7 @@ TEST(DesktopSystemTools, ATrashFolderThatIsALinkIsNotEmptiedThroughIt) {
     fs::create_directory_symlink(home.path() / "precious", trash / "files");
     const auto result = zelk::platform::emptyTrashDirectory(trash);
     ASSERT_FALSE(result);
-    EXPECT_NE(result.error().find((trash / "files").string()), std::string::npos) << result.error();
+    EXPECT_NE(result.error().description().find((trash / "files").string()), std::string::npos) << result.error().description();
     EXPECT_EQ(zelk::testing::readTextFile(keep), "keep");
 }
 
@@ -167,11 +167,11 @@ TEST(DesktopSystemTools, ToolsThatRunTooLongAreEndedAsTimedOut) {
 
     const auto opened = tools.open(home.path().string(), std::chrono::milliseconds(100));
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error().kind, zelk::platform::ToolError::Kind::timedOut);
+    EXPECT_EQ(opened.error().kind(), zelk::platform::ToolError::Kind::timedOut);
 
     const auto ran = tools.run({"slowtool"}, std::chrono::milliseconds(100));
     ASSERT_FALSE(ran);
-    EXPECT_EQ(ran.error().kind, zelk::platform::ToolError::Kind::timedOut);
+    EXPECT_EQ(ran.error().kind(), zelk::platform::ToolError::Kind::timedOut);
 }
 
 } // namespace

@@ -66,7 +66,7 @@ TEST(SystemCommandService, ToolCommandsRunTheDesktopToolsAndReportTheirOwnOutcom
          SystemCommandKind::sleepDisplay,
          {{xset, std::unexpected(cannotStart)}},
          {xset},
-         {false, cannotStart.message}},
+         {false, cannotStart.description()}},
         {"lock", SystemCommandKind::lockScreen, {}, {loginctl}, {true, "Screen locked"}},
         {"lock falls back to the screensaver",
          SystemCommandKind::lockScreen,

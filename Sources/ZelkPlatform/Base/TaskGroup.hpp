@@ -1,0 +1,112 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace zelk::platform {
+
+// A task's view of its group's stop request. A default token is never cancelled.
+class CancellationToken {
+  public:
+    CancellationToken() = default;
+    explicit CancellationToken(std::stop_token token) : token_(std::move(token)) {}
+
+    bool isCancelled() const noexcept { return token_.stop_requested(); }
+    // Waits up to `duration` and ends early on a stop request; true when the task was cancelled.
+    bool waitFor(std::chrono::nanoseconds duration) const;
+    // For std::stop_callback, to forward the request to something that is not a task.
+    const std::stop_token& stopToken() const noexcept { return token_; }
+
+  private:
+    std::stop_token token_;
+};
+
+template <typename Work, bool takesToken> struct TaskResult { using type = std::invoke_result_t<Work&>; };
+template <typename Work> struct TaskResult<Work, true> {
+    using type = std::invoke_result_t<Work&, const CancellationToken&>;
+};
+
+// Owns background threads. Each task gets the group's cancellation token; the destructor cancels
+// every task and joins its thread, so no work outlives its owner. A finished thread is joined the
+// next time a task starts, so a group that lives as long as the program holds only its running
+// tasks. Objects that start background work hold a group as their last member: destroying them
+// stops and awaits that work before anything it uses goes away.
+class TaskGroup {
+  public:
+    TaskGroup() = default;
+    ~TaskGroup();
+    TaskGroup(const TaskGroup&) = delete;
+    TaskGroup& operator=(const TaskGroup&) = delete;
+
+    // Runs `work` on a thread of the group and hands its result (or exception) over through the
+    // future. `work` takes a `const CancellationToken&` or nothing. Dropping the future never
+    // blocks. Throws std::system_error when no thread can be started.
+    template <typename Work> auto spawn(Work work);
+
+    // Asks every task, running or still to come, to stop. Idempotent.
+    void cancel() noexcept;
+    // Cancels and joins every task now, as the destructor does: for an owner whose group might
+    // otherwise be destroyed late, on a thread of its own. Must not be called from a task.
+    void stop();
+    // Threads not yet joined: the running tasks and those finished since the last start.
+    std::size_t threadCount() const;
+
+  private:
+    void start(std::move_only_function<void(const CancellationToken&)> body);
+    void finished(std::uint64_t id);
+
+    mutable std::mutex mutex_;
+    std::stop_source stop_;
+    std::uint64_t nextId_ = 0;
+    std::map<std::uint64_t, std::thread> running_;
+    std::vector<std::thread> finished_;
+};
+
+template <typename Work> auto TaskGroup::spawn(Work work) {
+    constexpr bool takesToken = std::is_invocable_v<Work&, const CancellationToken&>;
+    using Result = typename TaskResult<Work, takesToken>::type;
+    std::promise<Result> promise;
+    std::future<Result> future = promise.get_future();
+    start([work = std::move(work), promise = std::move(promise)](const CancellationToken& token) mutable {
+        try {
+            const auto call = [&]() -> Result {
+                if constexpr (takesToken) {
+                    return work(token);
+                } else {
+                    (void)token;
+                    return work();
+                }
+            };
+            if constexpr (std::is_void_v<Result>) {
+                call();
+                promise.set_value();
+            } else {
+                promise.set_value(call());
+            }
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    });
+    return future;
+}
+
+// A future that already holds its value.
+template <typename T> std::future<T> readyFuture(T value) {
+    std::promise<T> promise;
+    promise.set_value(std::move(value));
+    return promise.get_future();
+}
+
+} // namespace zelk::platform
