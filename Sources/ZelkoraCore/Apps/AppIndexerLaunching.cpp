@@ -96,16 +96,6 @@ std::expected<LaunchPlan, AppLaunchError> launchPlan(const std::string& path) {
     return std::unexpected(AppLaunchError(Kind::noProgram, path, "no executable named in its Info.plist"));
 }
 
-// The spawner's text already starts with "cannot launch <program>: "; the error of ours names
-// the application in front, so only the program and its cause are kept.
-std::string withoutLead(std::string text) {
-    constexpr std::string_view lead = "cannot launch ";
-    if (text.starts_with(lead)) {
-        text.erase(0, lead.size());
-    }
-    return text;
-}
-
 // The one key an application's own command runs under; nullopt when it has no command or its
 // real program cannot be told.
 std::optional<std::string> applicationKey(const IndexedApplication& app) {
@@ -137,7 +127,7 @@ std::expected<void, AppLaunchError> launchApplication(const std::string& path) {
         return std::unexpected(std::move(plan.error()));
     }
     if (auto started = zelk::platform::launchDetached(plan->argv, plan->workingDirectory); !started) {
-        return std::unexpected(AppLaunchError(AppLaunchError::Kind::spawnFailed, path, withoutLead(started.error())));
+        return std::unexpected(AppLaunchError(AppLaunchError::Kind::spawnFailed, path, started.error().program() + ": " + started.error().cause()));
     }
     return {};
 }
