@@ -7,11 +7,12 @@
 #include <optional>
 #include <utility>
 
-#include "ZelkPlatform/Desktop/DesktopInput.hpp"
 #include "ZelkPlatform/Base/PreferredLanguages.hpp"
+#include "ZelkPlatform/Desktop/DesktopInput.hpp"
 #include "ZelkoraCore/Expander/DelayedMainTasks.hpp"
 #include "ZelkoraCore/Expander/PlaceholderDateFormatters.hpp"
 #include "ZelkoraCore/Expander/SnippetCharacters.hpp"
+#include "ZelkoraCore/Models/TextReplacing.hpp"
 
 namespace zelkora {
 namespace {
@@ -25,26 +26,6 @@ constexpr std::string_view kUuidToken = "{{uuid}}";
 
 bool contains(std::string_view text, std::string_view token) {
     return text.find(token) != std::string_view::npos;
-}
-
-// Replaces every occurrence; the search resumes behind each inserted value, so a value that
-// contains the token is not expanded again.
-void replaceAll(std::string& text, std::string_view token, const std::string& value) {
-    std::size_t position = 0;
-    while ((position = text.find(token, position)) != std::string::npos) {
-        text.replace(position, token.size(), value);
-        position += value.size();
-    }
-}
-
-void replaceEachUuid(std::string& text, const UuidProvider& uuidProvider) {
-    const UuidProvider provider = uuidProvider ? uuidProvider : TextExpanderEngine::defaultUuidProvider();
-    std::size_t position = 0;
-    while ((position = text.find(kUuidToken, position)) != std::string::npos) {
-        const std::string value = provider();
-        text.replace(position, kUuidToken.size(), value);
-        position += value.size();
-    }
 }
 
 struct PreparedSnippet {
@@ -320,9 +301,13 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
         auto snapshot = services_.pasteboard ? services_.pasteboard->items()
                                              : std::vector<zelk::platform::PasteboardItem>{};
         // Date, time and clipboard values are those of the moment the trigger was completed.
-        std::string replacement = expandPlaceholders(
-            snippet.templateText, std::chrono::system_clock::now(), clipboard, defaultUuidProvider(),
-            zelk::platform::currentLocaleIdentifier(), zelk::platform::currentTimeZoneIdentifier());
+        std::string replacement =
+            expandPlaceholders(snippet.templateText,
+                               PlaceholderContext{.now = std::chrono::system_clock::now(),
+                                                  .clipboard = clipboard,
+                                                  .uuidProvider = defaultUuidProvider(),
+                                                  .locale = zelk::platform::currentLocaleIdentifier(),
+                                                  .timeZone = zelk::platform::currentTimeZoneIdentifier()});
         isExpandingNow_ = true;
         std::weak_ptr<State> weak = weak_from_this();
         schedule(kBeforeDeleting, [weak, deleteCount, replacement = std::move(replacement),
@@ -486,9 +471,12 @@ TextExpanderEngine::detectSuffixTrigger(std::string_view buffer,
 }
 
 TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text, zelk::Date now) const {
-    return expandInText(text, state_->snippets(), now, state_->clipboardText(), defaultUuidProvider(),
-                        zelk::platform::currentLocaleIdentifier(),
-                        zelk::platform::currentTimeZoneIdentifier());
+    return expandInText(text, state_->snippets(),
+                        PlaceholderContext{.now = now,
+                                           .clipboard = state_->clipboardText(),
+                                           .uuidProvider = defaultUuidProvider(),
+                                           .locale = zelk::platform::currentLocaleIdentifier(),
+                                           .timeZone = zelk::platform::currentTimeZoneIdentifier()});
 }
 
 UuidProvider TextExpanderEngine::defaultUuidProvider() {
@@ -500,10 +488,8 @@ UuidProvider TextExpanderEngine::defaultUuidProvider() {
     };
 }
 
-std::string TextExpanderEngine::expandPlaceholders(std::string_view templateText, zelk::Date now,
-                                                   std::string_view clipboard,
-                                                   const UuidProvider& uuidProvider,
-                                                   const std::string& locale, const std::string& timeZone) {
+std::string TextExpanderEngine::expandPlaceholders(std::string_view templateText,
+                                                   const PlaceholderContext& context) {
     std::string text(templateText);
     if (!contains(text, "{{")) {
         return text;
@@ -516,32 +502,35 @@ std::string TextExpanderEngine::expandPlaceholders(std::string_view templateText
     request.weekday = contains(text, kWeekdayToken);
     if (request.any()) {
         const PlaceholderDateValues values =
-            PlaceholderDateFormatters::format(now, request, locale, timeZone);
-        if (values.date) {
-            replaceAll(text, kDateToken, *values.date);
-        }
-        if (values.isoDate) {
-            replaceAll(text, kIsoDateToken, *values.isoDate);
-        }
-        if (values.time) {
-            replaceAll(text, kTimeToken, *values.time);
-        }
-        if (values.weekday) {
-            replaceAll(text, kWeekdayToken, *values.weekday);
+            PlaceholderDateFormatters::format(context.now, request, context.locale, context.timeZone);
+        // A clipboard text holding one of these tokens stays literal: it goes in afterwards.
+        const std::pair<std::string_view, const std::optional<std::string>*> dated[] = {
+            {kDateToken, &values.date},
+            {kIsoDateToken, &values.isoDate},
+            {kTimeToken, &values.time},
+            {kWeekdayToken, &values.weekday},
+        };
+        for (const auto& [token, value] : dated) {
+            if (*value) {
+                text = replacingOccurrences(text, token, **value);
+            }
         }
     }
 
+    // The clipboard goes in before the identifiers, so a copied "{{uuid}}" gets one too.
     if (contains(text, kClipboardToken)) {
-        replaceAll(text, kClipboardToken, std::string(clipboard));
+        text = replacingOccurrences(text, kClipboardToken, context.clipboard);
     }
-    replaceEachUuid(text, uuidProvider);
+    if (contains(text, kUuidToken)) {
+        text = replacingOccurrences(text, kUuidToken,
+                                    context.uuidProvider ? context.uuidProvider : defaultUuidProvider());
+    }
     return text;
 }
 
-TextExpansionOutcome
-TextExpanderEngine::expandInText(std::string_view text, const std::vector<TextExpansionSnippet>& snippets,
-                                 zelk::Date now, std::string_view clipboard, const UuidProvider& uuidProvider,
-                                 const std::string& locale, const std::string& timeZone) {
+TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text,
+                                                      const std::vector<TextExpansionSnippet>& snippets,
+                                                      const PlaceholderContext& context) {
     std::vector<PreparedSnippet> prepared;
     for (const auto& snippet : snippets) {
         if (!snippet.isEnabled || snippet.trigger.empty()) {
@@ -576,9 +565,7 @@ TextExpanderEngine::expandInText(std::string_view text, const std::vector<TextEx
             }
             const std::string& templateText = candidate.snippet->templateText;
             const std::string replacement =
-                contains(templateText, "{{")
-                    ? expandPlaceholders(templateText, now, clipboard, uuidProvider, locale, timeZone)
-                    : templateText;
+                contains(templateText, "{{") ? expandPlaceholders(templateText, context) : templateText;
             auto inserted = SnippetCharacters::split(replacement);
             const std::size_t insertedCount = inserted.size();
             const auto at = characters.begin() + static_cast<std::ptrdiff_t>(*found);
@@ -594,13 +581,9 @@ TextExpanderEngine::expandInText(std::string_view text, const std::vector<TextEx
     return outcome;
 }
 
-std::string SnippetPlaceholderExpander::expandPlaceholders(std::string_view templateText, zelk::Date now,
-                                                           std::string_view clipboard,
-                                                           const UuidProvider& uuidProvider,
-                                                           const std::string& locale,
-                                                           const std::string& timeZone) const {
-    return TextExpanderEngine::expandPlaceholders(templateText, now, clipboard, uuidProvider, locale,
-                                                  timeZone);
+std::string SnippetPlaceholderExpander::expandPlaceholders(std::string_view templateText,
+                                                           const PlaceholderContext& context) const {
+    return TextExpanderEngine::expandPlaceholders(templateText, context);
 }
 
 } // namespace zelkora

@@ -25,7 +25,9 @@ TextExpansionSnippet snippet(int n, std::string trigger, std::string templateTex
 TextExpansionOutcome expand(std::string_view text, const std::vector<TextExpansionSnippet>& snippets) {
     int counter = 0;
     const UuidProvider provider = [&counter] { return "U" + std::to_string(++counter); };
-    return TextExpanderEngine::expandInText(text, snippets, zelk::Date{}, "CLIP", provider, "en_US", "UTC");
+    return TextExpanderEngine::expandInText(
+        text, snippets,
+        {.clipboard = "CLIP", .uuidProvider = provider, .locale = "en_US", .timeZone = "UTC"});
 }
 
 struct InTextCase {
@@ -105,7 +107,7 @@ TEST(TextExpanderInText, PlaceholdersAreFilledAfreshForEveryOccurrence) {
 
     // Real random identifiers differ between the occurrences too.
     const auto random = TextExpanderEngine::expandInText(";id ;id", {snippet(1, ";id", "{{uuid}}")},
-                                                         zelk::Date{}, "", {}, "en_US", "UTC");
+                                                         {.locale = "en_US", .timeZone = "UTC"});
     ASSERT_EQ(random.expandedText.size(), 73u);
     EXPECT_NE(random.expandedText.substr(0, 36), random.expandedText.substr(37));
 }
