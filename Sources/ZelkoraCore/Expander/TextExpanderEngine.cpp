@@ -10,6 +10,7 @@
 #include "ZelkPlatform/Base/PreferredLanguages.hpp"
 #include "ZelkPlatform/Desktop/DesktopInput.hpp"
 #include "ZelkoraCore/Expander/DelayedMainTasks.hpp"
+#include "ZelkoraCore/Expander/InTextExpansion.hpp"
 #include "ZelkoraCore/Expander/PlaceholderDateFormatters.hpp"
 #include "ZelkoraCore/Expander/SnippetCharacters.hpp"
 #include "ZelkoraCore/Models/TextReplacing.hpp"
@@ -26,38 +27,6 @@ constexpr std::string_view kUuidToken = "{{uuid}}";
 
 bool contains(std::string_view text, std::string_view token) {
     return text.find(token) != std::string_view::npos;
-}
-
-struct PreparedSnippet {
-    const TextExpansionSnippet* snippet;
-    std::vector<SnippetCharacter> trigger;
-    bool needsWordBoundary;
-};
-
-std::optional<std::size_t> findTrigger(const std::vector<SnippetCharacter>& text,
-                                       const std::vector<SnippetCharacter>& trigger, std::size_t from) {
-    if (trigger.empty() || text.size() < trigger.size()) {
-        return std::nullopt;
-    }
-    for (std::size_t i = from; i + trigger.size() <= text.size(); ++i) {
-        bool equal = true;
-        for (std::size_t j = 0; j < trigger.size(); ++j) {
-            if (text[i + j].key != trigger[j].key) {
-                equal = false;
-                break;
-            }
-        }
-        if (equal) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
-bool touchesWord(const std::vector<SnippetCharacter>& text, std::size_t start, std::size_t length) {
-    const bool before = start > 0 && text[start - 1].isLetterOrNumber();
-    const bool after = start + length < text.size() && text[start + length].isLetterOrNumber();
-    return before || after;
 }
 
 // A trigger split into characters once, when the snippets are set, so that a key press costs
@@ -531,54 +500,7 @@ std::string TextExpanderEngine::expandPlaceholders(std::string_view templateText
 TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text,
                                                       const std::vector<TextExpansionSnippet>& snippets,
                                                       const PlaceholderContext& context) {
-    std::vector<PreparedSnippet> prepared;
-    for (const auto& snippet : snippets) {
-        if (!snippet.isEnabled || snippet.trigger.empty()) {
-            continue;
-        }
-        auto trigger = SnippetCharacters::split(snippet.trigger);
-        const bool boundary = trigger.front().isLetterOrNumber();
-        prepared.push_back({&snippet, std::move(trigger), boundary});
-    }
-    std::stable_sort(prepared.begin(), prepared.end(),
-                     [](const PreparedSnippet& a, const PreparedSnippet& b) {
-                         return a.trigger.size() > b.trigger.size();
-                     });
-
-    TextExpansionOutcome outcome{std::string(text), {}};
-    if (prepared.empty() || text.empty()) {
-        return outcome;
-    }
-
-    std::vector<SnippetCharacter> characters = SnippetCharacters::split(text);
-    for (const auto& candidate : prepared) {
-        const std::size_t length = candidate.trigger.size();
-        std::size_t scan = 0;
-        while (scan < characters.size()) {
-            const auto found = findTrigger(characters, candidate.trigger, scan);
-            if (!found) {
-                break;
-            }
-            if (candidate.needsWordBoundary && touchesWord(characters, *found, length)) {
-                scan = *found + length;
-                continue;
-            }
-            const std::string& templateText = candidate.snippet->templateText;
-            const std::string replacement =
-                contains(templateText, "{{") ? expandPlaceholders(templateText, context) : templateText;
-            auto inserted = SnippetCharacters::split(replacement);
-            const std::size_t insertedCount = inserted.size();
-            const auto at = characters.begin() + static_cast<std::ptrdiff_t>(*found);
-            characters.erase(at, at + static_cast<std::ptrdiff_t>(length));
-            characters.insert(characters.begin() + static_cast<std::ptrdiff_t>(*found),
-                              std::make_move_iterator(inserted.begin()),
-                              std::make_move_iterator(inserted.end()));
-            outcome.matchedSnippetIDs.push_back(candidate.snippet->id);
-            scan = *found + insertedCount;
-        }
-    }
-    outcome.expandedText = SnippetCharacters::join(characters);
-    return outcome;
+    return InTextExpansion::expand(text, snippets, context);
 }
 
 std::string SnippetPlaceholderExpander::expandPlaceholders(std::string_view templateText,

@@ -249,5 +249,42 @@ TEST(TextExpanderInText, AgreesWithThePassByPassDefinitionOnRandomInput) {
     }
 }
 
+// Each pass inserts its text right behind the previous pass's, which uses up the room between
+// two neighbouring positions over and over.
+TEST(TextExpanderInText, DeepCascadesAtOnePlaceStayInOrder) {
+    const std::size_t depth = 300;
+    std::vector<TextExpansionSnippet> snippets;
+    for (std::size_t k = 1; k <= depth; ++k) {
+        snippets.push_back(
+            snippet(static_cast<int>(k % 200), std::string(k, '<'), "x" + std::string(k - 1, '<')));
+    }
+    const std::string text = "[" + std::string(depth, '<') + "]";
+    const auto outcome = expand(text, snippets);
+    EXPECT_EQ(outcome.expandedText, "[" + std::string(depth, 'x') + "]");
+    EXPECT_EQ(outcome, referenceExpansion(text, snippets, [] { return std::string(); }));
+}
+
+// 50,000 triggers, every one of them in the text: one pass per trigger over the whole text
+// would take minutes here.
+TEST(TextExpanderInText, FiftyThousandTriggersInALongText) {
+    std::vector<TextExpansionSnippet> snippets;
+    std::string text;
+    std::string expected;
+    std::vector<Uuid> expectedIDs;
+    for (int i = 0; i < 50000; ++i) {
+        // ";t1" is the start of ";t10": the longer one must win where it stands.
+        const std::string trigger = i % 2 == 0 ? ";t" + std::to_string(i) : "w" + std::to_string(i);
+        snippets.push_back(snippet(i % 250, trigger, "<" + std::to_string(i) + ">"));
+        text += trigger + (i % 3 == 0 ? ", " : " ");
+        expected += "<" + std::to_string(i) + ">" + (i % 3 == 0 ? ", " : " ");
+    }
+    // A word trigger glued to a word stays.
+    text += "xw1 w1";
+    expected += "xw1 <1>";
+    const auto outcome = expand(text, snippets);
+    EXPECT_EQ(outcome.expandedText, expected);
+    EXPECT_EQ(outcome.matchedSnippetIDs.size(), 50001u);
+}
+
 } // namespace
 } // namespace zelkora
