@@ -45,7 +45,10 @@ struct TextExpanderServices {
 // Expands snippet triggers as the user types them in any application: it watches the keys,
 // keeps the last typed characters, and when they end with an enabled trigger it erases the
 // trigger with BackSpace and pastes the filled template, putting the clipboard back afterwards.
-// Everything but the static functions belongs to the main thread.
+// Everything but the static functions belongs to the main thread. The clipboard is only used
+// from the engine's own clipboard thread (the pasteboard must allow that), whose answers come
+// back through the main executor; the expansion is put on the clipboard before any BackSpace
+// goes out, so a clipboard that cannot be taken leaves the typed trigger alone.
 class TextExpanderEngine final {
   public:
     // Written into every key the engine sends, so it can skip them when they come back.
@@ -63,6 +66,9 @@ class TextExpanderEngine final {
     // Stops watching and forgets the typed characters; an expansion under way still completes.
     void stopMonitoring();
     bool isMonitoring() const;
+    // True from a trigger match until the clipboard is back (or the expansion was given up);
+    // keys typed meanwhile are not collected.
+    bool isExpanding() const;
 
     const std::vector<TextExpansionSnippet>& snippets() const;
     void setSnippets(std::vector<TextExpansionSnippet> snippets);
