@@ -249,7 +249,7 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
     ~State() {
         // An expansion cut short leaves the user's content, not the snippet, on the clipboard.
         clipboardSide_->closing = true;
-        if (services_.pasteboard) {
+        if (clipboardUsed_) {
             worker_->submit([side = clipboardSide_](zelk::platform::Pasteboard& pasteboard) {
                 if (side->outstanding) {
                     restoreIfStillOurs(pasteboard, *side->outstanding);
@@ -375,6 +375,7 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
         attempt->deleteCount = deleteCount;
         attempt_ = attempt;
         isExpandingNow_ = true;
+        clipboardUsed_ = true;
         // Date and time values are those of the moment the trigger was completed.
         PlaceholderContext context{.now = std::chrono::system_clock::now(),
                                    .clipboard = {},
@@ -507,6 +508,7 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
     // Typed characters stay in memory only: never logged, never written.
     TypingBuffer buffer_{typingBufferLimit};
     Attempt attempt_;
+    bool clipboardUsed_ = false;
     std::shared_ptr<ClipboardSide> clipboardSide_ = std::make_shared<ClipboardSide>();
     // Declared last: it is joined first, so no clipboard job outlives what it was given.
     std::unique_ptr<ClipboardWorker> worker_;
