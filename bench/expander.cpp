@@ -1,5 +1,7 @@
 // Cost of one captured key press in the live expander: the typing-buffer update and the suffix
 // scan over 50 enabled snippets. The watcher calls this for every key of the session.
+// And in-text expansion (`snippets --expand`) over many triggers: a short text, and a long one
+// that holds every trigger.
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +76,47 @@ void BM_KeyPressAccentedWith50Snippets(benchmark::State& state) {
     runTyping(state, {"c", "a", "f", "\u00e9", " ", "\u00fc", "b", "e", "r", " ", "\u015f", "i", "g"});
 }
 
+struct ManyTriggers {
+    std::vector<TextExpansionSnippet> snippets;
+    std::string everyTrigger;
+};
+
+ManyTriggers manyTriggers(int count) {
+    ManyTriggers made;
+    for (int i = 0; i < count; ++i) {
+        zelk::crypto::Uuid id;
+        id.bytes[12] = static_cast<std::uint8_t>(i >> 8);
+        id.bytes[15] = static_cast<std::uint8_t>(i);
+        const std::string trigger = i % 2 == 0 ? ";t" + std::to_string(i) : "w" + std::to_string(i);
+        made.snippets.push_back({id, trigger, "title", "<" + std::to_string(i) + ">", 0, true});
+        made.everyTrigger += trigger + " ";
+    }
+    return made;
+}
+
+void BM_ExpandTextHoldingEveryTrigger(benchmark::State& state) {
+    const auto many = manyTriggers(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TextExpanderEngine::expandInText(many.everyTrigger, many.snippets,
+                                                                  {.locale = "en_US", .timeZone = "UTC"}));
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_ExpandShortTextAmongManyTriggers(benchmark::State& state) {
+    const auto many = manyTriggers(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TextExpanderEngine::expandInText("Status: ;t42 and w77, done", many.snippets,
+                                                                  {.locale = "en_US", .timeZone = "UTC"}));
+    }
+}
+
+BENCHMARK(BM_ExpandTextHoldingEveryTrigger)
+    ->RangeMultiplier(10)
+    ->Range(500, 50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(BM_ExpandShortTextAmongManyTriggers)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyPressAsciiWith50Snippets)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_KeyPressAccentedWith50Snippets)->Repetitions(9)->ReportAggregatesOnly(true);
 

@@ -257,9 +257,12 @@ int listSuite(Context& context) {
 
 int expandSnippets(Context& context, const std::vector<TextExpansionSnippet>& snippets,
                    const std::string& input) {
-    const auto outcome = TextExpanderEngine::expandInText(input, snippets, std::chrono::system_clock::now(),
-                                                          "", {}, zelk::platform::currentLocaleIdentifier(),
-                                                          zelk::platform::currentTimeZoneIdentifier());
+    // The command line never reads the clipboard: "{{clipboard}}" becomes the empty text.
+    const auto outcome = TextExpanderEngine::expandInText(
+        input, snippets,
+        PlaceholderContext{.now = std::chrono::system_clock::now(),
+                           .locale = zelk::platform::currentLocaleIdentifier(),
+                           .timeZone = zelk::platform::currentTimeZoneIdentifier()});
     if (!context.json) {
         printLine(context, zelk::unicode::repairUtf8(outcome.expandedText));
         return 0;

@@ -39,7 +39,8 @@ bool probeExpander(zelk::Date now, const std::string& timeZone) {
     }
     const TextExpansionSnippet snippet{*id, ";ok", "OK", "Verified", 0, true};
     const auto outcome = TextExpanderEngine::expandInText(
-        "Status: ;ok", {snippet}, now, "", {}, zelk::platform::currentLocaleIdentifier(), timeZone);
+        "Status: ;ok", {snippet},
+        PlaceholderContext{.now = now, .locale = zelk::platform::currentLocaleIdentifier(), .timeZone = timeZone});
     return outcome.expandedText == "Status: Verified";
 }
 

@@ -92,8 +92,8 @@ std::vector<SnippetCharacter> SnippetCharacters::split(std::string_view text) {
 }
 
 bool SnippetCharacters::isPlainAscii(std::string_view text) {
-    for (unsigned char c : text) {
-        if (c >= 0x80 || c == '\r') {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') {
             return false;
         }
     }

@@ -1,17 +1,22 @@
 #include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <limits>
 #include <optional>
 #include <utility>
 
-#include "ZelkPlatform/Desktop/DesktopInput.hpp"
+#include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Base/PreferredLanguages.hpp"
+#include "ZelkPlatform/Desktop/DesktopInput.hpp"
+#include "ZelkoraCore/Expander/ClipboardWorker.hpp"
 #include "ZelkoraCore/Expander/DelayedMainTasks.hpp"
+#include "ZelkoraCore/Expander/InTextExpansion.hpp"
 #include "ZelkoraCore/Expander/PlaceholderDateFormatters.hpp"
 #include "ZelkoraCore/Expander/SnippetCharacters.hpp"
+#include "ZelkoraCore/Models/TextReplacing.hpp"
 
 namespace zelkora {
 namespace {
@@ -25,58 +30,6 @@ constexpr std::string_view kUuidToken = "{{uuid}}";
 
 bool contains(std::string_view text, std::string_view token) {
     return text.find(token) != std::string_view::npos;
-}
-
-// Replaces every occurrence; the search resumes behind each inserted value, so a value that
-// contains the token is not expanded again.
-void replaceAll(std::string& text, std::string_view token, const std::string& value) {
-    std::size_t position = 0;
-    while ((position = text.find(token, position)) != std::string::npos) {
-        text.replace(position, token.size(), value);
-        position += value.size();
-    }
-}
-
-void replaceEachUuid(std::string& text, const UuidProvider& uuidProvider) {
-    const UuidProvider provider = uuidProvider ? uuidProvider : TextExpanderEngine::defaultUuidProvider();
-    std::size_t position = 0;
-    while ((position = text.find(kUuidToken, position)) != std::string::npos) {
-        const std::string value = provider();
-        text.replace(position, kUuidToken.size(), value);
-        position += value.size();
-    }
-}
-
-struct PreparedSnippet {
-    const TextExpansionSnippet* snippet;
-    std::vector<SnippetCharacter> trigger;
-    bool needsWordBoundary;
-};
-
-std::optional<std::size_t> findTrigger(const std::vector<SnippetCharacter>& text,
-                                       const std::vector<SnippetCharacter>& trigger, std::size_t from) {
-    if (trigger.empty() || text.size() < trigger.size()) {
-        return std::nullopt;
-    }
-    for (std::size_t i = from; i + trigger.size() <= text.size(); ++i) {
-        bool equal = true;
-        for (std::size_t j = 0; j < trigger.size(); ++j) {
-            if (text[i + j].key != trigger[j].key) {
-                equal = false;
-                break;
-            }
-        }
-        if (equal) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
-bool touchesWord(const std::vector<SnippetCharacter>& text, std::size_t start, std::size_t length) {
-    const bool before = start > 0 && text[start - 1].isLetterOrNumber();
-    const bool after = start + length < text.size() && text[start + length].isLetterOrNumber();
-    return before || after;
 }
 
 // A trigger split into characters once, when the snippets are set, so that a key press costs
@@ -216,11 +169,97 @@ constexpr auto kBeforeDeleting = std::chrono::milliseconds(18);
 constexpr auto kBeforePasting = std::chrono::milliseconds(16);
 constexpr auto kBeforeRestoring = std::chrono::milliseconds(240);
 
+// Whether a press seen while an expansion waits moves the caret or changes the text there, so
+// that erasing the trigger afterwards would erase something else.
+bool movesTheTyping(const zelk::platform::CapturedKeyboardEvent& event) {
+    using Type = zelk::platform::CapturedKeyboardEvent::Type;
+    if (event.type == Type::leftMouseDown || event.type == Type::rightMouseDown) {
+        return true;
+    }
+    return event.type == Type::keyDown &&
+           (!event.text.empty() || event.key != zelk::platform::KeyboardKey::other);
+}
+
+// The clipboard holding the expansion, as the clipboard thread left it.
+struct ClipboardTaken {
+    bool taken = false;
+    std::string replacement;
+    // What the clipboard held before, every format of every item.
+    std::vector<zelk::platform::PasteboardItem> snapshot;
+    std::int64_t changeCount = 0;
+};
+
+void restorePasteboard(zelk::platform::Pasteboard& pasteboard,
+                       const std::vector<zelk::platform::PasteboardItem>& snapshot) {
+    pasteboard.clearContents();
+    if (!snapshot.empty()) {
+        pasteboard.writeItems(snapshot);
+    }
+}
+
+// Clipboard thread. Puts the filled template on the clipboard; when the clipboard cannot be
+// taken, its old content goes back (clearing may already have dropped it).
+ClipboardTaken takeClipboard(zelk::platform::Pasteboard& pasteboard, const std::string& templateText,
+                             PlaceholderContext context) {
+    ClipboardTaken result;
+    context.clipboard = pasteboard.string().value_or(std::string());
+    result.snapshot = pasteboard.items();
+    result.replacement = TextExpanderEngine::expandPlaceholders(templateText, context);
+    pasteboard.clearContents();
+    result.taken = pasteboard.setString(result.replacement);
+    if (!result.taken) {
+        restorePasteboard(pasteboard, result.snapshot);
+    }
+    result.changeCount = pasteboard.changeCount();
+    return result;
+}
+
+// What only the clipboard thread touches, and the one flag the main thread sets for it.
+struct ClipboardSide {
+    std::atomic<bool> closing{false};
+    // The expansion that sits on the clipboard and is still to be undone.
+    std::optional<ClipboardTaken> outstanding;
+};
+
+void restoreIfStillOurs(zelk::platform::Pasteboard& pasteboard, const ClipboardTaken& taken) {
+    if (pasteboard.changeCount() == taken.changeCount && pasteboard.string() == taken.replacement) {
+        restorePasteboard(pasteboard, taken.snapshot);
+    }
+}
+
+// One trigger match on its way to a paste. The first delay and the clipboard thread's answer
+// come in either order; the BackSpaces wait for both.
+struct ExpansionAttempt {
+    TextExpansionSnippet snippet;
+    std::size_t deleteCount = 0;
+    bool delayPassed = false;
+    std::optional<ClipboardTaken> clipboard;
+    // The user typed or clicked before the BackSpaces went out.
+    bool interrupted = false;
+    bool decided = false;
+};
+
 } // namespace
 
 class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
   public:
-    explicit State(TextExpanderServices services) : services_(std::move(services)) {}
+    explicit State(TextExpanderServices services)
+        : services_(std::move(services)), worker_(std::make_unique<ClipboardWorker>(services_.pasteboard)) {}
+
+    ~State() {
+        // An expansion cut short leaves the user's content, not the snippet, on the clipboard.
+        clipboardSide_->closing = true;
+        if (clipboardUsed_) {
+            worker_->submit([side = clipboardSide_](zelk::platform::Pasteboard& pasteboard) {
+                if (side->outstanding) {
+                    restoreIfStillOurs(pasteboard, *side->outstanding);
+                    side->outstanding.reset();
+                }
+            });
+        }
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 
     bool startMonitoring() {
         if (isMonitoring_) {
@@ -252,6 +291,7 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
     }
 
     bool isMonitoring() const { return isMonitoring_; }
+    bool isExpanding() const { return isExpandingNow_; }
 
     const std::vector<TextExpansionSnippet>& snippets() const { return snippets_; }
 
@@ -278,7 +318,13 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
     void handleCapturedEvent(const zelk::platform::CapturedKeyboardEvent& event) {
         using Type = zelk::platform::CapturedKeyboardEvent::Type;
         using zelk::platform::KeyModifiers;
-        if (event.userData == ownEventMarker || isExpandingNow_) {
+        if (event.userData == ownEventMarker) {
+            return;
+        }
+        if (isExpandingNow_) {
+            if (attempt_ && !attempt_->decided && movesTheTyping(event)) {
+                attempt_->interrupted = true;
+            }
             return;
         }
         if (services_.keyboard && services_.keyboard->isSecureInputEnabled()) {
@@ -314,89 +360,136 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
     }
 
   private:
+    using Attempt = std::shared_ptr<ExpansionAttempt>;
+
+    // The key handler's part: it only starts the clipboard work and the first delay, and
+    // returns at once.
     void beginExpansion(const TextExpansionSnippet& snippet, std::size_t deleteCount) {
         buffer_.clear();
-        const std::string clipboard = clipboardText();
-        auto snapshot = services_.pasteboard ? services_.pasteboard->items()
-                                             : std::vector<zelk::platform::PasteboardItem>{};
-        // Date, time and clipboard values are those of the moment the trigger was completed.
-        std::string replacement = expandPlaceholders(
-            snippet.templateText, std::chrono::system_clock::now(), clipboard, defaultUuidProvider(),
-            zelk::platform::currentLocaleIdentifier(), zelk::platform::currentTimeZoneIdentifier());
+        if (!services_.pasteboard) {
+            // Without a clipboard there is nothing to paste: the trigger stays as typed.
+            return;
+        }
+        auto attempt = std::make_shared<ExpansionAttempt>();
+        attempt->snippet = snippet;
+        attempt->deleteCount = deleteCount;
+        attempt_ = attempt;
         isExpandingNow_ = true;
+        clipboardUsed_ = true;
+        // Date and time values are those of the moment the trigger was completed.
+        PlaceholderContext context{.now = std::chrono::system_clock::now(),
+                                   .clipboard = {},
+                                   .uuidProvider = defaultUuidProvider(),
+                                   .locale = zelk::platform::currentLocaleIdentifier(),
+                                   .timeZone = zelk::platform::currentTimeZoneIdentifier()};
         std::weak_ptr<State> weak = weak_from_this();
-        schedule(kBeforeDeleting, [weak, deleteCount, replacement = std::move(replacement),
-                                   snapshot = std::move(snapshot), snippet] {
+        worker_->submit([weak, attempt, side = clipboardSide_, templateText = snippet.templateText,
+                         context = std::move(context)](zelk::platform::Pasteboard& pasteboard) mutable {
+            if (side->closing) {
+                return;
+            }
+            auto taken = takeClipboard(pasteboard, templateText, std::move(context));
+            if (taken.taken) {
+                side->outstanding = taken;
+            }
+            zelk::platform::mainExecutor().post([weak, attempt, taken = std::move(taken)]() mutable {
+                if (auto self = weak.lock()) {
+                    attempt->clipboard = std::move(taken);
+                    self->eraseWhenReady(attempt);
+                }
+            });
+        });
+        schedule(kBeforeDeleting, [weak, attempt] {
             if (auto self = weak.lock()) {
-                self->performPasteExpansion(deleteCount, replacement, snapshot, snippet);
+                attempt->delayPassed = true;
+                self->eraseWhenReady(attempt);
             }
         });
     }
 
-    void performPasteExpansion(std::size_t deleteCount, const std::string& replacement,
-                               const std::vector<zelk::platform::PasteboardItem>& snapshot,
-                               const TextExpansionSnippet& snippet) {
-        auto& synthesizer = services_.synthesizer;
-        if (!synthesizer || !synthesizer->isAvailable()) {
-            // Nothing typed or pasted: the trigger stays as the user wrote it.
-            isExpandingNow_ = false;
+    void eraseWhenReady(const Attempt& attempt) {
+        if (!attempt->delayPassed || !attempt->clipboard || attempt->decided) {
             return;
         }
-        for (std::size_t i = 0; i < deleteCount; ++i) {
+        attempt->decided = true;
+        if (!attempt->clipboard->taken) {
+            // The clipboard still holds what it held: no key is sent, the trigger stays as typed.
+            finish(attempt);
+            return;
+        }
+        auto& synthesizer = services_.synthesizer;
+        if (attempt->interrupted || !synthesizer || !synthesizer->isAvailable()) {
+            // The caret has moved on, or no key can be sent: the trigger stays as typed and the
+            // clipboard gets its old content back.
+            restoreThenFinish(attempt);
+            return;
+        }
+        for (std::size_t i = 0; i < attempt->deleteCount; ++i) {
             synthesizer->tapDeleteBackward(ownEventMarker);
         }
         std::weak_ptr<State> weak = weak_from_this();
-        schedule(kBeforePasting, [weak, replacement, snapshot, snippet] {
+        schedule(kBeforePasting, [weak, attempt] {
             if (auto self = weak.lock()) {
-                self->paste(replacement, snapshot, snippet);
+                self->pasteIfStillOurs(attempt);
             }
         });
     }
 
-    void paste(const std::string& replacement, const std::vector<zelk::platform::PasteboardItem>& snapshot,
-               const TextExpansionSnippet& snippet) {
-        auto& pasteboard = services_.pasteboard;
-        std::int64_t changeCount = 0;
-        if (pasteboard) {
-            pasteboard->clearContents();
-            if (!pasteboard->setString(replacement)) {
-                // The paste chord would insert whatever the clipboard holds (perhaps something
-                // private) in place of the snippet.
-                restorePasteboard(*pasteboard, snapshot);
-                isExpandingNow_ = false;
-                return;
+    void pasteIfStillOurs(const Attempt& attempt) {
+        std::weak_ptr<State> weak = weak_from_this();
+        worker_->submit([weak, attempt, side = clipboardSide_,
+                         expected = attempt->clipboard->changeCount](zelk::platform::Pasteboard& pasteboard) {
+            const bool stillOurs = pasteboard.changeCount() == expected;
+            if (!stillOurs) {
+                side->outstanding.reset();
             }
-            changeCount = pasteboard->changeCount();
+            zelk::platform::mainExecutor().post([weak, attempt, stillOurs] {
+                if (auto self = weak.lock()) {
+                    self->paste(attempt, stillOurs);
+                }
+            });
+        });
+    }
+
+    void paste(const Attempt& attempt, bool stillOurs) {
+        if (!stillOurs) {
+            // Copied by someone else since: the paste chord would insert that (perhaps something
+            // private) in place of the snippet, and it is newer than what we would restore.
+            finish(attempt);
+            return;
         }
         services_.synthesizer->tapPasteChord(ownEventMarker);
         if (onSnippetExpanded_) {
-            onSnippetExpanded_(snippet);
+            onSnippetExpanded_(attempt->snippet);
         }
         std::weak_ptr<State> weak = weak_from_this();
-        schedule(kBeforeRestoring, [weak, changeCount, replacement, snapshot] {
+        schedule(kBeforeRestoring, [weak, attempt] {
             if (auto self = weak.lock()) {
-                self->restoreIfUnchanged(changeCount, replacement, snapshot);
-                self->isExpandingNow_ = false;
+                self->restoreThenFinish(attempt);
             }
         });
     }
 
     // Only while the clipboard still holds the expansion: anything copied since then is the
     // user's newer content and stays.
-    void restoreIfUnchanged(std::int64_t changeCount, const std::string& replacement,
-                            const std::vector<zelk::platform::PasteboardItem>& snapshot) {
-        auto& pasteboard = services_.pasteboard;
-        if (!pasteboard || pasteboard->changeCount() != changeCount || pasteboard->string() != replacement) {
-            return;
-        }
-        restorePasteboard(*pasteboard, snapshot);
+    void restoreThenFinish(const Attempt& attempt) {
+        std::weak_ptr<State> weak = weak_from_this();
+        worker_->submit([weak, attempt, side = clipboardSide_,
+                         taken = *attempt->clipboard](zelk::platform::Pasteboard& pasteboard) {
+            restoreIfStillOurs(pasteboard, taken);
+            side->outstanding.reset();
+            zelk::platform::mainExecutor().post([weak, attempt] {
+                if (auto self = weak.lock()) {
+                    self->finish(attempt);
+                }
+            });
+        });
     }
 
-    static void restorePasteboard(zelk::platform::Pasteboard& pasteboard,
-                                  const std::vector<zelk::platform::PasteboardItem>& snapshot) {
-        pasteboard.clearContents();
-        if (!snapshot.empty()) {
-            pasteboard.writeItems(snapshot);
+    void finish(const Attempt& attempt) {
+        if (attempt_ == attempt) {
+            attempt_.reset();
+            isExpandingNow_ = false;
         }
     }
 
@@ -414,6 +507,11 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
     std::function<void(const TextExpansionSnippet&)> onSnippetExpanded_;
     // Typed characters stay in memory only: never logged, never written.
     TypingBuffer buffer_{typingBufferLimit};
+    Attempt attempt_;
+    bool clipboardUsed_ = false;
+    std::shared_ptr<ClipboardSide> clipboardSide_ = std::make_shared<ClipboardSide>();
+    // Declared last: it is joined first, so no clipboard job outlives what it was given.
+    std::unique_ptr<ClipboardWorker> worker_;
 };
 
 TextExpanderEngine::TextExpanderEngine() : TextExpanderEngine(TextExpanderServices{}) {}
@@ -454,6 +552,9 @@ void TextExpanderEngine::stopMonitoring() {
 bool TextExpanderEngine::isMonitoring() const {
     return state_->isMonitoring();
 }
+bool TextExpanderEngine::isExpanding() const {
+    return state_->isExpanding();
+}
 
 const std::vector<TextExpansionSnippet>& TextExpanderEngine::snippets() const {
     return state_->snippets();
@@ -488,9 +589,12 @@ TextExpanderEngine::detectSuffixTrigger(std::string_view buffer,
 }
 
 TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text, zelk::Date now) const {
-    return expandInText(text, state_->snippets(), now, state_->clipboardText(), defaultUuidProvider(),
-                        zelk::platform::currentLocaleIdentifier(),
-                        zelk::platform::currentTimeZoneIdentifier());
+    return expandInText(text, state_->snippets(),
+                        PlaceholderContext{.now = now,
+                                           .clipboard = state_->clipboardText(),
+                                           .uuidProvider = defaultUuidProvider(),
+                                           .locale = zelk::platform::currentLocaleIdentifier(),
+                                           .timeZone = zelk::platform::currentTimeZoneIdentifier()});
 }
 
 UuidProvider TextExpanderEngine::defaultUuidProvider() {
@@ -502,10 +606,8 @@ UuidProvider TextExpanderEngine::defaultUuidProvider() {
     };
 }
 
-std::string TextExpanderEngine::expandPlaceholders(std::string_view templateText, zelk::Date now,
-                                                   std::string_view clipboard,
-                                                   const UuidProvider& uuidProvider,
-                                                   const std::string& locale, const std::string& timeZone) {
+std::string TextExpanderEngine::expandPlaceholders(std::string_view templateText,
+                                                   const PlaceholderContext& context) {
     std::string text(templateText);
     if (!contains(text, "{{")) {
         return text;
@@ -518,91 +620,41 @@ std::string TextExpanderEngine::expandPlaceholders(std::string_view templateText
     request.weekday = contains(text, kWeekdayToken);
     if (request.any()) {
         const PlaceholderDateValues values =
-            PlaceholderDateFormatters::format(now, request, locale, timeZone);
-        if (values.date) {
-            replaceAll(text, kDateToken, *values.date);
-        }
-        if (values.isoDate) {
-            replaceAll(text, kIsoDateToken, *values.isoDate);
-        }
-        if (values.time) {
-            replaceAll(text, kTimeToken, *values.time);
-        }
-        if (values.weekday) {
-            replaceAll(text, kWeekdayToken, *values.weekday);
+            PlaceholderDateFormatters::format(context.now, request, context.locale, context.timeZone);
+        // A clipboard text holding one of these tokens stays literal: it goes in afterwards.
+        const std::pair<std::string_view, const std::optional<std::string>*> dated[] = {
+            {kDateToken, &values.date},
+            {kIsoDateToken, &values.isoDate},
+            {kTimeToken, &values.time},
+            {kWeekdayToken, &values.weekday},
+        };
+        for (const auto& [token, value] : dated) {
+            if (*value) {
+                text = replacingOccurrences(text, token, **value);
+            }
         }
     }
 
+    // The clipboard goes in before the identifiers, so a copied "{{uuid}}" gets one too.
     if (contains(text, kClipboardToken)) {
-        replaceAll(text, kClipboardToken, std::string(clipboard));
+        text = replacingOccurrences(text, kClipboardToken, context.clipboard);
     }
-    replaceEachUuid(text, uuidProvider);
+    if (contains(text, kUuidToken)) {
+        text = replacingOccurrences(text, kUuidToken,
+                                    context.uuidProvider ? context.uuidProvider : defaultUuidProvider());
+    }
     return text;
 }
 
-TextExpansionOutcome
-TextExpanderEngine::expandInText(std::string_view text, const std::vector<TextExpansionSnippet>& snippets,
-                                 zelk::Date now, std::string_view clipboard, const UuidProvider& uuidProvider,
-                                 const std::string& locale, const std::string& timeZone) {
-    std::vector<PreparedSnippet> prepared;
-    for (const auto& snippet : snippets) {
-        if (!snippet.isEnabled || snippet.trigger.empty()) {
-            continue;
-        }
-        auto trigger = SnippetCharacters::split(snippet.trigger);
-        const bool boundary = trigger.front().isLetterOrNumber();
-        prepared.push_back({&snippet, std::move(trigger), boundary});
-    }
-    std::stable_sort(prepared.begin(), prepared.end(),
-                     [](const PreparedSnippet& a, const PreparedSnippet& b) {
-                         return a.trigger.size() > b.trigger.size();
-                     });
-
-    TextExpansionOutcome outcome{std::string(text), {}};
-    if (prepared.empty() || text.empty()) {
-        return outcome;
-    }
-
-    std::vector<SnippetCharacter> characters = SnippetCharacters::split(text);
-    for (const auto& candidate : prepared) {
-        const std::size_t length = candidate.trigger.size();
-        std::size_t scan = 0;
-        while (scan < characters.size()) {
-            const auto found = findTrigger(characters, candidate.trigger, scan);
-            if (!found) {
-                break;
-            }
-            if (candidate.needsWordBoundary && touchesWord(characters, *found, length)) {
-                scan = *found + length;
-                continue;
-            }
-            const std::string& templateText = candidate.snippet->templateText;
-            const std::string replacement =
-                contains(templateText, "{{")
-                    ? expandPlaceholders(templateText, now, clipboard, uuidProvider, locale, timeZone)
-                    : templateText;
-            auto inserted = SnippetCharacters::split(replacement);
-            const std::size_t insertedCount = inserted.size();
-            const auto at = characters.begin() + static_cast<std::ptrdiff_t>(*found);
-            characters.erase(at, at + static_cast<std::ptrdiff_t>(length));
-            characters.insert(characters.begin() + static_cast<std::ptrdiff_t>(*found),
-                              std::make_move_iterator(inserted.begin()),
-                              std::make_move_iterator(inserted.end()));
-            outcome.matchedSnippetIDs.push_back(candidate.snippet->id);
-            scan = *found + insertedCount;
-        }
-    }
-    outcome.expandedText = SnippetCharacters::join(characters);
-    return outcome;
+TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text,
+                                                      const std::vector<TextExpansionSnippet>& snippets,
+                                                      const PlaceholderContext& context) {
+    return InTextExpansion::expand(text, snippets, context);
 }
 
-std::string SnippetPlaceholderExpander::expandPlaceholders(std::string_view templateText, zelk::Date now,
-                                                           std::string_view clipboard,
-                                                           const UuidProvider& uuidProvider,
-                                                           const std::string& locale,
-                                                           const std::string& timeZone) const {
-    return TextExpanderEngine::expandPlaceholders(templateText, now, clipboard, uuidProvider, locale,
-                                                  timeZone);
+std::string SnippetPlaceholderExpander::expandPlaceholders(std::string_view templateText,
+                                                           const PlaceholderContext& context) const {
+    return TextExpanderEngine::expandPlaceholders(templateText, context);
 }
 
 } // namespace zelkora

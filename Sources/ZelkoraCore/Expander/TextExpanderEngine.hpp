@@ -9,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "ZelkPlatform/Base/Date.hpp"
+#include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "ZelkPlatform/Desktop/KeySynthesizer.hpp"
 #include "ZelkPlatform/Desktop/KeyboardEventSource.hpp"
 #include "ZelkPlatform/Desktop/Pasteboard.hpp"
-#include "ZelkoraCore/Search/LauncherEngines.hpp"
+#include "ZelkoraCore/Expander/PlaceholderContext.hpp"
 #include "ZelkoraCore/Models/TextExpansionSnippet.hpp"
+#include "ZelkoraCore/Search/LauncherEngines.hpp"
 
 namespace zelkora {
 
@@ -44,7 +45,10 @@ struct TextExpanderServices {
 // Expands snippet triggers as the user types them in any application: it watches the keys,
 // keeps the last typed characters, and when they end with an enabled trigger it erases the
 // trigger with BackSpace and pastes the filled template, putting the clipboard back afterwards.
-// Everything but the static functions belongs to the main thread.
+// Everything but the static functions belongs to the main thread. The clipboard is only used
+// from the engine's own clipboard thread (the pasteboard must allow that), whose answers come
+// back through the main executor; the expansion is put on the clipboard before any BackSpace
+// goes out, so a clipboard that cannot be taken leaves the typed trigger alone.
 class TextExpanderEngine final {
   public:
     // Written into every key the engine sends, so it can skip them when they come back.
@@ -62,6 +66,9 @@ class TextExpanderEngine final {
     // Stops watching and forgets the typed characters; an expansion under way still completes.
     void stopMonitoring();
     bool isMonitoring() const;
+    // True from a trigger match until the clipboard is back (or the expansion was given up);
+    // keys typed meanwhile are not collected.
+    bool isExpanding() const;
 
     const std::vector<TextExpansionSnippet>& snippets() const;
     void setSnippets(std::vector<TextExpansionSnippet> snippets);
@@ -80,20 +87,16 @@ class TextExpanderEngine final {
     // A provider that gives a new random UUID, upper-case, per call.
     static UuidProvider defaultUuidProvider();
 
-    // Fills "{{date}}", "{{isoDate}}", "{{time}}", "{{weekday}}", "{{clipboard}}" and "{{uuid}}".
-    // `locale` is a locale identifier ("tr_TR"), `timeZone` an IANA identifier; an empty
-    // `uuidProvider` means random UUIDs. Any thread; never throws for well-formed input.
-    static std::string expandPlaceholders(std::string_view templateText, zelk::Date now,
-                                          std::string_view clipboard, const UuidProvider& uuidProvider,
-                                          const std::string& locale, const std::string& timeZone);
+    // Fills "{{date}}", "{{isoDate}}", "{{time}}", "{{weekday}}", "{{clipboard}}" and "{{uuid}}"
+    // from `context`. Any thread; never throws for well-formed input.
+    static std::string expandPlaceholders(std::string_view templateText, const PlaceholderContext& context);
 
     // Replaces every trigger occurrence of the enabled snippets inside `text`, longest trigger
-    // first. Triggers that start with a letter or number only match as whole words. Any thread.
+    // first; templates are filled from `context`. Triggers that start with a letter or number only
+    // match as whole words. Any thread.
     static TextExpansionOutcome expandInText(std::string_view text,
                                              const std::vector<TextExpansionSnippet>& snippets,
-                                             zelk::Date now, std::string_view clipboard,
-                                             const UuidProvider& uuidProvider, const std::string& locale,
-                                             const std::string& timeZone);
+                                             const PlaceholderContext& context);
 
   private:
     class State;
@@ -106,9 +109,8 @@ class TextExpanderEngine final {
 // The engine's placeholder filling behind the interface the palette search consumes.
 class SnippetPlaceholderExpander final : public LauncherPlaceholderExpander {
   public:
-    std::string expandPlaceholders(std::string_view templateText, zelk::Date now, std::string_view clipboard,
-                                   const UuidProvider& uuidProvider, const std::string& locale,
-                                   const std::string& timeZone) const override;
+    std::string expandPlaceholders(std::string_view templateText,
+                                   const PlaceholderContext& context) const override;
 };
 
 } // namespace zelkora

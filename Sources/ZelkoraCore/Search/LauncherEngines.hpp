@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ZelkPlatform/Base/Date.hpp"
+#include "ZelkoraCore/Expander/PlaceholderContext.hpp"
 #include "ZelkoraCore/Models/CalculationResult.hpp"
 #include "ZelkoraCore/Models/IndexedApplication.hpp"
 #include "ZelkoraCore/Models/SuiteBusActionDescriptor.hpp"
@@ -36,18 +37,13 @@ public:
     availableActions(std::span<const IndexedApplication> applications) const = 0;
 };
 
-// A source of fresh UUID texts; an empty function means random UUIDs.
-using UuidProvider = std::function<std::string()>;
-
 // Fills a snippet template's double-brace placeholders.
 class LauncherPlaceholderExpander {
 public:
     virtual ~LauncherPlaceholderExpander() = default;
-    // `locale` is a locale identifier ("tr_TR"), `timeZone` an IANA identifier. A template without
-    // "{{" comes back unchanged. Never throws.
-    virtual std::string expandPlaceholders(std::string_view templateText, zelk::Date now,
-                                           std::string_view clipboard, const UuidProvider& uuidProvider,
-                                           const std::string& locale, const std::string& timeZone) const = 0;
+    // A template without "{{" comes back unchanged. Never throws.
+    virtual std::string expandPlaceholders(std::string_view templateText,
+                                           const PlaceholderContext& context) const = 0;
 };
 
 } // namespace zelkora

@@ -26,9 +26,12 @@ std::optional<PaletteCopyPayload> snippetPayload(const zelk::crypto::Uuid& id,
         return std::nullopt;
     }
     const std::string text = expander.expandPlaceholders(
-        snippet->templateText, now, clipboard, UuidProvider{},
-        locale.empty() ? zelk::platform::currentLocaleIdentifier() : locale,
-        timeZone.empty() ? zelk::platform::currentTimeZoneIdentifier() : timeZone);
+        snippet->templateText,
+        PlaceholderContext{.now = now,
+                           .clipboard = std::string(clipboard),
+                           .uuidProvider = {},
+                           .locale = locale.empty() ? zelk::platform::currentLocaleIdentifier() : locale,
+                           .timeZone = timeZone.empty() ? zelk::platform::currentTimeZoneIdentifier() : timeZone});
     return PaletteCopyPayload{text, snippet->trigger, snippet->id};
 }
 

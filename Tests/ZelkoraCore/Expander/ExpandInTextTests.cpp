@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,7 +28,9 @@ TextExpansionSnippet snippet(int n, std::string trigger, std::string templateTex
 TextExpansionOutcome expand(std::string_view text, const std::vector<TextExpansionSnippet>& snippets) {
     int counter = 0;
     const UuidProvider provider = [&counter] { return "U" + std::to_string(++counter); };
-    return TextExpanderEngine::expandInText(text, snippets, zelk::Date{}, "CLIP", provider, "en_US", "UTC");
+    return TextExpanderEngine::expandInText(
+        text, snippets,
+        {.clipboard = "CLIP", .uuidProvider = provider, .locale = "en_US", .timeZone = "UTC"});
 }
 
 struct InTextCase {
@@ -85,6 +90,53 @@ TEST(TextExpanderInText, ReplacesTriggersByTheBoundaryAndLengthRules) {
          "\u00e7sig S",
          {1}},
         {"an emptied trigger does not loop", ";x;x", {snippet(1, ";x", "")}, "", {1, 1}},
+        {"overlapping occurrences: the leftmost is taken", ";;;", {snippet(1, ";;", "X")}, "X;", {1}},
+        {"a longer trigger later in the text beats a shorter one overlapping it",
+         ";.bc",
+         {snippet(1, ";.", "X"), snippet(2, ".bc", "Y")},
+         ";Y",
+         {2}},
+        {"a skipped occurrence hides one that overlaps it", "xa-a-a", {snippet(1, "a-a", "X")}, "xa-a-a", {}},
+        {"a replacement can open a word boundary",
+         ";qs",
+         {snippet(1, "s", "S"), snippet(2, ";q", "-")},
+         "-S",
+         {2, 1}},
+        {"a replacement can close a word boundary",
+         ";;s",
+         {snippet(1, "s", "S"), snippet(2, ";;", "x")},
+         "xs",
+         {2}},
+        {"a shorter trigger spanning a replacement and the text after it",
+         "<<<]",
+         {snippet(1, "[]", "OK"), snippet(2, "<<<", "[")},
+         "OK",
+         {2, 1}},
+        {"a shorter trigger spanning the text before a replacement and it",
+         "[<<<",
+         {snippet(1, "[]", "OK"), snippet(2, "<<<", "]")},
+         "OK",
+         {2, 1}},
+        {"an emptied trigger joins its neighbours into a shorter trigger",
+         "[<<<]",
+         {snippet(1, "[]", "OK"), snippet(2, "<<<", "")},
+         "OK",
+         {2, 1}},
+        {"replacements cascade through every shorter trigger",
+         ";;;",
+         {snippet(1, ";", "c"), snippet(2, ";;", "b;"), snippet(3, ";;;", "a;;")},
+         "abc",
+         {3, 2, 1}},
+        {"an equal trigger later in the list expands what the first inserted",
+         ";x",
+         {snippet(1, ";x", "a;x"), snippet(2, ";x", "B")},
+         "aB",
+         {1, 2}},
+        {"a word trigger never matches inside a longer word trigger's leftovers",
+         "sign sig",
+         {snippet(1, "sig", "S"), snippet(2, "sign", "N")},
+         "N S",
+         {2, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,11 +155,135 @@ TEST(TextExpanderInText, PlaceholdersAreFilledAfreshForEveryOccurrence) {
     EXPECT_EQ(outcome.expandedText, "U1 U2 CLIP and U3 U4 CLIP");
     EXPECT_EQ(outcome.matchedSnippetIDs, (std::vector<Uuid>{idNumber(1), idNumber(1)}));
 
+    // Identifiers are handed out in replacement order: the longer trigger's pass comes first,
+    // then each pass goes left to right.
+    const auto ordered =
+        expand(";s ;long ;s", {snippet(1, ";s", "<{{uuid}}>"), snippet(2, ";long", "[{{uuid}}]")});
+    EXPECT_EQ(ordered.expandedText, "<U2> [U1] <U3>");
+    EXPECT_EQ(ordered.matchedSnippetIDs, (std::vector<Uuid>{idNumber(2), idNumber(1), idNumber(1)}));
+
     // Real random identifiers differ between the occurrences too.
     const auto random = TextExpanderEngine::expandInText(";id ;id", {snippet(1, ";id", "{{uuid}}")},
-                                                         zelk::Date{}, "", {}, "en_US", "UTC");
+                                                         {.locale = "en_US", .timeZone = "UTC"});
     ASSERT_EQ(random.expandedText.size(), 73u);
     EXPECT_NE(random.expandedText.substr(0, 36), random.expandedText.substr(37));
+}
+
+// The expansion exactly as specified, pass after pass over a plain string: slow, but plainly
+// right for ASCII text, where every byte is a character.
+TextExpansionOutcome referenceExpansion(std::string text, std::vector<TextExpansionSnippet> snippets,
+                                        const UuidProvider& provider) {
+    std::erase_if(snippets, [](const auto& s) { return !s.isEnabled || s.trigger.empty(); });
+    std::stable_sort(snippets.begin(), snippets.end(),
+                     [](const auto& a, const auto& b) { return a.trigger.size() > b.trigger.size(); });
+    const auto word = [&text](std::size_t at) {
+        return std::isalnum(static_cast<unsigned char>(text[at])) != 0;
+    };
+    TextExpansionOutcome outcome{text, {}};
+    if (snippets.empty() || text.empty()) {
+        return outcome;
+    }
+    for (const auto& s : snippets) {
+        const std::size_t length = s.trigger.size();
+        const bool needsBoundary = std::isalnum(static_cast<unsigned char>(s.trigger[0])) != 0;
+        std::size_t scan = 0;
+        while (scan < text.size()) {
+            const std::size_t found = text.find(s.trigger, scan);
+            if (found == std::string::npos) {
+                break;
+            }
+            if (needsBoundary &&
+                ((found > 0 && word(found - 1)) || (found + length < text.size() && word(found + length)))) {
+                scan = found + length;
+                continue;
+            }
+            std::string replacement;
+            for (std::size_t at = 0; at < s.templateText.size();) {
+                if (s.templateText.compare(at, 8, "{{uuid}}") == 0) {
+                    replacement += provider();
+                    at += 8;
+                } else {
+                    replacement += s.templateText[at++];
+                }
+            }
+            text.replace(found, length, replacement);
+            outcome.matchedSnippetIDs.push_back(s.id);
+            scan = found + replacement.size();
+        }
+    }
+    outcome.expandedText = text;
+    return outcome;
+}
+
+// Random small texts, triggers and templates over a few characters, so that overlaps, word
+// boundaries, equal triggers and replacements holding other triggers all come up often.
+TEST(TextExpanderInText, AgreesWithThePassByPassDefinitionOnRandomInput) {
+    std::mt19937 random(20261226);
+    const auto pick = [&random](std::size_t bound) {
+        return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+    };
+    const auto word = [&](std::string_view alphabet, std::size_t maxLength) {
+        std::string made;
+        for (std::size_t n = pick(maxLength + 1); n > 0; --n) {
+            made += alphabet[pick(alphabet.size())];
+        }
+        return made;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<TextExpansionSnippet> snippets;
+        for (std::size_t n = pick(6); n > 0; --n) {
+            std::string templateText = word("ab;- ", 3);
+            if (pick(4) == 0) {
+                templateText.insert(pick(templateText.size() + 1), "{{uuid}}");
+            }
+            snippets.push_back(
+                snippet(static_cast<int>(snippets.size()), word("ab;-", 3), templateText, pick(8) != 0));
+        }
+        const std::string text = word("ab;- ", 16);
+        int expectedCounter = 0;
+        const auto expected = referenceExpansion(
+            text, snippets, [&expectedCounter] { return "U" + std::to_string(++expectedCounter); });
+        const auto actual = expand(text, snippets);
+        ASSERT_EQ(actual.expandedText, expected.expandedText) << "text \"" << text << "\", round " << round;
+        ASSERT_EQ(actual.matchedSnippetIDs, expected.matchedSnippetIDs) << "text \"" << text << "\"";
+    }
+}
+
+// Each pass inserts its text right behind the previous pass's, which uses up the room between
+// two neighbouring positions over and over.
+TEST(TextExpanderInText, DeepCascadesAtOnePlaceStayInOrder) {
+    const std::size_t depth = 300;
+    std::vector<TextExpansionSnippet> snippets;
+    for (std::size_t k = 1; k <= depth; ++k) {
+        snippets.push_back(
+            snippet(static_cast<int>(k % 200), std::string(k, '<'), "x" + std::string(k - 1, '<')));
+    }
+    const std::string text = "[" + std::string(depth, '<') + "]";
+    const auto outcome = expand(text, snippets);
+    EXPECT_EQ(outcome.expandedText, "[" + std::string(depth, 'x') + "]");
+    EXPECT_EQ(outcome, referenceExpansion(text, snippets, [] { return std::string(); }));
+}
+
+// 50,000 triggers, every one of them in the text: one pass per trigger over the whole text
+// would take minutes here.
+TEST(TextExpanderInText, FiftyThousandTriggersInALongText) {
+    std::vector<TextExpansionSnippet> snippets;
+    std::string text;
+    std::string expected;
+    std::vector<Uuid> expectedIDs;
+    for (int i = 0; i < 50000; ++i) {
+        // ";t1" is the start of ";t10": the longer one must win where it stands.
+        const std::string trigger = i % 2 == 0 ? ";t" + std::to_string(i) : "w" + std::to_string(i);
+        snippets.push_back(snippet(i % 250, trigger, "<" + std::to_string(i) + ">"));
+        text += trigger + (i % 3 == 0 ? ", " : " ");
+        expected += "<" + std::to_string(i) + ">" + (i % 3 == 0 ? ", " : " ");
+    }
+    // A word trigger glued to a word stays.
+    text += "xw1 w1";
+    expected += "xw1 <1>";
+    const auto outcome = expand(text, snippets);
+    EXPECT_EQ(outcome.expandedText, expected);
+    EXPECT_EQ(outcome.matchedSnippetIDs.size(), 50001u);
 }
 
 } // namespace

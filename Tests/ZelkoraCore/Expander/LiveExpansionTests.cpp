@@ -1,12 +1,15 @@
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Support/MainQueue.hpp"
 #include "Support/TempHome.hpp"
 #include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 
@@ -52,6 +55,55 @@ struct ManualScheduler {
     }
 };
 
+// A clipboard whose owner does not answer reads until the test lets it; everything else goes to
+// the in-memory fake.
+class UnansweringPasteboard final : public zelk::platform::Pasteboard {
+  public:
+    explicit UnansweringPasteboard(std::shared_ptr<PasteboardFake> inner) : inner_(std::move(inner)) {}
+
+    std::optional<std::string> string() override {
+        waitForAnswer();
+        return inner_->string();
+    }
+    std::vector<PasteboardItem> items() override {
+        waitForAnswer();
+        return inner_->items();
+    }
+    std::int64_t changeCount() override { return inner_->changeCount(); }
+    void clearContents() override { inner_->clearContents(); }
+    bool setString(const std::string& text) override { return inner_->setString(text); }
+    bool writeItems(const std::vector<PasteboardItem>& items) override { return inner_->writeItems(items); }
+
+    // True when a read is waiting for the owner now (within a few seconds).
+    bool readerWaits() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(5), [this] { return waiting_ > 0; });
+    }
+    void answer() {
+        {
+            std::lock_guard lock(mutex_);
+            answered_ = true;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    void waitForAnswer() {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        changed_.notify_all();
+        // Bounded, so that a key handler that waits here fails the test instead of hanging it.
+        changed_.wait_for(lock, std::chrono::seconds(20), [this] { return answered_; });
+        --waiting_;
+    }
+
+    std::shared_ptr<PasteboardFake> inner_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int waiting_ = 0;
+    bool answered_ = false;
+};
+
 class LiveExpansion : public ::testing::Test {
   protected:
     LiveExpansion() {
@@ -62,17 +114,34 @@ class LiveExpansion : public ::testing::Test {
         engine = makeEngine();
     }
 
-    std::unique_ptr<TextExpanderEngine> makeEngine() {
+    std::unique_ptr<TextExpanderEngine>
+    makeEngine(std::shared_ptr<zelk::platform::Pasteboard> board = nullptr) {
         TextExpanderServices services;
         services.keyboard = keyboard;
         services.synthesizer = synthesizer;
-        services.pasteboard = pasteboard;
+        services.pasteboard = board ? std::move(board) : pasteboard;
         services.scheduler = [s = scheduler](std::chrono::milliseconds delay, std::function<void()> work) {
             s->pending.push_back({delay, std::move(work)});
         };
         auto made = std::make_unique<TextExpanderEngine>(std::move(services));
         made->setOnSnippetExpanded([this](const TextExpansionSnippet& s) { expanded.push_back(s); });
         return made;
+    }
+
+    // Runs the engine's delayed steps and the answers of its clipboard thread, in the order they
+    // come, until `done` holds.
+    bool runUntil(const std::function<bool()>& done) {
+        return mainQueue.runUntil([&] {
+            if (!done()) {
+                scheduler->runNext();
+            }
+            return done();
+        });
+    }
+
+    // Until the engine takes keys again and no step is left.
+    bool finish() {
+        return runUntil([this] { return !engine->isExpanding() && scheduler->pending.empty(); });
     }
 
     std::size_t deletesSent() const {
@@ -83,6 +152,8 @@ class LiveExpansion : public ::testing::Test {
         return count;
     }
 
+    // First in, last out: the engine's clipboard thread answers into it until the engine is gone.
+    zelk::testing::MainQueue mainQueue;
     std::shared_ptr<zelk::platform::KeyboardEventSourceFake> keyboard;
     std::shared_ptr<KeySynthesizerFake> synthesizer;
     std::shared_ptr<PasteboardFake> pasteboard;
@@ -98,18 +169,24 @@ TEST_F(LiveExpansion, ErasesTheTriggerPastesTheTemplateAndPutsTheClipboardBack) 
     engine->setSnippets({snippet(1, ";sign", "Best, {{clipboard}}")});
     ASSERT_TRUE(engine->startMonitoring());
 
+    std::optional<std::string> clipboardAtFirstDelete;
+    synthesizer->onSent = [&](const KeySynthesizerFake::Sent& sent) {
+        if (sent.key == KeySynthesizerFake::Key::deleteBackward && !clipboardAtFirstDelete) {
+            clipboardAtFirstDelete = pasteboard->string();
+        }
+    };
+
     keyboard->type("x;sign");
     ASSERT_EQ(scheduler->pending.size(), 1u);
     EXPECT_TRUE(synthesizer->sent.empty()) << "nothing is sent inside the key handler";
 
-    scheduler->runNext(); // deletes
-    EXPECT_EQ(deletesSent(), 5u);
+    ASSERT_TRUE(runUntil([&] { return deletesSent() == 5; }));
     ASSERT_EQ(synthesizer->sent.size(), 5u);
-    EXPECT_EQ(pasteboard->content, before) << "the clipboard is untouched until the paste";
+    EXPECT_EQ(clipboardAtFirstDelete, "Best, hello")
+        << "the expansion is on the clipboard before any BackSpace";
 
-    scheduler->runNext(); // paste
+    ASSERT_TRUE(runUntil([&] { return synthesizer->sent.size() == 6; })); // paste
     EXPECT_EQ(pasteboard->string(), "Best, hello");
-    ASSERT_EQ(synthesizer->sent.size(), 6u);
     EXPECT_EQ(synthesizer->sent.back().key, KeySynthesizerFake::Key::pasteChord);
     for (const auto& sent : synthesizer->sent) {
         EXPECT_EQ(sent.marker, TextExpanderEngine::ownEventMarker);
@@ -117,7 +194,7 @@ TEST_F(LiveExpansion, ErasesTheTriggerPastesTheTemplateAndPutsTheClipboardBack) 
     ASSERT_EQ(expanded.size(), 1u);
     EXPECT_EQ(expanded[0].trigger, ";sign");
 
-    scheduler->runAll(); // restore
+    ASSERT_TRUE(finish()); // restore
     EXPECT_EQ(pasteboard->content, before) << "every format of the old content is back";
     EXPECT_EQ(scheduler->delays, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(18),
                                                                          std::chrono::milliseconds(16),
@@ -250,7 +327,7 @@ TEST_F(LiveExpansion, TypedSequencesExpandByTheBufferRules) {
                 keyboard->emit(event);
             }
         }
-        scheduler->runAll();
+        ASSERT_TRUE(finish());
         if (c.expands) {
             ASSERT_EQ(expanded.size(), 1u);
             EXPECT_EQ(expanded[0].id.bytes[15], *c.expands);
@@ -275,17 +352,17 @@ TEST_F(LiveExpansion, KeysTypedDuringAnExpansionAreNotBuffered) {
     engine->setSnippets({snippet(1, ";sign", "S")});
     ASSERT_TRUE(engine->startMonitoring());
     keyboard->type(";sign");
-    scheduler->runNext();
+    ASSERT_TRUE(runUntil([&] { return deletesSent() == 5; }));
     keyboard->type(";sign"); // while the expansion is under way
-    scheduler->runAll();
+    ASSERT_TRUE(finish());
     EXPECT_EQ(expanded.size(), 1u);
     EXPECT_EQ(deletesSent(), 5u);
 
     keyboard->type("n"); // the buffer started empty again: no stale ";sig"
-    scheduler->runAll();
+    ASSERT_TRUE(finish());
     EXPECT_EQ(expanded.size(), 1u);
     keyboard->type(";sign");
-    scheduler->runAll();
+    ASSERT_TRUE(finish());
     EXPECT_EQ(expanded.size(), 2u);
 }
 
@@ -296,20 +373,18 @@ TEST_F(LiveExpansion, ClipboardRestoreKeepsNewerCopiesAndEmptiness) {
     // Something copied between the paste and the restore stays.
     pasteboard->setString("old");
     keyboard->type(";sign");
-    scheduler->runNext();
-    scheduler->runNext();
+    ASSERT_TRUE(runUntil([&] { return expanded.size() == 1; }));
     const std::vector<PasteboardItem> newer = {PasteboardItem{{{PasteboardFake::plainTextType, "newer"}}}};
     pasteboard->simulateExternalCopy(newer);
-    scheduler->runAll();
+    ASSERT_TRUE(finish());
     EXPECT_EQ(pasteboard->content, newer);
 
     // An empty clipboard is empty again afterwards.
     pasteboard->clearContents();
     keyboard->type(";sign");
-    scheduler->runNext();
-    scheduler->runNext();
+    ASSERT_TRUE(runUntil([&] { return expanded.size() == 2; }));
     EXPECT_EQ(pasteboard->string(), "S");
-    scheduler->runAll();
+    ASSERT_TRUE(finish());
     EXPECT_TRUE(pasteboard->content.empty());
 }
 
@@ -319,33 +394,76 @@ TEST_F(LiveExpansion, WithoutKeySynthesisTheTriggerStaysAndTheEngineRecovers) {
     engine->setSnippets({snippet(1, ";sign", "S")});
     ASSERT_TRUE(engine->startMonitoring());
     keyboard->type(";sign");
-    scheduler->runAll();
+    ASSERT_TRUE(finish());
     EXPECT_TRUE(synthesizer->sent.empty());
     EXPECT_TRUE(expanded.empty());
-    EXPECT_EQ(pasteboard->string(), "keep");
+    EXPECT_EQ(pasteboard->string(), "keep") << "the clipboard is given back";
 
     synthesizer->available = true;
     keyboard->type(";sign");
-    scheduler->runAll();
+    ASSERT_TRUE(finish());
     EXPECT_EQ(expanded.size(), 1u);
 }
 
-TEST_F(LiveExpansion, AClipboardThatCannotBeTakenIsNeverPasted) {
+TEST_F(LiveExpansion, AClipboardThatCannotBeTakenLeavesTheTypingAlone) {
     pasteboard->setString("private");
     pasteboard->refuseWrites = true;
     engine->setSnippets({snippet(1, ";sign", "S")});
     ASSERT_TRUE(engine->startMonitoring());
     keyboard->type(";sign");
-    scheduler->runAll();
-    EXPECT_EQ(deletesSent(), 5u);
-    ASSERT_EQ(synthesizer->sent.size(), 5u) << "no paste chord for content that is not the snippet";
+    ASSERT_TRUE(finish());
+    EXPECT_TRUE(synthesizer->sent.empty()) << "no BackSpace, and no paste of content that is not the snippet";
     EXPECT_TRUE(expanded.empty());
     EXPECT_EQ(pasteboard->string(), "private");
 
     pasteboard->refuseWrites = false;
     keyboard->type(";sign");
-    scheduler->runAll();
+    ASSERT_TRUE(finish());
     EXPECT_EQ(expanded.size(), 1u) << "the engine takes keys again";
+}
+
+TEST_F(LiveExpansion, AClipboardThatNeverAnswersHoldsUpNoKeyAndErasesNothing) {
+    pasteboard->setString("mine");
+    const auto slow = std::make_shared<UnansweringPasteboard>(pasteboard);
+    engine = makeEngine(slow);
+    engine->setSnippets({snippet(1, ";sign", "S")});
+    ASSERT_TRUE(engine->startMonitoring());
+
+    keyboard->type(";sign");
+    EXPECT_TRUE(slow->readerWaits()) << "the key handler returned while the clipboard is still being read";
+    scheduler->runAll(); // the first delay is over
+    mainQueue.runPending();
+    EXPECT_TRUE(synthesizer->sent.empty()) << "no BackSpace before the expansion is on the clipboard";
+    EXPECT_TRUE(engine->isExpanding());
+
+    keyboard->type(" and on"); // the user goes on typing
+    slow->answer();
+    ASSERT_TRUE(finish());
+    EXPECT_TRUE(synthesizer->sent.empty()) << "the caret moved on: the trigger is no longer there to erase";
+    EXPECT_TRUE(expanded.empty());
+    EXPECT_EQ(pasteboard->string(), "mine");
+
+    keyboard->type(" ;sign");
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(expanded.size(), 1u) << "the engine takes keys again";
+}
+
+TEST_F(LiveExpansion, ALateClipboardStillExpandsWhenNothingWasTypedMeanwhile) {
+    pasteboard->setString("mine");
+    const auto slow = std::make_shared<UnansweringPasteboard>(pasteboard);
+    engine = makeEngine(slow);
+    engine->setSnippets({snippet(1, ";sign", "S")});
+    ASSERT_TRUE(engine->startMonitoring());
+
+    keyboard->type(";sign");
+    ASSERT_TRUE(slow->readerWaits());
+    scheduler->runAll();
+    EXPECT_TRUE(synthesizer->sent.empty());
+    slow->answer();
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(deletesSent(), 5u);
+    EXPECT_EQ(expanded.size(), 1u);
+    EXPECT_EQ(pasteboard->string(), "mine");
 }
 
 TEST_F(LiveExpansion, SecureInputBuffersNothing) {
@@ -355,7 +473,7 @@ TEST_F(LiveExpansion, SecureInputBuffersNothing) {
     keyboard->type(";sign");
     keyboard->secureInput = false;
     keyboard->type("n");
-    scheduler->runAll();
+    ASSERT_TRUE(finish());
     EXPECT_TRUE(expanded.empty());
 }
 
@@ -375,7 +493,7 @@ TEST_F(LiveExpansion, MonitoringLifecycle) {
     EXPECT_FALSE(keyboard->isRunning());
     ASSERT_TRUE(engine->startMonitoring());
     keyboard->type("gn");
-    scheduler->runAll();
+    ASSERT_TRUE(finish());
     EXPECT_TRUE(expanded.empty()) << "stopping forgets the typed characters";
 
     engine->stopMonitoring();
@@ -390,22 +508,25 @@ TEST_F(LiveExpansion, AnExpansionUsesTheSnippetItMatched) {
     keyboard->type(";sign");
     engine->setSnippets({snippet(1, ";sign", "changed")});
     engine->stopMonitoring(); // a scheduled expansion still completes
-    scheduler->runNext();
-    scheduler->runNext();
+    ASSERT_TRUE(runUntil([&] { return expanded.size() == 1; }));
     EXPECT_EQ(pasteboard->string(), "original");
     ASSERT_EQ(expanded.size(), 1u);
     EXPECT_EQ(expanded[0].templateText, "original");
 }
 
 TEST_F(LiveExpansion, PendingStepsOfAReleasedEngineDoNothing) {
+    pasteboard->setString("mine");
+    const auto before = pasteboard->content;
     engine->setSnippets({snippet(1, ";sign", "S")});
     ASSERT_TRUE(engine->startMonitoring());
     keyboard->type(";sign");
     engine.reset();
     EXPECT_FALSE(keyboard->isRunning()) << "releasing the engine stops watching";
     scheduler->runAll();
+    mainQueue.runPending();
     EXPECT_TRUE(synthesizer->sent.empty());
     EXPECT_TRUE(expanded.empty());
+    EXPECT_EQ(pasteboard->content, before) << "the clipboard holds the user's content, not the snippet";
 }
 
 TEST_F(LiveExpansion, InstanceExpandInTextUsesTheEnginesSnippetsAndClipboard) {

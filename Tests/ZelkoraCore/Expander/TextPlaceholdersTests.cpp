@@ -55,30 +55,37 @@ TEST(TextExpanderPlaceholders, FillsEveryTokenForTheCallersLocaleAndZone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int counter = 0;
-        EXPECT_EQ(TextExpanderEngine::expandPlaceholders(c.templateText, sampleNow(), c.clipboard,
-                                                         counting(counter), c.locale, c.timeZone),
-                  c.expected);
+        const PlaceholderContext context{.now = sampleNow(),
+                                         .clipboard = c.clipboard,
+                                         .uuidProvider = counting(counter),
+                                         .locale = c.locale,
+                                         .timeZone = c.timeZone};
+        EXPECT_EQ(TextExpanderEngine::expandPlaceholders(c.templateText, context), c.expected);
     }
 
     // The zone decides the calendar day, not just the hour.
-    int counter = 0;
-    EXPECT_EQ(TextExpanderEngine::expandPlaceholders("{{isoDate}} {{weekday}}", lateEvening, "",
-                                                     counting(counter), "en_US", "Pacific/Kiritimati"),
+    EXPECT_EQ(TextExpanderEngine::expandPlaceholders(
+                  "{{isoDate}} {{weekday}}",
+                  {.now = lateEvening, .locale = "en_US", .timeZone = "Pacific/Kiritimati"}),
               "2026-12-21 Monday");
 }
 
 TEST(TextExpanderPlaceholders, DatesUseTheGregorianCalendarInEveryLocale) {
     // Thai defaults to the Buddhist calendar, where 2026 is 2569.
-    const std::string thai =
-        TextExpanderEngine::expandPlaceholders("{{date}}", sampleNow(), "", {}, "th_TH", "UTC");
+    const std::string thai = TextExpanderEngine::expandPlaceholders(
+        "{{date}}", {.now = sampleNow(), .locale = "th_TH", .timeZone = "UTC"});
     EXPECT_NE(thai.find("2026"), std::string::npos) << thai;
     EXPECT_EQ(thai.find("2569"), std::string::npos) << thai;
 }
 
 TEST(TextExpanderPlaceholders, EveryUuidTokenGetsItsOwnValueAfterTheClipboardIsIn) {
     int counter = 0;
-    EXPECT_EQ(TextExpanderEngine::expandPlaceholders("{{uuid}} {{clipboard}} {{uuid}}", sampleNow(),
-                                                     "[{{uuid}}]", counting(counter), "en_US", "UTC"),
+    EXPECT_EQ(TextExpanderEngine::expandPlaceholders("{{uuid}} {{clipboard}} {{uuid}}",
+                                                     {.now = sampleNow(),
+                                                      .clipboard = "[{{uuid}}]",
+                                                      .uuidProvider = counting(counter),
+                                                      .locale = "en_US",
+                                                      .timeZone = "UTC"}),
               "ID1 [ID2] ID3");
 
     // A provider value that itself looks like the token is not expanded again.
@@ -87,13 +94,14 @@ TEST(TextExpanderPlaceholders, EveryUuidTokenGetsItsOwnValueAfterTheClipboardIsI
         ++loops;
         return std::string("{{uuid}}");
     };
-    EXPECT_EQ(
-        TextExpanderEngine::expandPlaceholders("{{uuid}}{{uuid}}", sampleNow(), "", echoing, "en_US", "UTC"),
-        "{{uuid}}{{uuid}}");
+    EXPECT_EQ(TextExpanderEngine::expandPlaceholders(
+                  "{{uuid}}{{uuid}}",
+                  {.now = sampleNow(), .uuidProvider = echoing, .locale = "en_US", .timeZone = "UTC"}),
+              "{{uuid}}{{uuid}}");
     EXPECT_EQ(loops, 2);
 
-    const std::string random =
-        TextExpanderEngine::expandPlaceholders("{{uuid}} {{uuid}}", sampleNow(), "", {}, "en_US", "UTC");
+    const std::string random = TextExpanderEngine::expandPlaceholders(
+        "{{uuid}} {{uuid}}", {.now = sampleNow(), .locale = "en_US", .timeZone = "UTC"});
     ASSERT_EQ(random.size(), 73u) << random;
     const std::string first = random.substr(0, 36);
     const std::string second = random.substr(37);
@@ -122,7 +130,8 @@ TEST(TextExpanderPlaceholders, ThreadsWithDifferentZonesAndLocalesDoNotDisturbEa
         threads.emplace_back([&, i] {
             for (int round = 0; round < 200; ++round) {
                 results[i].push_back(TextExpanderEngine::expandPlaceholders(
-                    "{{weekday}} {{time}} {{isoDate}}", sampleNow(), "", {}, jobs[i].locale, jobs[i].zone));
+                    "{{weekday}} {{time}} {{isoDate}}",
+                    {.now = sampleNow(), .locale = jobs[i].locale, .timeZone = jobs[i].zone}));
             }
         });
     }
@@ -140,9 +149,11 @@ TEST(TextExpanderPlaceholders, AdapterForTheSearchFillsTheSameWay) {
     const SnippetPlaceholderExpander expander;
     const LauncherPlaceholderExpander& consumer = expander;
     int counter = 0;
-    EXPECT_EQ(consumer.expandPlaceholders("{{isoDate}}/{{uuid}}", sampleNow(), "", counting(counter), "en_US",
-                                          "UTC"),
-              "2026-12-20/ID1");
+    EXPECT_EQ(
+        consumer.expandPlaceholders(
+            "{{isoDate}}/{{uuid}}",
+            {.now = sampleNow(), .uuidProvider = counting(counter), .locale = "en_US", .timeZone = "UTC"}),
+        "2026-12-20/ID1");
 }
 
 } // namespace

@@ -127,6 +127,15 @@ TEST(TextReplacing, ReplacesEveryOccurrenceLeftToRightOnce) {
     }
 }
 
+TEST(TextReplacing, AskedForAFreshValuePerOccurrenceOnly) {
+    int asked = 0;
+    const auto next = [&asked] { return std::to_string(++asked) + "{}"; };
+    EXPECT_EQ(replacingOccurrences("{} and {}", "{}", next), "1{} and 2{}");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(replacingOccurrences("none here", "{}", next), "none here");
+    EXPECT_EQ(asked, 2);
+}
+
 TEST(IndexedApplication, IdentifierAndRecencyKey) {
     const IndexedApplication app("App", "com.example.app", "/Applications/App.app", "1.0", false);
     EXPECT_EQ(app.id, "com.example.app::/Applications/App.app");

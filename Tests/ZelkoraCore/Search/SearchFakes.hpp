@@ -44,10 +44,9 @@ public:
     mutable std::string lastClipboard;
     mutable std::string lastTimeZone;
 
-    std::string expandPlaceholders(std::string_view templateText, zelk::Date, std::string_view clipboard,
-                                   const UuidProvider&, const std::string&, const std::string& timeZone) const override {
-        lastClipboard = clipboard;
-        lastTimeZone = timeZone;
+    std::string expandPlaceholders(std::string_view templateText, const PlaceholderContext& context) const override {
+        lastClipboard = context.clipboard;
+        lastTimeZone = context.timeZone;
         return "expanded:" + std::string(templateText);
     }
 };
