@@ -6,6 +6,7 @@
 
 #include "ZelkPlatform/Base/PreferredLanguages.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Localization/ZelkLanguage.hpp"
 #include "Zelkbase/Permissions/ZelkPermissionCenter.hpp"
 #include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
 #include "ZelkoraCore/QuickTools/DeveloperQuickToolsEngine.hpp"
@@ -116,6 +117,16 @@ LaunchDoctorCheck evaluateLaunchState(const LaunchPersistedState& state,
     return check;
 }
 
+LaunchDoctorCheck evaluateUnusableLaunchState(const LaunchStoreError& problem,
+                                              const std::filesystem::path& fileURL) {
+    return {"launch-store",
+            "Snippets & Web Shortcuts Store",
+            LaunchDoctorSeverity::fail,
+            problem.description(zelk::ZelkLanguage::en) + ". The defaults are in use; the file is kept as it is.",
+            "Repair or remove " + fileURL.string() + ", or import a backup.",
+            "file=" + fileURL.string()};
+}
+
 LaunchDoctorCheck checkCommandEngines() {
     const zelk::Date now = std::chrono::system_clock::now();
     const std::string timeZone = zelk::platform::currentTimeZoneIdentifier();
@@ -185,8 +196,9 @@ LaunchDoctorReport run(const LaunchStore& store) {
 
     std::vector<LaunchDoctorCheck> checks;
     checks.push_back(evaluateAppIndex(apps, suiteApps, actionCount));
-    const auto state = store.load();
-    checks.push_back(evaluateLaunchState(state, store.stateFileURL()));
+    const auto [state, unusableFile] = store.loadReporting();
+    checks.push_back(unusableFile ? evaluateUnusableLaunchState(*unusableFile, store.stateFileURL())
+                                  : evaluateLaunchState(state, store.stateFileURL()));
     checks.push_back(checkCommandEngines());
     checks.push_back(checkPassiveAccessibility());
 

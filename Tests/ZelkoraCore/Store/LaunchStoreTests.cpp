@@ -81,7 +81,7 @@ TEST(LaunchStore, SaveThenLoadGivesTheSameStateInWholeSeconds) {
     LaunchPersistedState state = LaunchStore::decodeBackupJSON(readTextFile(fixture()));
     const auto instant = zelk::dateFromSecondsSince1970(1'766'000'000.75);
     state.frecency["web:g"] = FrecencyRecord{2, instant};
-    store.save(state);
+    ASSERT_TRUE(store.save(state));
     const LaunchPersistedState loaded = store.load();
     EXPECT_EQ(loaded.frecency.at("web:g").lastUsedAt, zelk::dateFromSecondsSince1970(1'766'000'000));
     state.frecency["web:g"].lastUsedAt = zelk::dateFromSecondsSince1970(1'766'000'000);
@@ -144,7 +144,7 @@ TEST(LaunchStore, TheFirstSaveKeepsADamagedFileBesideItself) {
     writeTextFile(store.stateFileURL(), damaged);
     LaunchPersistedState state = store.load();
     state.snippets.resize(1);
-    store.save(state);
+    ASSERT_TRUE(store.save(state));
 
     const auto copies = damagedCopies(store.directoryURL());
     ASSERT_EQ(copies.size(), 1u);
@@ -155,7 +155,7 @@ TEST(LaunchStore, TheFirstSaveKeepsADamagedFileBesideItself) {
     EXPECT_EQ(store.load(), state);
 
     // Later saves over a good file keep no more copies.
-    store.save(state);
+    ASSERT_TRUE(store.save(state));
     EXPECT_EQ(damagedCopies(store.directoryURL()).size(), 1u);
 }
 
@@ -169,20 +169,24 @@ TEST(LaunchStore, AnUnreadableStateFileIsNeitherReplacedOnLoadNorLostOnSave) {
     EXPECT_EQ(state.snippets.size(), 6u);
     EXPECT_TRUE(fs::is_directory(store.stateFileURL()));
 
-    store.save(state);
+    ASSERT_TRUE(store.save(state));
     EXPECT_EQ(store.load(), state);
     const auto copies = damagedCopies(store.directoryURL());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(readTextFile(copies.front() / "inside.txt"), "keep me");
 }
 
-TEST(LaunchStore, LoadAndSaveSurviveAFolderThatCannotBeCreated) {
+TEST(LaunchStore, LoadSurvivesAFolderThatCannotBeCreatedAndSaveReportsIt) {
     TempHome home;
     writeTextFile(home.path() / "blocker", "a file where a folder should be");
     const LaunchStore store(home.path() / "blocker/Zelkora");
     const auto state = store.load();
     EXPECT_EQ(state.snippets.size(), 6u);
-    store.save(state);
+    const auto saved = store.save(state);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind(), LaunchStoreError::Kind::stateFile);
+    EXPECT_NE(saved.error().detail().find((home.path() / "blocker").string()), std::string::npos)
+        << saved.error().detail();
     EXPECT_TRUE(fs::is_regular_file(home.path() / "blocker"));
 }
 
