@@ -273,7 +273,12 @@ class SaveWhenATemporaryFileAppears {
   private:
     void watch(const fs::path& prepared, const fs::path& target) {
         pollfd fds[2] = {{inotify_, POLLIN, 0}, {stop_, POLLIN, 0}};
-        while (::poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN) == 0) {
+        // The event is queued when the file is created, before the load returns and asks to
+        // stop, so pending events are always handled first.
+        while (::poll(fds, 2, -1) > 0) {
+            if ((fds[0].revents & POLLIN) == 0) {
+                return;
+            }
             alignas(inotify_event) char buffer[4096];
             const ssize_t got = ::read(inotify_, buffer, sizeof buffer);
             for (ssize_t at = 0; at < got;) {
