@@ -20,6 +20,7 @@
 #include "ZelkoraCore/Doctor/LauncherPipelineDoctorEngine.hpp"
 #include "ZelkoraCore/Suite/SuiteCommandCatalog.hpp"
 #include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
+#include "ZelkoraCLI/TerminalText.hpp"
 
 namespace zelkora::ZelkoraCLI {
 namespace {
@@ -75,6 +76,26 @@ void printLine(Context& context, std::string_view line) {
     context.out << line << '\n';
 }
 
+// Every text-mode line that holds outside text goes through here.
+void printText(Context& context, std::string_view line) {
+    printLine(context, terminalText(line));
+}
+
+// A state file that is there but unusable is named on standard error by every command that
+// reads the state, so that defaults never pass for the user's own state.
+LaunchPersistedState loadState(const LaunchStore& store, Context& context,
+                               std::optional<LaunchStoreError>* problem = nullptr) {
+    auto loaded = store.loadReporting();
+    if (loaded.unusableFile) {
+        context.err << "Warning: " << terminalText(loaded.unusableFile->description(zelk::ZelkLanguage::en))
+                    << ". Using the default state; the file is kept as it is.\n";
+    }
+    if (problem) {
+        *problem = std::move(loaded.unusableFile);
+    }
+    return std::move(loaded.state);
+}
+
 // A document that cannot be written is an error of its own, never a silent success.
 void printJson(Context& context, const json::Value& document) {
     std::string line;
@@ -108,7 +129,7 @@ int fail(const std::string& message, bool json, std::ostream& out, std::ostream&
             // Fall through to the plain message: it still tells the user what went wrong.
         }
     }
-    err << "Error: " << zelk::unicode::repairUtf8(message) << '\n';
+    err << "Error: " << terminalText(message) << '\n';
     return 1;
 }
 
@@ -116,7 +137,7 @@ int printVersion(Context& context) {
     const auto [version, build] = resolveBundleVersion();
     const std::string line = "zelkora v" + version + " (" + build + ")";
     if (!context.json) {
-        printLine(context, zelk::unicode::repairUtf8(line));
+        printText(context, line);
         return 0;
     }
     auto object = okObject(line);
@@ -140,9 +161,9 @@ int calculate(Context& context) {
         throw Failure{"Could not evaluate expression: " + expression};
     }
     if (!context.json) {
-        printLine(context, zelk::unicode::repairUtf8(result->formattedAnswer));
+        printText(context, result->formattedAnswer);
         if (!result->detail.empty()) {
-            printLine(context, "  " + zelk::unicode::repairUtf8(result->detail));
+            printText(context, "  " + result->detail);
         }
         return 0;
     }
@@ -189,9 +210,8 @@ int listApps(Context& context) {
     apps = rankedApps(std::move(apps), query);
     if (!context.json) {
         for (const auto& app : apps) {
-            printLine(context,
-                      zelk::unicode::repairUtf8((app.isQuorraApp ? "[Halvero] " : "[macOS] ") + app.name +
-                                                " (v" + app.version + ") \u2014 " + app.path));
+            printText(context, (app.isQuorraApp ? "[Halvero] " : "[macOS] ") + app.name + " (v" + app.version +
+                                   ") \u2014 " + app.path);
         }
         return 0;
     }
@@ -224,8 +244,7 @@ int listSuite(Context& context) {
     if (!context.json) {
         printLine(context, summary);
         for (const auto& app : suiteApps) {
-            printLine(context, zelk::unicode::repairUtf8("  \u2022 " + app.name + " v" + app.version + " (" +
-                                                         app.bundleID + ")"));
+            printText(context, "  \u2022 " + app.name + " v" + app.version + " (" + app.bundleID + ")");
         }
         return 0;
     }
@@ -264,7 +283,8 @@ int expandSnippets(Context& context, const std::vector<TextExpansionSnippet>& sn
                            .locale = zelk::platform::currentLocaleIdentifier(),
                            .timeZone = zelk::platform::currentTimeZoneIdentifier()});
     if (!context.json) {
-        printLine(context, zelk::unicode::repairUtf8(outcome.expandedText));
+        // The expansion is the text the user asked for: its line breaks stay.
+        printLine(context, terminalText(outcome.expandedText, /*keepLineBreaks=*/true));
         return 0;
     }
     const auto matched = static_cast<std::int64_t>(outcome.matchedSnippetIDs.size());
@@ -279,10 +299,9 @@ int expandSnippets(Context& context, const std::vector<TextExpansionSnippet>& sn
 int listSnippets(Context& context, const std::vector<TextExpansionSnippet>& snippets) {
     if (!context.json) {
         for (const auto& snippet : snippets) {
-            printLine(context,
-                      zelk::unicode::repairUtf8(std::string("[") + (snippet.isEnabled ? "ON" : "OFF") + "] " +
-                                                snippet.trigger + " \u2014 " + snippet.title + " (" +
-                                                std::to_string(snippet.usageCount) + " uses)"));
+            printText(context, std::string("[") + (snippet.isEnabled ? "ON" : "OFF") + "] " + snippet.trigger +
+                                   " \u2014 " + snippet.title + " (" + std::to_string(snippet.usageCount) +
+                                   " uses)");
         }
         return 0;
     }
@@ -304,7 +323,7 @@ int listSnippets(Context& context, const std::vector<TextExpansionSnippet>& snip
 }
 
 int snippetsCommand(Context& context) {
-    const auto state = LaunchStore().load();
+    const auto state = loadState(LaunchStore(), context);
     const auto expand = std::find(context.words.begin() + 1, context.words.end(), "--expand");
     if (expand != context.words.end() && expand + 1 != context.words.end()) {
         return expandSnippets(context, state.snippets,
@@ -326,7 +345,13 @@ int exportCommand(Context& context) {
     }
     const fs::path target = exportTarget(context.words[1]);
     const LaunchStore store;
-    const auto state = store.load();
+    std::optional<LaunchStoreError> problem;
+    const auto state = loadState(store, context, &problem);
+    if (problem) {
+        // Exporting the defaults would pass them off as the user's backup, over a good one.
+        throw Failure{"Export failed: " + problem->description(zelk::ZelkLanguage::en) +
+                      "; nothing was written"};
+    }
     try {
         store.exportBackup(state, target);
     } catch (const LaunchStoreError& error) {
@@ -335,10 +360,9 @@ int exportCommand(Context& context) {
         throw Failure{"Export failed: " + std::string(error.what())};
     }
     if (!context.json) {
-        printLine(context, zelk::unicode::repairUtf8("Exported Zelkora backup (" +
-                                                     std::to_string(state.snippets.size()) + " snippets, " +
-                                                     std::to_string(state.webSearches.size()) +
-                                                     " web shortcuts) -> " + target.string()));
+        printText(context, "Exported Zelkora backup (" + std::to_string(state.snippets.size()) + " snippets, " +
+                               std::to_string(state.webSearches.size()) + " web shortcuts) -> " +
+                               target.string());
         return 0;
     }
     auto object = okObject("Exported Zelkora backup to " + target.filename().string());
@@ -351,18 +375,19 @@ int exportCommand(Context& context) {
 }
 
 void printDoctorText(Context& context, const LaunchDoctorReport& report) {
-    printLine(context, "Zelkora Doctor: " + report.summary);
+    printText(context, "Zelkora Doctor: " + report.summary);
     for (const auto& check : report.checks) {
-        printLine(context, zelk::unicode::repairUtf8("  [" + std::string(check.status.label()) + "] " +
-                                                     check.title + ": " + check.detail));
+        printText(context, "  [" + std::string(check.status.label()) + "] " + check.title + ": " + check.detail);
         if (check.remediation) {
-            printLine(context, zelk::unicode::repairUtf8("         -> " + *check.remediation));
+            printText(context, "         -> " + *check.remediation);
         }
     }
 }
 
 int doctorCommand(Context& context) {
-    const auto report = LauncherPipelineDoctorEngine::run(LaunchStore());
+    const LaunchStore store;
+    (void)loadState(store, context);
+    const auto report = LauncherPipelineDoctorEngine::run(store);
     if (context.json) {
         printJson(context, Payload::from(report).toJson());
     } else {

@@ -1,6 +1,9 @@
 #include "ZelkoraCLI/ZelkoraCLI.hpp"
 
+#include <functional>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,10 @@ TEST(ZelkoraCLI, DamagedStateFileGivesTheDefaultsAndIsNotOverwritten) {
     const auto run = cli({"snippets", "--json"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.json()["count"], 6);
+    EXPECT_EQ(run.err, "Warning: The launcher state file cannot be used: " + home.stateFile().string() +
+                           ": not valid JSON: parse error at line 1, column 12: syntax error while parsing value - "
+                           "invalid literal; last read: '\"config\": b'. Using the default state; the file is "
+                           "kept as it is.\n");
     EXPECT_EQ(zelk::testing::readTextFile(home.stateFile()), "{\"config\": broken");
 }
 
@@ -177,6 +184,72 @@ TEST(ZelkoraCLI, ExportToAnUnusablePathFailsWithTheCause) {
         EXPECT_GT(run.err.size(), std::string("Error: Export failed: \n").size()) << "the cause is named";
     }
     EXPECT_EQ(zelk::testing::readTextFile(blocker), "x");
+}
+
+mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// A row per kind of target: what is not a file is refused and left as it was; a link is followed
+// to the file it names, which keeps its mode; a new backup is private whatever the umask.
+TEST(ZelkoraCLI, ExportRefusesWhatIsNotAFileAndFollowsLinks) {
+    CliHome home;
+    const fs::path dir = home.home().path();
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder");
+    fs::create_symlink("/dev/null", dir / "null");
+    struct Case {
+        const char* name;
+        const char* reason;
+        std::function<bool()> untouched;
+    };
+    const std::vector<Case> refused = {
+        {"fifo", "not a regular file but a FIFO", [&] { return fs::is_fifo(dir / "fifo"); }},
+        {"folder", "not a regular file but a directory", [&] { return fs::is_empty(dir / "folder"); }},
+        {"null", "not a regular file but a device",
+         [&] { return fs::is_symlink(dir / "null") && fs::is_character_file("/dev/null"); }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const auto run = cli({"export", (dir / c.name).string()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.starts_with("Error: Export failed: ")) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_TRUE(c.untouched());
+    }
+
+    const mode_t previousMask = ::umask(022);
+    const auto fresh = cli({"export", (dir / "fresh.json").string()});
+    ::umask(previousMask);
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
+    EXPECT_EQ(modeOf(dir / "fresh.json"), 0600u);
+
+    const fs::path real = zelk::testing::writeTextFile(dir / "sync/zelkora.json", "old backup");
+    fs::permissions(real, fs::perms(0640));
+    fs::create_symlink(real, dir / "linked.json");
+    const auto linked = cli({"export", (dir / "linked.json").string()});
+    EXPECT_EQ(linked.exitCode, 0) << linked.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "linked.json"));
+    EXPECT_EQ(zelk::testing::readTextFile(real), zelk::testing::readTextFile(home.stateFile()));
+    EXPECT_EQ(modeOf(real), 0640u);
+}
+
+// Snippets come from the state file, which a backup may have filled: their texts cannot drive the
+// terminal either. An expansion keeps its line breaks, being the text the user asked for.
+TEST(ZelkoraCLI, SnippetTextsAreShownEscapedInTextMode) {
+    CliHome home;
+    LaunchPersistedState state = LaunchStore::defaultState();
+    state.snippets.resize(1);
+    state.snippets[0].trigger = ";x\x1b[2J";
+    state.snippets[0].title = "Title\nforged line\u009b";
+    state.snippets[0].templateText = "red\x1b[31m\nsecond\tcolumn\r";
+    ASSERT_TRUE(LaunchStore().save(state));
+    EXPECT_EQ(cli({"snippets"}).out,
+              "[ON] ;x\\x1b[2J \u2014 Title\\nforged line\\u009b (0 uses)\n");
+    EXPECT_EQ(cli({"snippets", "--expand", ";x\x1b[2J"}).out, "red\\x1b[31m\nsecond\tcolumn\\r\n");
+    EXPECT_EQ(cli({"snippets", "--json"}).json()["snippets"][0]["title"], "Title\nforged line\u009b");
 }
 
 TEST(ZelkoraCLI, AppsRankByNameThenBundleIdentifierAndFilterTheFamily) {

@@ -1,11 +1,16 @@
 // The built program, run as a child process in a temporary home: what a script or a terminal sees.
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "CliTestSupport.hpp"
 #include "ZelkPlatform/Formats/PropertyList.hpp"
+#include "Zelkbase/Process/ZelkProcessError.hpp"
 #include "Zelkbase/Process/ZelkProcessRunner.hpp"
 
 namespace zelkora {
@@ -202,6 +207,119 @@ TEST(ZelkoraCliProgram, DoctorWarnsWithExitZeroAndFailsWithExitOne) {
     EXPECT_EQ(warnedText.exitCode, 0);
     EXPECT_NE(warnedText.out.find("  [WARN] Snippets & Web Shortcuts Store: Store configuration warnings: "),
               std::string::npos);
+}
+
+// With a time limit, for state files that once made the program wait for ever.
+CliRun zelkoraWithin(const Words& arguments) {
+    try {
+        const auto result = zelk::ZelkProcessRunner::runWithTimeLimit(program, arguments, std::chrono::seconds(10));
+        return {result.exitCode, result.stdout, result.stderr};
+    } catch (const zelk::ZelkProcessError&) {
+        ADD_FAILURE() << "zelkora-cli did not finish within 10 s";
+        return {};
+    }
+}
+
+// A row per shape of a state file that is there but unusable. As root, permission bits stop no
+// read, so "unreadable" is a folder in the file's place or text that is not UTF-8. Every command
+// that reads the state names the file and the reason on standard error; the doctor fails its
+// store check, export refuses and writes nothing, and the file stays exactly as it was.
+TEST(ZelkoraCliProgram, AnUnusableStateFileIsReportedByEveryCommandAndKept) {
+    std::string wrongValue = zelk::testing::readTextFile(clitest::fixture("launch-state-overlapping.json"));
+    const auto count = wrongValue.find("\"count\" : ");
+    ASSERT_NE(count, std::string::npos);
+    wrongValue.replace(count, wrongValue.find_first_of(",\n", count) - count, "\"count\" : 1.5");
+    auto writing = [](std::string text) {
+        return [text](const fs::path& file) { zelk::testing::writeTextFile(file, text); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"wrong value", writing(wrongValue), "key \"count\" must be an integer"},
+        {"nested 50,000", writing(std::string(50000, '[') + std::string(50000, ']')),
+         "nested deeper than 1000 levels"},
+        {"bad UTF-8", writing("{\"config\":\"caf\xe9\"}"), "not valid JSON"},
+        {"FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "a FIFO"},
+        {"link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, "a device"},
+        {"folder", [](const fs::path& file) { fs::create_directories(file); }, "a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliHome home;
+        home.installFixtureApps();
+        const fs::path state = home.stateFile();
+        fs::create_directories(state.parent_path());
+        c.make(state);
+        const bool regular = fs::is_regular_file(state);
+        const std::string before = regular ? zelk::testing::readTextFile(state) : std::string();
+        const std::string warning = "Warning: The launcher state file cannot be used: ";
+
+        const auto snippets = zelkoraWithin({"snippets"});
+        EXPECT_EQ(snippets.exitCode, 0);
+        EXPECT_TRUE(snippets.err.starts_with(warning)) << snippets.err;
+        EXPECT_NE(snippets.err.find(state.string()), std::string::npos) << snippets.err;
+        EXPECT_NE(snippets.err.find(c.reason), std::string::npos) << snippets.err;
+        EXPECT_NE(snippets.err.find("Using the default state; the file is kept as it is.\n"), std::string::npos);
+
+        const auto doctor = zelkoraWithin({"doctor"});
+        EXPECT_EQ(doctor.exitCode, 1) << doctor.out;
+        EXPECT_TRUE(doctor.err.starts_with(warning)) << doctor.err;
+        EXPECT_NE(doctor.out.find("  [FAIL] Snippets & Web Shortcuts Store: " + std::string("The launcher state file "
+                                  "cannot be used: ")),
+                  std::string::npos)
+            << doctor.out;
+        EXPECT_NE(doctor.out.find(c.reason), std::string::npos) << doctor.out;
+
+        const fs::path backup = zelk::testing::writeTextFile(home.home().path() / "backup.json", "a good backup");
+        const auto exported = zelkoraWithin({"export", backup.string(), "--json"});
+        EXPECT_EQ(exported.exitCode, 1);
+        EXPECT_TRUE(exported.err.starts_with(warning)) << exported.err;
+        const auto error = zelk::json::parse(exported.out).value_or(zelk::json::Value::object());
+        EXPECT_TRUE(error.value("error", "").starts_with("Export failed: The launcher state file cannot be used: "))
+            << exported.out;
+        EXPECT_EQ(zelk::testing::readTextFile(backup), "a good backup");
+
+        EXPECT_EQ(fs::is_regular_file(state), regular);
+        if (regular) {
+            EXPECT_EQ(zelk::testing::readTextFile(state), before);
+        }
+    }
+}
+
+// A desktop entry's Name with a terminal escape and a line break, and a bundle folder whose name
+// holds C1 and BEL characters, cannot drive the terminal or forge a line; JSON keeps them as they are.
+TEST(ZelkoraCliProgram, ControlCharactersInListingsAreShownEscaped) {
+    CliHome home;
+    const fs::path entries = home.home().dataHome() / "applications";
+    zelk::testing::writeTextFile(entries / "evil.desktop", "[Desktop Entry]\nType=Application\n"
+                                                          "Name=Evil\x1b]0;owned\x07\\nFake line\n"
+                                                          "Exec=evil\nX-AppVersion=1\x1b[2J\n");
+    const fs::path bundle = home.home().path() / "Applications/Odd\xc2\x9b\x7f.app";
+    zelk::testing::writeTextFile(bundle / "Contents/Info.plist",
+                                 zelk::platform::xmlPropertyList(zelk::json::Value{
+                                     {"CFBundleName", "Odd\tName"}, {"CFBundleIdentifier", "com.example.odd"}}));
+    const auto text = zelkora({"apps"});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.out.find('\x1b'), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find('\x07'), std::string::npos);
+    EXPECT_EQ(text.out.find('\t'), std::string::npos);
+    EXPECT_EQ(text.out.find("\xc2\x9b"), std::string::npos);
+    EXPECT_NE(text.out.find("[macOS] Evil\\x1b]0;owned\\x07\\nFake line (v1\\x1b[2J) \u2014 " +
+                            (entries / "evil.desktop").string() + "\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Odd\\tName"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find((home.home().path() / "Applications").string() + "/Odd\\u009b\\x7f.app\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 2) << "one line per application";
+
+    const auto json = zelkora({"apps", "evil", "--json"}).json();
+    ASSERT_EQ(json["apps"].size(), 1u);
+    EXPECT_EQ(json["apps"][0]["name"], "Evil\x1b]0;owned\x07\nFake line");
 }
 
 } // namespace

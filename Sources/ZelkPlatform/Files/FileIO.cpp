@@ -1,6 +1,7 @@
 #include "ZelkPlatform/Files/FileIO.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -40,6 +41,68 @@ int fsyncRetrying(int fd) {
         rc = ::fsync(fd);
     } while (rc < 0 && errno == EINTR);
     return rc;
+}
+
+// A hidden, complete and synced temporary file in the folder of `path`, with `mode` exactly (not
+// narrowed by the umask). Hidden and in the same folder, so the final rename or link stays on one
+// file system and directory listings do not pick up the half-written file.
+std::expected<std::string, FileError> writeTemporaryBeside(const fs::path& path, std::string_view bytes,
+                                                           mode_t mode) {
+    std::string temporary = (parentOf(path) / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd) {
+        return std::unexpected(makeError("create a temporary file for", path, errno));
+    }
+    auto fail = [&](FileError error) -> std::expected<std::string, FileError> {
+        fd.reset();
+        ::unlink(temporary.c_str());
+        return std::unexpected(std::move(error));
+    };
+    if (::fchmod(fd.get(), mode) != 0) {
+        return fail(makeError("set the permissions of", path, errno));
+    }
+    if (auto written = writeAll(fd.get(), bytes, path); !written) {
+        return fail(written.error());
+    }
+    if (fsyncRetrying(fd.get()) != 0) {
+        return fail(makeError("sync", path, errno));
+    }
+    if (fd.close() != 0) {
+        return fail(makeError("write", path, errno));
+    }
+    return temporary;
+}
+
+void syncFolder(const fs::path& folder) {
+    // A rename or link is only durable once the folder's entry is on disk.
+    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir) {
+        fsyncRetrying(dir.get());
+    }
+}
+
+std::string_view fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "not a regular file";
+}
+
+FileError notRegularError(std::string_view verb, const fs::path& path, mode_t mode) {
+    const std::string_view kind = fileKind(mode);
+    const std::string reason = kind.starts_with("not") ? std::string(kind)
+                                                       : "not a regular file but " + std::string(kind);
+    return FileError{"cannot " + std::string(verb) + " " + path.string() + ": " + reason,
+                     S_ISDIR(mode) ? EISDIR : EINVAL};
 }
 
 } // namespace
@@ -101,6 +164,53 @@ std::expected<std::string, FileError> readFile(const fs::path& path) {
     return content;
 }
 
+std::expected<std::string, FileError> readRegularFile(const fs::path& path, std::size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one for good.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd) {
+        const int code = errno;
+        struct stat info {};
+        if (code == ENXIO && ::stat(path.c_str(), &info) == 0) {
+            return std::unexpected(notRegularError("read", path, info.st_mode));
+        }
+        return std::unexpected(makeError("open", path, code));
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        return std::unexpected(makeError("read", path, errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return std::unexpected(notRegularError("read", path, info.st_mode));
+    }
+    auto tooLarge = [&] {
+        return FileError{"cannot read " + path.string() + ": larger than " + std::to_string(maxBytes) + " bytes",
+                         EFBIG};
+    };
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        return std::unexpected(tooLarge());
+    }
+    std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[65536];
+    while (true) {
+        const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::unexpected(makeError("read", path, errno));
+        }
+        if (got == 0) {
+            return content;
+        }
+        // The file may grow while it is read; the limit holds for what is read, not what was seen.
+        if (static_cast<std::size_t>(got) > maxBytes - content.size()) {
+            return std::unexpected(tooLarge());
+        }
+        content.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
 std::expected<void, FileError> writeFileAtomically(const fs::path& path, std::string_view bytes,
                                                    mode_t mode) {
     if (path.filename().empty()) {
@@ -110,40 +220,82 @@ std::expected<void, FileError> writeFileAtomically(const fs::path& path, std::st
     if (auto created = createParent(parent); !created) {
         return created;
     }
-    // Hidden and in the same folder, so the rename stays on one file system and directory
-    // listings of the folder do not pick the half-written file up.
-    std::string temporary = (parent / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd) {
-        return std::unexpected(makeError("create a temporary file for", path, errno));
+    auto temporary = writeTemporaryBeside(path, bytes, mode);
+    if (!temporary) {
+        return std::unexpected(temporary.error());
     }
-    auto fail = [&](FileError error) -> std::expected<void, FileError> {
-        fd.reset();
-        ::unlink(temporary.c_str());
-        return std::unexpected(std::move(error));
-    };
-    // mkostemp creates the file 0600; the caller's mode is applied as given, not masked.
-    if (::fchmod(fd.get(), mode) != 0) {
-        return fail(makeError("set the permissions of", path, errno));
+    if (::rename(temporary->c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temporary->c_str());
+        return std::unexpected(makeError("replace", path, code));
     }
-    if (auto written = writeAll(fd.get(), bytes, path); !written) {
-        return fail(written.error());
-    }
-    if (fsyncRetrying(fd.get()) != 0) {
-        return fail(makeError("sync", path, errno));
-    }
-    if (fd.close() != 0) {
-        return fail(makeError("write", path, errno));
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        return fail(makeError("replace", path, errno));
-    }
-    // The rename itself is only durable once the folder's entry is on disk.
-    UniqueFd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir) {
-        fsyncRetrying(dir.get());
-    }
+    syncFolder(parent);
     return {};
+}
+
+std::expected<void, FileError> createFileExclusively(const fs::path& path, std::string_view bytes, mode_t mode) {
+    if (path.filename().empty()) {
+        return std::unexpected(makeError("create", path, EISDIR));
+    }
+    const fs::path parent = parentOf(path);
+    if (auto created = createParent(parent); !created) {
+        return created;
+    }
+    auto temporary = writeTemporaryBeside(path, bytes, mode);
+    if (!temporary) {
+        return std::unexpected(temporary.error());
+    }
+    // link() never replaces an entry, so the complete file appears at once or not at all. File
+    // systems without hard links get the same promise from a rename that refuses to replace.
+    int rc = ::link(temporary->c_str(), path.c_str());
+    int code = rc == 0 ? 0 : errno;
+    if (rc != 0 && (code == EPERM || code == ENOTSUP || code == EOPNOTSUPP || code == EMLINK)) {
+        rc = ::renameat2(AT_FDCWD, temporary->c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        code = rc == 0 ? 0 : errno;
+    }
+    ::unlink(temporary->c_str());
+    if (rc != 0) {
+        return std::unexpected(makeError("create", path, code));
+    }
+    syncFolder(parent);
+    return {};
+}
+
+std::expected<fs::path, FileError> replaceFileAtomically(const fs::path& path, std::string_view bytes,
+                                                         mode_t newFileMode) {
+    fs::path target = path;
+    mode_t mode = newFileMode;
+    // The same bound the kernel puts on following links.
+    for (int hops = 0;; ++hops) {
+        if (hops > 40) {
+            return std::unexpected(makeError("replace", path, ELOOP));
+        }
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0) {
+            if (errno != ENOENT) {
+                return std::unexpected(makeError("replace", target, errno));
+            }
+            break; // a new file, possibly where a dangling link points
+        }
+        if (S_ISLNK(info.st_mode)) {
+            std::error_code ec;
+            const fs::path next = fs::read_symlink(target, ec);
+            if (ec) {
+                return std::unexpected(makeError("follow the link", target, ec.value()));
+            }
+            target = next.is_absolute() ? next : parentOf(target) / next;
+            continue;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return std::unexpected(notRegularError("replace", target, info.st_mode));
+        }
+        mode = info.st_mode & 0777;
+        break;
+    }
+    if (auto written = writeFileAtomically(target, bytes, mode); !written) {
+        return std::unexpected(written.error());
+    }
+    return target;
 }
 
 std::expected<void, FileError> appendToFile(const fs::path& path, std::string_view bytes, mode_t mode) {

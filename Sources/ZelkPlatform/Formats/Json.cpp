@@ -197,6 +197,33 @@ class Writer {
     bool pretty_;
 };
 
+// Counts the brackets outside strings. Depth 0 is the top-level value, as for the writer, so the
+// deepest document the writer produces has kMaxDepth + 1 open brackets. Brackets in broken text
+// may be miscounted; the parser refuses such text anyway.
+bool nestingWithinLimit(std::string_view text) {
+    int open = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++open > kMaxDepth + 1) {
+                return false;
+            }
+        } else if ((c == ']' || c == '}') && open > 0) {
+            --open;
+        }
+    }
+    return true;
+}
+
 std::string inQuotes(std::string_view key) {
     return "\"" + std::string(key) + "\"";
 }
@@ -299,15 +326,26 @@ std::string write(const Value& value, Style style) {
 }
 
 std::optional<Value> parse(std::string_view text) {
-    try {
-        Value value = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        if (value.is_discarded()) {
-            return std::nullopt;
-        }
-        return value;
-    } catch (const nlohmann::json::exception&) {
-        // Syntax errors come back as "discarded"; this catches what the library still throws.
+    auto parsed = parseExplained(text);
+    if (!parsed) {
         return std::nullopt;
+    }
+    return std::move(*parsed);
+}
+
+std::expected<Value, std::string> parseExplained(std::string_view text) {
+    if (!nestingWithinLimit(text)) {
+        return std::unexpected("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
+    try {
+        return Value::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception& error) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 3: ..." without the tag.
+        std::string_view message = error.what();
+        if (const auto tagEnd = message.find("] "); message.starts_with("[") && tagEnd != message.npos) {
+            message.remove_prefix(tagEnd + 2);
+        }
+        return std::unexpected(std::string(message));
     }
 }
 

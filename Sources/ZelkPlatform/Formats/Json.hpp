@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +45,12 @@ struct EncodeError : std::exception {
     std::string message;
 };
 
-// Parses a document; nullopt for anything that is not valid JSON (including invalid UTF-8).
+// Parses a document; nullopt for anything that is not valid JSON (including invalid UTF-8) and
+// for arrays and objects nested deeper than the writer's limit (whatever the writer writes reads
+// back; deeper text is refused before it is parsed, so no input can exhaust the stack).
 std::optional<Value> parse(std::string_view text);
+// The same, saying why a text is not a document: the syntax error with its place, or the nesting.
+std::expected<Value, std::string> parseExplained(std::string_view text);
 
 // Strict decoding. `object` must be a JSON object (DecodeError otherwise). A required key that is
 // missing, null or of the wrong type throws DecodeError naming the key. Integers must be JSON

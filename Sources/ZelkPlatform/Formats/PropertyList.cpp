@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include <plist/plist.h>
 
@@ -24,6 +25,223 @@ constexpr int kMaxDepth = 512;
 // Property lists are a few kilobytes; bundles come from folders anyone may fill, so a file far
 // beyond that is damage rather than something to hold in memory.
 constexpr std::size_t kMaxFileBytes = std::size_t{16} << 20;
+
+// libplist parses and frees by recursion and copies a binary list's shared objects once per
+// reference, so a document is measured before it gets there: containers deeper than kMaxDepth
+// (in XML, the <plist> element and a leaf element around them) or more nodes than a real
+// property list holds (a few shared objects can otherwise expand without bound) are damage.
+constexpr int kMaxXmlElementDepth = kMaxDepth + 3;
+constexpr std::uint64_t kMaxExpandedNodes = std::uint64_t{1} << 20;
+
+std::size_t endOf(std::string_view text, std::size_t from, std::string_view terminator) {
+    const std::size_t at = text.find(terminator, from);
+    return at == std::string_view::npos ? text.size() : at + terminator.size();
+}
+
+// Counts element depth without parsing: comments, CDATA, processing instructions and the
+// DOCTYPE are skipped, quoted attribute values may hold '>'. Unterminated text is left to the
+// parser, which refuses it.
+bool xmlNestingWithinLimit(std::string_view text) {
+    int depth = 0;
+    std::size_t i = 0;
+    while ((i = text.find('<', i)) != std::string_view::npos) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("<!--")) {
+            i = endOf(text, i + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i = endOf(text, i + 9, "]]>");
+        } else if (rest.starts_with("<?")) {
+            i = endOf(text, i + 2, "?>");
+        } else if (rest.starts_with("<!")) {
+            int brackets = 0;
+            for (i += 2; i < text.size() && !(text[i] == '>' && brackets <= 0); ++i) {
+                brackets += text[i] == '[' ? 1 : text[i] == ']' ? -1 : 0;
+            }
+            ++i;
+        } else if (rest.starts_with("</")) {
+            depth = std::max(0, depth - 1);
+            i = endOf(text, i + 2, ">");
+        } else {
+            char quote = 0;
+            std::size_t j = i + 1;
+            for (; j < text.size(); ++j) {
+                const char c = text[j];
+                if (quote != 0) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            if (j >= text.size()) {
+                return true;
+            }
+            if (text[j - 1] != '/' && ++depth > kMaxXmlElementDepth) {
+                return false;
+            }
+            i = j + 1;
+        }
+    }
+    return true;
+}
+
+// The parts of a binary property list that its object graph hangs on.
+class BinaryGraph {
+  public:
+    explicit BinaryGraph(std::string_view bytes) : bytes_(bytes) {}
+
+    // False for a layout that cannot be walked; libplist refuses those too.
+    bool readTrailer() {
+        if (bytes_.size() < 8 + 32) {
+            return false;
+        }
+        const std::uint64_t trailer = bytes_.size() - 32;
+        offsetSize_ = static_cast<unsigned char>(bytes_[trailer + 6]);
+        refSize_ = static_cast<unsigned char>(bytes_[trailer + 7]);
+        const auto count = number(trailer + 8, 8);
+        const auto top = number(trailer + 16, 8);
+        const auto table = number(trailer + 24, 8);
+        if (!count || !top || !table || offsetSize_ == 0 || offsetSize_ > 8 || refSize_ == 0 || refSize_ > 8) {
+            return false;
+        }
+        count_ = *count;
+        top_ = *top;
+        table_ = *table;
+        // Every object takes at least one byte, so more objects than bytes is damage.
+        return count_ <= bytes_.size() && top_ < count_ && table_ < trailer &&
+               (trailer - table_) / offsetSize_ >= count_;
+    }
+
+    std::uint64_t count() const { return count_; }
+    std::uint64_t top() const { return top_; }
+
+    // The objects a container refers to; empty for other objects. False when damaged.
+    bool children(std::uint64_t object, std::vector<std::uint64_t>& out) const {
+        out.clear();
+        const auto offset = number(table_ + object * offsetSize_, offsetSize_);
+        if (!offset || *offset >= bytes_.size()) {
+            return false;
+        }
+        const auto marker = static_cast<unsigned char>(bytes_[*offset]);
+        const unsigned kind = marker >> 4;
+        if (kind != 0xA && kind != 0xC && kind != 0xD) {
+            return true;
+        }
+        std::uint64_t at = *offset + 1;
+        std::uint64_t entries = marker & 0xF;
+        if (entries == 0xF) {
+            if (at >= bytes_.size()) {
+                return false;
+            }
+            const auto intMarker = static_cast<unsigned char>(bytes_[at]);
+            const unsigned width = 1u << (intMarker & 0xF);
+            const auto counted = (intMarker >> 4) == 0x1 && width <= 8 ? number(at + 1, width) : std::nullopt;
+            if (!counted) {
+                return false;
+            }
+            entries = *counted;
+            at += 1 + width;
+        }
+        const std::uint64_t refs = kind == 0xD ? entries * 2 : entries;
+        if (entries > bytes_.size() || refs > (bytes_.size() - std::min<std::uint64_t>(at, bytes_.size())) / refSize_) {
+            return false;
+        }
+        out.reserve(refs);
+        for (std::uint64_t r = 0; r < refs; ++r) {
+            const auto ref = number(at + r * refSize_, refSize_);
+            if (!ref || *ref >= count_) {
+                return false;
+            }
+            out.push_back(*ref);
+        }
+        return true;
+    }
+
+  private:
+    std::optional<std::uint64_t> number(std::uint64_t at, unsigned width) const {
+        if (at > bytes_.size() || width > bytes_.size() - at) {
+            return std::nullopt;
+        }
+        std::uint64_t value = 0;
+        for (unsigned i = 0; i < width; ++i) {
+            value = (value << 8) | static_cast<unsigned char>(bytes_[at + i]);
+        }
+        return value;
+    }
+
+    std::string_view bytes_;
+    unsigned offsetSize_ = 0;
+    unsigned refSize_ = 0;
+    std::uint64_t count_ = 0;
+    std::uint64_t top_ = 0;
+    std::uint64_t table_ = 0;
+};
+
+// Walks the object graph without recursion, once per object: each object's height and expanded
+// size are remembered, so shared objects cost nothing more, and a reference back to an object
+// still being walked (a cycle) is damage.
+bool binaryGraphWithinLimits(std::string_view bytes) {
+    BinaryGraph graph(bytes);
+    if (!graph.readTrailer()) {
+        return false;
+    }
+    enum : std::uint8_t { unseen, walking, done };
+    std::vector<std::uint8_t> state(graph.count(), unseen);
+    std::vector<std::uint32_t> height(graph.count(), 0);
+    std::vector<std::uint64_t> size(graph.count(), 0);
+    struct Frame {
+        std::uint64_t object;
+        std::vector<std::uint64_t> children;
+        std::size_t next = 0;
+        std::uint32_t height = 0;
+        std::uint64_t size = 1;
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](std::uint64_t object) {
+        Frame frame{object, {}};
+        if (!graph.children(object, frame.children)) {
+            return false;
+        }
+        state[object] = walking;
+        stack.push_back(std::move(frame));
+        return true;
+    };
+    auto addChild = [](Frame& parent, std::uint32_t childHeight, std::uint64_t childSize) {
+        parent.height = std::max(parent.height, childHeight + 1);
+        parent.size = std::min(kMaxExpandedNodes + 1, parent.size + childSize);
+        return parent.height <= static_cast<std::uint32_t>(kMaxDepth) && parent.size <= kMaxExpandedNodes;
+    };
+    if (!enter(graph.top())) {
+        return false;
+    }
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next < frame.children.size()) {
+            const std::uint64_t child = frame.children[frame.next++];
+            if (state[child] == walking) {
+                return false;
+            }
+            if (state[child] == done) {
+                if (!addChild(frame, height[child], size[child])) {
+                    return false;
+                }
+            } else if (stack.size() > static_cast<std::size_t>(kMaxDepth) || !enter(child)) {
+                return false;
+            }
+            continue;
+        }
+        const Frame finished = std::move(frame);
+        stack.pop_back();
+        state[finished.object] = done;
+        height[finished.object] = finished.height;
+        size[finished.object] = finished.size;
+        if (!stack.empty() && !addChild(stack.back(), finished.height, finished.size)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 struct PlistDeleter {
     void operator()(plist_t node) const { plist_free(node); }
@@ -232,6 +450,10 @@ std::optional<json::Value> parsePropertyList(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
         return std::nullopt;
     }
+    const bool binary = bytes.starts_with("bplist00");
+    if (binary ? !binaryGraphWithinLimits(bytes) : !xmlNestingWithinLimit(bytes)) {
+        return std::nullopt;
+    }
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     PlistPtr owner(root);
@@ -242,24 +464,13 @@ std::optional<json::Value> parsePropertyList(std::string_view bytes) {
 }
 
 std::optional<json::Value> readPropertyList(const std::filesystem::path& path) {
-    // Only a regular file: opening a FIFO in a bundle's place would block the reader for good.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    // Only a regular file, opened without blocking: a FIFO in a bundle's place must not stall
+    // the scan, nor a link to a device feed it without end.
+    const auto bytes = readRegularFile(path, kMaxFileBytes);
+    if (!bytes) {
         return std::nullopt;
     }
-    std::string bytes;
-    bool tooLarge = false;
-    const auto read = readFileInChunks(path, [&](std::string_view piece) {
-        tooLarge = piece.size() > kMaxFileBytes - bytes.size();
-        if (!tooLarge) {
-            bytes.append(piece);
-        }
-        return !tooLarge;
-    });
-    if (!read || tooLarge) {
-        return std::nullopt;
-    }
-    return parsePropertyList(bytes);
+    return parsePropertyList(*bytes);
 }
 
 std::optional<json::Value> readBundleInfo(const std::filesystem::path& bundlePath) {

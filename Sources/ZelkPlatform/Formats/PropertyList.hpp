@@ -10,7 +10,9 @@
 // dates ISO-8601 text (whole seconds) and data base64 text.
 namespace zelk::platform {
 
-// Nothing for a path that is not a regular file or for a file beyond 16 MiB.
+// Nothing for a path that is not a regular file, for a file beyond 16 MiB, and for a document
+// that is damaged: unparsable, containers nested deeper than 512 levels, references that form a
+// cycle, or more than 2^20 nodes once shared objects are counted at each place they appear.
 std::optional<json::Value> readPropertyList(const std::filesystem::path& path);
 std::optional<json::Value> parsePropertyList(std::string_view bytes);
 

@@ -6,6 +6,7 @@
 
 #include "ZelkPlatform/Base/PreferredLanguages.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Localization/ZelkLanguage.hpp"
 #include "Zelkbase/Permissions/ZelkPermissionCenter.hpp"
 #include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
 #include "ZelkoraCore/QuickTools/DeveloperQuickToolsEngine.hpp"
@@ -84,11 +85,11 @@ LaunchDoctorCheck evaluateLaunchState(const LaunchPersistedState& state,
         }
     }
     const std::size_t duplicates = keyed - distinct.size();
-    const std::size_t badWeb =
+    const auto badWeb = static_cast<std::size_t>(
         std::count_if(state.webSearches.begin(), state.webSearches.end(), [](const auto& web) {
             const std::string lower = lowercased(web.urlTemplate);
             return !lower.starts_with("http://") && !lower.starts_with("https://");
-        });
+        }));
 
     std::vector<std::string> warnings;
     if (empty > 0) {
@@ -115,6 +116,16 @@ LaunchDoctorCheck evaluateLaunchState(const LaunchPersistedState& state,
     check.detail = "Store configuration warnings: " + joined + ".";
     check.remediation = "Review snippet triggers and web search URLs in Zelkora Preferences.";
     return check;
+}
+
+LaunchDoctorCheck evaluateUnusableLaunchState(const LaunchStoreError& problem,
+                                              const std::filesystem::path& fileURL) {
+    return {"launch-store",
+            "Snippets & Web Shortcuts Store",
+            LaunchDoctorSeverity::fail,
+            problem.description(zelk::ZelkLanguage::en) + ". The defaults are in use; the file is kept as it is.",
+            "Repair or remove " + fileURL.string() + ", or import a backup.",
+            "file=" + fileURL.string()};
 }
 
 LaunchDoctorCheck checkCommandEngines() {
@@ -186,8 +197,9 @@ LaunchDoctorReport run(const LaunchStore& store) {
 
     std::vector<LaunchDoctorCheck> checks;
     checks.push_back(evaluateAppIndex(apps, suiteApps, actionCount));
-    const auto state = store.load();
-    checks.push_back(evaluateLaunchState(state, store.stateFileURL()));
+    const auto [state, unusableFile] = store.loadReporting();
+    checks.push_back(unusableFile ? evaluateUnusableLaunchState(*unusableFile, store.stateFileURL())
+                                  : evaluateLaunchState(state, store.stateFileURL()));
     checks.push_back(checkCommandEngines());
     checks.push_back(checkPassiveAccessibility());
 

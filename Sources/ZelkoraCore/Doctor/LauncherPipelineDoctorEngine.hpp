@@ -22,7 +22,8 @@ struct Summary {
     std::string text;
 };
 
-// Scans the installed applications, loads the state (writing the defaults on a first run),
+// Scans the installed applications, loads the state (writing the defaults on a first run; an
+// unusable state file fails the state check),
 // probes the engines and the access, and summarizes the four checks.
 LaunchDoctorReport run(const LaunchStore& store);
 
@@ -30,6 +31,10 @@ LaunchDoctorCheck evaluateAppIndex(std::span<const IndexedApplication> allApps,
                                    std::span<const IndexedApplication> suiteApps, std::int64_t actionCount);
 LaunchDoctorCheck evaluateLaunchState(const LaunchPersistedState& state,
                                       const std::filesystem::path& fileURL);
+// The state check for a state file that exists but cannot be read or decoded: a failure that
+// names the reason, since the defaults in use would otherwise look healthy.
+LaunchDoctorCheck evaluateUnusableLaunchState(const LaunchStoreError& problem,
+                                              const std::filesystem::path& fileURL);
 LaunchDoctorCheck checkCommandEngines();
 LaunchDoctorCheck checkPassiveAccessibility();
 // The check for a known answer to the trust question.

@@ -16,6 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view stateFileName = "launch-state.json";
+// Far beyond any real state (a few kilobytes), small enough to hold in memory without harm.
+constexpr std::size_t maxStateFileBytes = std::size_t{64} << 20;
 
 // Snippet and shortcut identities are not secrets: when the secure source fails, a seeded
 // generator still gives distinct identifiers rather than no defaults at all.
@@ -71,35 +73,54 @@ LaunchStore::LaunchStore(std::optional<fs::path> directoryURL)
                                  : zelk::platform::applicationSupportDirectory() / "Halvero" / "Zelkora"),
       stateFileURL_(directoryURL_ / stateFileName) {}
 
-LaunchPersistedState LaunchStore::load() const {
-    const auto bytes = zelk::platform::readFile(stateFileURL_);
-    if (!bytes) {
+LaunchStoreError LaunchStore::unusable(const std::string& reason) const {
+    return LaunchStoreError(LaunchStoreError::Kind::stateFile, reason);
+}
+
+LaunchStore::Loaded LaunchStore::loadReporting() const {
+    std::optional<zelk::platform::FileError> readError;
+    // A second look covers a file that another program saved between our read and our create.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto bytes = zelk::platform::readRegularFile(stateFileURL_, maxStateFileBytes);
+        if (bytes) {
+            try {
+                return {decodeBackupJSON(*bytes), std::nullopt};
+            } catch (const LaunchStoreError& error) {
+                return {defaultState(), unusable(stateFileURL_.string() + ": " + error.detail())};
+            }
+        }
         // Only a file that is really absent is a first run; an unreadable one may hold the
         // user's snippets and must survive.
         if (bytes.error().code != ENOENT) {
-            return defaultState();
+            return {defaultState(), unusable(bytes.error().message)};
         }
+        readError = bytes.error();
         LaunchPersistedState state = defaultState();
-        if (zelk::platform::ensureDirectory(directoryURL_)) {
-            try {
-                (void)zelk::platform::writeFileAtomically(stateFileURL_, encodeBackupJSON(state));
-            } catch (const LaunchStoreError&) {
-            }
+        std::string encoded;
+        try {
+            encoded = encodeBackupJSON(state);
+        } catch (const LaunchStoreError&) {
+            return {std::move(state), std::nullopt};
         }
-        return state;
+        const auto created = zelk::platform::createFileExclusively(stateFileURL_, encoded, 0600);
+        // Other failures to write the defaults leave them in memory, as on a read-only home.
+        if (created || created.error().code != EEXIST) {
+            return {std::move(state), std::nullopt};
+        }
     }
-    try {
-        return decodeBackupJSON(*bytes);
-    } catch (const LaunchStoreError&) {
-        return defaultState();
-    }
+    // Something is there that cannot be opened, such as a link to nowhere.
+    return {defaultState(), unusable(readError ? readError->message : stateFileURL_.string())};
+}
+
+LaunchPersistedState LaunchStore::load() const {
+    return loadReporting().state;
 }
 
 void LaunchStore::setAsideUnusableStateFile() const {
-    const auto bytes = zelk::platform::readFile(stateFileURL_);
+    const auto bytes = zelk::platform::readRegularFile(stateFileURL_, maxStateFileBytes);
     if (!bytes) {
         if (bytes.error().code != ENOENT) {
-            // Unreadable content cannot be copied, but the file can still be moved out of the way.
+            // Unreadable content cannot be copied, but the entry can still be moved out of the way.
             std::error_code ec;
             fs::rename(stateFileURL_, unusedDamagedPath(directoryURL_), ec);
         }
@@ -108,22 +129,28 @@ void LaunchStore::setAsideUnusableStateFile() const {
     try {
         (void)decodeBackupJSON(*bytes);
     } catch (const LaunchStoreError&) {
-        (void)zelk::platform::writeFileAtomically(unusedDamagedPath(directoryURL_), *bytes);
+        // The copy holds the user's data: private, and never over another copy.
+        for (int tries = 0; tries < 8; ++tries) {
+            const auto kept = zelk::platform::createFileExclusively(unusedDamagedPath(directoryURL_), *bytes, 0600);
+            if (kept || kept.error().code != EEXIST) {
+                return;
+            }
+        }
     }
 }
 
-void LaunchStore::save(const LaunchPersistedState& state) const {
-    if (!zelk::platform::ensureDirectory(directoryURL_)) {
-        return;
-    }
+std::expected<void, LaunchStoreError> LaunchStore::save(const LaunchPersistedState& state) const {
     std::string bytes;
     try {
         bytes = encodeBackupJSON(state);
-    } catch (const LaunchStoreError&) {
-        return;
+    } catch (const LaunchStoreError& error) {
+        return std::unexpected(error);
     }
     setAsideUnusableStateFile();
-    (void)zelk::platform::writeFileAtomically(stateFileURL_, bytes);
+    if (auto written = zelk::platform::replaceFileAtomically(stateFileURL_, bytes, 0600); !written) {
+        return std::unexpected(LaunchStoreError(LaunchStoreError::Kind::stateFile, written.error().message));
+    }
+    return {};
 }
 
 void LaunchStore::exportBackup(const LaunchPersistedState& state, const fs::path& to) const {
@@ -137,18 +164,21 @@ void LaunchStore::exportBackup(const LaunchPersistedState& state, const fs::path
                                    "cannot create folder " + folder.string() + ": " + ec.message());
         }
     }
-    if (auto written = zelk::platform::writeFileAtomically(to, bytes); !written) {
+    // A backup holds the user's snippets: private unless the file it replaces says otherwise.
+    if (auto written = zelk::platform::replaceFileAtomically(to, bytes, 0600); !written) {
         throw LaunchStoreError(LaunchStoreError::Kind::fileSystem, written.error().message);
     }
 }
 
 LaunchPersistedState LaunchStore::importBackup(const fs::path& from) const {
-    const auto bytes = zelk::platform::readFile(from);
+    const auto bytes = zelk::platform::readRegularFile(from, maxStateFileBytes);
     if (!bytes) {
         throw LaunchStoreError(LaunchStoreError::Kind::fileSystem, bytes.error().message);
     }
     LaunchPersistedState state = decodeBackupJSON(*bytes);
-    save(state);
+    if (auto saved = save(state); !saved) {
+        throw saved.error();
+    }
     return state;
 }
 
@@ -187,9 +217,9 @@ std::string LaunchStore::encodeBackupJSON(const LaunchPersistedState& state) {
 }
 
 LaunchPersistedState LaunchStore::decodeBackupJSON(std::string_view bytes) {
-    const auto document = zelk::json::parse(bytes);
+    const auto document = zelk::json::parseExplained(bytes);
     if (!document) {
-        throw LaunchStoreError(LaunchStoreError::Kind::decoding, "not valid JSON");
+        throw LaunchStoreError(LaunchStoreError::Kind::decoding, "not valid JSON: " + document.error());
     }
     try {
         return LaunchPersistedState::fromJson(*document);

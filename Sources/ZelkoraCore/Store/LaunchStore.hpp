@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,15 +22,30 @@ public:
     const std::filesystem::path& directoryURL() const { return directoryURL_; }
     const std::filesystem::path& stateFileURL() const { return stateFileURL_; }
 
-    // Never fails. A missing file gets the defaults written; a file that cannot be read or decoded
-    // yields the defaults in memory and is left as it is.
+    // What a load found.
+    struct Loaded {
+        LaunchPersistedState state;
+        // Set when the state file exists but cannot be used: not a regular file, beyond 64 MiB,
+        // unreadable or not a valid state document. `state` is then the defaults and the file is
+        // left as it is; the error names the file and the reason.
+        std::optional<LaunchStoreError> unusableFile;
+    };
+
+    // Never fails. A missing file gets the defaults written (created 0600, and never over a
+    // state file that another program saved meanwhile: that one is read instead); a file that
+    // cannot be read or decoded yields the defaults in memory and is left as it is.
+    Loaded loadReporting() const;
+    // The state alone, for callers that need not tell the user about an unusable file.
     LaunchPersistedState load() const;
 
-    // Never fails; write failures are swallowed. A damaged state file about to be replaced is
-    // first kept beside itself as "launch-state.damaged-<UTC yyyyMMdd-HHmmss>.json".
-    void save(const LaunchPersistedState& state) const;
+    // Replaces the state file atomically (a new file is created 0600, an existing one keeps its
+    // permissions, a link is followed). A damaged state file about to be replaced is first kept
+    // beside itself as "launch-state.damaged-<UTC yyyyMMdd-HHmmss>.json". A failure to encode or
+    // write comes back as the error; the caller decides whether the user sees it.
+    [[nodiscard]] std::expected<void, LaunchStoreError> save(const LaunchPersistedState& state) const;
 
-    // Throw LaunchStoreError.
+    // Throw LaunchStoreError. An export target is replaced as save() replaces the state file; a
+    // directory, device, FIFO or socket there is refused. An import is saved before it returns.
     void exportBackup(const LaunchPersistedState& state, const std::filesystem::path& to) const;
     LaunchPersistedState importBackup(const std::filesystem::path& from) const;
 
@@ -43,6 +59,7 @@ public:
 
 private:
     void setAsideUnusableStateFile() const;
+    LaunchStoreError unusable(const std::string& reason) const;
 
     std::filesystem::path directoryURL_;
     std::filesystem::path stateFileURL_;

@@ -9,10 +9,10 @@ struct ZelkLanguage;
 
 namespace zelkora {
 
-// Why an export, an import or a backup coding failed.
+// Why an export, an import, a backup coding or the state file failed.
 class LaunchStoreError : public std::exception {
 public:
-    enum class Kind { encoding, decoding, fileSystem };
+    enum class Kind { encoding, decoding, fileSystem, stateFile };
 
     LaunchStoreError(Kind kind, std::string detail);
 

@@ -1,8 +1,13 @@
 #include "ZelkPlatform/Files/FileIO.hpp"
 
 #include <cerrno>
+#include <fstream>
+#include <functional>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -132,6 +137,151 @@ TEST(ReadFile, ChunkedReadingStopsWhenAsked) {
     EXPECT_LT(bytes, 300000u);
     EXPECT_EQ(readFileInChunks(home.path() / "none", [](std::string_view) { return true; }).error().code,
               ENOENT);
+}
+
+// Sets the umask for the lifetime of the object.
+class ScopedUmask {
+  public:
+    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+  private:
+    mode_t previous_;
+};
+
+// A bound Unix socket at `path`, as a running program leaves one.
+void makeSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+// Every shape that is not a regular file is refused without blocking and without being read.
+TEST(ReadRegularFile, RefusesWhatIsNotASmallRegularFile) {
+    TempHome home;
+    const fs::path dir = home.path();
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder");
+    fs::create_symlink("/dev/zero", dir / "zero");
+    makeSocket(dir / "socket");
+    {
+        std::ofstream sparse(dir / "huge");
+    }
+    fs::resize_file(dir / "huge", 1025); // sparse: nothing is written
+    struct Case {
+        const char* name;
+        int code;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"fifo", EINVAL, "not a regular file but a FIFO"},
+        {"folder", EISDIR, "not a regular file but a directory"},
+        {"zero", EINVAL, "not a regular file but a device"},
+        {"socket", EINVAL, "not a regular file but a socket"},
+        {"huge", EFBIG, "larger than 1024 bytes"},
+        {"absent", ENOENT, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto read = readRegularFile(dir / c.name, 1024);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().code, c.code);
+        EXPECT_NE(read.error().message.find((dir / c.name).string() + ": " + c.reason), std::string::npos)
+            << read.error().message;
+    }
+    zelk::testing::writeTextFile(dir / "small", std::string(1024, 'x'));
+    fs::create_symlink(dir / "small", dir / "link");
+    EXPECT_EQ(readRegularFile(dir / "link", 1024).value(), std::string(1024, 'x'));
+}
+
+TEST(CreateExclusively, NeverReplacesWhatIsAlreadyThere) {
+    TempHome home;
+    ScopedUmask umask(022);
+    const fs::path file = home.path() / "new/state.json";
+    ASSERT_TRUE(createFileExclusively(file, "first", 0600));
+    EXPECT_EQ(modeOf(file), 0600u);
+    fs::create_symlink(home.path() / "nowhere", home.path() / "dangling");
+    for (const fs::path& taken : {file, home.path() / "dangling"}) {
+        const auto again = createFileExclusively(taken, "second", 0600);
+        ASSERT_FALSE(again) << taken;
+        EXPECT_EQ(again.error().code, EEXIST);
+    }
+    EXPECT_EQ(readFile(file).value(), "first");
+    EXPECT_FALSE(fs::exists(home.path() / "nowhere"));
+    EXPECT_EQ(namesIn(file.parent_path()), std::vector<std::string>{"state.json"});
+}
+
+TEST(ReplaceFile, NewFilesArePrivateAndReplacedFilesKeepTheirMode) {
+    TempHome home;
+    ScopedUmask umask(022);
+    const fs::path file = home.path() / "backup.json";
+    ASSERT_TRUE(replaceFileAtomically(file, "one", 0600));
+    EXPECT_EQ(modeOf(file), 0600u);
+    fs::permissions(file, fs::perms(0640));
+    ASSERT_TRUE(replaceFileAtomically(file, "two", 0600));
+    EXPECT_EQ(modeOf(file), 0640u);
+    EXPECT_EQ(readFile(file).value(), "two");
+}
+
+// A link is followed: the file it names is replaced in its own folder and the link stays.
+TEST(ReplaceFile, FollowsLinksToTheFileTheyName) {
+    TempHome home;
+    const fs::path real = zelk::testing::writeTextFile(home.path() / "dotfiles/state.json", "old");
+    fs::permissions(real, fs::perms(0640));
+    fs::create_directories(home.path() / "links");
+    fs::create_symlink("../dotfiles/state.json", home.path() / "links/first");
+    fs::create_symlink(home.path() / "links/first", home.path() / "links/second");
+    const auto written = replaceFileAtomically(home.path() / "links/second", "new", 0600);
+    ASSERT_TRUE(written) << written.error().message;
+    EXPECT_EQ(fs::weakly_canonical(*written), fs::weakly_canonical(real));
+    EXPECT_TRUE(fs::is_symlink(home.path() / "links/first"));
+    EXPECT_TRUE(fs::is_symlink(home.path() / "links/second"));
+    EXPECT_EQ(readFile(real).value(), "new");
+    EXPECT_EQ(modeOf(real), 0640u);
+    EXPECT_EQ(namesIn(home.path() / "links"), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(namesIn(home.path() / "dotfiles"), std::vector<std::string>{"state.json"});
+
+    fs::create_symlink("loop", home.path() / "loop");
+    EXPECT_EQ(replaceFileAtomically(home.path() / "loop", "x", 0600).error().code, ELOOP);
+}
+
+TEST(ReplaceFile, RefusesDirectoriesDevicesFifosAndSockets) {
+    TempHome home;
+    const fs::path dir = home.path();
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder/inside");
+    fs::create_symlink("/dev/null", dir / "null");
+    makeSocket(dir / "socket");
+    struct Case {
+        fs::path target;
+        fs::path shownAs;
+        const char* reason;
+        std::function<bool()> untouched;
+    };
+    const std::vector<Case> cases = {
+        {dir / "fifo", dir / "fifo", "a FIFO", [&] { return fs::is_fifo(dir / "fifo"); }},
+        {dir / "folder", dir / "folder", "a directory", [&] { return fs::exists(dir / "folder/inside"); }},
+        {dir / "null", "/dev/null", "a device",
+         [&] { return fs::is_symlink(dir / "null") && fs::is_character_file("/dev/null"); }},
+        {dir / "socket", dir / "socket", "a socket", [&] { return fs::is_socket(dir / "socket"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        const auto written = replaceFileAtomically(c.target, "data", 0600);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().message,
+                  "cannot replace " + c.shownAs.string() + ": not a regular file but " + c.reason);
+        EXPECT_TRUE(c.untouched());
+    }
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{".cache", ".config", ".local", "fifo", "folder", "null",
+                                                      "socket"}));
 }
 
 TEST(AppendToFile, CreatesThenAppends) {

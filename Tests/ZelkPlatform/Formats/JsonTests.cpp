@@ -128,11 +128,19 @@ TEST(JsonWriter, NonFiniteNumbersThrow) {
     }
 }
 
+// Arrays nested `levels` deep, built in memory (the parser refuses such text).
+Value nestedArrays(int levels) {
+    Value value = Value::array();
+    for (int i = 1; i < levels; ++i) {
+        Value outer = Value::array();
+        outer.push_back(std::move(value));
+        value = std::move(outer);
+    }
+    return value;
+}
+
 TEST(JsonWriter, RefusesNestingThatWouldExhaustTheStack) {
-    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    auto value = parse(deep);
-    ASSERT_TRUE(value);
-    EXPECT_THROW(write(*value, Style::compactSorted), EncodeError);
+    EXPECT_THROW(write(nestedArrays(100000), Style::compactSorted), EncodeError);
     const std::string fine = std::string(500, '[') + std::string(500, ']');
     EXPECT_EQ(write(*parse(fine), Style::compactOrdered), fine);
 }
@@ -144,6 +152,33 @@ TEST(JsonWriter, WrittenTextParsesBackToTheSameValue) {
         auto back = parse(write(value, style));
         ASSERT_TRUE(back);
         EXPECT_EQ(write(*back, Style::compactSorted), write(value, Style::compactSorted));
+    }
+}
+
+// The parser reads back the deepest document the writer writes and refuses one level more, and
+// brackets inside strings do not count.
+TEST(JsonParse, RefusesNestingDeeperThanTheWriterWrites) {
+    const std::string deepest = write(nestedArrays(1001), Style::compactSorted);
+    EXPECT_TRUE(parse(deepest).has_value());
+    EXPECT_THROW(write(nestedArrays(1002), Style::compactSorted), EncodeError);
+    const std::string brackets = "[\"" + std::string(5000, '[') + "\\\"{\"]";
+    EXPECT_TRUE(parse(brackets).has_value()) << brackets.substr(0, 20);
+    struct Case {
+        std::string text;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"[" + deepest + "]", "nested deeper than 1000 levels"},
+        {std::string(50000, '[') + std::string(50000, ']'), "nested deeper than 1000 levels"},
+        {std::string(200000, '{'), "nested deeper than 1000 levels"},
+        {"{\"a\":" + std::string(2000, '[') + std::string(2000, ']') + "}", "nested deeper than 1000 levels"},
+        {"{ n", "parse error at line 1, column 4"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseExplained(c.text);
+        ASSERT_FALSE(parsed.has_value()) << c.text.substr(0, 20);
+        EXPECT_NE(parsed.error().find(c.reason), std::string::npos) << parsed.error();
+        EXPECT_FALSE(parse(c.text).has_value());
     }
 }
 

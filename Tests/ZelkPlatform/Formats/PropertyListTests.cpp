@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -119,6 +121,99 @@ TEST(PropertyList, DamagedFilesGiveNothing) {
     };
     for (const auto& bytes : damaged) {
         EXPECT_FALSE(parsePropertyList(bytes)) << bytes.size();
+    }
+}
+
+// Arrays nested `levels` deep as XML: <plist><array><array>…</array></array></plist>.
+std::string nestedXml(std::size_t levels) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+    for (std::size_t i = 0; i < levels; ++i) {
+        xml += "<array>";
+    }
+    for (std::size_t i = 0; i < levels; ++i) {
+        xml += "</array>";
+    }
+    return xml + "</plist>\n";
+}
+
+void appendBigEndian(std::string& out, std::uint64_t value, unsigned width) {
+    for (unsigned i = width; i-- > 0;) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+// A binary property list written by hand: object i is an array holding the objects `refs(i)`
+// names (refs of 4 bytes, offsets of 4), object 0 the root.
+std::string handmadeBinary(std::size_t objects, const std::function<std::vector<std::uint32_t>(std::size_t)>& refs) {
+    std::string out = "bplist00";
+    std::vector<std::uint64_t> offsets;
+    for (std::size_t i = 0; i < objects; ++i) {
+        offsets.push_back(out.size());
+        const auto children = refs(i);
+        if (children.size() < 15) {
+            out.push_back(static_cast<char>(0xA0 | children.size()));
+        } else {
+            out.push_back(static_cast<char>(0xAF));
+            out.push_back(static_cast<char>(0x12));
+            appendBigEndian(out, children.size(), 4);
+        }
+        for (const auto child : children) {
+            appendBigEndian(out, child, 4);
+        }
+    }
+    const std::uint64_t table = out.size();
+    for (const auto offset : offsets) {
+        appendBigEndian(out, offset, 4);
+    }
+    out.append(6, '\0');
+    out.push_back(4); // offset size
+    out.push_back(4); // reference size
+    appendBigEndian(out, objects, 8);
+    appendBigEndian(out, 0, 8);
+    appendBigEndian(out, table, 8);
+    return out;
+}
+
+// Nothing a scanned folder holds may crash or stall the scan inside libplist, which recurses:
+// too deep, cyclic or exploding documents are damage, in both formats; real nesting still reads.
+TEST(PropertyList, DeepCyclicAndExplodingDocumentsAreDamage) {
+    constexpr std::uint32_t deep = 200000;
+    const auto chain = [](std::size_t levels) {
+        return [levels](std::size_t i) {
+            return i + 1 < levels ? std::vector<std::uint32_t>{static_cast<std::uint32_t>(i + 1)}
+                                  : std::vector<std::uint32_t>{};
+        };
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool readable;
+    };
+    const std::vector<Case> cases = {
+        {"XML, 200,000 nested arrays", nestedXml(deep), false},
+        {"binary, 200,000 nested arrays", handmadeBinary(deep, chain(deep)), false},
+        {"binary, an array holding itself", handmadeBinary(1, [](std::size_t) { return std::vector<std::uint32_t>{0}; }),
+         false},
+        {"binary, 64 levels of two references to the next", handmadeBinary(64, [](std::size_t i) {
+             return i + 1 < 64 ? std::vector<std::uint32_t>(2, static_cast<std::uint32_t>(i + 1))
+                               : std::vector<std::uint32_t>{};
+         }),
+         false},
+        {"XML, 500 nested arrays", nestedXml(500), true},
+        {"binary, 500 nested arrays", handmadeBinary(500, chain(500)), true},
+        {"binary, 1000 references to one shared array", handmadeBinary(2, [](std::size_t i) {
+             return i == 0 ? std::vector<std::uint32_t>(1000, 1) : std::vector<std::uint32_t>{};
+         }),
+         true},
+    };
+    TempHome home;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path bundle = home.path() / "Applications/Deep.app";
+        writeTextFile(bundle / "Contents/Info.plist", c.bytes);
+        const auto parsed = parsePropertyList(c.bytes);
+        EXPECT_EQ(parsed.has_value(), c.readable);
+        EXPECT_FALSE(readBundleInfo(bundle)) << "never a dictionary";
     }
 }
 

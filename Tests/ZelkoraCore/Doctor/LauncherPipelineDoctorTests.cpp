@@ -170,6 +170,32 @@ TEST(LauncherPipelineDoctor, RunCountsDesktopEntriesAndFamilyApps) {
     EXPECT_EQ(report.overallStatus, Severity::pass) << report.summary;
 }
 
+// The defaults in use for a state file that cannot be decoded must not look healthy.
+TEST(LauncherPipelineDoctor, AnUnusableStateFileFailsTheStoreCheckWithTheReason) {
+    zelk::testing::TempHome home;
+    zelk::testing::writeTextFile(home.dataHome() / "applications/org.example.Calc.desktop",
+                                 "[Desktop Entry]\nType=Application\nName=Calc\nExec=calc\n");
+    const LaunchStore store;
+    LaunchPersistedState state = LaunchStore::defaultState();
+    state.frecency["app:calc"] = FrecencyRecord{2, std::chrono::system_clock::now()};
+    std::string text = LaunchStore::encodeBackupJSON(state);
+    text.replace(text.find("\"count\" : 2"), 11, "\"count\" : 1.5");
+    zelk::testing::writeTextFile(store.stateFileURL(), text);
+
+    const auto report = LauncherPipelineDoctorEngine::run(store);
+    ASSERT_EQ(report.checks.size(), 4u);
+    const auto& check = report.checks[1];
+    EXPECT_EQ(check.id, "launch-store");
+    EXPECT_EQ(check.status, Severity::fail);
+    EXPECT_EQ(check.detail, "The launcher state file cannot be used: " + store.stateFileURL().string() +
+                                ": key \"count\" must be an integer. The defaults are in use; the file is kept "
+                                "as it is.");
+    EXPECT_EQ(check.remediation, "Repair or remove " + store.stateFileURL().string() + ", or import a backup.");
+    EXPECT_EQ(report.overallStatus, Severity::fail);
+    EXPECT_EQ(report.summary, "Critical (70/100) \u00b7 3 passed, 0 warning(s), 1 failed.");
+    EXPECT_EQ(zelk::testing::readTextFile(store.stateFileURL()), text);
+}
+
 TEST(LauncherPipelineDoctor, ReportCodingLeavesOutAbsentOptionalsAndRoundTrips) {
     LaunchDoctorReport report{Severity::warning, 90, "Warning", 2, 1, 6, {}, {}};
     report.checks.push_back({"a", "A", Severity::warning, "d", "fix it", std::nullopt});

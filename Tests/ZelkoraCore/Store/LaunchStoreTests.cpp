@@ -2,8 +2,19 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <set>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -81,7 +92,7 @@ TEST(LaunchStore, SaveThenLoadGivesTheSameStateInWholeSeconds) {
     LaunchPersistedState state = LaunchStore::decodeBackupJSON(readTextFile(fixture()));
     const auto instant = zelk::dateFromSecondsSince1970(1'766'000'000.75);
     state.frecency["web:g"] = FrecencyRecord{2, instant};
-    store.save(state);
+    ASSERT_TRUE(store.save(state));
     const LaunchPersistedState loaded = store.load();
     EXPECT_EQ(loaded.frecency.at("web:g").lastUsedAt, zelk::dateFromSecondsSince1970(1'766'000'000));
     state.frecency["web:g"].lastUsedAt = zelk::dateFromSecondsSince1970(1'766'000'000);
@@ -121,6 +132,191 @@ TEST(LaunchStore, UndecodableFilesGiveTheDefaultsAndStayUntouched) {
     }
 }
 
+mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+class ScopedUmask {
+  public:
+    explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(previous_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+  private:
+    mode_t previous_;
+};
+
+// Loads on another thread; a load that blocks (a FIFO read without a writer) is unblocked by
+// opening the FIFO's other end, so that the test reports the hang instead of hanging.
+LaunchStore::Loaded loadWithoutHanging(const LaunchStore& store) {
+    auto pending = std::async(std::launch::async, [&] { return store.loadReporting(); });
+    if (pending.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        const int writer = ::open(store.stateFileURL().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) {
+            ::close(writer);
+        }
+        ADD_FAILURE() << "loading the state blocked";
+    }
+    return pending.get();
+}
+
+// A row per shape of a state file that exists but cannot be used. Running as root, permission
+// bits stop no read, so "unreadable" is a folder in the file's place or text that is not UTF-8.
+// Each is reported with the file and the reason, gives the defaults, and is left exactly as it is.
+TEST(LaunchStore, UnusableStateFilesAreReportedAndKept) {
+    std::string wrongValue = readTextFile(fixture());
+    wrongValue.replace(wrongValue.find("\"count\" : 3"), 11, "\"count\" : 1.5");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    auto writing = [](std::string text) { return [text](const fs::path& file) { writeTextFile(file, text); }; };
+    const std::vector<Case> cases = {
+        {"wrong value", writing(wrongValue), "key \"count\" must be an integer"},
+        {"nested 50,000", writing("{\"config\":" + std::string(50000, '[') + std::string(50000, ']') + "}"),
+         "nested deeper than 1000 levels"},
+        {"bad UTF-8", writing("{\"config\":\"caf\xe9\"}"), "not valid JSON"},
+        {"FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "not a regular file but a FIFO"},
+        {"link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+         "not a regular file but a device"},
+        {"folder", [](const fs::path& file) { fs::create_directories(file); },
+         "not a regular file but a directory"},
+        {"beyond 64 MiB",
+         [](const fs::path& file) {
+             { std::ofstream create(file); }
+             fs::resize_file(file, (std::uintmax_t{64} << 20) + 1); // sparse
+         },
+         "larger than 67108864 bytes"},
+        {"link to nowhere", [](const fs::path& file) { fs::create_symlink("nowhere.json", file); },
+         "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const LaunchStore store;
+        fs::create_directories(store.directoryURL());
+        c.make(store.stateFileURL());
+        const auto before = fs::symlink_status(store.stateFileURL()).type();
+        const auto bytesBefore =
+            fs::is_regular_file(store.stateFileURL()) && fs::file_size(store.stateFileURL()) < 1000000
+                ? readTextFile(store.stateFileURL())
+                : std::string();
+
+        const auto loaded = loadWithoutHanging(store);
+        ASSERT_TRUE(loaded.unusableFile.has_value());
+        EXPECT_EQ(loaded.unusableFile->kind(), LaunchStoreError::Kind::stateFile);
+        const std::string text = loaded.unusableFile->description(zelk::ZelkLanguage::en);
+        EXPECT_NE(text.find(store.stateFileURL().string()), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_EQ(loaded.state.snippets.size(), 6u);
+        EXPECT_EQ(fs::symlink_status(store.stateFileURL()).type(), before);
+        if (!bytesBefore.empty()) {
+            EXPECT_EQ(readTextFile(store.stateFileURL()), bytesBefore);
+        }
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(store.directoryURL())) {
+            ++entries;
+        }
+        EXPECT_EQ(entries, 1u) << "nothing is written beside it";
+    }
+}
+
+TEST(LaunchStore, StateFilesAndBackupsArePrivateWhateverTheUmask) {
+    TempHome home;
+    ScopedUmask umask(022);
+    const LaunchStore store;
+    (void)store.load();
+    EXPECT_EQ(modeOf(store.stateFileURL()), 0600u);
+
+    const fs::path backup = home.path() / "backups/zelkora.json";
+    store.exportBackup(store.load(), backup);
+    EXPECT_EQ(modeOf(backup), 0600u);
+    // A file the user opened up on purpose stays as open as it was.
+    fs::permissions(backup, fs::perms(0640));
+    fs::permissions(store.stateFileURL(), fs::perms(0640));
+    store.exportBackup(store.load(), backup);
+    ASSERT_TRUE(store.save(store.load()));
+    EXPECT_EQ(modeOf(backup), 0640u);
+    EXPECT_EQ(modeOf(store.stateFileURL()), 0640u);
+
+    writeTextFile(store.stateFileURL(), "damaged");
+    ASSERT_TRUE(store.save(LaunchStore::defaultState()));
+    const auto copies = damagedCopies(store.directoryURL());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(modeOf(copies.front()), 0600u);
+}
+
+// Watches a folder and, the moment a temporary file for the state file appears there, moves a
+// saved state into place, as another program saving at that moment would. Owns its thread.
+class SaveWhenATemporaryFileAppears {
+  public:
+    SaveWhenATemporaryFileAppears(const fs::path& folder, const fs::path& prepared, const fs::path& target)
+        : inotify_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)), stop_(::eventfd(0, EFD_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(inotify_, folder.c_str(), IN_CREATE), 0);
+        thread_ = std::thread([this, prepared, target] { watch(prepared, target); });
+    }
+    ~SaveWhenATemporaryFileAppears() {
+        const std::uint64_t one = 1;
+        EXPECT_EQ(::write(stop_, &one, sizeof one), static_cast<ssize_t>(sizeof one));
+        thread_.join();
+        ::close(inotify_);
+        ::close(stop_);
+    }
+    SaveWhenATemporaryFileAppears(const SaveWhenATemporaryFileAppears&) = delete;
+    SaveWhenATemporaryFileAppears& operator=(const SaveWhenATemporaryFileAppears&) = delete;
+
+  private:
+    void watch(const fs::path& prepared, const fs::path& target) {
+        pollfd fds[2] = {{inotify_, POLLIN, 0}, {stop_, POLLIN, 0}};
+        // The event is queued when the file is created, before the load returns and asks to
+        // stop, so pending events are always handled first.
+        while (::poll(fds, 2, -1) > 0) {
+            if ((fds[0].revents & POLLIN) == 0) {
+                return;
+            }
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t got = ::read(inotify_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && std::string_view(event->name).starts_with(".launch-state.json.tmp")) {
+                    ::rename(prepared.c_str(), target.c_str());
+                    return;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    int inotify_;
+    int stop_;
+    std::thread thread_;
+};
+
+// Another program's save that lands while a first run writes its defaults always survives, and
+// the first run then uses it. Repeated, since either side may win a single round.
+TEST(LaunchStore, AFirstRunNeverReplacesAStateSavedMeanwhile) {
+    TempHome home;
+    const std::string saved = readTextFile(fixture());
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        const LaunchStore store(home.path() / ("round-" + std::to_string(round)));
+        const fs::path prepared = writeTextFile(home.path() / "prepared.json", saved);
+        fs::create_directories(store.directoryURL());
+        LaunchStore::Loaded loaded;
+        {
+            SaveWhenATemporaryFileAppears other(store.directoryURL(), prepared, store.stateFileURL());
+            loaded = store.loadReporting();
+        }
+        ASSERT_EQ(readTextFile(store.stateFileURL()), saved);
+        EXPECT_FALSE(loaded.unusableFile.has_value());
+    }
+}
+
 TEST(LaunchStore, AnUnknownLanguageCodeKeepsTheRestOfTheState) {
     for (const std::string language : {"\"xx-YY\"", "null", "\"system\"", "\" de \""}) {
         SCOPED_TRACE(language);
@@ -144,7 +340,7 @@ TEST(LaunchStore, TheFirstSaveKeepsADamagedFileBesideItself) {
     writeTextFile(store.stateFileURL(), damaged);
     LaunchPersistedState state = store.load();
     state.snippets.resize(1);
-    store.save(state);
+    ASSERT_TRUE(store.save(state));
 
     const auto copies = damagedCopies(store.directoryURL());
     ASSERT_EQ(copies.size(), 1u);
@@ -155,7 +351,7 @@ TEST(LaunchStore, TheFirstSaveKeepsADamagedFileBesideItself) {
     EXPECT_EQ(store.load(), state);
 
     // Later saves over a good file keep no more copies.
-    store.save(state);
+    ASSERT_TRUE(store.save(state));
     EXPECT_EQ(damagedCopies(store.directoryURL()).size(), 1u);
 }
 
@@ -169,20 +365,24 @@ TEST(LaunchStore, AnUnreadableStateFileIsNeitherReplacedOnLoadNorLostOnSave) {
     EXPECT_EQ(state.snippets.size(), 6u);
     EXPECT_TRUE(fs::is_directory(store.stateFileURL()));
 
-    store.save(state);
+    ASSERT_TRUE(store.save(state));
     EXPECT_EQ(store.load(), state);
     const auto copies = damagedCopies(store.directoryURL());
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(readTextFile(copies.front() / "inside.txt"), "keep me");
 }
 
-TEST(LaunchStore, LoadAndSaveSurviveAFolderThatCannotBeCreated) {
+TEST(LaunchStore, LoadSurvivesAFolderThatCannotBeCreatedAndSaveReportsIt) {
     TempHome home;
     writeTextFile(home.path() / "blocker", "a file where a folder should be");
     const LaunchStore store(home.path() / "blocker/Zelkora");
     const auto state = store.load();
     EXPECT_EQ(state.snippets.size(), 6u);
-    store.save(state);
+    const auto saved = store.save(state);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().kind(), LaunchStoreError::Kind::stateFile);
+    EXPECT_NE(saved.error().detail().find((home.path() / "blocker").string()), std::string::npos)
+        << saved.error().detail();
     EXPECT_TRUE(fs::is_regular_file(home.path() / "blocker"));
 }
 
