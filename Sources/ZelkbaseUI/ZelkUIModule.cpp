@@ -1,0 +1,22 @@
+#include "ZelkbaseUI/ZelkUIModule.hpp"
+
+#include <mutex>
+
+#include <QQmlEngine>
+
+namespace zelk::ui {
+namespace {
+
+// Types are registered process-wide, so several engines (tests open many) register them once.
+void registerTypes() {}
+
+}  // namespace
+
+void installZelkUIModule(QQmlEngine& engine) {
+    static std::once_flag once;
+    std::call_once(once, registerTypes);
+    // The module lives in the library's resources as qrc:/Zelk/UI; Qt 6.4 finds it by import path.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+}  // namespace zelk::ui
