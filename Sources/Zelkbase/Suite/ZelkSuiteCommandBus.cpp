@@ -128,20 +128,17 @@ Result launchFailedResult(const ZelkSuiteCommandEnvelope& envelope, const std::s
                   text("Could not open " + app + ".", app + " açılamadı.")};
 }
 
-ZelkSuiteCommandEnvelope makeEnvelope(ZelkSuiteCommandKind kind, ZelkSuiteApp from, ZelkSuiteApp to,
-                                      std::optional<std::int32_t> targetPID,
-                                      std::optional<std::string> targetName,
-                                      std::optional<std::string> payload) {
+ZelkSuiteCommandEnvelope makeEnvelope(const ZelkSuiteCommandRequest& request) {
     // Without a secure random source the nil identifier still names a valid command; receivers
     // key nothing on it.
     return ZelkSuiteCommandEnvelope{crypto::Uuid::random().value_or(crypto::Uuid{}),
                                     std::chrono::system_clock::now(),
-                                    from,
-                                    to,
-                                    kind,
-                                    targetPID,
-                                    std::move(targetName),
-                                    std::move(payload)};
+                                    request.from,
+                                    request.to,
+                                    request.kind,
+                                    request.targetPID,
+                                    request.targetName,
+                                    request.payload};
 }
 
 bool isInvalidProcess(std::optional<std::int32_t> targetPID) {
@@ -316,7 +313,8 @@ Result ZelkSuiteCommandBus::State::deliverInteractive(const ZelkSuiteCommandEnve
             return notDeliveredResult(envelope);
         }
         if (activationFlag(envelope.kind, bringToFront)) {
-            target.launch();
+            // The command is delivered already; a sibling that does not come forward fails nothing.
+            static_cast<void>(target.launch());
         }
         return dispatchedResult(envelope, Transport::makeLiveDaemonSilentIPC());
     }
@@ -328,23 +326,22 @@ Result ZelkSuiteCommandBus::State::deliverInteractive(const ZelkSuiteCommandEnve
         return notDeliveredResult(envelope);
     }
     if (const auto opened = target.openInstalled(); !opened) {
-        return launchFailedResult(envelope, opened.error());
+        return launchFailedResult(envelope, opened.error().what());
     }
     return dispatchedResult(envelope, Transport::makeGuiLaunch());
 }
 
-std::future<Result> ZelkSuiteCommandBus::execute(
-    ZelkSuiteCommandKind kind, ZelkSuiteApp from, ZelkSuiteApp to, std::optional<std::int32_t> targetPID,
-    std::optional<std::string> targetName, std::optional<std::string> payload, bool launchIfNeeded,
-    bool bringToFront, const std::vector<std::string>& extraCLISearchDirectories, double timeoutSeconds) {
-    if (isInvalidProcess(targetPID)) {
+std::future<Result> ZelkSuiteCommandBus::execute(const ZelkSuiteCommandRequest& request) {
+    if (isInvalidProcess(request.targetPID)) {
         return readyFuture(invalidProcessResult());
     }
-    const auto envelope = makeEnvelope(kind, from, to, targetPID, std::move(targetName), std::move(payload));
-    if (!kind.isHeadlessFeature()) {
-        return readyFuture(state_->deliverInteractive(envelope, launchIfNeeded, bringToFront));
+    const auto envelope = makeEnvelope(request);
+    if (!request.kind.isHeadlessFeature()) {
+        return readyFuture(
+            state_->deliverInteractive(envelope, request.launchIfNeeded, request.bringToFront));
     }
-    auto tool = ZelkSuiteCLIBridge::runCLI(envelope, extraCLISearchDirectories, timeoutSeconds);
+    auto tool =
+        ZelkSuiteCLIBridge::runCLI(envelope, request.extraCLISearchDirectories, request.timeoutSeconds);
     if (tool.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         if (auto result = tool.get()) {
             return readyFuture(std::move(*result));
@@ -361,17 +358,15 @@ std::future<Result> ZelkSuiteCommandBus::execute(
     });
 }
 
-bool ZelkSuiteCommandBus::send(ZelkSuiteCommandKind kind, ZelkSuiteApp from, ZelkSuiteApp to,
-                               std::optional<std::int32_t> targetPID, std::optional<std::string> targetName,
-                               std::optional<std::string> payload, bool launchIfNeeded, bool bringToFront) {
-    if (isInvalidProcess(targetPID)) {
+bool ZelkSuiteCommandBus::send(const ZelkSuiteCommandRequest& request) {
+    if (isInvalidProcess(request.targetPID)) {
         return false;
     }
-    const auto envelope = makeEnvelope(kind, from, to, targetPID, std::move(targetName), std::move(payload));
-    if (!kind.isHeadlessFeature()) {
-        return state_->deliverInteractive(envelope, launchIfNeeded, bringToFront).succeeded;
+    const auto envelope = makeEnvelope(request);
+    if (!request.kind.isHeadlessFeature()) {
+        return state_->deliverInteractive(envelope, request.launchIfNeeded, request.bringToFront).succeeded;
     }
-    if (ZelkSuiteCLIBridge::invocation(envelope) && to.cliExecutableURL({})) {
+    if (ZelkSuiteCLIBridge::invocation(envelope) && request.to.cliExecutableURL({})) {
         if (ZelkSuiteCLIBridge::refusedArgument(envelope)) {
             return false;
         }
@@ -381,7 +376,7 @@ bool ZelkSuiteCommandBus::send(ZelkSuiteCommandKind kind, ZelkSuiteApp from, Zel
         }).detach();
         return true;
     }
-    return to.isRunning() && state_->handOver(envelope);
+    return request.to.isRunning() && state_->handOver(envelope);
 }
 
 } // namespace zelk

@@ -231,21 +231,27 @@ TEST(ZelkSuiteCommandBusSession, SiblingOwningItsBusNameRunsAndIsActivatedOnlyFo
     {
         FakeSibling sibling(teva.bundleIdentifier());
         EXPECT_TRUE(teva.isRunning());
-        const auto overlay = bus.execute(K::tevaToggleShelf, A::zelkMoro, teva, std::nullopt, std::nullopt,
-                                         std::nullopt, false, true, {}, 10)
+        const auto overlay = bus.execute({.kind = K::tevaToggleShelf,
+                                          .from = A::zelkMoro,
+                                          .to = teva,
+                                          .bringToFront = true,
+                                          .timeoutSeconds = 10})
                                  .get();
         EXPECT_EQ(overlay.transport, ZelkSuiteCommandTransport::makeLiveDaemonSilentIPC());
         ASSERT_TRUE(waitUntil([&] { return sibling.count(commandName) == 1; }));
         EXPECT_TRUE(bus.consumePendingCommand(teva, std::chrono::system_clock::now(), 25));
 
-        const auto window = bus.execute(K::tevaOpenPath, A::zelkMoro, teva, std::nullopt, std::nullopt,
-                                        "/srv", false, true, {}, 10)
+        const auto window = bus.execute({.kind = K::tevaOpenPath,
+                                         .from = A::zelkMoro,
+                                         .to = teva,
+                                         .payload = "/srv",
+                                         .bringToFront = true,
+                                         .timeoutSeconds = 10})
                                 .get();
         EXPECT_TRUE(window.succeeded);
         EXPECT_EQ(window.summary, "Dispatched tevaOpenPath to ZelkTeva.");
         ASSERT_TRUE(waitUntil([&] { return sibling.activations() == 1; }));
-        EXPECT_TRUE(bus.send(K::tevaOpenPath, A::zelkMoro, teva, std::nullopt, std::nullopt, std::nullopt,
-                             false, false));
+        EXPECT_TRUE(bus.send({.kind = K::tevaOpenPath, .from = A::zelkMoro, .to = teva}));
         ASSERT_TRUE(waitUntil([&] { return sibling.count(commandName) == 3; }));
         EXPECT_EQ(sibling.activations(), 1) << "neither the overlay nor bringToFront=false activates";
     }
@@ -256,8 +262,12 @@ TEST(ZelkSuiteCommandBusSession, HeadlessCommandIsHandedSilentlyToARunningSiblin
     TempHome home;
     ZelkSuiteCommandBus bus;
     FakeSibling jalo(A(A::zelkJalo).bundleIdentifier());
-    const auto result = bus.execute(K::jaloMuteAllActive, A::zelkMoro, A::zelkJalo, std::nullopt,
-                                    std::nullopt, std::nullopt, true, true, {}, 10)
+    const auto result = bus.execute({.kind = K::jaloMuteAllActive,
+                                     .from = A::zelkMoro,
+                                     .to = A::zelkJalo,
+                                     .launchIfNeeded = true,
+                                     .bringToFront = true,
+                                     .timeoutSeconds = 10})
                             .get();
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.summary, "Sent jaloMuteAllActive silently to running ZelkJalo.");

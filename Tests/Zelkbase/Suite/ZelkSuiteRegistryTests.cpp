@@ -113,11 +113,21 @@ TEST(ZelkSuiteApp, LaunchStartsTheBundleExecutableOrReportsWhyNot) {
     const fs::path mark = home.path() / "started";
     ScopedEnv markEnv("ZELK_FAKE_SIBLING_MARK", mark.string());
     const ZelkSuiteApp nora = ZelkSuiteApp::zelkNora;
-    EXPECT_FALSE(nora.launch()); // neither running nor installed
+    using Reason = ZelkSuiteAppError::Reason;
+    const auto absent = nora.launch(); // neither running nor installed
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.error().reason(), Reason::notInstalled);
+    EXPECT_EQ(absent.error().app(), nora);
+    EXPECT_STREQ(absent.error().what(), "ZelkNora is not installed");
+    EXPECT_EQ(absent.error().description(ZelkLanguage::tr), "ZelkNora kurulu değil");
 
     makeBundle(nora, "fake-sibling", std::nullopt, false); // a bundle without Info.plist
-    EXPECT_FALSE(nora.launch());
-    EXPECT_FALSE(nora.openInstalled());
+    const auto plist = nora.userBundlePath() / "Contents/Info.plist";
+    for (const auto& failed : {nora.launch(), nora.openInstalled()}) {
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.error().reason(), Reason::missingExecutable);
+        EXPECT_EQ(failed.error().what(), "no CFBundleExecutable in " + plist.string());
+    }
 
     makeBundle(nora);
     EXPECT_TRUE(nora.launch());
