@@ -199,6 +199,19 @@ TEST(ZelkAppLogger, EntriesCarryTheVersionOfTheirMoment) {
     EXPECT_NE(entries[0].id, entries[1].id);
 }
 
+TEST(ZelkAppLogger, BrokenUtf8InAnyFieldIsWrittenAsReplacementCharacters) {
+    TempHome home;
+    ZelkAppLogger logger("Broken", home.path() / "logs", 4096, 5,
+                         [] { return ZelkAppVersion{"1.\xff", "7\xC3"}; });
+    logger.info("saved \xE2\x82 file", "cat\xC0\xAF");
+    const auto entries = logger.recentEntries(5, ZelkLogLevel::debug);
+    ASSERT_EQ(entries.size(), 1u) << readTextFile(logger.currentLogFileURL());
+    EXPECT_EQ(entries[0].message, "saved \uFFFD file");
+    EXPECT_EQ(entries[0].category, "cat\uFFFD\uFFFD");
+    EXPECT_EQ(entries[0].version, "1.\uFFFD");
+    EXPECT_EQ(entries[0].build, "7\uFFFD");
+}
+
 TEST(ZelkAppLogger, FailedWriteLosesTheEntryWithOneLineOnStandardError) {
     TempHome home;
     // A file where the log folder should be: the folder can never be created.
