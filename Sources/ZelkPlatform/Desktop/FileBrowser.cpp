@@ -5,6 +5,7 @@
 
 #include <systemd/sd-bus.h>
 
+#include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
 
 namespace zelk::platform {
@@ -13,21 +14,13 @@ namespace {
 // A file manager that hangs must not hold up the caller for long.
 constexpr std::uint64_t kCallTimeoutMicroseconds = 2'000'000;
 
+bool isPlainInUri(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+           c == '_' || c == '.' || c == '~';
+}
+
 std::string fileUri(const std::filesystem::path& path) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (unsigned char c : path.string()) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
-                           c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            uri += static_cast<char>(c);
-        } else {
-            uri += '%';
-            uri += hex[c >> 4];
-            uri += hex[c & 0xF];
-        }
-    }
-    return uri;
+    return "file://" + crypto::percentEncoded(path.string(), isPlainInUri);
 }
 
 } // namespace

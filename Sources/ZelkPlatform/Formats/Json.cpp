@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "ZelkPlatform/Formats/Iso8601.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 
@@ -19,10 +20,8 @@ constexpr double kFixedFrom = 1e-4;
 constexpr int kMaxDepth = 1000;
 
 void appendHexEscape(std::string& out, unsigned char c) {
-    static constexpr char hex[] = "0123456789abcdef";
     out += "\\u00";
-    out.push_back(hex[c >> 4]);
-    out.push_back(hex[c & 0xF]);
+    out += crypto::hexLower(&c, 1);
 }
 
 void writeValidString(std::string& out, std::string_view text) {
