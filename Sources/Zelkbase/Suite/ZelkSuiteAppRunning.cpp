@@ -3,8 +3,8 @@
 #include <string>
 #include <system_error>
 
+#include "ZelkPlatform/Bus/SessionBusConnection.hpp"
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
-#include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
 #include "ZelkPlatform/Formats/PropertyList.hpp"
 
 // The members that look at running processes and the session bus live apart from the registry
