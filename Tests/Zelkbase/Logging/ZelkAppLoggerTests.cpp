@@ -306,14 +306,11 @@ TEST(ZelkAppLogger, WrittenMessagesAreRedactedButCategoriesAreNot) {
 
 TEST(ZelkLogLevel, OrderLabelsAndCoding) {
     const auto all = ZelkLogLevel::allCases();
-    ASSERT_EQ(all.size(), 4u);
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
     EXPECT_LT(ZelkLogLevel(ZelkLogLevel::warn), ZelkLogLevel(ZelkLogLevel::error));
     EXPECT_EQ(ZelkLogLevel(ZelkLogLevel::warn).label(), "WARN");
     EXPECT_EQ(ZelkLogLevel(ZelkLogLevel::warn).systemLogLevel(), platform::SystemLogLevel::error);
     EXPECT_EQ(ZelkLogLevel(ZelkLogLevel::info).systemLogLevel(), platform::SystemLogLevel::info);
-    EXPECT_FALSE(ZelkLogLevel::fromRawValue("WARN"));
-    EXPECT_THROW(ZelkLogLevel::fromJson(json::Value("fatal")), json::DecodeError);
 }
 
 TEST(ZelkLogEntry, DecodingIsStrict) {

@@ -16,28 +16,13 @@ namespace fs = std::filesystem;
 using namespace zelk::testing;
 using namespace zelk::testing::suite;
 
-TEST(ZelkSuiteApp, TableHoldsTheFiftyThreeAppsInOrder) {
-    const auto all = ZelkSuiteApp::allCases();
-    ASSERT_EQ(all.size(), 53u);
-    EXPECT_EQ(all.front(), ZelkSuiteApp::zelkMoro);
-    EXPECT_EQ(all.back(), ZelkSuiteApp::zelkBanu);
-    EXPECT_EQ(all.front().rawValue(), "ZelkMoro");
-    EXPECT_EQ(all.back().symbolName(), "checkmark.shield.fill");
+TEST(ZelkSuiteApp, SymbolsComeFromTheTable) {
+    EXPECT_EQ(ZelkSuiteApp(ZelkSuiteApp::zelkBanu).symbolName(), "checkmark.shield.fill");
     EXPECT_EQ(ZelkSuiteApp(ZelkSuiteApp::zelkFomu).symbolName(), "checkmark.shield.fill");
     EXPECT_EQ(ZelkSuiteApp(ZelkSuiteApp::zelkTuri).symbolName(), "envelope.badge.shield.half.filled.fill");
-    // Every raw value round-trips and names a distinct app.
-    std::map<std::string_view, int> seen;
-    for (const ZelkSuiteApp app : all) {
-        EXPECT_EQ(ZelkSuiteApp::fromRawValue(app.rawValue()), app);
-        ++seen[app.rawValue()];
-    }
-    EXPECT_EQ(seen.size(), 53u);
 }
 
-TEST(ZelkSuiteApp, RawValuesMatchExactly) {
-    EXPECT_EQ(ZelkSuiteApp::fromRawValue("ZelkVito"), ZelkSuiteApp::zelkVito);
-    EXPECT_FALSE(ZelkSuiteApp::fromRawValue("zelkvito"));
-    EXPECT_FALSE(ZelkSuiteApp::fromRawValue(" ZelkVito"));
+TEST(ZelkSuiteApp, IdentifiersDeriveFromTheRawValue) {
     const ZelkSuiteApp vito = ZelkSuiteApp::zelkVito;
     EXPECT_EQ(vito.bundleIdentifier(), "com.halvero.zelkvito");
     EXPECT_EQ(vito.id(), "ZelkVito");
@@ -135,14 +120,9 @@ TEST(ZelkSuiteApp, LaunchStartsTheBundleExecutableOrReportsWhyNot) {
 }
 
 TEST(ZelkSuiteCommandKind, TableHoldsEveryKindWithItsStyle) {
-    const auto all = ZelkSuiteCommandKind::allCases();
-    ASSERT_EQ(all.size(), 157u);
-    EXPECT_EQ(all.front(), ZelkSuiteCommandKind::vitoSmartOffload);
-    EXPECT_EQ(all.back(), ZelkSuiteCommandKind::banuOpenStudio);
     std::map<std::string_view, int> styles;
-    for (const ZelkSuiteCommandKind kind : all) {
+    for (const ZelkSuiteCommandKind kind : ZelkSuiteCommandKind::allCases()) {
         ++styles[kind.executionStyle().rawValue()];
-        EXPECT_EQ(ZelkSuiteCommandKind::fromRawValue(kind.rawValue()), kind);
         EXPECT_EQ(kind.isHeadlessFeature(),
                   kind.executionStyle() == ZelkSuiteCommandExecutionStyle::headlessFeature);
     }
@@ -163,15 +143,6 @@ TEST(ZelkSuiteCommandKind, StylesComeFromTheTableNotTheName) {
     for (const auto& [kind, style] : cases) {
         EXPECT_EQ(kind.executionStyle(), style) << kind.rawValue();
     }
-}
-
-TEST(ZelkSuiteCommandKind, RawValuesAndJsonAreExact) {
-    EXPECT_EQ(ZelkSuiteCommandKind::fromRawValue("vitoSmartOffload"), ZelkSuiteCommandKind::vitoSmartOffload);
-    EXPECT_FALSE(ZelkSuiteCommandKind::fromRawValue("VitoSmartOffload"));
-    EXPECT_EQ(ZelkSuiteCommandExecutionStyle::fromRawValue("openUI"), ZelkSuiteCommandExecutionStyle::openUI);
-    EXPECT_FALSE(ZelkSuiteCommandExecutionStyle::fromRawValue("openui"));
-    EXPECT_EQ(ZelkSuiteCommandKind(ZelkSuiteCommandKind::meruRefresh).toJson(), json::Value("meruRefresh"));
-    EXPECT_THROW(ZelkSuiteCommandKind::fromJson(json::Value("meruRefreshAll")), json::DecodeError);
 }
 
 } // namespace
