@@ -72,6 +72,15 @@ int appendArgument(sd_bus_message* message, const BusArgument& argument) {
         argument);
 }
 
+BusError movedAway(std::string operation) {
+    return BusError(std::move(operation), "connection moved away");
+}
+
+int sendAndFlush(sd_bus* bus, sd_bus_message* message) {
+    const int r = sd_bus_send(bus, message, nullptr);
+    return r < 0 ? r : sd_bus_flush(bus);
+}
+
 int pollTimeoutMs(sd_bus* bus) {
     std::uint64_t until = 0;
     if (sd_bus_get_timeout(bus, &until) < 0 || until == UINT64_MAX) {
@@ -139,7 +148,17 @@ struct SessionBusConnection::State {
         return message;
     }
 
-    std::expected<MessagePtr, BusError> call(const BusMethodCall& method, std::chrono::microseconds timeout) const {
+    // A moved-from connection has no state: every call on it fails the same way.
+    static std::expected<MessagePtr, BusError> call(const State* state, const BusMethodCall& method,
+                                                    std::chrono::microseconds timeout) {
+        if (state == nullptr) {
+            return std::unexpected(movedAway("call " + methodName(method)));
+        }
+        return state->callReturningReply(method, timeout);
+    }
+
+    std::expected<MessagePtr, BusError> callReturningReply(const BusMethodCall& method,
+                                                           std::chrono::microseconds timeout) const {
         auto message = newCall(method);
         if (!message) {
             return std::unexpected(std::move(message.error()));
@@ -176,7 +195,7 @@ std::expected<void, BusError> SessionBusConnection::emitSignal(const std::string
                                                                const std::vector<std::string>& arguments) {
     const std::string operation = "emit " + interface + "." + member;
     if (!state_) {
-        return std::unexpected(BusError(operation, "connection moved away"));
+        return std::unexpected(movedAway(operation));
     }
     sd_bus_message* raw = nullptr;
     int r = sd_bus_message_new_signal(state_->bus, &raw, path.c_str(), interface.c_str(), member.c_str());
@@ -185,10 +204,7 @@ std::expected<void, BusError> SessionBusConnection::emitSignal(const std::string
         r = sd_bus_message_append_basic(raw, 's', it->c_str());
     }
     if (r >= 0) {
-        r = sd_bus_send(state_->bus, raw, nullptr);
-    }
-    if (r >= 0) {
-        r = sd_bus_flush(state_->bus);
+        r = sendAndFlush(state_->bus, raw);
     }
     if (r < 0) {
         return std::unexpected(BusError(operation, errnoText(r)));
@@ -198,10 +214,7 @@ std::expected<void, BusError> SessionBusConnection::emitSignal(const std::string
 
 std::expected<void, BusError> SessionBusConnection::call(const BusMethodCall& method,
                                                          std::chrono::microseconds timeout) {
-    if (!state_) {
-        return std::unexpected(BusError("call " + methodName(method), "connection moved away"));
-    }
-    auto reply = state_->call(method, timeout);
+    auto reply = State::call(state_.get(), method, timeout);
     if (!reply) {
         return std::unexpected(std::move(reply.error()));
     }
@@ -210,10 +223,7 @@ std::expected<void, BusError> SessionBusConnection::call(const BusMethodCall& me
 
 std::expected<bool, BusError> SessionBusConnection::callForBool(const BusMethodCall& method,
                                                                 std::chrono::microseconds timeout) {
-    if (!state_) {
-        return std::unexpected(BusError("call " + methodName(method), "connection moved away"));
-    }
-    auto reply = state_->call(method, timeout);
+    auto reply = State::call(state_.get(), method, timeout);
     if (!reply) {
         return std::unexpected(std::move(reply.error()));
     }
@@ -228,7 +238,7 @@ std::expected<bool, BusError> SessionBusConnection::callForBool(const BusMethodC
 std::expected<void, BusError> SessionBusConnection::send(const BusMethodCall& method) {
     const std::string operation = "send " + methodName(method);
     if (!state_) {
-        return std::unexpected(BusError(operation, "connection moved away"));
+        return std::unexpected(movedAway(operation));
     }
     auto message = state_->newCall(method);
     if (!message) {
@@ -236,10 +246,7 @@ std::expected<void, BusError> SessionBusConnection::send(const BusMethodCall& me
     }
     int r = sd_bus_message_set_expect_reply(message->get(), 0);
     if (r >= 0) {
-        r = sd_bus_send(state_->bus, message->get(), nullptr);
-    }
-    if (r >= 0) {
-        r = sd_bus_flush(state_->bus);
+        r = sendAndFlush(state_->bus, message->get());
     }
     if (r < 0) {
         return std::unexpected(BusError(operation, errnoText(r)));
@@ -258,7 +265,7 @@ std::expected<bool, BusError> SessionBusConnection::nameHasOwner(const std::stri
 
 std::expected<void, BusError> SessionBusConnection::addMatch(const std::string& matchRule, SignalHandler handler) {
     if (!state_) {
-        return std::unexpected(BusError("subscribe to " + matchRule, "connection moved away"));
+        return std::unexpected(movedAway("subscribe to " + matchRule));
     }
     auto match = std::make_unique<State::Match>();
     match->handler = std::move(handler);

@@ -7,9 +7,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Files/Folders.hpp"
-#include "ZelkPlatform/Base/MainExecutor.hpp"
+#include "ZelkPlatform/Formats/JsonDocument.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 #include "Zelkbase/Process/ZelkDetachedTask.hpp"
 #include "Zelkbase/Suite/ZelkSuiteCLIBridge.hpp"
@@ -38,18 +39,6 @@ struct ZelkSuiteCommandBus::State {
 };
 
 namespace {
-
-std::optional<ZelkSuiteCommandEnvelope> decodeEnvelope(const std::string& bytes) {
-    const auto document = json::parse(bytes);
-    if (!document) {
-        return std::nullopt;
-    }
-    try {
-        return ZelkSuiteCommandEnvelope::fromJson(*document);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
 std::string text(const std::string& en, const std::string& tr) {
     return zelkText(en, tr, ZelkLanguage::current());
@@ -190,7 +179,7 @@ ZelkSuiteCommandBus::State::read(ZelkSuiteApp app, Date now, double maxAgeSecond
     if (!bytes) {
         return std::nullopt;
     }
-    const auto envelope = decodeEnvelope(*bytes);
+    const auto envelope = json::decodeDocument<ZelkSuiteCommandEnvelope>(*bytes);
     if (!envelope || envelope->targetApp != app) {
         return std::nullopt;
     }
