@@ -34,8 +34,8 @@ struct ZelkSuiteCommandBus::State {
     // Writes the command file and, when that worked, announces it.
     bool handOver(const ZelkSuiteCommandEnvelope& envelope) const;
     ZelkSuiteCommandResult handOverHeadless(const ZelkSuiteCommandEnvelope& envelope) const;
-    ZelkSuiteCommandResult deliverInteractive(const ZelkSuiteCommandEnvelope& envelope, bool launchIfNeeded,
-                                              bool bringToFront) const;
+    ZelkSuiteCommandResult deliverInteractive(const ZelkSuiteCommandEnvelope& envelope,
+                                              const ZelkSuiteCommandRequest& request) const;
 };
 
 namespace {
@@ -295,19 +295,19 @@ Result ZelkSuiteCommandBus::State::handOverHeadless(const ZelkSuiteCommandEnvelo
 }
 
 Result ZelkSuiteCommandBus::State::deliverInteractive(const ZelkSuiteCommandEnvelope& envelope,
-                                                      bool launchIfNeeded, bool bringToFront) const {
+                                                      const ZelkSuiteCommandRequest& request) const {
     const ZelkSuiteApp target = envelope.targetApp;
     if (target.isRunning()) {
         if (!handOver(envelope)) {
             return notDeliveredResult(envelope);
         }
-        if (activationFlag(envelope.kind, bringToFront)) {
+        if (activationFlag(envelope.kind, request.bringToFront)) {
             // The command is delivered already; a sibling that does not come forward fails nothing.
             static_cast<void>(target.launch());
         }
         return dispatchedResult(envelope, Transport::makeLiveDaemonSilentIPC());
     }
-    if (!launchIfNeeded || !target.isInstalled()) {
+    if (!request.launchIfNeeded || !target.isInstalled()) {
         return notDeliveredResult(envelope);
     }
     // No notification: the sibling reads the file when its listener starts.
@@ -326,8 +326,7 @@ std::future<Result> ZelkSuiteCommandBus::execute(const ZelkSuiteCommandRequest& 
     }
     const auto envelope = makeEnvelope(request);
     if (!request.kind.isHeadlessFeature()) {
-        return readyFuture(
-            state_->deliverInteractive(envelope, request.launchIfNeeded, request.bringToFront));
+        return readyFuture(state_->deliverInteractive(envelope, request));
     }
     auto tool =
         ZelkSuiteCLIBridge::runCLI(envelope, request.extraCLISearchDirectories, request.timeoutSeconds);
@@ -353,7 +352,7 @@ bool ZelkSuiteCommandBus::send(const ZelkSuiteCommandRequest& request) {
     }
     const auto envelope = makeEnvelope(request);
     if (!request.kind.isHeadlessFeature()) {
-        return state_->deliverInteractive(envelope, request.launchIfNeeded, request.bringToFront).succeeded;
+        return state_->deliverInteractive(envelope, request).succeeded;
     }
     if (ZelkSuiteCLIBridge::invocation(envelope) && request.to.cliExecutableURL({})) {
         if (ZelkSuiteCLIBridge::refusedArgument(envelope)) {
