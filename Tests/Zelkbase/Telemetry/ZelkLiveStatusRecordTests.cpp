@@ -154,6 +154,9 @@ TEST(ZelkJaloLiveStatus, LimitsAndCounts) {
                                         {.id = "c", .isPlayingAudio = false, .isMuted = true, .volume = 1}}}
             .withLimits();
     EXPECT_EQ(mixer.masterVolume, 1);
+    const auto loud = ZelkJaloLiveStatus{.channels = {{.id = "x", .volume = 9, .rmsLevel = -1}}}.withLimits();
+    EXPECT_EQ(loud.channels[0].volume, 2);
+    EXPECT_EQ(loud.channels[0].rmsLevel, 0.0f);
     EXPECT_EQ(mixer.activePlayingCount(), 1);
     EXPECT_EQ(mixer.mutedCount(), 2);
     auto document = mixer.toJson();

@@ -51,6 +51,9 @@ ZelkJaloAudioAppItem ZelkJaloAudioAppItem::fromJson(const Value& value) {
 ZelkJaloLiveStatus ZelkJaloLiveStatus::withLimits() const {
     ZelkJaloLiveStatus status = *this;
     status.masterVolume = limited(masterVolume, 0, 1);
+    for (auto& channel : status.channels) {
+        channel = channel.withLimits();
+    }
     return status;
 }
 

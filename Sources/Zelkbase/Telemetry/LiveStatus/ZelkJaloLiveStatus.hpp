@@ -30,7 +30,7 @@ struct ZelkJaloAudioAppItem {
 
 // The audio mixer's live state, published as "zelkjalo-live.json".
 struct ZelkJaloLiveStatus {
-    // A copy that keeps masterVolume within 0...1.
+    // A copy that keeps masterVolume within 0...1 and every channel within its own limits.
     ZelkJaloLiveStatus withLimits() const;
 
     Date timestamp = {};
