@@ -1,20 +1,14 @@
 #include "ZelkPlatform/Desktop/FileBrowser.hpp"
 
-#include <atomic>
-#include <cstdint>
 #include <mutex>
-#include <poll.h>
 #include <stdexcept>
 #include <string>
-#include <sys/eventfd.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
 
-#include "ZelkPlatform/Files/UniqueFd.hpp"
+#include "Support/FakeBusPeer.hpp"
 
 namespace zelk::platform {
 namespace {
@@ -24,24 +18,15 @@ namespace {
 class FakeFileManager {
   public:
     FakeFileManager() {
-        if (sd_bus_open_user(&bus_) < 0) {
-            throw std::runtime_error("no session bus: run the D-Bus tests under scripts/with-services");
-        }
-        sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/FileManager1",
+        sd_bus* bus = peer_.bus();
+        sd_bus_add_object_vtable(bus, nullptr, "/org/freedesktop/FileManager1",
                                  "org.freedesktop.FileManager1", kVtable, this);
-        if (sd_bus_request_name(bus_, "org.freedesktop.FileManager1", 0) < 0) {
+        if (sd_bus_request_name(bus, "org.freedesktop.FileManager1", 0) < 0) {
             throw std::runtime_error("cannot own org.freedesktop.FileManager1");
         }
-        thread_ = std::thread([this] { serve(); });
+        peer_.start();
     }
-    ~FakeFileManager() {
-        stop_ = true;
-        const std::uint64_t one = 1;
-        while (::write(wake_.get(), &one, sizeof one) < 0 && errno == EINTR) {
-        }
-        thread_.join();
-        sd_bus_flush_close_unref(bus_);
-    }
+    ~FakeFileManager() { peer_.stop(); }
     FakeFileManager(const FakeFileManager&) = delete;
     FakeFileManager& operator=(const FakeFileManager&) = delete;
 
@@ -72,28 +57,15 @@ class FakeFileManager {
         return sd_bus_reply_method_return(message, "");
     }
 
-    void serve() {
-        while (!stop_) {
-            while (sd_bus_process(bus_, nullptr) > 0) {
-            }
-            pollfd fds[2] = {{sd_bus_get_fd(bus_), static_cast<short>(sd_bus_get_events(bus_)), 0},
-                             {wake_.get(), POLLIN, 0}};
-            ::poll(fds, 2, 1000);
-        }
-    }
-
     static constexpr sd_bus_vtable kVtable[] = {
         SD_BUS_VTABLE_START(0),
         SD_BUS_METHOD("ShowItems", "ass", "", &FakeFileManager::onShowItems, SD_BUS_VTABLE_UNPRIVILEGED),
         SD_BUS_VTABLE_END,
     };
 
-    sd_bus* bus_ = nullptr;
-    UniqueFd wake_{::eventfd(0, EFD_CLOEXEC)};
-    std::atomic<bool> stop_{false};
     mutable std::mutex lock_;
     std::vector<std::vector<std::string>> calls_;
-    std::thread thread_;
+    zelk::testing::FakeBusPeer peer_; // last: it goes first, and with it every callback
 };
 
 TEST(FileBrowser, ShowsTheFileThroughTheFileManagerWithAPercentEncodedUri) {
