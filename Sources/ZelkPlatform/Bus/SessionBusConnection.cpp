@@ -165,8 +165,8 @@ struct SessionBusConnection::State {
         }
         ScopedBusError error;
         sd_bus_message* reply = nullptr;
-        const int r = sd_bus_call(bus, message->get(), static_cast<std::uint64_t>(timeout.count()), &error.error,
-                                  &reply);
+        const int r = sd_bus_call(bus, message->get(), static_cast<std::uint64_t>(timeout.count()),
+                                  &error.error, &reply);
         MessagePtr owned(reply);
         if (r < 0) {
             return std::unexpected(BusError("call " + methodName(method), causeOf(r, error.error)));
@@ -263,7 +263,8 @@ std::expected<bool, BusError> SessionBusConnection::nameHasOwner(const std::stri
                        kNameQueryTimeout);
 }
 
-std::expected<void, BusError> SessionBusConnection::addMatch(const std::string& matchRule, SignalHandler handler) {
+std::expected<void, BusError> SessionBusConnection::addMatch(const std::string& matchRule,
+                                                             SignalHandler handler) {
     if (!state_) {
         return std::unexpected(movedAway("subscribe to " + matchRule));
     }

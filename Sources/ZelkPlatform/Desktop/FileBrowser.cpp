@@ -15,8 +15,8 @@ namespace {
 constexpr std::chrono::microseconds kCallTimeout = std::chrono::seconds(2);
 
 bool isPlainInUri(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
-           c == '_' || c == '.' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+           c == '-' || c == '_' || c == '.' || c == '~';
 }
 
 std::string fileUri(const std::filesystem::path& path) {

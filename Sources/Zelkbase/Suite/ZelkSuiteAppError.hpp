@@ -12,9 +12,9 @@ namespace zelk {
 class ZelkSuiteAppError : public std::exception {
   public:
     enum class Reason {
-        notInstalled,       // neither bundle path exists
-        missingExecutable,  // the bundle's Info.plist names no executable; detail is that file
-        launchFailed,       // the executable could not be started; detail is the system's reason
+        notInstalled,      // neither bundle path exists
+        missingExecutable, // the bundle's Info.plist names no executable; detail is that file
+        launchFailed,      // the executable could not be started; detail is the system's reason
     };
 
     ZelkSuiteAppError(ZelkSuiteApp app, Reason reason, std::string detail = {});

@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "ZelkPlatform/Bus/SessionBusConnection.hpp"
-#include "ZelkPlatform/Process/DetachedLaunch.hpp"
 #include "ZelkPlatform/Formats/PropertyList.hpp"
+#include "ZelkPlatform/Process/DetachedLaunch.hpp"
 
 // The members that look at running processes and the session bus live apart from the registry
 // table, so that a program listing the siblings does not link the bus client.

@@ -183,7 +183,7 @@ std::optional<HexColorInfo> parseHexColor(std::string_view input) {
     }
     return HexColorInfo{
         "#" + zelk::crypto::hexUpper(std::string{static_cast<char>(channel[0]), static_cast<char>(channel[1]),
-                                                  static_cast<char>(channel[2])}),
+                                                 static_cast<char>(channel[2])}),
         fmt::format("rgb({}, {}, {})", channel[0], channel[1], channel[2]),
         fmt::format("hsl({:.0f}°, {:.0f}%, {:.0f}%)", hue, saturation * 100, lightness * 100),
         fmt::format("Color(red: {:.3f}, green: {:.3f}, blue: {:.3f})", r, g, b),

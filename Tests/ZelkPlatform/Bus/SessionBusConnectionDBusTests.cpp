@@ -29,8 +29,9 @@ SessionBusConnection openBus() {
 TEST(SessionBusConnection, SignalsReachASubscriberWithTheirStringArguments) {
     auto listener = openBus();
     std::vector<std::vector<std::string>> received;
-    ASSERT_TRUE(listener.addMatch("type='signal',path='/com/halvero/Tests',interface='com.halvero.Tests'",
-                                  [&](const std::vector<std::string>& arguments) { received.push_back(arguments); }));
+    ASSERT_TRUE(
+        listener.addMatch("type='signal',path='/com/halvero/Tests',interface='com.halvero.Tests'",
+                          [&](const std::vector<std::string>& arguments) { received.push_back(arguments); }));
     // Moving the connection keeps its subscription working: the handler is owned, not borrowed.
     SessionBusConnection moved = std::move(listener);
 

@@ -201,8 +201,9 @@ TEST(ZelkAppLogger, EntriesCarryTheVersionOfTheirMoment) {
 
 TEST(ZelkAppLogger, BrokenUtf8InAnyFieldIsWrittenAsReplacementCharacters) {
     TempHome home;
-    ZelkAppLogger logger("Broken", home.path() / "logs", 4096, 5,
-                         [] { return ZelkAppVersion{"1.\xff", "7\xC3"}; });
+    ZelkAppLogger logger("Broken", home.path() / "logs", 4096, 5, [] {
+        return ZelkAppVersion{"1.\xff", "7\xC3"};
+    });
     logger.info("saved \xE2\x82 file", "cat\xC0\xAF");
     const auto entries = logger.recentEntries(5, ZelkLogLevel::debug);
     ASSERT_EQ(entries.size(), 1u) << readTextFile(logger.currentLogFileURL());

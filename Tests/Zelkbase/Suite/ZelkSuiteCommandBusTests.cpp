@@ -288,7 +288,11 @@ TEST_F(ZelkSuiteCommandBusTest, HeadlessKindWithoutToolHandsOverSilentlyOrGivesU
     EXPECT_EQ(absent.stderr, "ZelkNeva CLI is unavailable and ZelkNeva is not running.");
     EXPECT_EQ(absent.summary, "ZelkNeva CLI not found and app is not running in background.");
     EXPECT_FALSE(fs::exists(bus.commandFile(A::zelkNeva)));
-    EXPECT_FALSE(bus.send({.kind = K::nevaNextTrack, .from = A::zelkMoro, .to = A::zelkNeva, .launchIfNeeded = true, .bringToFront = true}));
+    EXPECT_FALSE(bus.send({.kind = K::nevaNextTrack,
+                           .from = A::zelkMoro,
+                           .to = A::zelkNeva,
+                           .launchIfNeeded = true,
+                           .bringToFront = true}));
 
     RunningSibling neva(A::zelkNeva);
     const auto delivered = run(bus, K::nevaNextTrack, A::zelkNeva, true, true);
@@ -342,7 +346,8 @@ TEST_F(ZelkSuiteCommandBusTest, InstalledSiblingIsOpenedAfterTheFileIsWritten) {
     EXPECT_TRUE(fs::exists(bus.commandFile(A::zelkVito)));
     EXPECT_TRUE(center->posted().empty()); // the sibling finds the file when it starts
     EXPECT_TRUE(waitUntil([&] { return fs::exists(mark); }));
-    EXPECT_TRUE(bus.send({.kind = K::vitoToggleHUD, .from = A::zelkMoro, .to = A::zelkVito, .launchIfNeeded = true}));
+    EXPECT_TRUE(
+        bus.send({.kind = K::vitoToggleHUD, .from = A::zelkMoro, .to = A::zelkVito, .launchIfNeeded = true}));
 }
 
 TEST_F(ZelkSuiteCommandBusTest, SiblingThatCannotStartIsReportedAsAFailure) {
@@ -351,7 +356,11 @@ TEST_F(ZelkSuiteCommandBusTest, SiblingThatCannotStartIsReportedAsAFailure) {
     EXPECT_FALSE(result.succeeded);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.summary, "Could not open ZelkVito.");
-    EXPECT_FALSE(bus.send({.kind = K::vitoOpenDiskLab, .from = A::zelkMoro, .to = A::zelkVito, .launchIfNeeded = true, .bringToFront = true}));
+    EXPECT_FALSE(bus.send({.kind = K::vitoOpenDiskLab,
+                           .from = A::zelkMoro,
+                           .to = A::zelkVito,
+                           .launchIfNeeded = true,
+                           .bringToFront = true}));
 }
 
 TEST_F(ZelkSuiteCommandBusTest, NeitherRunningNorInstalledIsNotDelivered) {
@@ -361,7 +370,11 @@ TEST_F(ZelkSuiteCommandBusTest, NeitherRunningNorInstalledIsNotDelivered) {
     EXPECT_EQ(result.stderr, "ZelkVito is not installed or unavailable.");
     EXPECT_EQ(result.summary, "ZelkVito is not installed.");
     EXPECT_EQ(result.transport, ZelkSuiteCommandTransport::makeUnavailable());
-    EXPECT_FALSE(bus.send({.kind = K::vitoOpenDiskLab, .from = A::zelkMoro, .to = A::zelkVito, .launchIfNeeded = true, .bringToFront = true}));
+    EXPECT_FALSE(bus.send({.kind = K::vitoOpenDiskLab,
+                           .from = A::zelkMoro,
+                           .to = A::zelkVito,
+                           .launchIfNeeded = true,
+                           .bringToFront = true}));
 }
 
 TEST_F(ZelkSuiteCommandBusTest, SendStartsTheToolInTheBackground) {
@@ -370,7 +383,8 @@ TEST_F(ZelkSuiteCommandBusTest, SendStartsTheToolInTheBackground) {
     installTool(home.path() / ".local/bin", "zelkmeru-cli");
     EXPECT_TRUE(bus.send({.kind = K::meruRefresh, .from = A::zelkMoro, .to = A::zelkMeru}));
     EXPECT_TRUE(waitUntil([&] { return fs::exists(log) && readTextFile(log) == "status\n--json\n"; }));
-    EXPECT_FALSE(bus.send({.kind = K::epoSwitchProfile, .from = A::zelkMoro, .to = A::zelkEpo, .payload = "--rm"}));
+    EXPECT_FALSE(
+        bus.send({.kind = K::epoSwitchProfile, .from = A::zelkMoro, .to = A::zelkEpo, .payload = "--rm"}));
 }
 
 TEST_F(ZelkSuiteCommandBusTest, SummariesFollowTheInterfaceLanguage) {

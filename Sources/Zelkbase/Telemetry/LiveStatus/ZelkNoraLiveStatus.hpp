@@ -13,8 +13,8 @@ namespace zelk {
 // The task app's day overview, published as "zelknora-live.json". Decoding is tolerant like the
 // focus app's: only timestamp and senderPID are required, and a present frame must be complete.
 struct ZelkNoraLiveStatus {
-    // A copy within the limits: the five counts at least 0, dailyCapacityMinutes at least 30, nextBestTaskMinutes at
-    // least 5.
+    // A copy within the limits: the five counts at least 0, dailyCapacityMinutes at least 30,
+    // nextBestTaskMinutes at least 5.
     ZelkNoraLiveStatus withLimits() const;
 
     Date timestamp = {};

@@ -135,7 +135,8 @@ ZelkVitoLiveStatus ZelkVitoLiveStatus::fromJson(const Value& value) {
         .frozenAppCount = requireInt64(o, "frozenAppCount"),
         .frozenPIDs = requireInt32s(o, "frozenPIDs"),
         .reclaimedFromFrozenBytes = requireInt64(o, "reclaimedFromFrozenBytes"),
-        .offloadProgress = progress ? std::optional(ZelkVitoOffloadLiveProgress::fromJson(*progress)) : std::nullopt,
+        .offloadProgress =
+            progress ? std::optional(ZelkVitoOffloadLiveProgress::fromJson(*progress)) : std::nullopt,
     };
 }
 
