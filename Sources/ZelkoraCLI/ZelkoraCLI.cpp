@@ -53,10 +53,10 @@ struct Context {
     std::ostream& err;
 };
 
-// Outside text (arguments, state, bundle information) may hold broken UTF-8; the JSON writer
-// refuses it, and a terminal shows it as garbage, so it is repaired before it is written.
+// Outside text (arguments, state, bundle information) may hold broken UTF-8: the JSON output is
+// written in the writer's replacing mode, and plain lines are repaired where they are printed.
 json::Value text(std::string_view value) {
-    return json::Value(zelk::unicode::repairUtf8(value));
+    return json::Value(std::string(value));
 }
 
 std::string joined(std::span<const std::string> words) {
@@ -100,7 +100,7 @@ LaunchPersistedState loadState(const LaunchStore& store, Context& context,
 void printJson(Context& context, const json::Value& document) {
     std::string line;
     try {
-        line = json::write(document, json::Style::compactSorted);
+        line = json::write(document, json::Style::compactSorted, json::InvalidUtf8::replace);
     } catch (const json::EncodeError& error) {
         throw Failure{"cannot write the JSON output: " + error.message};
     }
@@ -123,7 +123,7 @@ int fail(const std::string& message, bool json, std::ostream& out, std::ostream&
         object["ok"] = false;
         object["summary"] = text(message);
         try {
-            out << json::write(object, json::Style::compactSorted) << '\n';
+            out << json::write(object, json::Style::compactSorted, json::InvalidUtf8::replace) << '\n';
             return 1;
         } catch (const json::EncodeError&) {
             // Fall through to the plain message: it still tells the user what went wrong.
@@ -468,11 +468,7 @@ Payload Payload::from(const LaunchDoctorReport& report) {
 json::Value Payload::toJson() const {
     json::Value list = json::Value::array();
     for (const auto& check : checks) {
-        json::Value entry = check.toJson();
-        for (auto& [key, value] : entry.items()) {
-            value = text(value.get<std::string>());
-        }
-        list.push_back(std::move(entry));
+        list.push_back(check.toJson());
     }
     json::Value object = json::Value::object();
     object["ok"] = ok;

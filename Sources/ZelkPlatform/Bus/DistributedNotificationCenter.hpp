@@ -59,12 +59,4 @@ class LoopbackNotificationCenter final : public DistributedNotificationCenter {
     std::unique_ptr<State> state_;
 };
 
-// Whether some connection of the session bus owns `busName`; false without a bus.
-bool sessionBusNameHasOwner(const std::string& busName);
-
-// Asks the owner of `busName` to show itself (org.freedesktop.Application.Activate on the object
-// path made from the name, "com.halvero.zelkvito" -> "/com/halvero/zelkvito"), without waiting
-// for an answer. False when the request could not be sent.
-bool activateSessionBusApplication(const std::string& busName);
-
 } // namespace zelk::platform

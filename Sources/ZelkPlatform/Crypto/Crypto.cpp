@@ -26,6 +26,23 @@ struct MdCtxDeleter {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
 
+constexpr char kHexLower[] = "0123456789abcdef";
+constexpr char kHexUpper[] = "0123456789ABCDEF";
+
+void appendHex(std::string& out, const char (&digits)[17], std::uint8_t byte) {
+    out.push_back(digits[byte >> 4]);
+    out.push_back(digits[byte & 0xF]);
+}
+
+std::string hex(const char (&digits)[17], std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        appendHex(out, digits, static_cast<std::uint8_t>(c));
+    }
+    return out;
+}
+
 int hexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -73,12 +90,42 @@ std::array<std::uint8_t, 16> md5(std::string_view bytes) {
 }
 
 std::string hexLower(const std::uint8_t* data, std::size_t size) {
-    static constexpr char hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(size * 2);
     for (std::size_t i = 0; i < size; ++i) {
-        out.push_back(hex[data[i] >> 4]);
-        out.push_back(hex[data[i] & 0xF]);
+        appendHex(out, kHexLower, data[i]);
+    }
+    return out;
+}
+
+std::string hexLower(std::string_view bytes) {
+    return hex(kHexLower, bytes);
+}
+
+std::string hexUpper(std::string_view bytes) {
+    return hex(kHexUpper, bytes);
+}
+
+std::optional<std::uint8_t> hexByte(char high, char low) {
+    const int h = hexValue(high);
+    const int l = hexValue(low);
+    if (h < 0 || l < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(h << 4 | l);
+}
+
+std::string percentEncoded(std::string_view text, bool (*keep)(unsigned char)) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (keep(c)) {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            appendHex(out, kHexUpper, c);
+        }
     }
     return out;
 }
@@ -170,27 +217,24 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
             ++i;
             continue;
         }
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
-        if (high < 0 || low < 0) {
+        const auto value = hexByte(text[i], text[i + 1]);
+        if (!value) {
             return std::nullopt;
         }
-        uuid.bytes[byte++] = static_cast<std::uint8_t>(high << 4 | low);
+        uuid.bytes[byte++] = *value;
         i += 2;
     }
     return uuid;
 }
 
 std::string Uuid::string() const {
-    static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(36);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) {
             out.push_back('-');
         }
-        out.push_back(hex[bytes[i] >> 4]);
-        out.push_back(hex[bytes[i] & 0xF]);
+        appendHex(out, kHexUpper, bytes[i]);
     }
     return out;
 }

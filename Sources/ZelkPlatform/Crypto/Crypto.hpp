@@ -18,7 +18,16 @@ std::array<std::uint8_t, 16> md5(std::string_view bytes);
 std::string sha256Hex(std::string_view bytes);
 std::string sha512Hex(std::string_view bytes);
 std::string md5Hex(std::string_view bytes);
+
+// The one hexadecimal coding of the system: two digits a byte.
 std::string hexLower(const std::uint8_t* data, std::size_t size);
+std::string hexLower(std::string_view bytes);
+std::string hexUpper(std::string_view bytes);
+// The byte two hexadecimal digits (either case) stand for; nullopt for any other character.
+std::optional<std::uint8_t> hexByte(char high, char low);
+
+// `text` with every byte for which `keep` is false written as "%XX" (upper-case digits).
+std::string percentEncoded(std::string_view text, bool (*keep)(unsigned char));
 
 // Streaming SHA-256 of a file's bytes (read in chunks); nullopt when the file cannot be read.
 std::optional<std::string> sha256HexOfFile(const std::string& path);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "ZelkPlatform/Formats/Iso8601.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 
@@ -19,16 +20,11 @@ constexpr double kFixedFrom = 1e-4;
 constexpr int kMaxDepth = 1000;
 
 void appendHexEscape(std::string& out, unsigned char c) {
-    static constexpr char hex[] = "0123456789abcdef";
     out += "\\u00";
-    out.push_back(hex[c >> 4]);
-    out.push_back(hex[c & 0xF]);
+    out += crypto::hexLower(&c, 1);
 }
 
-void writeString(std::string& out, const std::string& text) {
-    if (!unicode::isValidUtf8(text)) {
-        throw EncodeError("cannot write a JSON string that is not valid UTF-8");
-    }
+void writeValidString(std::string& out, std::string_view text) {
     out.push_back('"');
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
@@ -68,6 +64,16 @@ void writeString(std::string& out, const std::string& text) {
     out.push_back('"');
 }
 
+void writeString(std::string& out, const std::string& text, InvalidUtf8 invalidUtf8) {
+    if (unicode::isValidUtf8(text)) {
+        writeValidString(out, text);
+    } else if (invalidUtf8 == InvalidUtf8::replace) {
+        writeValidString(out, unicode::repairUtf8(text));
+    } else {
+        throw EncodeError("cannot write a JSON string that is not valid UTF-8");
+    }
+}
+
 // The shortest text that reads back to the same double, in the layout of Swift's description
 // with a trailing ".0" left off.
 void writeDouble(std::string& out, double value) {
@@ -94,8 +100,9 @@ template <typename Integer> void writeInteger(std::string& out, Integer value) {
 
 class Writer {
   public:
-    explicit Writer(Style style)
-        : sorted_(style != Style::compactOrdered), pretty_(style == Style::prettySorted) {}
+    Writer(Style style, InvalidUtf8 invalidUtf8)
+        : sorted_(style != Style::compactOrdered), pretty_(style == Style::prettySorted),
+          invalidUtf8_(invalidUtf8) {}
 
     void write(const Value& value, int depth) {
         if (depth > kMaxDepth) {
@@ -119,7 +126,7 @@ class Writer {
             writeDouble(out, value.get<double>());
             break;
         case Value::value_t::string:
-            writeString(out, value.get_ref<const std::string&>());
+            writeString(out, value.get_ref<const std::string&>(), invalidUtf8_);
             break;
         case Value::value_t::array:
             writeArray(value, depth);
@@ -185,7 +192,7 @@ class Writer {
             }
             first = false;
             newline(depth + 1);
-            writeString(out, *key);
+            writeString(out, *key, invalidUtf8_);
             out += pretty_ ? " : " : ":";
             write(*member, depth + 1);
         }
@@ -195,6 +202,7 @@ class Writer {
 
     bool sorted_;
     bool pretty_;
+    InvalidUtf8 invalidUtf8_;
 };
 
 // Counts the brackets outside strings. Depth 0 is the top-level value, as for the writer, so the
@@ -319,8 +327,8 @@ Date dateOf(const Value& value, std::string_view what, DateCoding coding) {
 
 } // namespace
 
-std::string write(const Value& value, Style style) {
-    Writer writer(style);
+std::string write(const Value& value, Style style, InvalidUtf8 invalidUtf8) {
+    Writer writer(style, invalidUtf8);
     writer.write(value, 0);
     return std::move(writer.out);
 }

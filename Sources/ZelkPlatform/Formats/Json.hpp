@@ -25,13 +25,18 @@ enum class Style {
     compactOrdered, // declaration (insertion) order, no spaces, "\/": status and command files
 };
 
-// Writes a value. Strings must be valid UTF-8 (the writer throws EncodeError otherwise; callers
-// that take outside text repair it first with zelk::unicode::repairUtf8). Non-ASCII is written as
-// UTF-8, control characters as \uXXXX (with the short forms \b \f \n \r \t). Integral numbers are
-// written without a fraction; other doubles in the shortest form that reads back exactly; NaN and
-// infinity throw EncodeError, as does nesting deeper than 1000 levels. Empty arrays and objects are
-// written "[]" and "{}".
-std::string write(const Value& value, Style style);
+// What the writer does with a string (value or key) that is not valid UTF-8.
+enum class InvalidUtf8 {
+    reject,  // throw EncodeError: the text was ours and a broken one is a fault
+    replace, // write each ill-formed sequence as U+FFFD: for documents that carry outside text
+};
+
+// Writes a value. Strings must be valid UTF-8 unless `invalidUtf8` says to replace what is not.
+// Non-ASCII is written as UTF-8, control characters as \uXXXX (with the short forms \b \f \n \r
+// \t). Integral numbers are written without a fraction; other doubles in the shortest form that
+// reads back exactly; NaN and infinity throw EncodeError, as does nesting deeper than 1000 levels.
+// Empty arrays and objects are written "[]" and "{}".
+std::string write(const Value& value, Style style, InvalidUtf8 invalidUtf8 = InvalidUtf8::reject);
 
 struct DecodeError : std::exception {
     explicit DecodeError(std::string message) : message(std::move(message)) {}

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ZelkPlatform/Base/EnumTable.hpp"
+
 namespace zelk {
 namespace {
 
@@ -24,37 +26,30 @@ constexpr std::array<PaletteRow, 9> paletteRows{{
     {"deepCyan", 0x38E8FF},
 }};
 
-constexpr std::array<ZelkProductPalette, 9> paletteCases{
-    ZelkProductPalette::deepViolet, ZelkProductPalette::deepCrimson, ZelkProductPalette::deepAmber,
-    ZelkProductPalette::deepEmerald, ZelkProductPalette::deepCobalt, ZelkProductPalette::deepIndigo,
-    ZelkProductPalette::deepAbyss,  ZelkProductPalette::deepCoral,   ZelkProductPalette::deepCyan,
-};
+constexpr auto kTable = platform::EnumTable<ZelkProductPalette, 9>::fromRows(paletteRows, &PaletteRow::raw);
 
 } // namespace
 
-std::string_view ZelkProductPalette::rawValue() const { return paletteRows[value].raw; }
-
-std::optional<ZelkProductPalette> ZelkProductPalette::fromRawValue(std::string_view raw) {
-    for (const ZelkProductPalette palette : paletteCases) {
-        if (palette.rawValue() == raw) {
-            return palette;
-        }
-    }
-    return std::nullopt;
+std::string_view ZelkProductPalette::rawValue() const {
+    return kTable.rawValue(*this);
 }
 
-std::span<const ZelkProductPalette> ZelkProductPalette::allCases() { return paletteCases; }
+std::optional<ZelkProductPalette> ZelkProductPalette::fromRawValue(std::string_view raw) {
+    return kTable.fromRawValue(raw);
+}
+
+std::span<const ZelkProductPalette> ZelkProductPalette::allCases() {
+    return kTable.allCases();
+}
 
 ZelkRGBA ZelkProductPalette::accentColor() const { return ZelkRGBA::fromHex(paletteRows[value].accentHex); }
 
-json::Value ZelkProductPalette::toJson() const { return std::string(rawValue()); }
+json::Value ZelkProductPalette::toJson() const {
+    return kTable.toJson(*this);
+}
 
 ZelkProductPalette ZelkProductPalette::fromJson(const json::Value& value) {
-    const std::string raw = json::asString(value, "palette");
-    if (auto palette = fromRawValue(raw)) {
-        return *palette;
-    }
-    throw json::DecodeError("unknown palette \"" + raw + "\"");
+    return kTable.fromJson(value, "palette");
 }
 
 } // namespace zelk

@@ -4,11 +4,12 @@
 #include <array>
 #include <utility>
 
-#include "Zelkbase/Localization/ZelkLocalizationStore.hpp"
+#include "ZelkPlatform/Base/EnumTable.hpp"
 #include "ZelkPlatform/Base/NotificationCenter.hpp"
 #include "ZelkPlatform/Base/PreferredLanguages.hpp"
-#include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkPlatform/Base/UserDefaults.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Localization/ZelkLocalizationStore.hpp"
 
 namespace zelk {
 namespace {
@@ -64,12 +65,9 @@ constexpr std::array<LanguageInfo, ZelkLanguage::caseCount> kInfo = {{
 
 static_assert(static_cast<std::size_t>(ZelkLanguage::zhHant) + 1 == ZelkLanguage::caseCount);
 
-template <std::size_t... I>
-constexpr std::array<ZelkLanguage, sizeof...(I)> makeCases(std::index_sequence<I...>) {
-    return {ZelkLanguage(static_cast<ZelkLanguage::Value>(I))...};
-}
-
-constexpr auto kAllCases = makeCases(std::make_index_sequence<ZelkLanguage::caseCount>{});
+constexpr auto kTable =
+    platform::EnumTable<ZelkLanguage, ZelkLanguage::caseCount>::fromRows(kInfo, &LanguageInfo::code);
+constexpr auto kAllCases = kTable.allCases();
 
 const LanguageInfo& info(ZelkLanguage language) { return kInfo[static_cast<std::size_t>(language.value)]; }
 
@@ -136,15 +134,12 @@ void announce(ZelkLanguage language) {
 
 } // namespace
 
-std::string_view ZelkLanguage::rawValue() const { return info(*this).code; }
+std::string_view ZelkLanguage::rawValue() const {
+    return kTable.rawValue(*this);
+}
 
 std::optional<ZelkLanguage> ZelkLanguage::fromRawValue(std::string_view raw) {
-    for (ZelkLanguage language : kAllCases) {
-        if (language.rawValue() == raw) {
-            return language;
-        }
-    }
-    return std::nullopt;
+    return kTable.fromRawValue(raw);
 }
 
 std::span<const ZelkLanguage> ZelkLanguage::allCases() { return kAllCases; }

@@ -26,10 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string validUtf8(std::string_view text) {
-    return unicode::isValidUtf8(text) ? std::string(text) : unicode::repairUtf8(text);
-}
-
 // Read once: the running program's version does not change while it runs, and parsing its
 // Info.plist for every entry would cost more than writing the entry.
 ZelkAppVersion mainBundleVersion() {
@@ -93,17 +89,19 @@ std::filesystem::path ZelkAppLogger::defaultLogDirectory(const std::string& appN
 void ZelkAppLogger::log(ZelkLogLevel level, std::string_view category, std::string_view message) {
     const ZelkAppVersion version = versionProvider_();
     ZelkLogEntry entry;
-    entry.message = redactSecrets(validUtf8(message));
-    entry.category = validUtf8(category);
+    // The redaction reads the message as text, so it sees it repaired; the other fields are
+    // repaired by the JSON writer of the file line and, for the journal, where its line is made.
+    entry.message = redactSecrets(unicode::repairUtf8(message));
+    entry.category = std::string(category);
     entry.level = level;
     entry.timestamp = iso8601::formatMilliseconds(std::chrono::system_clock::now());
-    entry.version = validUtf8(version.shortVersion);
-    entry.build = validUtf8(version.buildNumber);
+    entry.version = version.shortVersion;
+    entry.build = version.buildNumber;
     const auto uuid = crypto::Uuid::random();
     entry.id = uuid ? uuid->string() : std::string();
 
     platform::sendToSystemLog(systemLogSubsystem_, "runtime", level.systemLogLevel(),
-                              "[" + entry.category + "] " + entry.message);
+                              "[" + unicode::repairUtf8(entry.category) + "] " + entry.message);
 
     std::lock_guard guard(lock_);
     std::optional<std::string> failure =
@@ -131,7 +129,7 @@ std::optional<std::string> ZelkAppLogger::appendLocked(const ZelkLogEntry& entry
     }
     std::string line;
     try {
-        line = json::write(entry.toJson(), json::Style::compactSorted);
+        line = json::write(entry.toJson(), json::Style::compactSorted, json::InvalidUtf8::replace);
     } catch (const json::EncodeError& encodeError) {
         return encodeError.message;
     }

@@ -2,27 +2,26 @@
 
 #include <array>
 
+#include "ZelkPlatform/Base/EnumTable.hpp"
+
 namespace zelk {
 namespace {
 
-constexpr std::array<ZelkLogLevel, 4> kAllCases = {ZelkLogLevel::debug, ZelkLogLevel::info, ZelkLogLevel::warn,
-                                                   ZelkLogLevel::error};
-constexpr std::array<std::string_view, 4> kRawValues = {"debug", "info", "warn", "error"};
+constexpr auto kTable = platform::EnumTable<ZelkLogLevel, 4>({"debug", "info", "warn", "error"});
 
 } // namespace
 
-std::string_view ZelkLogLevel::rawValue() const { return kRawValues[static_cast<std::size_t>(value)]; }
-
-std::optional<ZelkLogLevel> ZelkLogLevel::fromRawValue(std::string_view raw) {
-    for (ZelkLogLevel level : kAllCases) {
-        if (level.rawValue() == raw) {
-            return level;
-        }
-    }
-    return std::nullopt;
+std::string_view ZelkLogLevel::rawValue() const {
+    return kTable.rawValue(*this);
 }
 
-std::span<const ZelkLogLevel> ZelkLogLevel::allCases() { return kAllCases; }
+std::optional<ZelkLogLevel> ZelkLogLevel::fromRawValue(std::string_view raw) {
+    return kTable.fromRawValue(raw);
+}
+
+std::span<const ZelkLogLevel> ZelkLogLevel::allCases() {
+    return kTable.allCases();
+}
 
 std::string ZelkLogLevel::label() const {
     std::string text(rawValue());
@@ -45,14 +44,12 @@ platform::SystemLogLevel ZelkLogLevel::systemLogLevel() const {
     return platform::SystemLogLevel::error;
 }
 
-json::Value ZelkLogLevel::toJson() const { return json::Value(std::string(rawValue())); }
+json::Value ZelkLogLevel::toJson() const {
+    return kTable.toJson(*this);
+}
 
 ZelkLogLevel ZelkLogLevel::fromJson(const json::Value& value) {
-    const std::string raw = json::asString(value, "level");
-    if (auto level = fromRawValue(raw)) {
-        return *level;
-    }
-    throw json::DecodeError("unknown log level \"" + raw + "\"");
+    return kTable.fromJson(value, "log level");
 }
 
 } // namespace zelk

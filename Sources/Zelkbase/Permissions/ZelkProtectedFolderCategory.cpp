@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ZelkPlatform/Base/EnumTable.hpp"
+
 namespace zelk {
 namespace {
 
@@ -12,28 +14,20 @@ constexpr std::array<std::string_view, 8> kRawValues = {
     "networkVolume", "libraryAppData", "photosLibrary", "mediaLibrary",
 };
 
-constexpr std::array<Category, 8> kAllCases = {
-    Category::desktop,       Category::documents,      Category::downloads,     Category::removableVolume,
-    Category::networkVolume, Category::libraryAppData, Category::photosLibrary, Category::mediaLibrary,
-};
+constexpr auto kTable = platform::EnumTable<Category, 8>(kRawValues);
 
 } // namespace
 
 std::string_view ZelkProtectedFolderCategory::rawValue() const {
-    return kRawValues[value];
+    return kTable.rawValue(*this);
 }
 
 std::optional<ZelkProtectedFolderCategory> ZelkProtectedFolderCategory::fromRawValue(std::string_view raw) {
-    for (Category category : kAllCases) {
-        if (category.rawValue() == raw) {
-            return category;
-        }
-    }
-    return std::nullopt;
+    return kTable.fromRawValue(raw);
 }
 
 std::span<const ZelkProtectedFolderCategory> ZelkProtectedFolderCategory::allCases() {
-    return kAllCases;
+    return kTable.allCases();
 }
 
 } // namespace zelk

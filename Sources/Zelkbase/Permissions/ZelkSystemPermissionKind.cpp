@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ZelkPlatform/Base/EnumTable.hpp"
+
 namespace zelk {
 namespace {
 
@@ -27,13 +29,8 @@ constexpr std::array<KindRow, 9> kKinds = {{
     {"localNetwork", "LocalNetwork", "network"},
 }};
 
-constexpr std::array<ZelkSystemPermissionKind, 9> kAllCases = {
-    ZelkSystemPermissionKind::accessibility,   ZelkSystemPermissionKind::screenRecording,
-    ZelkSystemPermissionKind::systemAudio,     ZelkSystemPermissionKind::fullDiskAccess,
-    ZelkSystemPermissionKind::filesAndFolders, ZelkSystemPermissionKind::automation,
-    ZelkSystemPermissionKind::camera,          ZelkSystemPermissionKind::microphone,
-    ZelkSystemPermissionKind::localNetwork,
-};
+constexpr auto kTable =
+    platform::EnumTable<ZelkSystemPermissionKind, 9>::fromRows(kKinds, &KindRow::rawValue);
 
 // A URL needs a scheme (a letter, then letters, digits, "+", "-" or ".") followed by ":".
 bool parsesAsURL(std::string_view text) {
@@ -61,20 +58,15 @@ bool parsesAsURL(std::string_view text) {
 } // namespace
 
 std::string_view ZelkSystemPermissionKind::rawValue() const {
-    return kKinds[value].rawValue;
+    return kTable.rawValue(*this);
 }
 
 std::optional<ZelkSystemPermissionKind> ZelkSystemPermissionKind::fromRawValue(std::string_view raw) {
-    for (ZelkSystemPermissionKind kind : kAllCases) {
-        if (kind.rawValue() == raw) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+    return kTable.fromRawValue(raw);
 }
 
 std::span<const ZelkSystemPermissionKind> ZelkSystemPermissionKind::allCases() {
-    return kAllCases;
+    return kTable.allCases();
 }
 
 std::optional<std::string> ZelkSystemPermissionKind::settingsURL() const {

@@ -3,8 +3,9 @@
 #include <array>
 #include <string>
 
-#include "ZelkPlatform/Process/DetachedLaunch.hpp"
+#include "ZelkPlatform/Base/EnumTable.hpp"
 #include "ZelkPlatform/Files/Folders.hpp"
+#include "ZelkPlatform/Process/DetachedLaunch.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Process/ZelkBinaryLocator.hpp"
 
@@ -75,36 +76,26 @@ constexpr std::array<AppRow, ZelkSuiteApp::caseCount> kApps = {{
     {"ZelkBanu", "checkmark.shield.fill"},
 }};
 
-const std::array<ZelkSuiteApp, ZelkSuiteApp::caseCount> kAllApps = [] {
-    return []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<ZelkSuiteApp, ZelkSuiteApp::caseCount>{
-            ZelkSuiteApp(static_cast<ZelkSuiteApp::Value>(I))...};
-    }
-    (std::make_index_sequence<ZelkSuiteApp::caseCount>{});
-}();
-
 bool pathExists(const fs::path& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
+constexpr auto kTable =
+    platform::EnumTable<ZelkSuiteApp, ZelkSuiteApp::caseCount>::fromRows(kApps, &AppRow::rawValue);
+
 } // namespace
 
 std::string_view ZelkSuiteApp::rawValue() const {
-    return kApps[value].rawValue;
+    return kTable.rawValue(*this);
 }
 
 std::optional<ZelkSuiteApp> ZelkSuiteApp::fromRawValue(std::string_view raw) {
-    for (const ZelkSuiteApp app : kAllApps) {
-        if (app.rawValue() == raw) {
-            return app;
-        }
-    }
-    return std::nullopt;
+    return kTable.fromRawValue(raw);
 }
 
 std::span<const ZelkSuiteApp> ZelkSuiteApp::allCases() {
-    return kAllApps;
+    return kTable.allCases();
 }
 
 std::string ZelkSuiteApp::lowercasedName() const {
@@ -183,15 +174,11 @@ bool ZelkSuiteApp::isCLIAvailable() const {
 }
 
 json::Value ZelkSuiteApp::toJson() const {
-    return json::Value(std::string(rawValue()));
+    return kTable.toJson(*this);
 }
 
 ZelkSuiteApp ZelkSuiteApp::fromJson(const json::Value& value) {
-    const std::string raw = json::asString(value, "suite app");
-    if (const auto app = fromRawValue(raw)) {
-        return *app;
-    }
-    throw json::DecodeError("unknown suite app \"" + raw + "\"");
+    return kTable.fromJson(value, "suite app");
 }
 
 } // namespace zelk

@@ -13,6 +13,8 @@
 
 namespace zelk {
 
+class ZelkSuiteAppError;
+
 // The sibling apps of the family that take part in the command bus and the telemetry files. The
 // raw value is the app's display name and the base name of its bundle. Nothing is cached: every
 // member that looks at the disk or the running processes does so afresh on each call.
@@ -57,12 +59,12 @@ struct ZelkSuiteApp {
     bool isRunning() const;
 
     // Activates a running instance, or starts the installed bundle's executable
-    // (Contents/MacOS/<CFBundleExecutable>). False when the app neither runs nor could be
-    // started.
-    bool launch() const;
+    // (Contents/MacOS/<CFBundleExecutable>). Fails when the app neither runs nor could be
+    // started, saying why.
+    std::expected<void, ZelkSuiteAppError> launch() const;
     // Starts the installed bundle's executable without waiting for it; the error says why it
     // could not be started.
-    std::expected<void, std::string> openInstalled() const;
+    std::expected<void, ZelkSuiteAppError> openInstalled() const;
 
     // Tool names in search order ("zelkvito-cli", "zelkvito").
     std::vector<std::string> cliBinaryNames() const;
@@ -80,6 +82,9 @@ struct ZelkSuiteApp {
 };
 
 } // namespace zelk
+
+// The error names the app, so it is declared after it; every user of launch() gets it.
+#include "Zelkbase/Suite/ZelkSuiteAppError.hpp"
 
 template <> struct std::hash<zelk::ZelkSuiteApp> {
     std::size_t operator()(zelk::ZelkSuiteApp app) const noexcept {

@@ -3,9 +3,9 @@
 #include <string>
 #include <system_error>
 
-#include "ZelkPlatform/Process/DetachedLaunch.hpp"
-#include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
+#include "ZelkPlatform/Bus/SessionBusConnection.hpp"
 #include "ZelkPlatform/Formats/PropertyList.hpp"
+#include "ZelkPlatform/Process/DetachedLaunch.hpp"
 
 // The members that look at running processes and the session bus live apart from the registry
 // table, so that a program listing the siblings does not link the bus client.
@@ -85,30 +85,32 @@ bool ZelkSuiteApp::isRunning() const {
     return platform::sessionBusNameHasOwner(bundleIdentifier()) || runsInsideBundle(*this);
 }
 
-bool ZelkSuiteApp::launch() const {
+std::expected<void, ZelkSuiteAppError> ZelkSuiteApp::launch() const {
     if (platform::sessionBusNameHasOwner(bundleIdentifier())) {
         // The owner of the name is running; whether it honours the activation is up to it.
         platform::activateSessionBusApplication(bundleIdentifier());
-        return true;
+        return {};
     }
     if (runsInsideBundle(*this)) {
         // Running without a bus name: there is no channel to front it, but it is not started twice.
-        return true;
+        return {};
     }
-    return openInstalled().has_value();
+    return openInstalled();
 }
 
-std::expected<void, std::string> ZelkSuiteApp::openInstalled() const {
+std::expected<void, ZelkSuiteAppError> ZelkSuiteApp::openInstalled() const {
+    using Reason = ZelkSuiteAppError::Reason;
     const auto bundle = installedURL();
     if (!bundle) {
-        return std::unexpected(std::string(rawValue()) + " is not installed");
+        return std::unexpected(ZelkSuiteAppError(*this, Reason::notInstalled));
     }
     const auto executable = platform::bundleExecutablePath(*bundle);
     if (!executable) {
-        return std::unexpected("no CFBundleExecutable in " + (*bundle / "Contents/Info.plist").string());
+        return std::unexpected(
+            ZelkSuiteAppError(*this, Reason::missingExecutable, (*bundle / "Contents/Info.plist").string()));
     }
-    if (auto launched = platform::launchDetached({executable->string()}); !launched) {
-        return std::unexpected(launched.error().description());
+    if (auto started = platform::launchDetached({executable->string()}); !started) {
+        return std::unexpected(ZelkSuiteAppError(*this, Reason::launchFailed, started.error().description()));
     }
     return {};
 }

@@ -6,10 +6,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Files/Folders.hpp"
-#include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Base/TaskGroup.hpp"
+#include "ZelkPlatform/Formats/JsonDocument.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 #include "Zelkbase/Suite/ZelkSuiteCLIBridge.hpp"
 
@@ -33,8 +34,8 @@ struct ZelkSuiteCommandBus::State {
     // Writes the command file and, when that worked, announces it.
     bool handOver(const ZelkSuiteCommandEnvelope& envelope) const;
     ZelkSuiteCommandResult handOverHeadless(const ZelkSuiteCommandEnvelope& envelope) const;
-    ZelkSuiteCommandResult deliverInteractive(const ZelkSuiteCommandEnvelope& envelope, bool launchIfNeeded,
-                                              bool bringToFront) const;
+    ZelkSuiteCommandResult deliverInteractive(const ZelkSuiteCommandEnvelope& envelope,
+                                              const ZelkSuiteCommandRequest& request) const;
 
     // The bus's background work (tool runs, the first drain of a listener). Last, so that it is
     // cancelled and joined before the members that work uses go away.
@@ -42,18 +43,6 @@ struct ZelkSuiteCommandBus::State {
 };
 
 namespace {
-
-std::optional<ZelkSuiteCommandEnvelope> decodeEnvelope(const std::string& bytes) {
-    const auto document = json::parse(bytes);
-    if (!document) {
-        return std::nullopt;
-    }
-    try {
-        return ZelkSuiteCommandEnvelope::fromJson(*document);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
 std::string text(const std::string& en, const std::string& tr) {
     return zelkText(en, tr, ZelkLanguage::current());
@@ -132,20 +121,17 @@ Result launchFailedResult(const ZelkSuiteCommandEnvelope& envelope, const std::s
                   text("Could not open " + app + ".", app + " açılamadı.")};
 }
 
-ZelkSuiteCommandEnvelope makeEnvelope(ZelkSuiteCommandKind kind, ZelkSuiteApp from, ZelkSuiteApp to,
-                                      std::optional<std::int32_t> targetPID,
-                                      std::optional<std::string> targetName,
-                                      std::optional<std::string> payload) {
+ZelkSuiteCommandEnvelope makeEnvelope(const ZelkSuiteCommandRequest& request) {
     // Without a secure random source the nil identifier still names a valid command; receivers
     // key nothing on it.
     return ZelkSuiteCommandEnvelope{crypto::Uuid::random().value_or(crypto::Uuid{}),
                                     std::chrono::system_clock::now(),
-                                    from,
-                                    to,
-                                    kind,
-                                    targetPID,
-                                    std::move(targetName),
-                                    std::move(payload)};
+                                    request.from,
+                                    request.to,
+                                    request.kind,
+                                    request.targetPID,
+                                    request.targetName,
+                                    request.payload};
 }
 
 bool isInvalidProcess(std::optional<std::int32_t> targetPID) {
@@ -197,7 +183,7 @@ ZelkSuiteCommandBus::State::read(ZelkSuiteApp app, Date now, double maxAgeSecond
     if (!bytes) {
         return std::nullopt;
     }
-    const auto envelope = decodeEnvelope(*bytes);
+    const auto envelope = json::decodeDocument<ZelkSuiteCommandEnvelope>(*bytes);
     if (!envelope || envelope->targetApp != app) {
         return std::nullopt;
     }
@@ -318,18 +304,19 @@ Result ZelkSuiteCommandBus::State::handOverHeadless(const ZelkSuiteCommandEnvelo
 }
 
 Result ZelkSuiteCommandBus::State::deliverInteractive(const ZelkSuiteCommandEnvelope& envelope,
-                                                      bool launchIfNeeded, bool bringToFront) const {
+                                                      const ZelkSuiteCommandRequest& request) const {
     const ZelkSuiteApp target = envelope.targetApp;
     if (target.isRunning()) {
         if (!handOver(envelope)) {
             return notDeliveredResult(envelope);
         }
-        if (activationFlag(envelope.kind, bringToFront)) {
-            target.launch();
+        if (activationFlag(envelope.kind, request.bringToFront)) {
+            // The command is delivered already; a sibling that does not come forward fails nothing.
+            static_cast<void>(target.launch());
         }
         return dispatchedResult(envelope, Transport::makeLiveDaemonSilentIPC());
     }
-    if (!launchIfNeeded || !target.isInstalled()) {
+    if (!request.launchIfNeeded || !target.isInstalled()) {
         return notDeliveredResult(envelope);
     }
     // No notification: the sibling reads the file when its listener starts.
@@ -337,23 +324,21 @@ Result ZelkSuiteCommandBus::State::deliverInteractive(const ZelkSuiteCommandEnve
         return notDeliveredResult(envelope);
     }
     if (const auto opened = target.openInstalled(); !opened) {
-        return launchFailedResult(envelope, opened.error());
+        return launchFailedResult(envelope, opened.error().what());
     }
     return dispatchedResult(envelope, Transport::makeGuiLaunch());
 }
 
-std::future<Result> ZelkSuiteCommandBus::execute(
-    ZelkSuiteCommandKind kind, ZelkSuiteApp from, ZelkSuiteApp to, std::optional<std::int32_t> targetPID,
-    std::optional<std::string> targetName, std::optional<std::string> payload, bool launchIfNeeded,
-    bool bringToFront, const std::vector<std::string>& extraCLISearchDirectories, double timeoutSeconds) {
-    if (isInvalidProcess(targetPID)) {
+std::future<Result> ZelkSuiteCommandBus::execute(const ZelkSuiteCommandRequest& request) {
+    if (isInvalidProcess(request.targetPID)) {
         return readyFuture(invalidProcessResult());
     }
-    const auto envelope = makeEnvelope(kind, from, to, targetPID, std::move(targetName), std::move(payload));
-    if (!kind.isHeadlessFeature()) {
-        return readyFuture(state_->deliverInteractive(envelope, launchIfNeeded, bringToFront));
+    const auto envelope = makeEnvelope(request);
+    if (!request.kind.isHeadlessFeature()) {
+        return readyFuture(state_->deliverInteractive(envelope, request));
     }
-    auto tool = ZelkSuiteCLIBridge::runCLI(envelope, extraCLISearchDirectories, timeoutSeconds, state_->tasks);
+    auto tool = ZelkSuiteCLIBridge::runCLI(envelope, request.extraCLISearchDirectories, request.timeoutSeconds,
+                                           state_->tasks);
     if (tool.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         if (auto result = tool.get()) {
             return readyFuture(std::move(*result));
@@ -372,17 +357,15 @@ std::future<Result> ZelkSuiteCommandBus::execute(
     });
 }
 
-bool ZelkSuiteCommandBus::send(ZelkSuiteCommandKind kind, ZelkSuiteApp from, ZelkSuiteApp to,
-                               std::optional<std::int32_t> targetPID, std::optional<std::string> targetName,
-                               std::optional<std::string> payload, bool launchIfNeeded, bool bringToFront) {
-    if (isInvalidProcess(targetPID)) {
+bool ZelkSuiteCommandBus::send(const ZelkSuiteCommandRequest& request) {
+    if (isInvalidProcess(request.targetPID)) {
         return false;
     }
-    const auto envelope = makeEnvelope(kind, from, to, targetPID, std::move(targetName), std::move(payload));
-    if (!kind.isHeadlessFeature()) {
-        return state_->deliverInteractive(envelope, launchIfNeeded, bringToFront).succeeded;
+    const auto envelope = makeEnvelope(request);
+    if (!request.kind.isHeadlessFeature()) {
+        return state_->deliverInteractive(envelope, request).succeeded;
     }
-    if (ZelkSuiteCLIBridge::invocation(envelope) && to.cliExecutableURL({})) {
+    if (ZelkSuiteCLIBridge::invocation(envelope) && request.to.cliExecutableURL({})) {
         if (ZelkSuiteCLIBridge::refusedArgument(envelope)) {
             return false;
         }
@@ -390,7 +373,7 @@ bool ZelkSuiteCommandBus::send(ZelkSuiteCommandKind kind, ZelkSuiteApp from, Zel
         ZelkSuiteCLIBridge::runCLI(envelope, {}, sendTimeoutSeconds, state_->tasks);
         return true;
     }
-    return to.isRunning() && state_->handOver(envelope);
+    return request.to.isRunning() && state_->handOver(envelope);
 }
 
 } // namespace zelk

@@ -19,6 +19,26 @@
 
 namespace zelk {
 
+// One command for the dispatcher, built with designated initializers so that every flag is
+// named at the call site: {.kind = …, .from = …, .to = …, .launchIfNeeded = true}.
+struct ZelkSuiteCommandRequest {
+    ZelkSuiteCommandKind kind;
+    ZelkSuiteApp from;
+    ZelkSuiteApp to;
+    // Present and below 2 makes the command fail as an invalid process.
+    std::optional<std::int32_t> targetPID = std::nullopt;
+    std::optional<std::string> targetName = std::nullopt;
+    std::optional<std::string> payload = std::nullopt;
+    // Start an installed sibling that is not running.
+    bool launchIfNeeded = false;
+    // Front the sibling for kinds that open a window; overlay kinds never are.
+    bool bringToFront = false;
+    // Searched before the standard places for the sibling's tool (`execute` only).
+    std::vector<std::string> extraCLISearchDirectories = {};
+    // The time limit of a tool run (`execute` only).
+    double timeoutSeconds = 45;
+};
+
 // Hands suite commands to sibling apps: through the sibling's own tool for headless features,
 // otherwise through a command file (one slot per target app, in SuiteTelemetry/Commands) that a
 // distributed notification announces, launching an installed sibling that is not running when
@@ -65,17 +85,12 @@ class ZelkSuiteCommandBus {
 
     // The dispatcher. The decision runs on the calling thread; only a tool run goes to a thread of
     // its own, whose result the future carries.
-    std::future<ZelkSuiteCommandResult>
-    execute(ZelkSuiteCommandKind kind, ZelkSuiteApp from, ZelkSuiteApp to,
-            std::optional<std::int32_t> targetPID, std::optional<std::string> targetName,
-            std::optional<std::string> payload, bool launchIfNeeded, bool bringToFront,
-            const std::vector<std::string>& extraCLISearchDirectories, double timeoutSeconds);
+    std::future<ZelkSuiteCommandResult> execute(const ZelkSuiteCommandRequest& request);
 
     // True when the command was handed over, the sibling opened or a tool run started in the
-    // background (45 s, its result dropped).
-    bool send(ZelkSuiteCommandKind kind, ZelkSuiteApp from, ZelkSuiteApp to,
-              std::optional<std::int32_t> targetPID, std::optional<std::string> targetName,
-              std::optional<std::string> payload, bool launchIfNeeded, bool bringToFront);
+    // background (45 s, its result dropped). A tool is looked for in the standard places only:
+    // the request's extra folders and time limit belong to `execute`.
+    bool send(const ZelkSuiteCommandRequest& request);
 
   private:
     struct State;

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "ZelkPlatform/Base/EnumTable.hpp"
+
 namespace zelk {
 namespace {
 
@@ -178,53 +180,37 @@ constexpr std::array<KindRow, ZelkSuiteCommandKind::caseCount> kKinds = {{
     {"banuOpenStudio", W},
 }};
 
-constexpr std::array<std::string_view, 3> kStyleNames = {"headlessFeature", "overlayOrMiniUI", "openUI"};
+constexpr auto kStyleTable = platform::EnumTable<Style, 3>({"headlessFeature", "overlayOrMiniUI", "openUI"});
 
-template <typename T, std::size_t N> constexpr std::array<T, N> makeCases() {
-    return []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<T, N>{T(static_cast<typename T::Value>(I))...};
-    }
-    (std::make_index_sequence<N>{});
-}
-
-const auto kAllKinds = makeCases<ZelkSuiteCommandKind, ZelkSuiteCommandKind::caseCount>();
-const auto kAllStyles = makeCases<Style, 3>();
+constexpr auto kKindTable =
+    platform::EnumTable<ZelkSuiteCommandKind, ZelkSuiteCommandKind::caseCount>::fromRows(kKinds,
+                                                                                         &KindRow::rawValue);
 
 } // namespace
 
 std::string_view ZelkSuiteCommandExecutionStyle::rawValue() const {
-    return kStyleNames[value];
+    return kStyleTable.rawValue(*this);
 }
 
 std::optional<ZelkSuiteCommandExecutionStyle>
 ZelkSuiteCommandExecutionStyle::fromRawValue(std::string_view raw) {
-    for (const auto style : kAllStyles) {
-        if (style.rawValue() == raw) {
-            return style;
-        }
-    }
-    return std::nullopt;
+    return kStyleTable.fromRawValue(raw);
 }
 
 std::span<const ZelkSuiteCommandExecutionStyle> ZelkSuiteCommandExecutionStyle::allCases() {
-    return kAllStyles;
+    return kStyleTable.allCases();
 }
 
 std::string_view ZelkSuiteCommandKind::rawValue() const {
-    return kKinds[value].rawValue;
+    return kKindTable.rawValue(*this);
 }
 
 std::optional<ZelkSuiteCommandKind> ZelkSuiteCommandKind::fromRawValue(std::string_view raw) {
-    for (const auto kind : kAllKinds) {
-        if (kind.rawValue() == raw) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+    return kKindTable.fromRawValue(raw);
 }
 
 std::span<const ZelkSuiteCommandKind> ZelkSuiteCommandKind::allCases() {
-    return kAllKinds;
+    return kKindTable.allCases();
 }
 
 ZelkSuiteCommandExecutionStyle ZelkSuiteCommandKind::executionStyle() const {
@@ -236,15 +222,11 @@ bool ZelkSuiteCommandKind::isHeadlessFeature() const {
 }
 
 json::Value ZelkSuiteCommandKind::toJson() const {
-    return json::Value(std::string(rawValue()));
+    return kKindTable.toJson(*this);
 }
 
 ZelkSuiteCommandKind ZelkSuiteCommandKind::fromJson(const json::Value& value) {
-    const std::string raw = json::asString(value, "suite command kind");
-    if (const auto kind = fromRawValue(raw)) {
-        return *kind;
-    }
-    throw json::DecodeError("unknown suite command kind \"" + raw + "\"");
+    return kKindTable.fromJson(value, "suite command kind");
 }
 
 } // namespace zelk

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ZelkPlatform/Base/EnumTable.hpp"
 #include "Zelkbase/Telemetry/ZelkTelemetryCoding.hpp"
 
 namespace zelk {
@@ -11,27 +12,21 @@ using Tone = ZelkLiveActivityTile::Tone;
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kToneNames = {"neutral", "active", "success", "warning", "danger"};
-constexpr std::array<Tone, 5> kTones = {Tone::neutral, Tone::active, Tone::success, Tone::warning,
-                                        Tone::danger};
+constexpr auto kToneTable =
+    platform::EnumTable<Tone, 5>({"neutral", "active", "success", "warning", "danger"});
 
 } // namespace
 
 std::string_view Tone::rawValue() const {
-    return kToneNames[value];
+    return kToneTable.rawValue(*this);
 }
 
 std::optional<Tone> Tone::fromRawValue(std::string_view raw) {
-    for (const Tone tone : kTones) {
-        if (tone.rawValue() == raw) {
-            return tone;
-        }
-    }
-    return std::nullopt;
+    return kToneTable.fromRawValue(raw);
 }
 
 std::span<const Tone> Tone::allCases() {
-    return kTones;
+    return kToneTable.allCases();
 }
 
 ZelkLiveActivityTile::ZelkLiveActivityTile(

@@ -6,9 +6,10 @@
 #include <memory>
 #include <system_error>
 
+#include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Files/Folders.hpp"
-#include "ZelkPlatform/Base/MainExecutor.hpp"
+#include "ZelkPlatform/Formats/JsonDocument.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Memory/ZelkMemoryProbe.hpp"
 
@@ -43,15 +44,7 @@ template <typename Record> std::optional<Record> decodeFile(const fs::path& file
     if (!bytes) {
         return std::nullopt;
     }
-    const auto document = json::parse(*bytes);
-    if (!document) {
-        return std::nullopt;
-    }
-    try {
-        return Record::fromJson(*document);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return json::decodeDocument<Record>(*bytes);
 }
 
 template <typename Record>

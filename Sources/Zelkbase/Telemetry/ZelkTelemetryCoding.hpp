@@ -35,7 +35,7 @@ bool isFresh(Date timestamp, std::int32_t senderPID, Date now, double maxAgeSeco
 // Sums that a peer's document could push past the 64-bit range stop at its ends.
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b);
 
-// Limits the initializers apply: a value outside the range becomes the nearer end.
+// Limits the records apply in withLimits(): a value outside the range becomes the nearer end.
 double limited(double value, double low, double high);
 double atLeast(double value, double low);
 std::int64_t atLeast(std::int64_t value, std::int64_t low);

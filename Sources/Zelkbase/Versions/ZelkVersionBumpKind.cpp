@@ -3,36 +3,33 @@
 #include <array>
 #include <string>
 
+#include "ZelkPlatform/Base/EnumTable.hpp"
+
 namespace zelk {
 namespace {
 
-constexpr std::array<ZelkVersionBumpKind, 4> kAllCases = {
-    ZelkVersionBumpKind::build, ZelkVersionBumpKind::patch, ZelkVersionBumpKind::minor, ZelkVersionBumpKind::major};
-constexpr std::array<std::string_view, 4> kRawValues = {"build", "patch", "minor", "major"};
+constexpr auto kTable = platform::EnumTable<ZelkVersionBumpKind, 4>({"build", "patch", "minor", "major"});
 
 } // namespace
 
-std::string_view ZelkVersionBumpKind::rawValue() const { return kRawValues[static_cast<std::size_t>(value)]; }
-
-std::optional<ZelkVersionBumpKind> ZelkVersionBumpKind::fromRawValue(std::string_view raw) {
-    for (ZelkVersionBumpKind kind : kAllCases) {
-        if (kind.rawValue() == raw) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+std::string_view ZelkVersionBumpKind::rawValue() const {
+    return kTable.rawValue(*this);
 }
 
-std::span<const ZelkVersionBumpKind> ZelkVersionBumpKind::allCases() { return kAllCases; }
+std::optional<ZelkVersionBumpKind> ZelkVersionBumpKind::fromRawValue(std::string_view raw) {
+    return kTable.fromRawValue(raw);
+}
 
-json::Value ZelkVersionBumpKind::toJson() const { return json::Value(std::string(rawValue())); }
+std::span<const ZelkVersionBumpKind> ZelkVersionBumpKind::allCases() {
+    return kTable.allCases();
+}
+
+json::Value ZelkVersionBumpKind::toJson() const {
+    return kTable.toJson(*this);
+}
 
 ZelkVersionBumpKind ZelkVersionBumpKind::fromJson(const json::Value& value) {
-    const std::string raw = json::asString(value, "bump kind");
-    if (auto kind = fromRawValue(raw)) {
-        return *kind;
-    }
-    throw json::DecodeError("unknown bump kind \"" + raw + "\"");
+    return kTable.fromJson(value, "bump kind");
 }
 
 } // namespace zelk

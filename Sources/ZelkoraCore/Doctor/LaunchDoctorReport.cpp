@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "ZelkPlatform/Base/EnumTable.hpp"
+
 namespace zelkora {
 namespace {
 
 namespace json = zelk::json;
 
-constexpr std::array<LaunchDoctorSeverity, 3> severities = {
-    LaunchDoctorSeverity::pass, LaunchDoctorSeverity::warning, LaunchDoctorSeverity::fail};
+constexpr auto kTable = zelk::platform::EnumTable<LaunchDoctorSeverity, 3>({"pass", "warning", "fail"});
 
 LaunchDoctorSeverity requireSeverity(const json::Value& object, std::string_view key) {
     const std::string raw = json::requireString(object, key);
@@ -28,28 +29,15 @@ std::int64_t countOf(const std::vector<LaunchDoctorCheck>& checks, LaunchDoctorS
 } // namespace
 
 std::string_view LaunchDoctorSeverity::rawValue() const {
-    switch (value) {
-    case pass:
-        return "pass";
-    case warning:
-        return "warning";
-    case fail:
-        return "fail";
-    }
-    return "fail";
+    return kTable.rawValue(*this);
 }
 
 std::optional<LaunchDoctorSeverity> LaunchDoctorSeverity::fromRawValue(std::string_view raw) {
-    for (const auto severity : severities) {
-        if (severity.rawValue() == raw) {
-            return severity;
-        }
-    }
-    return std::nullopt;
+    return kTable.fromRawValue(raw);
 }
 
 std::span<const LaunchDoctorSeverity> LaunchDoctorSeverity::allCases() {
-    return severities;
+    return kTable.allCases();
 }
 
 std::string_view LaunchDoctorSeverity::label() const {

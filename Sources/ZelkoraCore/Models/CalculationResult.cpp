@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ZelkPlatform/Base/EnumTable.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 #include "ZelkoraCore/Models/HashCombine.hpp"
 
@@ -25,14 +26,13 @@ constexpr std::array<KindRow, 7> kindRows{{
     {"developerTool", "Developer Tool", "Geliştirici Aracı", "wrench.and.screwdriver.fill"},
 }};
 
-constexpr std::array<CalculationKind, 7> kindCases{
-    CalculationKind::math, CalculationKind::percentage, CalculationKind::unit,          CalculationKind::currency,
-    CalculationKind::date, CalculationKind::base,       CalculationKind::developerTool,
-};
+constexpr auto kTable = zelk::platform::EnumTable<CalculationKind, 7>::fromRows(kindRows, &KindRow::raw);
 
 } // namespace
 
-std::string_view CalculationKind::rawValue() const { return kindRows[value].raw; }
+std::string_view CalculationKind::rawValue() const {
+    return kTable.rawValue(*this);
+}
 std::string_view CalculationKind::labelEN() const { return kindRows[value].labelEN; }
 std::string_view CalculationKind::labelTR() const { return kindRows[value].labelTR; }
 std::string_view CalculationKind::symbolName() const { return kindRows[value].symbol; }
@@ -42,15 +42,12 @@ std::string CalculationKind::label(zelk::ZelkLanguage language) const {
 }
 
 std::optional<CalculationKind> CalculationKind::fromRawValue(std::string_view raw) {
-    for (const CalculationKind kind : kindCases) {
-        if (kind.rawValue() == raw) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+    return kTable.fromRawValue(raw);
 }
 
-std::span<const CalculationKind> CalculationKind::allCases() { return kindCases; }
+std::span<const CalculationKind> CalculationKind::allCases() {
+    return kTable.allCases();
+}
 
 } // namespace zelkora
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ZelkPlatform/Base/EnumTable.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 
 namespace zelkora {
@@ -23,14 +24,14 @@ constexpr std::array<CategoryRow, 6> categoryRows{{
     {"webSearch", "Web Search", "Web Arama", "globe"},
 }};
 
-constexpr std::array<LaunchCategory, 6> categoryCases{
-    LaunchCategory::calculator, LaunchCategory::quorraSuite,   LaunchCategory::application,
-    LaunchCategory::snippet,    LaunchCategory::systemCommand, LaunchCategory::webSearch,
-};
+constexpr auto kTable =
+    zelk::platform::EnumTable<LaunchCategory, 6>::fromRows(categoryRows, &CategoryRow::raw);
 
 } // namespace
 
-std::string_view LaunchCategory::rawValue() const { return categoryRows[value].raw; }
+std::string_view LaunchCategory::rawValue() const {
+    return kTable.rawValue(*this);
+}
 std::string_view LaunchCategory::labelEN() const { return categoryRows[value].labelEN; }
 std::string_view LaunchCategory::labelTR() const { return categoryRows[value].labelTR; }
 std::string_view LaunchCategory::symbolName() const { return categoryRows[value].symbol; }
@@ -40,15 +41,12 @@ std::string LaunchCategory::label(zelk::ZelkLanguage language) const {
 }
 
 std::optional<LaunchCategory> LaunchCategory::fromRawValue(std::string_view raw) {
-    for (const LaunchCategory category : categoryCases) {
-        if (category.rawValue() == raw) {
-            return category;
-        }
-    }
-    return std::nullopt;
+    return kTable.fromRawValue(raw);
 }
 
-std::span<const LaunchCategory> LaunchCategory::allCases() { return categoryCases; }
+std::span<const LaunchCategory> LaunchCategory::allCases() {
+    return kTable.allCases();
+}
 
 } // namespace zelkora
 

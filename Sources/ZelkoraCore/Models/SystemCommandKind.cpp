@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ZelkPlatform/Base/EnumTable.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 
 namespace zelkora {
@@ -63,18 +64,14 @@ constexpr std::array<CommandRow, 12> commandRows{{
      "Show/hide dotfiles in Finder & refresh", "Finder gizli (nokta) dosyaları aç/kapat", hiddenWords},
 }};
 
-constexpr std::array<SystemCommandKind, 12> commandCases{
-    SystemCommandKind::lockScreen,          SystemCommandKind::sleepDisplay,
-    SystemCommandKind::toggleDarkMode,      SystemCommandKind::emptyTrash,
-    SystemCommandKind::copyLocalIP,         SystemCommandKind::openDownloads,
-    SystemCommandKind::openDesktop,         SystemCommandKind::openScreenshots,
-    SystemCommandKind::revealQuorraWorkspace, SystemCommandKind::openAccessibilitySettings,
-    SystemCommandKind::openPrivacySettings, SystemCommandKind::toggleHiddenFiles,
-};
+constexpr auto kTable =
+    zelk::platform::EnumTable<SystemCommandKind, 12>::fromRows(commandRows, &CommandRow::raw);
 
 } // namespace
 
-std::string_view SystemCommandKind::rawValue() const { return commandRows[value].raw; }
+std::string_view SystemCommandKind::rawValue() const {
+    return kTable.rawValue(*this);
+}
 std::string_view SystemCommandKind::titleEN() const { return commandRows[value].titleEN; }
 std::string_view SystemCommandKind::titleTR() const { return commandRows[value].titleTR; }
 std::string_view SystemCommandKind::subtitleEN() const { return commandRows[value].subtitleEN; }
@@ -94,15 +91,12 @@ std::string SystemCommandKind::subtitle(zelk::ZelkLanguage language) const {
 std::string SystemCommandKind::frecencyKey() const { return "cmd:" + std::string(rawValue()); }
 
 std::optional<SystemCommandKind> SystemCommandKind::fromRawValue(std::string_view raw) {
-    for (const SystemCommandKind kind : commandCases) {
-        if (kind.rawValue() == raw) {
-            return kind;
-        }
-    }
-    return std::nullopt;
+    return kTable.fromRawValue(raw);
 }
 
-std::span<const SystemCommandKind> SystemCommandKind::allCases() { return commandCases; }
+std::span<const SystemCommandKind> SystemCommandKind::allCases() {
+    return kTable.allCases();
+}
 
 } // namespace zelkora
 

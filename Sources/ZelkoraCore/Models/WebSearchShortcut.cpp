@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkoraCore/Models/HashCombine.hpp"
 #include "ZelkoraCore/Models/ModelCoding.hpp"
@@ -14,7 +15,6 @@ constexpr std::string_view placeholder = "{query}";
 
 bool isAsciiAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(unsigned char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Built at compile time, so there is nothing to initialise lazily or guard across threads.
 constexpr std::array<bool, 256> makeQueryAllowed() {
@@ -29,6 +29,8 @@ constexpr std::array<bool, 256> makeQueryAllowed() {
     return allowed;
 }
 constexpr std::array<bool, 256> queryAllowed = makeQueryAllowed();
+
+bool isQueryAllowed(unsigned char c) { return queryAllowed[c]; }
 
 bool isUriCharacter(unsigned char c) {
     if (isAsciiAlpha(c) || isAsciiDigit(c)) {
@@ -55,20 +57,7 @@ bool hasValidScheme(std::string_view text, std::size_t& afterColon) {
 } // namespace
 
 std::string percentEncodeQuery(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (queryAllowed[c]) {
-            encoded.push_back(ch);
-        } else {
-            encoded.push_back('%');
-            encoded.push_back(hex[c >> 4]);
-            encoded.push_back(hex[c & 0x0F]);
-        }
-    }
-    return encoded;
+    return zelk::crypto::percentEncoded(text, isQueryAllowed);
 }
 
 bool isAbsoluteURL(std::string_view text) {
@@ -80,8 +69,7 @@ bool isAbsoluteURL(std::string_view text) {
     for (; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '%') {
-            if (i + 2 >= text.size() || !isHexDigit(static_cast<unsigned char>(text[i + 1])) ||
-                !isHexDigit(static_cast<unsigned char>(text[i + 2]))) {
+            if (i + 2 >= text.size() || !zelk::crypto::hexByte(text[i + 1], text[i + 2])) {
                 return false;
             }
             i += 2;

@@ -77,19 +77,6 @@ Query splitQuery(const std::string& text) {
     return Query{calculator::lowercased(text), {}};
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 bool isBase64Character(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
            c == '/' || c == '=';
@@ -127,16 +114,7 @@ bool isUnreserved(unsigned char c) {
 }
 
 std::string percentEncode(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isUnreserved(byte)) {
-            out.push_back(c);
-        } else {
-            out += fmt::format("%{:02X}", byte);
-        }
-    }
-    return out;
+    return zelk::crypto::percentEncoded(text, isUnreserved);
 }
 
 std::optional<std::string> percentDecode(std::string_view text) {
@@ -150,12 +128,11 @@ std::optional<std::string> percentDecode(std::string_view text) {
         if (i + 2 >= spaced.size()) {
             return std::nullopt;
         }
-        const int high = hexValue(spaced[i + 1]);
-        const int low = hexValue(spaced[i + 2]);
-        if (high < 0 || low < 0) {
+        const auto byte = zelk::crypto::hexByte(spaced[i + 1], spaced[i + 2]);
+        if (!byte) {
             return std::nullopt;
         }
-        out.push_back(static_cast<char>(high * 16 + low));
+        out.push_back(static_cast<char>(*byte));
         i += 2;
     }
     if (!zelk::unicode::isValidUtf8(out)) {
@@ -179,12 +156,11 @@ std::optional<HexColorInfo> parseHexColor(std::string_view input) {
     }
     std::array<int, 3> channel{};
     for (std::size_t i = 0; i < 3; ++i) {
-        const int high = hexValue(text[2 * i]);
-        const int low = hexValue(text[2 * i + 1]);
-        if (high < 0 || low < 0) {
+        const auto byte = zelk::crypto::hexByte(text[2 * i], text[2 * i + 1]);
+        if (!byte) {
             return std::nullopt;
         }
-        channel[i] = high * 16 + low;
+        channel[i] = *byte;
     }
     const double r = channel[0] / 255.0;
     const double g = channel[1] / 255.0;
@@ -206,7 +182,8 @@ std::optional<HexColorInfo> parseHexColor(std::string_view input) {
         }
     }
     return HexColorInfo{
-        fmt::format("#{:02X}{:02X}{:02X}", channel[0], channel[1], channel[2]),
+        "#" + zelk::crypto::hexUpper(std::string{static_cast<char>(channel[0]), static_cast<char>(channel[1]),
+                                                 static_cast<char>(channel[2])}),
         fmt::format("rgb({}, {}, {})", channel[0], channel[1], channel[2]),
         fmt::format("hsl({:.0f}°, {:.0f}%, {:.0f}%)", hue, saturation * 100, lightness * 100),
         fmt::format("Color(red: {:.3f}, green: {:.3f}, blue: {:.3f})", r, g, b),

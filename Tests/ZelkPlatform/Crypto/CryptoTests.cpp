@@ -123,5 +123,33 @@ TEST(Base64, RejectsMalformedText) {
     }
 }
 
+TEST(Hex, EncodesEveryByteInBothCasesAndDecodesPairs) {
+    std::string all;
+    for (int i = 0; i < 256; ++i) {
+        all.push_back(static_cast<char>(i));
+    }
+    const std::string lower = hexLower(all);
+    const std::string upper = hexUpper(all);
+    ASSERT_EQ(lower.size(), 512u);
+    EXPECT_EQ(lower.substr(0, 6), "000102");
+    EXPECT_EQ(lower.substr(506), "fdfeff");
+    EXPECT_EQ(upper.substr(506), "FDFEFF");
+    EXPECT_EQ(hexLower(reinterpret_cast<const std::uint8_t*>(all.data()), all.size()), lower);
+    for (std::size_t i = 0; i < 256; ++i) {
+        EXPECT_EQ(hexByte(lower[2 * i], lower[2 * i + 1]), static_cast<std::uint8_t>(i));
+        EXPECT_EQ(hexByte(upper[2 * i], upper[2 * i + 1]), static_cast<std::uint8_t>(i));
+    }
+    for (const auto& [high, low] : {std::pair{'g', '0'}, {'0', 'G'}, {' ', '1'}, {'/', '0'}, {':', '0'}}) {
+        EXPECT_FALSE(hexByte(high, low)) << high << low;
+    }
+}
+
+TEST(PercentEncoding, KeepsOnlyWhatThePredicateAllowsAndWritesUpperCaseDigits) {
+    const auto alnum = [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+    EXPECT_EQ(percentEncoded("a b/\xC3\xA9%", alnum), "a%20b%2F%C3%A9%25");
+    EXPECT_EQ(percentEncoded("", alnum), "");
+    EXPECT_EQ(percentEncoded(std::string_view("\0z", 2), alnum), "%00z");
+}
+
 } // namespace
 } // namespace zelk::crypto

@@ -87,6 +87,27 @@ TEST(JsonWriter, InvalidUtf8ThrowsInValuesAndKeys) {
     }
 }
 
+TEST(JsonWriter, ReplacingModeWritesEachIllFormedSequenceAsReplacementCharacter) {
+    struct Case {
+        const char* input;
+        const char* expected; // the string as written, quotes included
+    };
+    const Case cases[] = {
+        {"\xff", "\"\uFFFD\""},
+        {"a\xC3", "\"a\uFFFD\""},
+        {"\xC0\xAFx", "\"\uFFFD\uFFFDx\""},
+        {"ok/\xED\xA0\x80", "\"ok\\/\uFFFD\uFFFD\uFFFD\""},
+        {"caf\xC3\xA9", "\"caf\xC3\xA9\""}, // valid text is left alone
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(write(Value(c.input), Style::compactSorted, InvalidUtf8::replace), c.expected) << c.input;
+        Value object = Value::object();
+        object[c.input] = Value::array({Value(c.input)});
+        const std::string expected = std::string("{") + c.expected + ":[" + c.expected + "]}";
+        EXPECT_EQ(write(object, Style::compactOrdered, InvalidUtf8::replace), expected) << c.input;
+    }
+}
+
 TEST(JsonWriter, WritesNumbersInTheirShortestExactForm) {
     struct Case {
         Value value;

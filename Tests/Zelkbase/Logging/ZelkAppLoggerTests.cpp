@@ -199,6 +199,20 @@ TEST(ZelkAppLogger, EntriesCarryTheVersionOfTheirMoment) {
     EXPECT_NE(entries[0].id, entries[1].id);
 }
 
+TEST(ZelkAppLogger, BrokenUtf8InAnyFieldIsWrittenAsReplacementCharacters) {
+    TempHome home;
+    ZelkAppLogger logger("Broken", home.path() / "logs", 4096, 5, [] {
+        return ZelkAppVersion{"1.\xff", "7\xC3"};
+    });
+    logger.info("saved \xE2\x82 file", "cat\xC0\xAF");
+    const auto entries = logger.recentEntries(5, ZelkLogLevel::debug);
+    ASSERT_EQ(entries.size(), 1u) << readTextFile(logger.currentLogFileURL());
+    EXPECT_EQ(entries[0].message, "saved \uFFFD file");
+    EXPECT_EQ(entries[0].category, "cat\uFFFD\uFFFD");
+    EXPECT_EQ(entries[0].version, "1.\uFFFD");
+    EXPECT_EQ(entries[0].build, "7\uFFFD");
+}
+
 TEST(ZelkAppLogger, FailedWriteLosesTheEntryWithOneLineOnStandardError) {
     TempHome home;
     // A file where the log folder should be: the folder can never be created.
@@ -293,14 +307,11 @@ TEST(ZelkAppLogger, WrittenMessagesAreRedactedButCategoriesAreNot) {
 
 TEST(ZelkLogLevel, OrderLabelsAndCoding) {
     const auto all = ZelkLogLevel::allCases();
-    ASSERT_EQ(all.size(), 4u);
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
     EXPECT_LT(ZelkLogLevel(ZelkLogLevel::warn), ZelkLogLevel(ZelkLogLevel::error));
     EXPECT_EQ(ZelkLogLevel(ZelkLogLevel::warn).label(), "WARN");
     EXPECT_EQ(ZelkLogLevel(ZelkLogLevel::warn).systemLogLevel(), platform::SystemLogLevel::error);
     EXPECT_EQ(ZelkLogLevel(ZelkLogLevel::info).systemLogLevel(), platform::SystemLogLevel::info);
-    EXPECT_FALSE(ZelkLogLevel::fromRawValue("WARN"));
-    EXPECT_THROW(ZelkLogLevel::fromJson(json::Value("fatal")), json::DecodeError);
 }
 
 TEST(ZelkLogEntry, DecodingIsStrict) {

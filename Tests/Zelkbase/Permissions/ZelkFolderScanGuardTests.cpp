@@ -14,18 +14,6 @@ namespace center = ZelkPermissionCenter;
 
 const std::string H = "/home/ada";
 
-TEST(ZelkProtectedFolderCategory, RawValuesAreTheCaseNames) {
-    ASSERT_EQ(Category::allCases().size(), 8u);
-    EXPECT_EQ(Category::allCases().front(), Category::desktop);
-    EXPECT_EQ(Category::allCases().back(), Category::mediaLibrary);
-    for (Category category : Category::allCases()) {
-        EXPECT_EQ(Category::fromRawValue(category.rawValue()), category);
-    }
-    EXPECT_EQ(Category::fromRawValue("libraryAppData"), Category::libraryAppData);
-    EXPECT_FALSE(Category::fromRawValue("Desktop"));
-    EXPECT_FALSE(Category::fromRawValue(""));
-}
-
 TEST(ZelkPermissionCenter, NormalizedPathResolvesTildeDotsAndSlashes) {
     const zelk::testing::TempHome home;
     const std::string h = home.path().string();

@@ -10,10 +10,11 @@
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
 
+#include "Support/FakeBusPeer.hpp"
 #include "Support/TempHome.hpp"
 #include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
-#include "Zelkbase/Suite/SuiteTestSupport.hpp"
 #include "Zelkbase/Process/ZelkProcessRunner.hpp"
+#include "Zelkbase/Suite/SuiteTestSupport.hpp"
 #include "Zelkbase/Suite/ZelkSuiteCommandBus.hpp"
 #include "Zelkbase/Telemetry/ZelkSuiteTelemetryBus.hpp"
 
@@ -34,29 +35,20 @@ constexpr const char* kMatch =
 class FakeSibling {
   public:
     explicit FakeSibling(std::optional<std::string> busName = std::nullopt) {
-        if (sd_bus_open_user(&bus_) < 0) {
-            throw std::runtime_error("no session bus: run the D-Bus tests under scripts/with-services");
-        }
-        sd_bus_add_match(bus_, nullptr, kMatch, &FakeSibling::onSignal, this);
+        sd_bus* bus = peer_.bus();
+        sd_bus_add_match(bus, nullptr, kMatch, &FakeSibling::onSignal, this);
         if (busName) {
             std::string path = "/" + *busName;
             std::replace(path.begin(), path.end(), '.', '/');
-            sd_bus_add_object_vtable(bus_, nullptr, path.c_str(), "org.freedesktop.Application", kVtable,
+            sd_bus_add_object_vtable(bus, nullptr, path.c_str(), "org.freedesktop.Application", kVtable,
                                      this);
-            if (sd_bus_request_name(bus_, busName->c_str(), 0) < 0) {
+            if (sd_bus_request_name(bus, busName->c_str(), 0) < 0) {
                 throw std::runtime_error("cannot own " + *busName);
             }
         }
-        thread_ = std::thread([this] { loop(); });
+        peer_.start();
     }
-    ~FakeSibling() {
-        stop_ = true;
-        const std::uint64_t one = 1;
-        (void)::write(wake_, &one, sizeof one);
-        thread_.join();
-        ::close(wake_);
-        sd_bus_flush_close_unref(bus_);
-    }
+    ~FakeSibling() { peer_.stop(); }
     FakeSibling(const FakeSibling&) = delete;
     FakeSibling& operator=(const FakeSibling&) = delete;
 
@@ -96,29 +88,16 @@ class FakeSibling {
         ++static_cast<FakeSibling*>(self)->activations_;
         return sd_bus_reply_method_return(message, "");
     }
-    void loop() {
-        while (!stop_) {
-            while (sd_bus_process(bus_, nullptr) > 0) {
-            }
-            pollfd fds[2] = {{sd_bus_get_fd(bus_), static_cast<short>(sd_bus_get_events(bus_)), 0},
-                             {wake_, POLLIN, 0}};
-            ::poll(fds, 2, 1000);
-        }
-    }
-
     static constexpr sd_bus_vtable kVtable[] = {
         SD_BUS_VTABLE_START(0),
         SD_BUS_METHOD("Activate", "a{sv}", "", &FakeSibling::onActivate, SD_BUS_VTABLE_UNPRIVILEGED),
         SD_BUS_VTABLE_END,
     };
 
-    sd_bus* bus_ = nullptr;
-    int wake_ = ::eventfd(0, EFD_CLOEXEC);
-    std::atomic<bool> stop_{false};
     std::atomic<int> activations_{0};
     mutable std::mutex lock_;
     std::vector<platform::DistributedNotification> received_;
-    std::thread thread_;
+    FakeBusPeer peer_; // last: it goes first, and with it every callback into the members above
 };
 
 // Posts from a process of its own, as a sibling would.
@@ -231,21 +210,27 @@ TEST(ZelkSuiteCommandBusSession, SiblingOwningItsBusNameRunsAndIsActivatedOnlyFo
     {
         FakeSibling sibling(teva.bundleIdentifier());
         EXPECT_TRUE(teva.isRunning());
-        const auto overlay = bus.execute(K::tevaToggleShelf, A::zelkMoro, teva, std::nullopt, std::nullopt,
-                                         std::nullopt, false, true, {}, 10)
+        const auto overlay = bus.execute({.kind = K::tevaToggleShelf,
+                                          .from = A::zelkMoro,
+                                          .to = teva,
+                                          .bringToFront = true,
+                                          .timeoutSeconds = 10})
                                  .get();
         EXPECT_EQ(overlay.transport, ZelkSuiteCommandTransport::makeLiveDaemonSilentIPC());
         ASSERT_TRUE(waitUntil([&] { return sibling.count(commandName) == 1; }));
         EXPECT_TRUE(bus.consumePendingCommand(teva, std::chrono::system_clock::now(), 25));
 
-        const auto window = bus.execute(K::tevaOpenPath, A::zelkMoro, teva, std::nullopt, std::nullopt,
-                                        "/srv", false, true, {}, 10)
+        const auto window = bus.execute({.kind = K::tevaOpenPath,
+                                         .from = A::zelkMoro,
+                                         .to = teva,
+                                         .payload = "/srv",
+                                         .bringToFront = true,
+                                         .timeoutSeconds = 10})
                                 .get();
         EXPECT_TRUE(window.succeeded);
         EXPECT_EQ(window.summary, "Dispatched tevaOpenPath to ZelkTeva.");
         ASSERT_TRUE(waitUntil([&] { return sibling.activations() == 1; }));
-        EXPECT_TRUE(bus.send(K::tevaOpenPath, A::zelkMoro, teva, std::nullopt, std::nullopt, std::nullopt,
-                             false, false));
+        EXPECT_TRUE(bus.send({.kind = K::tevaOpenPath, .from = A::zelkMoro, .to = teva}));
         ASSERT_TRUE(waitUntil([&] { return sibling.count(commandName) == 3; }));
         EXPECT_EQ(sibling.activations(), 1) << "neither the overlay nor bringToFront=false activates";
     }
@@ -256,8 +241,12 @@ TEST(ZelkSuiteCommandBusSession, HeadlessCommandIsHandedSilentlyToARunningSiblin
     TempHome home;
     ZelkSuiteCommandBus bus;
     FakeSibling jalo(A(A::zelkJalo).bundleIdentifier());
-    const auto result = bus.execute(K::jaloMuteAllActive, A::zelkMoro, A::zelkJalo, std::nullopt,
-                                    std::nullopt, std::nullopt, true, true, {}, 10)
+    const auto result = bus.execute({.kind = K::jaloMuteAllActive,
+                                     .from = A::zelkMoro,
+                                     .to = A::zelkJalo,
+                                     .launchIfNeeded = true,
+                                     .bringToFront = true,
+                                     .timeoutSeconds = 10})
                             .get();
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.summary, "Sent jaloMuteAllActive silently to running ZelkJalo.");

@@ -235,8 +235,14 @@ ZelkSuiteCommandResult run(ZelkSuiteCommandBus& bus, K kind, A to, bool launchIf
                            bool bringToFront = false, std::optional<std::int32_t> pid = std::nullopt,
                            std::vector<std::string> extra = {}) {
     return bus
-        .execute(kind, A::zelkMoro, to, pid, std::nullopt, std::nullopt, launchIfNeeded, bringToFront, extra,
-                 10)
+        .execute({.kind = kind,
+                  .from = A::zelkMoro,
+                  .to = to,
+                  .targetPID = pid,
+                  .launchIfNeeded = launchIfNeeded,
+                  .bringToFront = bringToFront,
+                  .extraCLISearchDirectories = std::move(extra),
+                  .timeoutSeconds = 10})
         .get();
 }
 
@@ -249,8 +255,12 @@ TEST_F(ZelkSuiteCommandBusTest, InvalidTargetProcessWinsOverEverything) {
             EXPECT_EQ(result.stderr, "Invalid target PID.");
             EXPECT_EQ(result.summary, "Invalid target process ID.");
             EXPECT_EQ(result.transport, ZelkSuiteCommandTransport::makeUnavailable());
-            EXPECT_FALSE(
-                bus.send(kind, A::zelkMoro, A::zelkVito, pid, std::nullopt, std::nullopt, true, true));
+            EXPECT_FALSE(bus.send({.kind = kind,
+                                   .from = A::zelkMoro,
+                                   .to = A::zelkVito,
+                                   .targetPID = pid,
+                                   .launchIfNeeded = true,
+                                   .bringToFront = true}));
         }
     }
     EXPECT_FALSE(fs::exists(bus.commandsDirectory()));
@@ -278,7 +288,11 @@ TEST_F(ZelkSuiteCommandBusTest, HeadlessKindWithoutToolHandsOverSilentlyOrGivesU
     EXPECT_EQ(absent.stderr, "ZelkNeva CLI is unavailable and ZelkNeva is not running.");
     EXPECT_EQ(absent.summary, "ZelkNeva CLI not found and app is not running in background.");
     EXPECT_FALSE(fs::exists(bus.commandFile(A::zelkNeva)));
-    EXPECT_FALSE(bus.send(K::nevaNextTrack, A::zelkMoro, A::zelkNeva, {}, {}, {}, true, true));
+    EXPECT_FALSE(bus.send({.kind = K::nevaNextTrack,
+                           .from = A::zelkMoro,
+                           .to = A::zelkNeva,
+                           .launchIfNeeded = true,
+                           .bringToFront = true}));
 
     RunningSibling neva(A::zelkNeva);
     const auto delivered = run(bus, K::nevaNextTrack, A::zelkNeva, true, true);
@@ -289,7 +303,7 @@ TEST_F(ZelkSuiteCommandBusTest, HeadlessKindWithoutToolHandsOverSilentlyOrGivesU
     EXPECT_TRUE(delivered.stderr.empty());
     EXPECT_TRUE(fs::exists(bus.commandFile(A::zelkNeva)));
     EXPECT_EQ(postedNames(), std::vector<std::string>{"com.halvero.suite.command.zelkneva"});
-    EXPECT_TRUE(bus.send(K::nevaNextTrack, A::zelkMoro, A::zelkNeva, {}, {}, {}, false, false));
+    EXPECT_TRUE(bus.send({.kind = K::nevaNextTrack, .from = A::zelkMoro, .to = A::zelkNeva}));
 }
 
 TEST_F(ZelkSuiteCommandBusTest, HandOverThatCannotWriteFails) {
@@ -332,7 +346,8 @@ TEST_F(ZelkSuiteCommandBusTest, InstalledSiblingIsOpenedAfterTheFileIsWritten) {
     EXPECT_TRUE(fs::exists(bus.commandFile(A::zelkVito)));
     EXPECT_TRUE(center->posted().empty()); // the sibling finds the file when it starts
     EXPECT_TRUE(waitUntil([&] { return fs::exists(mark); }));
-    EXPECT_TRUE(bus.send(K::vitoToggleHUD, A::zelkMoro, A::zelkVito, {}, {}, {}, true, false));
+    EXPECT_TRUE(
+        bus.send({.kind = K::vitoToggleHUD, .from = A::zelkMoro, .to = A::zelkVito, .launchIfNeeded = true}));
 }
 
 TEST_F(ZelkSuiteCommandBusTest, SiblingThatCannotStartIsReportedAsAFailure) {
@@ -341,7 +356,11 @@ TEST_F(ZelkSuiteCommandBusTest, SiblingThatCannotStartIsReportedAsAFailure) {
     EXPECT_FALSE(result.succeeded);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.summary, "Could not open ZelkVito.");
-    EXPECT_FALSE(bus.send(K::vitoOpenDiskLab, A::zelkMoro, A::zelkVito, {}, {}, {}, true, true));
+    EXPECT_FALSE(bus.send({.kind = K::vitoOpenDiskLab,
+                           .from = A::zelkMoro,
+                           .to = A::zelkVito,
+                           .launchIfNeeded = true,
+                           .bringToFront = true}));
 }
 
 TEST_F(ZelkSuiteCommandBusTest, NeitherRunningNorInstalledIsNotDelivered) {
@@ -351,16 +370,21 @@ TEST_F(ZelkSuiteCommandBusTest, NeitherRunningNorInstalledIsNotDelivered) {
     EXPECT_EQ(result.stderr, "ZelkVito is not installed or unavailable.");
     EXPECT_EQ(result.summary, "ZelkVito is not installed.");
     EXPECT_EQ(result.transport, ZelkSuiteCommandTransport::makeUnavailable());
-    EXPECT_FALSE(bus.send(K::vitoOpenDiskLab, A::zelkMoro, A::zelkVito, {}, {}, {}, true, true));
+    EXPECT_FALSE(bus.send({.kind = K::vitoOpenDiskLab,
+                           .from = A::zelkMoro,
+                           .to = A::zelkVito,
+                           .launchIfNeeded = true,
+                           .bringToFront = true}));
 }
 
 TEST_F(ZelkSuiteCommandBusTest, SendStartsTheToolInTheBackground) {
     const fs::path log = home.path() / "args";
     ScopedEnv logEnv("ZELK_FAKE_TOOL_LOG", log.string());
     installTool(home.path() / ".local/bin", "zelkmeru-cli");
-    EXPECT_TRUE(bus.send(K::meruRefresh, A::zelkMoro, A::zelkMeru, {}, {}, {}, false, false));
+    EXPECT_TRUE(bus.send({.kind = K::meruRefresh, .from = A::zelkMoro, .to = A::zelkMeru}));
     EXPECT_TRUE(waitUntil([&] { return fs::exists(log) && readTextFile(log) == "status\n--json\n"; }));
-    EXPECT_FALSE(bus.send(K::epoSwitchProfile, A::zelkMoro, A::zelkEpo, {}, {}, "--rm", false, false));
+    EXPECT_FALSE(
+        bus.send({.kind = K::epoSwitchProfile, .from = A::zelkMoro, .to = A::zelkEpo, .payload = "--rm"}));
 }
 
 TEST_F(ZelkSuiteCommandBusTest, SummariesFollowTheInterfaceLanguage) {

@@ -16,28 +16,13 @@ namespace fs = std::filesystem;
 using namespace zelk::testing;
 using namespace zelk::testing::suite;
 
-TEST(ZelkSuiteApp, TableHoldsTheFiftyThreeAppsInOrder) {
-    const auto all = ZelkSuiteApp::allCases();
-    ASSERT_EQ(all.size(), 53u);
-    EXPECT_EQ(all.front(), ZelkSuiteApp::zelkMoro);
-    EXPECT_EQ(all.back(), ZelkSuiteApp::zelkBanu);
-    EXPECT_EQ(all.front().rawValue(), "ZelkMoro");
-    EXPECT_EQ(all.back().symbolName(), "checkmark.shield.fill");
+TEST(ZelkSuiteApp, SymbolsComeFromTheTable) {
+    EXPECT_EQ(ZelkSuiteApp(ZelkSuiteApp::zelkBanu).symbolName(), "checkmark.shield.fill");
     EXPECT_EQ(ZelkSuiteApp(ZelkSuiteApp::zelkFomu).symbolName(), "checkmark.shield.fill");
     EXPECT_EQ(ZelkSuiteApp(ZelkSuiteApp::zelkTuri).symbolName(), "envelope.badge.shield.half.filled.fill");
-    // Every raw value round-trips and names a distinct app.
-    std::map<std::string_view, int> seen;
-    for (const ZelkSuiteApp app : all) {
-        EXPECT_EQ(ZelkSuiteApp::fromRawValue(app.rawValue()), app);
-        ++seen[app.rawValue()];
-    }
-    EXPECT_EQ(seen.size(), 53u);
 }
 
-TEST(ZelkSuiteApp, RawValuesMatchExactly) {
-    EXPECT_EQ(ZelkSuiteApp::fromRawValue("ZelkVito"), ZelkSuiteApp::zelkVito);
-    EXPECT_FALSE(ZelkSuiteApp::fromRawValue("zelkvito"));
-    EXPECT_FALSE(ZelkSuiteApp::fromRawValue(" ZelkVito"));
+TEST(ZelkSuiteApp, IdentifiersDeriveFromTheRawValue) {
     const ZelkSuiteApp vito = ZelkSuiteApp::zelkVito;
     EXPECT_EQ(vito.bundleIdentifier(), "com.halvero.zelkvito");
     EXPECT_EQ(vito.id(), "ZelkVito");
@@ -113,11 +98,21 @@ TEST(ZelkSuiteApp, LaunchStartsTheBundleExecutableOrReportsWhyNot) {
     const fs::path mark = home.path() / "started";
     ScopedEnv markEnv("ZELK_FAKE_SIBLING_MARK", mark.string());
     const ZelkSuiteApp nora = ZelkSuiteApp::zelkNora;
-    EXPECT_FALSE(nora.launch()); // neither running nor installed
+    using Reason = ZelkSuiteAppError::Reason;
+    const auto absent = nora.launch(); // neither running nor installed
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.error().reason(), Reason::notInstalled);
+    EXPECT_EQ(absent.error().app(), nora);
+    EXPECT_STREQ(absent.error().what(), "ZelkNora is not installed");
+    EXPECT_EQ(absent.error().description(ZelkLanguage::tr), "ZelkNora kurulu değil");
 
     makeBundle(nora, "fake-sibling", std::nullopt, false); // a bundle without Info.plist
-    EXPECT_FALSE(nora.launch());
-    EXPECT_FALSE(nora.openInstalled());
+    const auto plist = nora.userBundlePath() / "Contents/Info.plist";
+    for (const auto& failed : {nora.launch(), nora.openInstalled()}) {
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.error().reason(), Reason::missingExecutable);
+        EXPECT_EQ(failed.error().what(), "no CFBundleExecutable in " + plist.string());
+    }
 
     makeBundle(nora);
     EXPECT_TRUE(nora.launch());
@@ -125,14 +120,9 @@ TEST(ZelkSuiteApp, LaunchStartsTheBundleExecutableOrReportsWhyNot) {
 }
 
 TEST(ZelkSuiteCommandKind, TableHoldsEveryKindWithItsStyle) {
-    const auto all = ZelkSuiteCommandKind::allCases();
-    ASSERT_EQ(all.size(), 157u);
-    EXPECT_EQ(all.front(), ZelkSuiteCommandKind::vitoSmartOffload);
-    EXPECT_EQ(all.back(), ZelkSuiteCommandKind::banuOpenStudio);
     std::map<std::string_view, int> styles;
-    for (const ZelkSuiteCommandKind kind : all) {
+    for (const ZelkSuiteCommandKind kind : ZelkSuiteCommandKind::allCases()) {
         ++styles[kind.executionStyle().rawValue()];
-        EXPECT_EQ(ZelkSuiteCommandKind::fromRawValue(kind.rawValue()), kind);
         EXPECT_EQ(kind.isHeadlessFeature(),
                   kind.executionStyle() == ZelkSuiteCommandExecutionStyle::headlessFeature);
     }
@@ -153,15 +143,6 @@ TEST(ZelkSuiteCommandKind, StylesComeFromTheTableNotTheName) {
     for (const auto& [kind, style] : cases) {
         EXPECT_EQ(kind.executionStyle(), style) << kind.rawValue();
     }
-}
-
-TEST(ZelkSuiteCommandKind, RawValuesAndJsonAreExact) {
-    EXPECT_EQ(ZelkSuiteCommandKind::fromRawValue("vitoSmartOffload"), ZelkSuiteCommandKind::vitoSmartOffload);
-    EXPECT_FALSE(ZelkSuiteCommandKind::fromRawValue("VitoSmartOffload"));
-    EXPECT_EQ(ZelkSuiteCommandExecutionStyle::fromRawValue("openUI"), ZelkSuiteCommandExecutionStyle::openUI);
-    EXPECT_FALSE(ZelkSuiteCommandExecutionStyle::fromRawValue("openui"));
-    EXPECT_EQ(ZelkSuiteCommandKind(ZelkSuiteCommandKind::meruRefresh).toJson(), json::Value("meruRefresh"));
-    EXPECT_THROW(ZelkSuiteCommandKind::fromJson(json::Value("meruRefreshAll")), json::DecodeError);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST(ZelkVitoLiveStatus, DecodesAPeersDocumentAsFound) {
     EXPECT_EQ(status.senderPID, 4242);
     EXPECT_EQ(status.frozenPIDs, std::vector<std::int32_t>{777});
     ASSERT_TRUE(status.offloadProgress);
-    // Decoding stores what the peer wrote; only the initializer limits.
+    // Decoding stores what the peer wrote; only withLimits() limits.
     EXPECT_EQ(status.offloadProgress->totalSteps, 0);
     EXPECT_EQ(status.offloadProgress->fractionCompleted, 1.7);
     EXPECT_EQ(ZelkVitoLiveStatus::fromJson(status.toJson()), status);
@@ -87,15 +87,21 @@ TEST(ZelkVitoLiveStatus, DerivedValuesAtTheirEdges) {
     EXPECT_EQ(status.totalVirtualPoolCapacityBytes(), INT64_MAX);
 }
 
-TEST(ZelkVitoOffloadLiveProgress, InitializerLimits) {
+TEST(ZelkVitoOffloadLiveProgress, Limits) {
     const auto make = [](std::int64_t steps, double fraction) {
-        return ZelkVitoOffloadLiveProgress(at("2026-03-01T10:00:00Z"), true, false, 1, steps, fraction, "",
-                                           "", "", "", 0, 0, {}, "normal");
+        return ZelkVitoOffloadLiveProgress{.timestamp = at("2026-03-01T10:00:00Z"),
+                                           .isRunning = true,
+                                           .stepIndex = 1,
+                                           .totalSteps = steps,
+                                           .fractionCompleted = fraction,
+                                           .livePressure = "normal"}
+            .withLimits();
     };
     EXPECT_EQ(make(0, 0.5).totalSteps, 1);
     EXPECT_EQ(make(3, 1.7).fractionCompleted, 1);
     EXPECT_EQ(make(3, -0.2).fractionCompleted, 0);
     EXPECT_EQ(make(3, std::nan("")).fractionCompleted, 0);
+    EXPECT_EQ(make(3, 0.25).withLimits(), make(3, 0.25)) << "values within the limits stay";
 }
 
 TEST(ZelkDaniLiveStatus, HeadlineTemperatureAndOptionals) {
@@ -118,8 +124,7 @@ TEST(ZelkLiveStatusFreshness, AgeAndSenderBothCount) {
     const std::int32_t self = static_cast<std::int32_t>(::getpid());
     const Date now = at("2026-03-01T10:00:00Z");
     const auto moro = [&](double ageSeconds, std::int32_t pid) {
-        return ZelkMoroLiveStatus{
-            addingSeconds(now, -ageSeconds), pid, 0, 0, 0, {}, 0, {}, std::nullopt, 0, 0};
+        return ZelkMoroLiveStatus{.timestamp = addingSeconds(now, -ageSeconds), .senderPID = pid};
     };
     EXPECT_TRUE(moro(10, self).isFresh(now, 10));
     EXPECT_FALSE(moro(10.5, self).isFresh(now, 10));
@@ -132,16 +137,26 @@ TEST(ZelkLiveStatusFreshness, AgeAndSenderBothCount) {
 }
 
 TEST(ZelkJaloLiveStatus, LimitsAndCounts) {
-    const ZelkJaloAudioAppItem loud("1", "b", "A", true, true, 2.5, -0.1f);
-    EXPECT_EQ(loud.volume, 2);
-    EXPECT_EQ(loud.rmsLevel, 0.0f);
-    EXPECT_EQ(ZelkJaloAudioAppItem("1", "b", "A", true, true, -1, 3.0f).volume, 0);
-    EXPECT_EQ(ZelkJaloAudioAppItem("1", "b", "A", true, true, -1, 3.0f).rmsLevel, 3.0f);
-    const ZelkJaloLiveStatus mixer(at("2026-03-01T10:00:00Z"), 9, 1.2, "Speakers",
-                                   {ZelkJaloAudioAppItem("a", "", "", true, true, 1, 0),
-                                    ZelkJaloAudioAppItem("b", "", "", true, false, 1, 0),
-                                    ZelkJaloAudioAppItem("c", "", "", false, true, 1, 0)});
+    const auto item = [](double volume, float rmsLevel) {
+        return ZelkJaloAudioAppItem{.id = "1", .volume = volume, .rmsLevel = rmsLevel}.withLimits();
+    };
+    EXPECT_EQ(item(2.5, -0.1f).volume, 2);
+    EXPECT_EQ(item(2.5, -0.1f).rmsLevel, 0.0f);
+    EXPECT_EQ(item(-1, 3.0f).volume, 0);
+    EXPECT_EQ(item(-1, 3.0f).rmsLevel, 3.0f);
+    const auto mixer =
+        ZelkJaloLiveStatus{.timestamp = at("2026-03-01T10:00:00Z"),
+                           .senderPID = 9,
+                           .masterVolume = 1.2,
+                           .outputDeviceName = "Speakers",
+                           .channels = {{.id = "a", .isPlayingAudio = true, .isMuted = true, .volume = 1},
+                                        {.id = "b", .isPlayingAudio = true, .isMuted = false, .volume = 1},
+                                        {.id = "c", .isPlayingAudio = false, .isMuted = true, .volume = 1}}}
+            .withLimits();
     EXPECT_EQ(mixer.masterVolume, 1);
+    const auto loud = ZelkJaloLiveStatus{.channels = {{.id = "x", .volume = 9, .rmsLevel = -1}}}.withLimits();
+    EXPECT_EQ(loud.channels[0].volume, 2);
+    EXPECT_EQ(loud.channels[0].rmsLevel, 0.0f);
     EXPECT_EQ(mixer.activePlayingCount(), 1);
     EXPECT_EQ(mixer.mutedCount(), 2);
     auto document = mixer.toJson();
@@ -153,8 +168,13 @@ TEST(ZelkJaloLiveStatus, LimitsAndCounts) {
 
 TEST(ZelkNevaLiveStatus, Progress) {
     const auto make = [](double elapsed, double duration) {
-        return ZelkNevaLiveStatus(at("2026-03-01T10:00:00Z"), 9, "t", "a", "al", "Hi-Res", true, elapsed,
-                                  duration, 0.5);
+        return ZelkNevaLiveStatus{.timestamp = at("2026-03-01T10:00:00Z"),
+                                  .senderPID = 9,
+                                  .title = "t",
+                                  .isPlaying = true,
+                                  .elapsedSeconds = elapsed,
+                                  .durationSeconds = duration,
+                                  .volume = 0.5};
     };
     EXPECT_EQ(make(30, 0).progress(), 0);
     EXPECT_EQ(make(90, 60).progress(), 1);
@@ -164,6 +184,10 @@ TEST(ZelkNevaLiveStatus, Progress) {
     const auto decoded = ZelkNevaLiveStatus::fromJson(document);
     EXPECT_EQ(decoded.elapsedSeconds, -5);
     EXPECT_EQ(decoded.progress(), 0);
+    const auto limited = decoded.withLimits();
+    EXPECT_EQ(limited.elapsedSeconds, 0);
+    EXPECT_EQ((ZelkNevaLiveStatus{.durationSeconds = -1, .volume = 3}.withLimits()),
+              (ZelkNevaLiveStatus{.durationSeconds = 0, .volume = 1}));
 }
 
 TEST(ZelkAboLiveStatus, TolerantDecodingWithDefaultsAndLimits) {

@@ -26,9 +26,14 @@ Date at(const char* text) {
 const std::int32_t kSelf = static_cast<std::int32_t>(::getpid());
 
 ZelkDaniLiveStatus dani(Date timestamp, std::int32_t pid = kSelf) {
-    return ZelkDaniLiveStatus{
-        timestamp,    pid,          12,           3,  40,        0,           55.0, std::nullopt,
-        std::nullopt, std::nullopt, std::nullopt, 90, "nominal", std::nullopt};
+    return ZelkDaniLiveStatus{.timestamp = timestamp,
+                              .senderPID = pid,
+                              .cpuTotalPercent = 12,
+                              .gpuTotalPercent = 3,
+                              .memoryUsedPercent = 40,
+                              .cpuTempCelsius = 55.0,
+                              .healthScore = 90,
+                              .thermalState = "nominal"};
 }
 
 ZelkLiveActivityTile tile(A app, Date timestamp, std::int64_t priority, std::int32_t pid = kSelf) {
@@ -80,16 +85,36 @@ TEST_F(ZelkSuiteTelemetryBusTest, FreshnessWindowHoldsAtItsEdges) {
 }
 
 TEST_F(ZelkSuiteTelemetryBusTest, PublishedDocumentsReadBackEqual) {
-    const auto moro = ZelkMoroLiveStatus{now, kSelf, 300, 1, 2, {"Hung"}, 0, {11, 12}, "Deep Work", 42, 7};
+    const auto moro = ZelkMoroLiveStatus{.timestamp = now,
+                                         .senderPID = kSelf,
+                                         .totalProcessCount = 300,
+                                         .unresponsiveCount = 1,
+                                         .problematicCount = 2,
+                                         .unresponsiveAppNames = {"Hung"},
+                                         .autoFrozenPIDs = {11, 12},
+                                         .activeFocusProfileName = "Deep Work",
+                                         .reclaimedFocusBytes = 42,
+                                         .listeningPortCount = 7};
     bus.publishMoroStatus(moro);
     EXPECT_EQ(bus.readMoroStatus(now, 18), moro);
-    const ZelkNevaLiveStatus neva(now, kSelf, "Song", "Artist", "Album", "Lossless", true, 12, 200, 0.4);
+    const auto neva = ZelkNevaLiveStatus{.timestamp = now,
+                                         .senderPID = kSelf,
+                                         .title = "Song",
+                                         .artist = "Artist",
+                                         .album = "Album",
+                                         .qualityBadge = "Lossless",
+                                         .isPlaying = true,
+                                         .elapsedSeconds = 12,
+                                         .durationSeconds = 200,
+                                         .volume = 0.4};
     bus.publishNevaStatus(neva, true);
     EXPECT_EQ(bus.readNevaStatus(now, 18), neva);
     EXPECT_EQ(updates(), 1u);
-    // The file holds the record's fields in declaration order.
-    EXPECT_TRUE(
-        readTextFile(*bus.statusFile(A::zelkNeva)).starts_with(R"({"timestamp":"2026-03-01T10:00:00Z",)"));
+    // The file holds the record's fields in declaration order, byte for byte.
+    EXPECT_EQ(readTextFile(*bus.statusFile(A::zelkNeva)),
+              R"({"timestamp":"2026-03-01T10:00:00Z","senderPID":)" + std::to_string(kSelf) +
+                  R"(,"title":"Song","artist":"Artist","album":"Album","qualityBadge":"Lossless",)"
+                  R"("isPlaying":true,"elapsedSeconds":12,"durationSeconds":200,"volume":0.4})");
 }
 
 TEST_F(ZelkSuiteTelemetryBusTest, DamagedDocumentsReadAsAbsentAndStay) {

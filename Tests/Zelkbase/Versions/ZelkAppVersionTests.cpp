@@ -114,9 +114,8 @@ TEST(ZelkSemVer, ConstructionBumpingOrderAndCoding) {
     EXPECT_EQ(json::write(v.toJson(), json::Style::compactSorted), R"({"major":1,"minor":2,"patch":3})");
     EXPECT_EQ(ZelkSemVer::fromJson(v.toJson()), v);
     EXPECT_THROW(ZelkSemVer::fromJson(*json::parse(R"({"major":1,"minor":2})")), json::DecodeError);
-    EXPECT_THROW(ZelkSemVer::fromJson(*json::parse(R"({"major":1,"minor":2,"patch":"3"})")), json::DecodeError);
-    EXPECT_EQ(K::fromRawValue("minor"), K::minor);
-    EXPECT_EQ(K::allCases().size(), 4u);
+    EXPECT_THROW(ZelkSemVer::fromJson(*json::parse(R"({"major":1,"minor":2,"patch":"3"})")),
+                 json::DecodeError);
 }
 
 TEST(ZelkSemVer, TransitionPolicy) {

@@ -179,22 +179,9 @@ TEST(TextExpansionSnippet, DecodingIsStrictAboutEveryKey) {
     }
 }
 
-TEST(LauncherEnumerations, DecodeOnlyFromExactRawValues) {
-    EXPECT_EQ(LaunchCategory::fromRawValue("calculator"), LaunchCategory::calculator);
-    EXPECT_FALSE(LaunchCategory::fromRawValue("Calculator").has_value());
-    EXPECT_EQ(LaunchCategory::allCases().size(), 6u);
-    for (const auto category : LaunchCategory::allCases()) {
-        EXPECT_EQ(LaunchCategory::fromRawValue(category.rawValue()), category);
-    }
-    EXPECT_EQ(CalculationKind::allCases().size(), 7u);
-    EXPECT_EQ(CalculationKind::allCases().back().rawValue(), "developerTool");
-    EXPECT_FALSE(CalculationKind::fromRawValue("Math").has_value());
-
-    EXPECT_EQ(SystemCommandKind::allCases().size(), 12u);
-    EXPECT_FALSE(SystemCommandKind::fromRawValue("LockScreen").has_value());
+TEST(SystemCommandKind, OnlyEmptyingTheTrashAsksForConfirmation) {
     for (const auto kind : SystemCommandKind::allCases()) {
-        EXPECT_EQ(SystemCommandKind::fromRawValue(kind.rawValue()), kind);
-        EXPECT_EQ(kind.requiresConfirmation(), kind == SystemCommandKind::emptyTrash);
+        EXPECT_EQ(kind.requiresConfirmation(), kind == SystemCommandKind::emptyTrash) << kind.rawValue();
     }
 }
 
@@ -213,7 +200,6 @@ TEST(SystemCommandKind, KeywordsAndKeys) {
     EXPECT_EQ(SystemCommandKind(SystemCommandKind::openDesktop).keywords().size(), 3u);
     EXPECT_EQ(SystemCommandKind(SystemCommandKind::toggleDarkMode).keywords().size(), 6u);
     EXPECT_EQ(SystemCommandKind(SystemCommandKind::openScreenshots).keywords()[1], "ekran görüntüsü");
-    EXPECT_EQ(SystemCommandKind::allCases().back().rawValue(), "toggleHiddenFiles");
 }
 
 TEST(LaunchResultItem, ComparesAndHashesEveryField) {

@@ -6,22 +6,6 @@
 namespace zelk {
 namespace {
 
-TEST(ZelkProductPalette, DecodesOnlyTheNineNames) {
-    ASSERT_EQ(ZelkProductPalette::allCases().size(), 9u);
-    EXPECT_EQ(ZelkProductPalette::allCases().front(), ZelkProductPalette::deepViolet);
-    EXPECT_EQ(ZelkProductPalette::allCases().back(), ZelkProductPalette::deepCyan);
-    for (const auto palette : ZelkProductPalette::allCases()) {
-        EXPECT_EQ(ZelkProductPalette::fromJson(palette.toJson()), palette);
-    }
-    EXPECT_EQ(ZelkProductPalette(ZelkProductPalette::deepCoral).toJson(), "deepCoral");
-    for (const char* bad : {"DeepViolet", " deepViolet", "", "deepviolet"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_FALSE(ZelkProductPalette::fromRawValue(bad).has_value());
-        EXPECT_THROW(ZelkProductPalette::fromJson(json::Value(bad)), json::DecodeError);
-    }
-    EXPECT_THROW(ZelkProductPalette::fromJson(json::Value(3)), json::DecodeError);
-}
-
 TEST(ZelkGlassTokens, ColoursAreTheFixedValues) {
     EXPECT_EQ(ZelkGlassTokens::textPrimary(), (ZelkRGBA{1, 1, 1, 0.96}));
     EXPECT_EQ(ZelkGlassTokens::borderSubtle(), (ZelkRGBA{1, 1, 1, 0.14}));

@@ -9,29 +9,18 @@ namespace zelk {
 using namespace json;
 using namespace telemetry;
 
-ZelkAboLiveStatus::ZelkAboLiveStatus(Date timestamp, std::int32_t senderPID, bool isRunning, bool isBreak,
-                                     std::string sessionModeRaw, std::int64_t remainingSeconds,
-                                     std::int64_t totalSeconds, std::string currentIntention,
-                                     std::optional<std::string> activeTaskID,
-                                     std::optional<std::string> activeTaskTitle,
-                                     std::optional<std::string> activeProjectName, bool isShieldActive,
-                                     std::int64_t lockedAppsCount, std::int64_t blockedDomainsCount,
-                                     bool isStrictMode, bool isAmbientPlaying, std::int64_t focusScorePercent,
-                                     std::int64_t completedSessionsToday, std::int64_t currentStreakDays,
-                                     double todayProductiveSeconds, bool isDockedInsideZelkNora)
-    : timestamp(timestamp), senderPID(senderPID), isRunning(isRunning), isBreak(isBreak),
-      sessionModeRaw(std::move(sessionModeRaw)), remainingSeconds(atLeast(remainingSeconds, std::int64_t{0})),
-      totalSeconds(atLeast(totalSeconds, std::int64_t{1})), currentIntention(std::move(currentIntention)),
-      activeTaskID(std::move(activeTaskID)), activeTaskTitle(std::move(activeTaskTitle)),
-      activeProjectName(std::move(activeProjectName)), isShieldActive(isShieldActive),
-      lockedAppsCount(atLeast(lockedAppsCount, std::int64_t{0})),
-      blockedDomainsCount(atLeast(blockedDomainsCount, std::int64_t{0})), isStrictMode(isStrictMode),
-      isAmbientPlaying(isAmbientPlaying),
-      focusScorePercent(std::clamp<std::int64_t>(focusScorePercent, 0, 100)),
-      completedSessionsToday(atLeast(completedSessionsToday, std::int64_t{0})),
-      currentStreakDays(atLeast(currentStreakDays, std::int64_t{0})),
-      todayProductiveSeconds(atLeast(todayProductiveSeconds, 0.0)),
-      isDockedInsideZelkNora(isDockedInsideZelkNora) {}
+ZelkAboLiveStatus ZelkAboLiveStatus::withLimits() const {
+    ZelkAboLiveStatus status = *this;
+    status.remainingSeconds = atLeast(remainingSeconds, std::int64_t{0});
+    status.totalSeconds = atLeast(totalSeconds, std::int64_t{1});
+    status.lockedAppsCount = atLeast(lockedAppsCount, std::int64_t{0});
+    status.blockedDomainsCount = atLeast(blockedDomainsCount, std::int64_t{0});
+    status.focusScorePercent = std::clamp<std::int64_t>(focusScorePercent, 0, 100);
+    status.completedSessionsToday = atLeast(completedSessionsToday, std::int64_t{0});
+    status.currentStreakDays = atLeast(currentStreakDays, std::int64_t{0});
+    status.todayProductiveSeconds = atLeast(todayProductiveSeconds, 0.0);
+    return status;
+}
 
 bool ZelkAboLiveStatus::isFresh(Date now, double maxAgeSeconds) const {
     return telemetry::isFresh(timestamp, senderPID, now, maxAgeSeconds);
@@ -68,24 +57,33 @@ Value ZelkAboLiveStatus::toJson() const {
     return o;
 }
 
-// The initializer applies the limits to present values; missing ones take the defaults.
+// Present values get the limits; missing ones take the defaults.
 ZelkAboLiveStatus ZelkAboLiveStatus::fromJson(const Value& value) {
     const Value& o = requireDocument(value);
-    return ZelkAboLiveStatus(
-        requireDate(o, "timestamp"), requireInt32(o, "senderPID"),
-        optionalBool(o, "isRunning").value_or(false), optionalBool(o, "isBreak").value_or(false),
-        optionalString(o, "sessionModeRaw").value_or("pomodoro25"),
-        optionalInt64(o, "remainingSeconds").value_or(1500), optionalInt64(o, "totalSeconds").value_or(1500),
-        optionalString(o, "currentIntention").value_or(""), optionalString(o, "activeTaskID"),
-        optionalString(o, "activeTaskTitle"), optionalString(o, "activeProjectName"),
-        optionalBool(o, "isShieldActive").value_or(false), optionalInt64(o, "lockedAppsCount").value_or(0),
-        optionalInt64(o, "blockedDomainsCount").value_or(0), optionalBool(o, "isStrictMode").value_or(false),
-        optionalBool(o, "isAmbientPlaying").value_or(false),
-        optionalInt64(o, "focusScorePercent").value_or(0),
-        optionalInt64(o, "completedSessionsToday").value_or(0),
-        optionalInt64(o, "currentStreakDays").value_or(0),
-        optionalDouble(o, "todayProductiveSeconds").value_or(0),
-        optionalBool(o, "isDockedInsideZelkNora").value_or(false));
+    return ZelkAboLiveStatus{
+        .timestamp = requireDate(o, "timestamp"),
+        .senderPID = requireInt32(o, "senderPID"),
+        .isRunning = optionalBool(o, "isRunning").value_or(false),
+        .isBreak = optionalBool(o, "isBreak").value_or(false),
+        .sessionModeRaw = optionalString(o, "sessionModeRaw").value_or("pomodoro25"),
+        .remainingSeconds = optionalInt64(o, "remainingSeconds").value_or(1500),
+        .totalSeconds = optionalInt64(o, "totalSeconds").value_or(1500),
+        .currentIntention = optionalString(o, "currentIntention").value_or(""),
+        .activeTaskID = optionalString(o, "activeTaskID"),
+        .activeTaskTitle = optionalString(o, "activeTaskTitle"),
+        .activeProjectName = optionalString(o, "activeProjectName"),
+        .isShieldActive = optionalBool(o, "isShieldActive").value_or(false),
+        .lockedAppsCount = optionalInt64(o, "lockedAppsCount").value_or(0),
+        .blockedDomainsCount = optionalInt64(o, "blockedDomainsCount").value_or(0),
+        .isStrictMode = optionalBool(o, "isStrictMode").value_or(false),
+        .isAmbientPlaying = optionalBool(o, "isAmbientPlaying").value_or(false),
+        .focusScorePercent = optionalInt64(o, "focusScorePercent").value_or(0),
+        .completedSessionsToday = optionalInt64(o, "completedSessionsToday").value_or(0),
+        .currentStreakDays = optionalInt64(o, "currentStreakDays").value_or(0),
+        .todayProductiveSeconds = optionalDouble(o, "todayProductiveSeconds").value_or(0),
+        .isDockedInsideZelkNora = optionalBool(o, "isDockedInsideZelkNora").value_or(false),
+    }
+        .withLimits();
 }
 
 } // namespace zelk

@@ -40,13 +40,20 @@ Value ZelkDaniLiveStatus::toJson() const {
 ZelkDaniLiveStatus ZelkDaniLiveStatus::fromJson(const Value& value) {
     const Value& o = telemetry::requireDocument(value);
     return ZelkDaniLiveStatus{
-        requireDate(o, "timestamp"),           requireInt32(o, "senderPID"),
-        requireDouble(o, "cpuTotalPercent"),   requireDouble(o, "gpuTotalPercent"),
-        requireDouble(o, "memoryUsedPercent"), requireInt64(o, "swapUsedBytes"),
-        optionalDouble(o, "cpuTempCelsius"),   optionalDouble(o, "gpuTempCelsius"),
-        optionalDouble(o, "socTempCelsius"),   optionalInt64(o, "fanMaxRPM"),
-        optionalDouble(o, "systemWatts"),      requireInt64(o, "healthScore"),
-        requireString(o, "thermalState"),      optionalInt64(o, "nvmeHealthPercent"),
+        .timestamp = requireDate(o, "timestamp"),
+        .senderPID = requireInt32(o, "senderPID"),
+        .cpuTotalPercent = requireDouble(o, "cpuTotalPercent"),
+        .gpuTotalPercent = requireDouble(o, "gpuTotalPercent"),
+        .memoryUsedPercent = requireDouble(o, "memoryUsedPercent"),
+        .swapUsedBytes = requireInt64(o, "swapUsedBytes"),
+        .cpuTempCelsius = optionalDouble(o, "cpuTempCelsius"),
+        .gpuTempCelsius = optionalDouble(o, "gpuTempCelsius"),
+        .socTempCelsius = optionalDouble(o, "socTempCelsius"),
+        .fanMaxRPM = optionalInt64(o, "fanMaxRPM"),
+        .systemWatts = optionalDouble(o, "systemWatts"),
+        .healthScore = requireInt64(o, "healthScore"),
+        .thermalState = requireString(o, "thermalState"),
+        .nvmeHealthPercent = optionalInt64(o, "nvmeHealthPercent"),
     };
 }
 

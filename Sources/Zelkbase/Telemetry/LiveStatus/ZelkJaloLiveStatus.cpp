@@ -11,11 +11,12 @@ namespace zelk {
 using namespace json;
 using namespace telemetry;
 
-ZelkJaloAudioAppItem::ZelkJaloAudioAppItem(std::string id, std::string bundleID, std::string appName,
-                                           bool isPlayingAudio, bool isMuted, double volume, float rmsLevel)
-    : id(std::move(id)), bundleID(std::move(bundleID)), appName(std::move(appName)),
-      isPlayingAudio(isPlayingAudio), isMuted(isMuted), volume(limited(volume, 0, 2)),
-      rmsLevel(rmsLevel < 0 ? 0.0f : rmsLevel) {}
+ZelkJaloAudioAppItem ZelkJaloAudioAppItem::withLimits() const {
+    ZelkJaloAudioAppItem item = *this;
+    item.volume = limited(volume, 0, 2);
+    item.rmsLevel = rmsLevel < 0 ? 0.0f : rmsLevel;
+    return item;
+}
 
 Value ZelkJaloAudioAppItem::toJson() const {
     Value o = Value::object();
@@ -31,10 +32,14 @@ Value ZelkJaloAudioAppItem::toJson() const {
 
 ZelkJaloAudioAppItem ZelkJaloAudioAppItem::fromJson(const Value& value) {
     const Value& o = requireDocument(value);
-    ZelkJaloAudioAppItem item(requireString(o, "id"), requireString(o, "bundleID"),
-                              requireString(o, "appName"), requireBool(o, "isPlayingAudio"),
-                              requireBool(o, "isMuted"), 0, 0);
-    item.volume = requireDouble(o, "volume");
+    ZelkJaloAudioAppItem item{
+        .id = requireString(o, "id"),
+        .bundleID = requireString(o, "bundleID"),
+        .appName = requireString(o, "appName"),
+        .isPlayingAudio = requireBool(o, "isPlayingAudio"),
+        .isMuted = requireBool(o, "isMuted"),
+        .volume = requireDouble(o, "volume"),
+    };
     const double rms = requireDouble(o, "rmsLevel");
     if (!(std::fabs(rms) <= std::numeric_limits<float>::max())) {
         throw DecodeError("\"rmsLevel\" does not fit a 32-bit float");
@@ -43,11 +48,14 @@ ZelkJaloAudioAppItem ZelkJaloAudioAppItem::fromJson(const Value& value) {
     return item;
 }
 
-ZelkJaloLiveStatus::ZelkJaloLiveStatus(Date timestamp, std::int32_t senderPID, double masterVolume,
-                                       std::string outputDeviceName,
-                                       std::vector<ZelkJaloAudioAppItem> channels)
-    : timestamp(timestamp), senderPID(senderPID), masterVolume(limited(masterVolume, 0, 1)),
-      outputDeviceName(std::move(outputDeviceName)), channels(std::move(channels)) {}
+ZelkJaloLiveStatus ZelkJaloLiveStatus::withLimits() const {
+    ZelkJaloLiveStatus status = *this;
+    status.masterVolume = limited(masterVolume, 0, 1);
+    for (auto& channel : status.channels) {
+        channel = channel.withLimits();
+    }
+    return status;
+}
 
 bool ZelkJaloLiveStatus::isFresh(Date now, double maxAgeSeconds) const {
     return telemetry::isFresh(timestamp, senderPID, now, maxAgeSeconds);
@@ -83,10 +91,13 @@ ZelkJaloLiveStatus ZelkJaloLiveStatus::fromJson(const Value& value) {
     for (const auto& channel : requireArray(o, "channels")) {
         channels.push_back(ZelkJaloAudioAppItem::fromJson(channel));
     }
-    ZelkJaloLiveStatus status(requireDate(o, "timestamp"), requireInt32(o, "senderPID"), 0,
-                              requireString(o, "outputDeviceName"), std::move(channels));
-    status.masterVolume = requireDouble(o, "masterVolume");
-    return status;
+    return ZelkJaloLiveStatus{
+        .timestamp = requireDate(o, "timestamp"),
+        .senderPID = requireInt32(o, "senderPID"),
+        .masterVolume = requireDouble(o, "masterVolume"),
+        .outputDeviceName = requireString(o, "outputDeviceName"),
+        .channels = std::move(channels),
+    };
 }
 
 } // namespace zelk

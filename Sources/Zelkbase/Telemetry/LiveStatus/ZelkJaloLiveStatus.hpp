@@ -11,17 +11,16 @@ namespace zelk {
 
 // One app's channel in the audio mixer; `id` is its identity in lists.
 struct ZelkJaloAudioAppItem {
-    // Keeps volume within 0...2 and rmsLevel at least 0.
-    ZelkJaloAudioAppItem(std::string id, std::string bundleID, std::string appName, bool isPlayingAudio,
-                         bool isMuted, double volume, float rmsLevel);
+    // A copy that keeps volume within 0...2 and rmsLevel at least 0.
+    ZelkJaloAudioAppItem withLimits() const;
 
-    std::string id;
-    std::string bundleID;
-    std::string appName;
-    bool isPlayingAudio;
-    bool isMuted;
-    double volume;
-    float rmsLevel;
+    std::string id = {};
+    std::string bundleID = {};
+    std::string appName = {};
+    bool isPlayingAudio = {};
+    bool isMuted = {};
+    double volume = {};
+    float rmsLevel = {};
 
     json::Value toJson() const;
     static ZelkJaloAudioAppItem fromJson(const json::Value& value);
@@ -31,15 +30,14 @@ struct ZelkJaloAudioAppItem {
 
 // The audio mixer's live state, published as "zelkjalo-live.json".
 struct ZelkJaloLiveStatus {
-    // Keeps masterVolume within 0...1.
-    ZelkJaloLiveStatus(Date timestamp, std::int32_t senderPID, double masterVolume,
-                       std::string outputDeviceName, std::vector<ZelkJaloAudioAppItem> channels);
+    // A copy that keeps masterVolume within 0...1 and every channel within its own limits.
+    ZelkJaloLiveStatus withLimits() const;
 
-    Date timestamp;
-    std::int32_t senderPID;
-    double masterVolume;
-    std::string outputDeviceName;
-    std::vector<ZelkJaloAudioAppItem> channels;
+    Date timestamp = {};
+    std::int32_t senderPID = {};
+    double masterVolume = {};
+    std::string outputDeviceName = {};
+    std::vector<ZelkJaloAudioAppItem> channels = {};
 
     bool isFresh(Date now, double maxAgeSeconds) const;
     // Channels that play and are not muted.

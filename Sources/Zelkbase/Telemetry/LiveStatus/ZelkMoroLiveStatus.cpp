@@ -30,17 +30,17 @@ Value ZelkMoroLiveStatus::toJson() const {
 ZelkMoroLiveStatus ZelkMoroLiveStatus::fromJson(const Value& value) {
     const Value& o = requireDocument(value);
     return ZelkMoroLiveStatus{
-        requireDate(o, "timestamp"),
-        requireInt32(o, "senderPID"),
-        requireInt64(o, "totalProcessCount"),
-        requireInt64(o, "unresponsiveCount"),
-        requireInt64(o, "problematicCount"),
-        requireStrings(o, "unresponsiveAppNames"),
-        requireInt64(o, "memoryLeakCount"),
-        requireInt32s(o, "autoFrozenPIDs"),
-        optionalString(o, "activeFocusProfileName"),
-        requireInt64(o, "reclaimedFocusBytes"),
-        requireInt64(o, "listeningPortCount"),
+        .timestamp = requireDate(o, "timestamp"),
+        .senderPID = requireInt32(o, "senderPID"),
+        .totalProcessCount = requireInt64(o, "totalProcessCount"),
+        .unresponsiveCount = requireInt64(o, "unresponsiveCount"),
+        .problematicCount = requireInt64(o, "problematicCount"),
+        .unresponsiveAppNames = requireStrings(o, "unresponsiveAppNames"),
+        .memoryLeakCount = requireInt64(o, "memoryLeakCount"),
+        .autoFrozenPIDs = requireInt32s(o, "autoFrozenPIDs"),
+        .activeFocusProfileName = optionalString(o, "activeFocusProfileName"),
+        .reclaimedFocusBytes = requireInt64(o, "reclaimedFocusBytes"),
+        .listeningPortCount = requireInt64(o, "listeningPortCount"),
     };
 }
 

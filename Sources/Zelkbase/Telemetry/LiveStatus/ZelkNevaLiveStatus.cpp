@@ -7,14 +7,13 @@ namespace zelk {
 using namespace json;
 using namespace telemetry;
 
-ZelkNevaLiveStatus::ZelkNevaLiveStatus(Date timestamp, std::int32_t senderPID, std::string title,
-                                       std::string artist, std::string album, std::string qualityBadge,
-                                       bool isPlaying, double elapsedSeconds, double durationSeconds,
-                                       double volume)
-    : timestamp(timestamp), senderPID(senderPID), title(std::move(title)), artist(std::move(artist)),
-      album(std::move(album)), qualityBadge(std::move(qualityBadge)), isPlaying(isPlaying),
-      elapsedSeconds(atLeast(elapsedSeconds, 0.0)), durationSeconds(atLeast(durationSeconds, 0.0)),
-      volume(limited(volume, 0, 1)) {}
+ZelkNevaLiveStatus ZelkNevaLiveStatus::withLimits() const {
+    ZelkNevaLiveStatus status = *this;
+    status.elapsedSeconds = atLeast(elapsedSeconds, 0.0);
+    status.durationSeconds = atLeast(durationSeconds, 0.0);
+    status.volume = limited(volume, 0, 1);
+    return status;
+}
 
 bool ZelkNevaLiveStatus::isFresh(Date now, double maxAgeSeconds) const {
     return telemetry::isFresh(timestamp, senderPID, now, maxAgeSeconds);
@@ -45,14 +44,18 @@ Value ZelkNevaLiveStatus::toJson() const {
 
 ZelkNevaLiveStatus ZelkNevaLiveStatus::fromJson(const Value& value) {
     const Value& o = requireDocument(value);
-    ZelkNevaLiveStatus status(requireDate(o, "timestamp"), requireInt32(o, "senderPID"),
-                              requireString(o, "title"), requireString(o, "artist"),
-                              requireString(o, "album"), requireString(o, "qualityBadge"),
-                              requireBool(o, "isPlaying"), 0, 0, 0);
-    status.elapsedSeconds = requireDouble(o, "elapsedSeconds");
-    status.durationSeconds = requireDouble(o, "durationSeconds");
-    status.volume = requireDouble(o, "volume");
-    return status;
+    return ZelkNevaLiveStatus{
+        .timestamp = requireDate(o, "timestamp"),
+        .senderPID = requireInt32(o, "senderPID"),
+        .title = requireString(o, "title"),
+        .artist = requireString(o, "artist"),
+        .album = requireString(o, "album"),
+        .qualityBadge = requireString(o, "qualityBadge"),
+        .isPlaying = requireBool(o, "isPlaying"),
+        .elapsedSeconds = requireDouble(o, "elapsedSeconds"),
+        .durationSeconds = requireDouble(o, "durationSeconds"),
+        .volume = requireDouble(o, "volume"),
+    };
 }
 
 } // namespace zelk

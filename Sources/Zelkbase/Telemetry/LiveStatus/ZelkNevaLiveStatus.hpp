@@ -10,21 +10,19 @@ namespace zelk {
 
 // The music app's now-playing state, published as "zelkneva-live.json".
 struct ZelkNevaLiveStatus {
-    // Keeps both times at least 0 and the volume within 0...1.
-    ZelkNevaLiveStatus(Date timestamp, std::int32_t senderPID, std::string title, std::string artist,
-                       std::string album, std::string qualityBadge, bool isPlaying, double elapsedSeconds,
-                       double durationSeconds, double volume);
+    // A copy that keeps both times at least 0 and the volume within 0...1.
+    ZelkNevaLiveStatus withLimits() const;
 
-    Date timestamp;
-    std::int32_t senderPID;
-    std::string title;
-    std::string artist;
-    std::string album;
-    std::string qualityBadge;
-    bool isPlaying;
-    double elapsedSeconds;
-    double durationSeconds;
-    double volume;
+    Date timestamp = {};
+    std::int32_t senderPID = {};
+    std::string title = {};
+    std::string artist = {};
+    std::string album = {};
+    std::string qualityBadge = {};
+    bool isPlaying = {};
+    double elapsedSeconds = {};
+    double durationSeconds = {};
+    double volume = {};
 
     bool isFresh(Date now, double maxAgeSeconds) const;
     // Elapsed over duration within 0...1; 0 without a positive duration.

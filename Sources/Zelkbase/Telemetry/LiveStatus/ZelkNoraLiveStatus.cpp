@@ -16,23 +16,17 @@ std::optional<ZelkScreenRect> optionalFrame(const Value& object, const char* key
 
 } // namespace
 
-ZelkNoraLiveStatus::ZelkNoraLiveStatus(
-    Date timestamp, std::int32_t senderPID, std::int64_t openTodayCount, std::int64_t completedTodayCount,
-    std::int64_t overdueCount, std::int64_t inProgressCount, std::int64_t plannedMinutesToday,
-    std::int64_t dailyCapacityMinutes, std::optional<std::string> nextBestTaskID,
-    std::optional<std::string> nextBestTaskTitle, std::int64_t nextBestTaskMinutes,
-    std::optional<ZelkScreenRect> miniPanelFrame, std::optional<ZelkScreenRect> studioWindowFrame,
-    bool isFocusDockedInside)
-    : timestamp(timestamp), senderPID(senderPID), openTodayCount(atLeast(openTodayCount, std::int64_t{0})),
-      completedTodayCount(atLeast(completedTodayCount, std::int64_t{0})),
-      overdueCount(atLeast(overdueCount, std::int64_t{0})),
-      inProgressCount(atLeast(inProgressCount, std::int64_t{0})),
-      plannedMinutesToday(atLeast(plannedMinutesToday, std::int64_t{0})),
-      dailyCapacityMinutes(atLeast(dailyCapacityMinutes, std::int64_t{30})),
-      nextBestTaskID(std::move(nextBestTaskID)), nextBestTaskTitle(std::move(nextBestTaskTitle)),
-      nextBestTaskMinutes(atLeast(nextBestTaskMinutes, std::int64_t{5})),
-      miniPanelFrame(std::move(miniPanelFrame)), studioWindowFrame(std::move(studioWindowFrame)),
-      isFocusDockedInside(isFocusDockedInside) {}
+ZelkNoraLiveStatus ZelkNoraLiveStatus::withLimits() const {
+    ZelkNoraLiveStatus status = *this;
+    status.openTodayCount = atLeast(openTodayCount, std::int64_t{0});
+    status.completedTodayCount = atLeast(completedTodayCount, std::int64_t{0});
+    status.overdueCount = atLeast(overdueCount, std::int64_t{0});
+    status.inProgressCount = atLeast(inProgressCount, std::int64_t{0});
+    status.plannedMinutesToday = atLeast(plannedMinutesToday, std::int64_t{0});
+    status.dailyCapacityMinutes = atLeast(dailyCapacityMinutes, std::int64_t{30});
+    status.nextBestTaskMinutes = atLeast(nextBestTaskMinutes, std::int64_t{5});
+    return status;
+}
 
 bool ZelkNoraLiveStatus::isFresh(Date now, double maxAgeSeconds) const {
     return telemetry::isFresh(timestamp, senderPID, now, maxAgeSeconds);
@@ -63,16 +57,24 @@ Value ZelkNoraLiveStatus::toJson() const {
 
 ZelkNoraLiveStatus ZelkNoraLiveStatus::fromJson(const Value& value) {
     const Value& o = requireDocument(value);
-    // Frames are stored as found; the initializer only limits the counts.
-    return ZelkNoraLiveStatus(
-        requireDate(o, "timestamp"), requireInt32(o, "senderPID"),
-        optionalInt64(o, "openTodayCount").value_or(0), optionalInt64(o, "completedTodayCount").value_or(0),
-        optionalInt64(o, "overdueCount").value_or(0), optionalInt64(o, "inProgressCount").value_or(0),
-        optionalInt64(o, "plannedMinutesToday").value_or(0),
-        optionalInt64(o, "dailyCapacityMinutes").value_or(360), optionalString(o, "nextBestTaskID"),
-        optionalString(o, "nextBestTaskTitle"), optionalInt64(o, "nextBestTaskMinutes").value_or(25),
-        optionalFrame(o, "miniPanelFrame"), optionalFrame(o, "studioWindowFrame"),
-        optionalBool(o, "isFocusDockedInside").value_or(false));
+    // Frames are stored as found; only the counts get the limits.
+    return ZelkNoraLiveStatus{
+        .timestamp = requireDate(o, "timestamp"),
+        .senderPID = requireInt32(o, "senderPID"),
+        .openTodayCount = optionalInt64(o, "openTodayCount").value_or(0),
+        .completedTodayCount = optionalInt64(o, "completedTodayCount").value_or(0),
+        .overdueCount = optionalInt64(o, "overdueCount").value_or(0),
+        .inProgressCount = optionalInt64(o, "inProgressCount").value_or(0),
+        .plannedMinutesToday = optionalInt64(o, "plannedMinutesToday").value_or(0),
+        .dailyCapacityMinutes = optionalInt64(o, "dailyCapacityMinutes").value_or(360),
+        .nextBestTaskID = optionalString(o, "nextBestTaskID"),
+        .nextBestTaskTitle = optionalString(o, "nextBestTaskTitle"),
+        .nextBestTaskMinutes = optionalInt64(o, "nextBestTaskMinutes").value_or(25),
+        .miniPanelFrame = optionalFrame(o, "miniPanelFrame"),
+        .studioWindowFrame = optionalFrame(o, "studioWindowFrame"),
+        .isFocusDockedInside = optionalBool(o, "isFocusDockedInside").value_or(false),
+    }
+        .withLimits();
 }
 
 } // namespace zelk

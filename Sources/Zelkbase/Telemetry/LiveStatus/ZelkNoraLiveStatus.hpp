@@ -13,30 +13,24 @@ namespace zelk {
 // The task app's day overview, published as "zelknora-live.json". Decoding is tolerant like the
 // focus app's: only timestamp and senderPID are required, and a present frame must be complete.
 struct ZelkNoraLiveStatus {
-    // Limits: the five counts at least 0, dailyCapacityMinutes at least 30, nextBestTaskMinutes at
-    // least 5.
-    ZelkNoraLiveStatus(Date timestamp, std::int32_t senderPID, std::int64_t openTodayCount,
-                       std::int64_t completedTodayCount, std::int64_t overdueCount,
-                       std::int64_t inProgressCount, std::int64_t plannedMinutesToday,
-                       std::int64_t dailyCapacityMinutes, std::optional<std::string> nextBestTaskID,
-                       std::optional<std::string> nextBestTaskTitle, std::int64_t nextBestTaskMinutes,
-                       std::optional<ZelkScreenRect> miniPanelFrame,
-                       std::optional<ZelkScreenRect> studioWindowFrame, bool isFocusDockedInside);
+    // A copy within the limits: the five counts at least 0, dailyCapacityMinutes at least 30,
+    // nextBestTaskMinutes at least 5.
+    ZelkNoraLiveStatus withLimits() const;
 
-    Date timestamp;
-    std::int32_t senderPID;
-    std::int64_t openTodayCount;
-    std::int64_t completedTodayCount;
-    std::int64_t overdueCount;
-    std::int64_t inProgressCount;
-    std::int64_t plannedMinutesToday;
-    std::int64_t dailyCapacityMinutes;
-    std::optional<std::string> nextBestTaskID;
-    std::optional<std::string> nextBestTaskTitle;
-    std::int64_t nextBestTaskMinutes;
-    std::optional<ZelkScreenRect> miniPanelFrame;
-    std::optional<ZelkScreenRect> studioWindowFrame;
-    bool isFocusDockedInside;
+    Date timestamp = {};
+    std::int32_t senderPID = {};
+    std::int64_t openTodayCount = {};
+    std::int64_t completedTodayCount = {};
+    std::int64_t overdueCount = {};
+    std::int64_t inProgressCount = {};
+    std::int64_t plannedMinutesToday = {};
+    std::int64_t dailyCapacityMinutes = {};
+    std::optional<std::string> nextBestTaskID = {};
+    std::optional<std::string> nextBestTaskTitle = {};
+    std::int64_t nextBestTaskMinutes = {};
+    std::optional<ZelkScreenRect> miniPanelFrame = {};
+    std::optional<ZelkScreenRect> studioWindowFrame = {};
+    bool isFocusDockedInside = {};
 
     bool isFresh(Date now, double maxAgeSeconds) const;
 

@@ -9,18 +9,12 @@ namespace zelk {
 using namespace json;
 using namespace telemetry;
 
-ZelkVitoOffloadLiveProgress::ZelkVitoOffloadLiveProgress(
-    Date timestamp, bool isRunning, bool isCompletedSummary, std::int64_t stepIndex, std::int64_t totalSteps,
-    double fractionCompleted, std::string phaseTitleEN, std::string phaseTitleTR, std::string detailEN,
-    std::string detailTR, std::int64_t allocatedBytes, std::int64_t targetBytes,
-    std::vector<std::string> frozenAppNames, std::string livePressure)
-    : timestamp(timestamp), isRunning(isRunning), isCompletedSummary(isCompletedSummary),
-      stepIndex(stepIndex), totalSteps(atLeast(totalSteps, std::int64_t{1})),
-      fractionCompleted(std::isnan(fractionCompleted) ? 0.0 : limited(fractionCompleted, 0.0, 1.0)),
-      phaseTitleEN(std::move(phaseTitleEN)), phaseTitleTR(std::move(phaseTitleTR)),
-      detailEN(std::move(detailEN)), detailTR(std::move(detailTR)), allocatedBytes(allocatedBytes),
-      targetBytes(targetBytes), frozenAppNames(std::move(frozenAppNames)),
-      livePressure(std::move(livePressure)) {}
+ZelkVitoOffloadLiveProgress ZelkVitoOffloadLiveProgress::withLimits() const {
+    ZelkVitoOffloadLiveProgress progress = *this;
+    progress.totalSteps = atLeast(totalSteps, std::int64_t{1});
+    progress.fractionCompleted = std::isnan(fractionCompleted) ? 0.0 : limited(fractionCompleted, 0.0, 1.0);
+    return progress;
+}
 
 Value ZelkVitoOffloadLiveProgress::toJson() const {
     Value o = Value::object();
@@ -43,15 +37,22 @@ Value ZelkVitoOffloadLiveProgress::toJson() const {
 
 ZelkVitoOffloadLiveProgress ZelkVitoOffloadLiveProgress::fromJson(const Value& value) {
     const Value& o = requireDocument(value);
-    ZelkVitoOffloadLiveProgress progress(
-        requireDate(o, "timestamp"), requireBool(o, "isRunning"), requireBool(o, "isCompletedSummary"),
-        requireInt64(o, "stepIndex"), 1, 0, requireString(o, "phaseTitleEN"),
-        requireString(o, "phaseTitleTR"), requireString(o, "detailEN"), requireString(o, "detailTR"),
-        requireInt64(o, "allocatedBytes"), requireInt64(o, "targetBytes"),
-        requireStrings(o, "frozenAppNames"), requireString(o, "livePressure"));
-    progress.totalSteps = requireInt64(o, "totalSteps");
-    progress.fractionCompleted = requireDouble(o, "fractionCompleted");
-    return progress;
+    return ZelkVitoOffloadLiveProgress{
+        .timestamp = requireDate(o, "timestamp"),
+        .isRunning = requireBool(o, "isRunning"),
+        .isCompletedSummary = requireBool(o, "isCompletedSummary"),
+        .stepIndex = requireInt64(o, "stepIndex"),
+        .totalSteps = requireInt64(o, "totalSteps"),
+        .fractionCompleted = requireDouble(o, "fractionCompleted"),
+        .phaseTitleEN = requireString(o, "phaseTitleEN"),
+        .phaseTitleTR = requireString(o, "phaseTitleTR"),
+        .detailEN = requireString(o, "detailEN"),
+        .detailTR = requireString(o, "detailTR"),
+        .allocatedBytes = requireInt64(o, "allocatedBytes"),
+        .targetBytes = requireInt64(o, "targetBytes"),
+        .frozenAppNames = requireStrings(o, "frozenAppNames"),
+        .livePressure = requireString(o, "livePressure"),
+    };
 }
 
 bool ZelkVitoLiveStatus::isFresh(Date now, double maxAgeSeconds) const {
@@ -108,33 +109,34 @@ ZelkVitoLiveStatus ZelkVitoLiveStatus::fromJson(const Value& value) {
     const Value& o = requireDocument(value);
     const Value* progress = optionalObject(o, "offloadProgress");
     return ZelkVitoLiveStatus{
-        requireDate(o, "timestamp"),
-        requireInt32(o, "senderPID"),
-        requireInt64(o, "physicalTotalBytes"),
-        requireInt64(o, "physicalUsedBytes"),
-        requireInt64(o, "compressedBytes"),
-        requireDouble(o, "usedPercent"),
-        requireInt64(o, "swapTotalBytes"),
-        requireInt64(o, "swapUsedBytes"),
-        requireInt64(o, "swapFileCount"),
-        requireBool(o, "swapEncrypted"),
-        requireString(o, "pressureLevel"),
-        requireInt64(o, "healthScore"),
-        requireInt64(o, "activeDiskPoolCount"),
-        requireInt64(o, "diskPoolVirtualBytes"),
-        requireInt64(o, "diskPoolActualDiskBytes"),
-        requireStrings(o, "diskPoolNames"),
-        requireInt64(o, "mountedSparseDiskCount"),
-        requireInt64(o, "sparseDiskVirtualBytes"),
-        requireInt64(o, "sparseDiskActualBytes"),
-        requireStrings(o, "sparseDiskNames"),
-        requireInt64(o, "mountedRAMDiskCount"),
-        requireInt64(o, "ramDiskTotalBytes"),
-        requireStrings(o, "ramDiskNames"),
-        requireInt64(o, "frozenAppCount"),
-        requireInt32s(o, "frozenPIDs"),
-        requireInt64(o, "reclaimedFromFrozenBytes"),
-        progress ? std::optional(ZelkVitoOffloadLiveProgress::fromJson(*progress)) : std::nullopt,
+        .timestamp = requireDate(o, "timestamp"),
+        .senderPID = requireInt32(o, "senderPID"),
+        .physicalTotalBytes = requireInt64(o, "physicalTotalBytes"),
+        .physicalUsedBytes = requireInt64(o, "physicalUsedBytes"),
+        .compressedBytes = requireInt64(o, "compressedBytes"),
+        .usedPercent = requireDouble(o, "usedPercent"),
+        .swapTotalBytes = requireInt64(o, "swapTotalBytes"),
+        .swapUsedBytes = requireInt64(o, "swapUsedBytes"),
+        .swapFileCount = requireInt64(o, "swapFileCount"),
+        .swapEncrypted = requireBool(o, "swapEncrypted"),
+        .pressureLevel = requireString(o, "pressureLevel"),
+        .healthScore = requireInt64(o, "healthScore"),
+        .activeDiskPoolCount = requireInt64(o, "activeDiskPoolCount"),
+        .diskPoolVirtualBytes = requireInt64(o, "diskPoolVirtualBytes"),
+        .diskPoolActualDiskBytes = requireInt64(o, "diskPoolActualDiskBytes"),
+        .diskPoolNames = requireStrings(o, "diskPoolNames"),
+        .mountedSparseDiskCount = requireInt64(o, "mountedSparseDiskCount"),
+        .sparseDiskVirtualBytes = requireInt64(o, "sparseDiskVirtualBytes"),
+        .sparseDiskActualBytes = requireInt64(o, "sparseDiskActualBytes"),
+        .sparseDiskNames = requireStrings(o, "sparseDiskNames"),
+        .mountedRAMDiskCount = requireInt64(o, "mountedRAMDiskCount"),
+        .ramDiskTotalBytes = requireInt64(o, "ramDiskTotalBytes"),
+        .ramDiskNames = requireStrings(o, "ramDiskNames"),
+        .frozenAppCount = requireInt64(o, "frozenAppCount"),
+        .frozenPIDs = requireInt32s(o, "frozenPIDs"),
+        .reclaimedFromFrozenBytes = requireInt64(o, "reclaimedFromFrozenBytes"),
+        .offloadProgress =
+            progress ? std::optional(ZelkVitoOffloadLiveProgress::fromJson(*progress)) : std::nullopt,
     };
 }
 
