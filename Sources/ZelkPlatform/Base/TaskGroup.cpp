@@ -4,15 +4,6 @@
 
 namespace zelk::platform {
 
-bool CancellationToken::waitFor(std::chrono::nanoseconds duration) const {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    // Only the stop request or the end of the duration ends the wait; spurious wake-ups do not.
-    wake.wait_for(lock, token_, duration, [] { return false; });
-    return token_.stop_requested();
-}
-
 TaskGroup::~TaskGroup() {
     stop();
 }

@@ -15,23 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "ZelkPlatform/Base/CancellationToken.hpp"
+
 namespace zelk::platform {
-
-// A task's view of its group's stop request. A default token is never cancelled.
-class CancellationToken {
-  public:
-    CancellationToken() = default;
-    explicit CancellationToken(std::stop_token token) : token_(std::move(token)) {}
-
-    bool isCancelled() const noexcept { return token_.stop_requested(); }
-    // Waits up to `duration` and ends early on a stop request; true when the task was cancelled.
-    bool waitFor(std::chrono::nanoseconds duration) const;
-    // For std::stop_callback, to forward the request to something that is not a task.
-    const std::stop_token& stopToken() const noexcept { return token_; }
-
-  private:
-    std::stop_token token_;
-};
 
 template <typename Work, bool takesToken> struct TaskResult { using type = std::invoke_result_t<Work&>; };
 template <typename Work> struct TaskResult<Work, true> {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ZelkPlatform/Net/CancellationToken.hpp"
+#include "ZelkPlatform/Base/CancellationToken.hpp"
 #include "ZelkPlatform/Net/HttpError.hpp"
 
 namespace zelk::platform {
