@@ -70,6 +70,7 @@ Item {
                 anchors.centerIn: parent
                 spacing: switcherModel.labelSpacing
                 ZelkSymbol {
+                    id: symbol
                     anchors.verticalCenter: parent.verticalCenter
                     name: segment.modelData.symbol
                     color: segment.modelData.selected ? "white" : ZelkGlassTokens.textSecondary
@@ -82,6 +83,11 @@ Item {
                     font.pixelSize: Math.round(switcherModel.titlePointSize)
                     font.weight: segment.modelData.selected ? Font.Bold : Font.Medium
                     maximumLineCount: 1
+                    // A narrow segment shrinks its title down to 85 % before cutting it.
+                    width: Math.min(implicitWidth, segment.width - 8 - symbol.width - label.spacing)
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.floor(switcherModel.titlePointSize * 0.85)
+                    elide: Text.ElideRight
                 }
             }
             MouseArea {
