@@ -14,6 +14,8 @@ Menu {
         readonly property var entry: menu.model.entries[0]
         text: (menu.model.rightToLeft ? "\u200F" : "\u200E") + entry.label
         icon.source: entry.checked ? "image://zelksymbol/checkmark/" + palette.text.toString().substring(1) : ""
+        // Kept out of the shared pixmap cache, as ZelkSymbol does.
+        icon.cache: false
         onTriggered: menu.model.chooseSystem()
     }
     MenuSeparator {}
@@ -24,6 +26,7 @@ Menu {
             // A native name in another script would otherwise turn the whole line around.
             text: (menu.model.rightToLeft ? "\u200F" : "\u200E") + modelData.label
             icon.source: modelData.checked ? "image://zelksymbol/checkmark/" + palette.text.toString().substring(1) : ""
+            icon.cache: false
             onTriggered: menu.model.chooseLanguage(modelData.code)
         }
     }

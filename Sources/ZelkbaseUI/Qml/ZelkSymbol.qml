@@ -13,6 +13,9 @@ Image {
     height: edge
     sourceSize: Qt.size(edge * 2, edge * 2)
     smooth: true
+    // Symbols are small and rendered on request; kept out of the shared pixmap cache, whose
+    // entries outlive the window that made their textures.
+    cache: false
     // The colour travels in the URL without its "#" so the provider can parse it.
     source: name.length > 0 ? "image://zelksymbol/" + name + "/" + color.toString().substring(1) : ""
 }

@@ -18,14 +18,6 @@
 namespace zelk::ui::testing {
 namespace {
 
-void useSoftwareRenderer();
-
-} // namespace
-
-QQuickItem* findItem(QQuickItem* item, const QString& objectName);
-
-namespace {
-
 void useSoftwareRenderer() {
     static const bool once = [] {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -38,6 +30,22 @@ void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF point) {
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, point, window->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &event);
+}
+
+// Items a Repeater makes have their parent item but not always a QObject parent in the tree.
+QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
+    if (!item) {
+        return nullptr;
+    }
+    if (item->objectName() == objectName) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, objectName)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -69,25 +77,14 @@ DesignScene::DesignScene(const QString& qml, QSize windowSize, QColor background
 
 DesignScene::~DesignScene() {
     if (window_) {
+        // Items hand their textures to cleanup jobs that run with the window's next frame: render
+        // one after the items are gone, or the jobs die with the window and their textures leak.
+        delete root_;
+        root_ = nullptr;
+        window_->grabWindow();
         window_->hide();
     }
     window_.reset();
-}
-
-// Items a Repeater makes have their parent item but not always a QObject parent in the tree.
-QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
-    if (!item) {
-        return nullptr;
-    }
-    if (item->objectName() == objectName) {
-        return item;
-    }
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, objectName)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 QObject* DesignScene::find(const QString& objectName) const {
