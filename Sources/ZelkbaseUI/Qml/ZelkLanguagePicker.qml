@@ -17,6 +17,7 @@ Item {
     implicitHeight: Math.max(label.implicitHeight, field.implicitHeight)
 
     readonly property alias field: field
+    readonly property alias titleLabel: label
 
     ZelkLanguageMenuModel {
         id: menuModel

@@ -47,7 +47,7 @@ Item {
     width: 260; height: 120
     ZelkGlassCard {
         objectName: "tight"; x: 10; y: 10; padding: 0; cornerRadius: 12
-        Item { width: 100; height: 60 }
+        Item { objectName: "tightContent"; width: 100; height: 60 }
     }
     ZelkGlassCard {
         objectName: "padded"; x: 130; y: 10; padding: 16; cornerRadius: 14
@@ -72,6 +72,13 @@ Item {
     EXPECT_TRUE(pixelNear(image, {60, 9}, ground));
     EXPECT_TRUE(pixelNear(image, {10, 10}, ground));
     EXPECT_TRUE(pixelNear(image, {109, 69}, ground));
+
+    // A card that grows with its content is painted again at its new size.
+    scene.item("tightContent")->setWidth(110);
+    const QImage grown = scene.grab();
+    EXPECT_DOUBLE_EQ(tight->width(), 110);
+    EXPECT_TRUE(pixelNear(grown, {115, 40}, surface));
+    EXPECT_TRUE(pixelNear(grown, {119, 40}, over(white(0.14), surface)));
 }
 
 TEST(ZelkButtons, PressedLooksAndOneLineLabels) {

@@ -220,6 +220,8 @@ Item {
         ASSERT_NE(bare, nullptr);
         auto* field = bare->property("field").value<QQuickItem*>();
         ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(bare->property("titleLabel").value<QQuickItem*>()->isVisible());
+        EXPECT_TRUE(scene.item("titled")->property("titleLabel").value<QQuickItem*>()->isVisible());
         // Whatever width it is given, the bare picker draws between 190 and 260 wide, centred.
         for (const double given : {120.0, 230.0, 400.0}) {
             bare->setWidth(given);
