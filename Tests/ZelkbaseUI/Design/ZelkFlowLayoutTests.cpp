@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "DesignScene.hpp"
 #include "ZelkbaseUI/Design/ZelkFlowLayout.hpp"
@@ -87,6 +89,49 @@ Item {
     static_cast<ZelkFlowLayout*>(flow)->relayout();
     EXPECT_DOUBLE_EQ(flow->implicitHeight(), 20);
     EXPECT_EQ(scene.item("chip2")->position(), QPointF(96, 0));
+}
+
+// Glass tags in a card, as the settings pages lay out their chips.
+TEST(ZelkFlowLayout, WrapsGlassTagsInEnglishAndTurkish) {
+    const QStringList english{"Calculator", "Units", "Currencies", "Dates", "Snippets", "System commands", "Web search"};
+    const QStringList turkish{"Hesap makinesi", "Birimler", "Para birimleri", "Tarihler", "Metin parçaları",
+                              "Sistem komutları", "Web araması"};
+    for (const auto& [language, words] : {std::pair{"en", english}, std::pair{"tr", turkish}}) {
+        DesignScene scene(QString(R"(
+import QtQuick
+import Zelk.UI
+Item {
+    width: 340; height: 200
+    ZelkGlassCard {
+        x: 12; y: 12; padding: 12
+        ZelkFlowLayout {
+            objectName: "flow"
+            width: 292
+            spacing: 6; lineSpacing: 6
+            Repeater {
+                model: %1
+                ZelkGlassButton { text: modelData; isActive: index === 0 }
+            }
+        }
+    }
+}
+)").arg("[\"" + words.join("\", \"") + "\"]"),
+                          QSize(340, 200));
+        scene.screenshot(QString("flow-layout-tags-%1").arg(language));
+        QQuickItem* flow = scene.item("flow");
+        ASSERT_NE(flow, nullptr);
+        // Every tag lies within the width, and there is more than one line.
+        double lowest = 0;
+        for (QQuickItem* tag : flow->childItems()) {
+            if (tag->inherits("QQuickRepeater")) {
+                continue;
+            }
+            EXPECT_LE(tag->x() + tag->width(), 292.5) << tag->property("text").toString().toStdString();
+            lowest = std::max(lowest, tag->y());
+        }
+        EXPECT_GT(lowest, 0);
+        EXPECT_DOUBLE_EQ(flow->height(), flow->implicitHeight());
+    }
 }
 
 } // namespace
