@@ -4,11 +4,44 @@
 
 #include <QQmlEngine>
 
+#include "ZelkbaseUI/Design/ZelkBrandMarkEmblemItem.hpp"
+#include "ZelkbaseUI/Design/ZelkBrandMarkModel.hpp"
+#include "ZelkbaseUI/Design/ZelkDisclosureHeaderModel.hpp"
+#include "ZelkbaseUI/Design/ZelkExperienceModeSwitcherModel.hpp"
+#include "ZelkbaseUI/Design/ZelkFlowLayout.hpp"
+#include "ZelkbaseUI/Design/ZelkGlassShape.hpp"
+#include "ZelkbaseUI/Design/ZelkGlassTokensQml.hpp"
+#include "ZelkbaseUI/Design/ZelkLanguageEnvironmentQml.hpp"
+#include "ZelkbaseUI/Design/ZelkLanguageMenuModel.hpp"
+#include "ZelkbaseUI/Design/ZelkShapeShadow.hpp"
+#include "ZelkbaseUI/Design/ZelkSuiteMarkItem.hpp"
+#include "ZelkbaseUI/Design/ZelkSymbolImageProvider.hpp"
+
 namespace zelk::ui {
 namespace {
 
 // Types are registered process-wide, so several engines (tests open many) register them once.
-void registerTypes() {}
+void registerTypes() {
+    // Design system: tokens, shapes, the flow layout and the controls' models.
+    constexpr const char* uri = "Zelk.UI";
+    qmlRegisterSingletonType<ZelkGlassTokensQml>(uri, 1, 0, "ZelkGlassTokens",
+                                                 [](QQmlEngine*, QJSEngine*) -> QObject* {
+                                                     return new ZelkGlassTokensQml;
+                                                 });
+    qmlRegisterSingletonType<ZelkLanguageEnvironmentQml>(uri, 1, 0, "ZelkLanguageEnvironment",
+                                                         [](QQmlEngine*, QJSEngine*) -> QObject* {
+                                                             return new ZelkLanguageEnvironmentQml;
+                                                         });
+    qmlRegisterType<ZelkGlassShape>(uri, 1, 0, "ZelkGlassShape");
+    qmlRegisterType<ZelkShapeShadow>(uri, 1, 0, "ZelkShapeShadow");
+    qmlRegisterType<ZelkFlowLayout>(uri, 1, 0, "ZelkFlowLayout");
+    qmlRegisterType<ZelkLanguageMenuModel>(uri, 1, 0, "ZelkLanguageMenuModel");
+    qmlRegisterType<ZelkExperienceModeSwitcherModel>(uri, 1, 0, "ZelkExperienceModeSwitcherModel");
+    qmlRegisterType<ZelkDisclosureHeaderModel>(uri, 1, 0, "ZelkDisclosureHeaderModel");
+    qmlRegisterType<ZelkBrandMarkModel>(uri, 1, 0, "ZelkBrandMarkModel");
+    qmlRegisterType<ZelkSuiteMarkItem>(uri, 1, 0, "ZelkSuiteMark");
+    qmlRegisterType<ZelkBrandMarkEmblemItem>(uri, 1, 0, "ZelkBrandMarkEmblem");
+}
 
 }  // namespace
 
@@ -17,6 +50,10 @@ void installZelkUIModule(QQmlEngine& engine) {
     std::call_once(once, registerTypes);
     // The module lives in the library's resources as qrc:/Zelk/UI; Qt 6.4 finds it by import path.
     engine.addImportPath(QStringLiteral("qrc:/"));
+    // The engine owns the provider; symbol images are requested as image://zelksymbol/<name>/<colour>.
+    if (!engine.imageProvider(QStringLiteral("zelksymbol"))) {
+        engine.addImageProvider(QStringLiteral("zelksymbol"), new ZelkSymbolImageProvider);
+    }
 }
 
 }  // namespace zelk::ui

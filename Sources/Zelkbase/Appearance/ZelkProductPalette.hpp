@@ -6,9 +6,30 @@
 #include <string_view>
 
 #include "ZelkPlatform/Formats/Json.hpp"
+#include "Zelkbase/Appearance/ZelkAtmospherePalette.hpp"
+#include "Zelkbase/Appearance/ZelkBackgroundAtmosphere.hpp"
 #include "Zelkbase/Appearance/ZelkGlassTokens.hpp"
 
 namespace zelk {
+
+// The three stops of a palette's ground gradient, from the top-left corner through the middle to
+// the bottom-right corner.
+struct ZelkGroundStops {
+    ZelkRGBA topLeft;
+    ZelkRGBA middle;
+    ZelkRGBA bottomRight;
+
+    friend constexpr bool operator==(const ZelkGroundStops&, const ZelkGroundStops&) = default;
+};
+
+// A ground stop as three numbers, for callers that build gradients from plain numbers.
+struct ZelkRGBTriple {
+    double r = 0;
+    double g = 0;
+    double b = 0;
+
+    friend constexpr bool operator==(const ZelkRGBTriple&, const ZelkRGBTriple&) = default;
+};
 
 // The nine named colour palettes of the family's interface.
 struct ZelkProductPalette {
@@ -23,6 +44,14 @@ struct ZelkProductPalette {
 
     // Opaque.
     ZelkRGBA accentColor() const;
+    // Opaque.
+    ZelkGroundStops groundStops() const;
+    // The ground stops rounded to three decimals, in the order topLeft, middle, bottomRight; a
+    // constant list.
+    std::span<const ZelkRGBTriple, 3> rgbStops() const;
+    ZelkAtmospherePalette atmospherePalette() const;
+    // The backdrop layout this palette prefers; never `automatic`.
+    ZelkBackgroundAtmosphere defaultAtmosphere() const;
 
     json::Value toJson() const;
     // Strict: any text other than the nine raw values throws json::DecodeError; there is no

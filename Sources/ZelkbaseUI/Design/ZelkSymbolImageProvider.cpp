@@ -1,0 +1,100 @@
+#include "ZelkbaseUI/Design/ZelkSymbolImageProvider.hpp"
+
+#include <array>
+#include <utility>
+
+#include <QIcon>
+#include <QPainter>
+
+namespace zelk::ui {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 11> symbolTable{{
+    {"globe", "web-browser-symbolic"},
+    {"checkmark", "object-select-symbolic"},
+    {"checkmark.circle.fill", "emblem-ok-symbolic"},
+    {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+    {"chevron.down", "pan-down-symbolic"},
+    {"chevron.right", "pan-end-symbolic"},
+    {"chevron.left", "pan-start-symbolic"},
+    {"leaf.fill", "emoji-nature-symbolic"},
+    {"sparkles", "starred-symbolic"},
+    {"flame.fill", "power-profile-performance-symbolic"},
+    {"xmark", "window-close-symbolic"},
+}};
+
+void prepareThemeLookup() {
+    static const bool prepared = [] {
+        // Offscreen and bare X sessions name no icon theme (and Qt 6.4 consults a fallback theme
+        // only beside a named one); Adwaita is the theme the desktop installs.
+        if (QIcon::themeName().isEmpty()) {
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        }
+        // The XDG default data folders come last, so a session whose XDG_DATA_DIRS leaves them out
+        // still finds the installed themes.
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& folder : {QStringLiteral("/usr/local/share/icons"), QStringLiteral("/usr/share/icons")}) {
+            if (!paths.contains(folder)) {
+                paths.append(folder);
+            }
+        }
+        QIcon::setThemeSearchPaths(paths);
+        return true;
+    }();
+    (void)prepared;
+}
+
+QIcon themeIcon(std::string_view name) {
+    prepareThemeLookup();
+    return QIcon::fromTheme(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+} // namespace
+
+std::string_view freedesktopIconName(std::string_view symbolName) {
+    for (const auto& [symbol, icon] : symbolTable) {
+        if (symbol == symbolName) {
+            return icon;
+        }
+    }
+    return fallbackIconName;
+}
+
+ZelkSymbolImageProvider::ZelkSymbolImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+
+QImage ZelkSymbolImageProvider::render(std::string_view symbolName, const QColor& colour, int edge) {
+    edge = std::max(edge, 1);
+    QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QIcon icon = themeIcon(freedesktopIconName(symbolName));
+    if (icon.isNull()) {
+        icon = themeIcon(fallbackIconName);
+    }
+    if (icon.isNull()) {
+        return image;
+    }
+    QPainter painter(&image);
+    icon.paint(&painter, image.rect());
+    // Symbolic icons are drawn in one grey; keep their shape and take the requested colour.
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), colour);
+    return image;
+}
+
+QImage ZelkSymbolImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+    const qsizetype slash = id.lastIndexOf(QLatin1Char('/'));
+    const QString name = slash < 0 ? id : id.left(slash);
+    QColor colour = slash < 0 ? QColor(Qt::white) : QColor(QLatin1Char('#') + id.mid(slash + 1));
+    if (!colour.isValid()) {
+        colour = Qt::white;
+    }
+    const int edge = requestedSize.isValid() ? std::max(requestedSize.width(), requestedSize.height()) : 16;
+    const QByteArray utf8 = name.toUtf8();
+    QImage image = render(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), colour, edge);
+    if (size) {
+        *size = image.size();
+    }
+    return image;
+}
+
+} // namespace zelk::ui

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Templates as T
+import Zelk.UI
+
+// The translucent glass button; `isActive` lifts its surface and border. Pressing dims it at once,
+// without animation.
+T.Button {
+    id: control
+    property bool isActive: false
+
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    leftPadding: 11
+    rightPadding: 11
+    topPadding: 6
+    bottomPadding: 6
+    font.pixelSize: 13
+    font.weight: Font.Medium
+    opacity: pressed ? 0.78 : 1
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: ZelkGlassTokens.textPrimary
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+    background: ZelkGlassShape {
+        fillColor: control.isActive ? ZelkGlassTokens.surface3 : ZelkGlassTokens.surface2
+        strokeColor: control.isActive ? ZelkGlassTokens.borderStrong : ZelkGlassTokens.borderSubtle
+        strokeWidth: 1
+        cornerRadius: 8
+    }
+}

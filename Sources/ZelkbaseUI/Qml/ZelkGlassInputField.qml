@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Templates as T
+import Zelk.UI
+
+// A text field dressed as glass: no platform bezel, the mid surface and a hairline inner border.
+T.TextField {
+    id: control
+    property real cornerRadius: 8
+    property real horizontalPadding: 10
+    property real verticalPadding: 7
+
+    implicitWidth: Math.max(200, placeholder.implicitWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(contentHeight, placeholder.implicitHeight) + topPadding + bottomPadding
+    leftPadding: horizontalPadding
+    rightPadding: horizontalPadding
+    topPadding: verticalPadding
+    bottomPadding: verticalPadding
+    font.pixelSize: 13
+    color: ZelkGlassTokens.textPrimary
+    selectionColor: Qt.rgba(1, 1, 1, 0.28)
+    selectedTextColor: ZelkGlassTokens.textPrimary
+    placeholderTextColor: ZelkGlassTokens.textMuted
+    verticalAlignment: TextInput.AlignVCenter
+
+    Text {
+        id: placeholder
+        x: control.leftPadding
+        y: control.topPadding
+        width: control.width - control.leftPadding - control.rightPadding
+        height: control.height - control.topPadding - control.bottomPadding
+        text: control.placeholderText
+        font: control.font
+        color: control.placeholderTextColor
+        verticalAlignment: control.verticalAlignment
+        elide: Text.ElideRight
+        visible: !control.length && !control.preeditText
+    }
+    background: ZelkGlassShape {
+        fillColor: ZelkGlassTokens.surface2
+        strokeColor: ZelkGlassTokens.borderSubtle
+        strokeWidth: 1
+        cornerRadius: control.cornerRadius
+    }
+}

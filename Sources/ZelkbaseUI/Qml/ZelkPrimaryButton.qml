@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Templates as T
+import Zelk.UI
+
+// The solid primary button: near-black label on bright white, shrinking slightly while pressed.
+T.Button {
+    id: control
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    leftPadding: 14
+    rightPadding: 14
+    topPadding: 7
+    bottomPadding: 7
+    font.pixelSize: 13
+    font.weight: Font.DemiBold
+    scale: pressed ? 0.98 : 1
+
+    Behavior on scale {
+        NumberAnimation { duration: 120; easing.type: Easing.OutQuad }
+    }
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: Qt.rgba(0, 0, 0, 0.9)
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+    background: ZelkGlassShape {
+        fillColor: Qt.rgba(1, 1, 1, control.pressed ? 0.82 : 0.96)
+        cornerRadius: 9
+        Behavior on fillColor {
+            ColorAnimation { duration: 120; easing.type: Easing.OutQuad }
+        }
+    }
+}
