@@ -4,6 +4,8 @@
 
 #include <QQmlEngine>
 
+#include "ZelkbaseUI/Design/Emblems/ZelkEmblemImageProvider.hpp"
+
 namespace zelk::ui {
 namespace {
 
@@ -17,6 +19,10 @@ void installZelkUIModule(QQmlEngine& engine) {
     std::call_once(once, registerTypes);
     // The module lives in the library's resources as qrc:/Zelk/UI; Qt 6.4 finds it by import path.
     engine.addImportPath(QStringLiteral("qrc:/"));
+    // Image providers belong to one engine, so each engine gets its own.
+    if (engine.imageProvider(QLatin1String(ZelkEmblemImageProvider::providerId)) == nullptr) {
+        engine.addImageProvider(QLatin1String(ZelkEmblemImageProvider::providerId), new ZelkEmblemImageProvider);
+    }
 }
 
 }  // namespace zelk::ui
