@@ -22,8 +22,8 @@ void BM_EmblemColdRender64(benchmark::State& state) {
         painter.translate(32, 32);
         painter.scale(64 * 0.88 / 60, 64 * 0.88 / 60);
         painter.translate(-50, -50);
-        benchmark::DoNotOptimize(Renderer::drawFlatEmblem(ZelkAppIdentity::zelkLimo, painter,
-                                                          zelk::ZelkEmblemTone::whiteGlass()));
+        benchmark::DoNotOptimize(
+            Renderer::drawFlatEmblem(ZelkAppIdentity::zelkLimo, painter, zelk::ZelkEmblemTone::whiteGlass()));
         painter.end();
         benchmark::DoNotOptimize(bitmap.constBits());
     }

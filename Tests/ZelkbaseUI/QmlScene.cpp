@@ -48,7 +48,9 @@ QmlScene::QmlScene(const QString& qml, QSize size, const QVariantMap& properties
 
 QmlScene::~QmlScene() = default;
 
-bool QmlScene::isReady() const { return view_->status() == QQuickView::Ready && view_->rootObject() != nullptr; }
+bool QmlScene::isReady() const {
+    return view_->status() == QQuickView::Ready && view_->rootObject() != nullptr;
+}
 
 QString QmlScene::errors() const {
     QStringList texts;
@@ -58,7 +60,9 @@ QString QmlScene::errors() const {
     return texts.join(QLatin1Char('\n'));
 }
 
-QObject* QmlScene::root() const { return view_->rootObject(); }
+QObject* QmlScene::root() const {
+    return view_->rootObject();
+}
 
 QImage QmlScene::grab() {
     QCoreApplication::processEvents();

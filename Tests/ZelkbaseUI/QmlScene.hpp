@@ -16,7 +16,7 @@ namespace zelk::testing {
 // One QML scene in an offscreen window on the software scene graph, with the Zelk.UI module
 // installed, for pixel probes and the screenshots the test run leaves under the build folder.
 class QmlScene {
-public:
+  public:
     // `qml` is a whole document whose root is an Item; `properties` are set before it completes.
     QmlScene(const QString& qml, QSize size, const QVariantMap& properties = {});
     ~QmlScene();
@@ -33,7 +33,7 @@ public:
     // Grabs and writes <build>/screenshots/<name>.png; returns the image.
     QImage saveScreenshot(const QString& name);
 
-private:
+  private:
     std::unique_ptr<QQuickView> view_;
     QString file_;
 };

@@ -188,7 +188,9 @@ std::optional<ZelkAppIdentity> resolveInfoText(const json::Value& info, const ch
 
 } // namespace
 
-std::string_view ZelkAppIdentity::rawValue() const { return kRows[ordinal()].rawId; }
+std::string_view ZelkAppIdentity::rawValue() const {
+    return kRows[ordinal()].rawId;
+}
 
 std::optional<ZelkAppIdentity> ZelkAppIdentity::fromRawValue(std::string_view raw) {
     const auto& map = byRawId();
@@ -199,7 +201,9 @@ std::optional<ZelkAppIdentity> ZelkAppIdentity::fromRawValue(std::string_view ra
     return ZelkAppIdentity(found->second);
 }
 
-std::span<const ZelkAppIdentity> ZelkAppIdentity::allCases() { return casesInOrder(); }
+std::span<const ZelkAppIdentity> ZelkAppIdentity::allCases() {
+    return casesInOrder();
+}
 
 std::optional<ZelkAppIdentity> ZelkAppIdentity::resolve(std::string_view name) {
     const std::string key = resolutionKey(name);
@@ -215,7 +219,8 @@ std::optional<ZelkAppIdentity> ZelkAppIdentity::current() {
     return current(ZelkBundle::main(), platform::executablePath().filename().string());
 }
 
-std::optional<ZelkAppIdentity> ZelkAppIdentity::current(const ZelkBundle& bundle, std::string_view processName) {
+std::optional<ZelkAppIdentity> ZelkAppIdentity::current(const ZelkBundle& bundle,
+                                                        std::string_view processName) {
     if (const auto info = bundle.infoDictionary()) {
         for (const char* key : {"CFBundleIdentifier", "CFBundleDisplayName", "CFBundleName"}) {
             if (auto identity = resolveInfoText(*info, key)) {
@@ -226,7 +231,9 @@ std::optional<ZelkAppIdentity> ZelkAppIdentity::current(const ZelkBundle& bundle
     return resolve(processName);
 }
 
-json::Value ZelkAppIdentity::toJson() const { return json::Value(std::string(rawValue())); }
+json::Value ZelkAppIdentity::toJson() const {
+    return json::Value(std::string(rawValue()));
+}
 
 ZelkAppIdentity ZelkAppIdentity::fromJson(const json::Value& value) {
     if (!value.is_string()) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "Zelkbase/Versions/ZelkBundle.hpp"
 #include "ZelkPlatform/Formats/Json.hpp"
+#include "Zelkbase/Versions/ZelkBundle.hpp"
 
 namespace zelk {
 

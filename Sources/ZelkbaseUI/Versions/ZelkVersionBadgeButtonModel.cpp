@@ -10,8 +10,8 @@ namespace zelk {
 ZelkVersionBadgeButtonModel::ZelkVersionBadgeButtonModel(QString appName, ZelkAppVersion version,
                                                          ZelkAppLogger* logger, ZelkProductPalette palette,
                                                          ZelkLanguage language, bool showBuild,
-                                                         bool showFeedbackButton, std::optional<ZelkBundle> bundle,
-                                                         QObject* parent)
+                                                         bool showFeedbackButton,
+                                                         std::optional<ZelkBundle> bundle, QObject* parent)
     : QObject(parent), appName_(std::move(appName)), version_(std::move(version)),
       logger_(logger != nullptr ? *logger : ZelkAppLogger::shared(appName_.toStdString())), palette_(palette),
       language_(language), showBuild_(showBuild), showFeedbackButton_(showFeedbackButton),
@@ -32,8 +32,8 @@ void ZelkVersionBadgeButtonModel::setPresented(bool presented) {
     isPresented_ = presented;
     if (presented) {
         // The sheet never falls back to other releases than the app's own.
-        windowState_ = new ZelkVersionLogsViewState(appName_, version_, logger_, palette_, language_, {}, bundle_, {},
-                                                    this);
+        windowState_ = new ZelkVersionLogsViewState(appName_, version_, logger_, palette_, language_, {},
+                                                    bundle_, {}, this);
     } else if (windowState_) {
         windowState_->deleteLater();
         windowState_.clear();

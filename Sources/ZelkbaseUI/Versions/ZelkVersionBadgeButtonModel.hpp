@@ -29,7 +29,7 @@ class ZelkVersionBadgeButtonModel final : public QObject {
     Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
     Q_PROPERTY(QObject* windowState READ windowState NOTIFY isPresentedChanged)
 
-public:
+  public:
     static constexpr int sheetMinimumWidth = 720;
     static constexpr int sheetMinimumHeight = 560;
 
@@ -51,10 +51,10 @@ public:
     Q_INVOKABLE void present() { setPresented(true); }
     Q_INVOKABLE void dismiss() { setPresented(false); }
 
-signals:
+  signals:
     void isPresentedChanged();
 
-private:
+  private:
     QString appName_;
     ZelkAppVersion version_;
     ZelkAppLogger& logger_;

@@ -1,7 +1,7 @@
 #include "ZelkbaseUI/Versions/ZelkVersionLogsText.hpp"
 
-#include "Zelkbase/Localization/ZelkText.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Localization/ZelkText.hpp"
 
 namespace zelk::ZelkVersionLogsText {
 namespace {
@@ -18,10 +18,11 @@ ZelkVersionLogsTexts texts(std::string_view appName, ZelkLanguage language) {
     ZelkVersionLogsTexts t;
     t.headerTitle = std::string(appName) + " · " + zelkText("Version & Logs", "Sürüm & Loglar", language);
     t.versionCardTitle = zelkText("Version & Release Info", "Sürüm Bilgileri", language);
-    t.versionCardDescription =
-        zelkText("Application version details, full release changelog from initial release to latest, and runtime logs.",
-                 "Uygulama sürüm bilgileri, ilk sürümden son sürüme kadar tüm değişiklik geçmişi ve çalışma logları.",
-                 language);
+    t.versionCardDescription = zelkText(
+        "Application version details, full release changelog from initial release to latest, and runtime "
+        "logs.",
+        "Uygulama sürüm bilgileri, ilk sürümden son sürüme kadar tüm değişiklik geçmişi ve çalışma logları.",
+        language);
     t.versionChipTitle = zelkText("Version", "Sürüm", language);
     t.buildChipTitle = "Build";
     t.releaseCardTitle = zelkText("Release History (CHANGELOG)", "Sürüm Geçmişi (Değişiklik Logu)", language);
@@ -34,9 +35,10 @@ ZelkVersionLogsTexts texts(std::string_view appName, ZelkLanguage language) {
     t.copied = zelkText("Copied", "Kopyalandı", language);
     t.folder = zelkText("Folder", "Klasör", language);
     t.clear = zelkText("Clear", "Temizle", language);
-    t.noEntries = zelkText("No runtime log entries match the filter yet.", "Filtreye uyan çalışma logu henüz yok.",
-                           language);
-    t.clearFailed = zelkText("Some log files could not be deleted:", "Bazı log dosyaları silinemedi:", language);
+    t.noEntries = zelkText("No runtime log entries match the filter yet.",
+                           "Filtreye uyan çalışma logu henüz yok.", language);
+    t.clearFailed =
+        zelkText("Some log files could not be deleted:", "Bazı log dosyaları silinemedi:", language);
     return t;
 }
 
@@ -48,9 +50,13 @@ std::string logTime(std::string_view timestamp) {
     return prefix(timestamp.substr(t + 1), 8);
 }
 
-std::string versionChipValue(const ZelkAppVersion& version) { return "v" + version.shortVersion; }
+std::string versionChipValue(const ZelkAppVersion& version) {
+    return "v" + version.shortVersion;
+}
 
-std::string buildChipValue(const ZelkAppVersion& version) { return "#" + version.buildNumber; }
+std::string buildChipValue(const ZelkAppVersion& version) {
+    return "#" + version.buildNumber;
+}
 
 std::string releaseBuildLine(const ZelkReleaseLogRecord& record) {
     return "Build " + std::to_string(record.toBuild) + " · " + record.bumpKind + "/" + record.section;

@@ -13,7 +13,9 @@
 namespace zelk {
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QVariantMap textMap(const ZelkVersionLogsTexts& t) {
     QVariantList filters;
@@ -96,20 +98,25 @@ QVariantMap zelkGlassTokenColors() {
     };
 }
 
-ZelkVersionLogsViewState::ZelkVersionLogsViewState(QString appName, ZelkAppVersion version, ZelkAppLogger& logger,
-                                                   ZelkProductPalette palette, ZelkLanguage language,
+ZelkVersionLogsViewState::ZelkVersionLogsViewState(QString appName, ZelkAppVersion version,
+                                                   ZelkAppLogger& logger, ZelkProductPalette palette,
+                                                   ZelkLanguage language,
                                                    std::vector<ZelkReleaseLogRecord> fallbackReleases,
-                                                   std::optional<ZelkBundle> bundle, ClipboardWriter clipboard,
-                                                   QObject* parent)
-    : QObject(parent), appName_(std::move(appName)), version_(std::move(version)), logger_(logger), palette_(palette),
-      language_(language), fallbackReleases_(std::move(fallbackReleases)),
+                                                   std::optional<ZelkBundle> bundle,
+                                                   ClipboardWriter clipboard, QObject* parent)
+    : QObject(parent), appName_(std::move(appName)), version_(std::move(version)), logger_(logger),
+      palette_(palette), language_(language), fallbackReleases_(std::move(fallbackReleases)),
       bundle_(bundle ? std::move(*bundle) : ZelkBundle::main()),
       clipboard_(clipboard ? std::move(clipboard) : ClipboardWriter(writeApplicationClipboard)),
       texts_(textMap(ZelkVersionLogsText::texts(appName_.toStdString(), language_))) {}
 
-QVariantMap ZelkVersionLogsViewState::colors() const { return zelkGlassTokenColors(); }
+QVariantMap ZelkVersionLogsViewState::colors() const {
+    return zelkGlassTokenColors();
+}
 
-QColor ZelkVersionLogsViewState::accentColor() const { return zelkQColor(palette_.accentColor()); }
+QColor ZelkVersionLogsViewState::accentColor() const {
+    return zelkQColor(palette_.accentColor());
+}
 
 QString ZelkVersionLogsViewState::headerEmblem() const {
     auto identity = ZelkAppIdentity::resolve(appName_.toStdString());
@@ -119,13 +126,21 @@ QString ZelkVersionLogsViewState::headerEmblem() const {
     return identity ? q(std::string(identity->rawValue())) : QString();
 }
 
-QString ZelkVersionLogsViewState::versionBadgeText() const { return q(ZelkVersionBadge{version_, true}.text()); }
+QString ZelkVersionLogsViewState::versionBadgeText() const {
+    return q(ZelkVersionBadge{version_, true}.text());
+}
 
-QString ZelkVersionLogsViewState::versionChipValue() const { return q(ZelkVersionLogsText::versionChipValue(version_)); }
+QString ZelkVersionLogsViewState::versionChipValue() const {
+    return q(ZelkVersionLogsText::versionChipValue(version_));
+}
 
-QString ZelkVersionLogsViewState::buildChipValue() const { return q(ZelkVersionLogsText::buildChipValue(version_)); }
+QString ZelkVersionLogsViewState::buildChipValue() const {
+    return q(ZelkVersionLogsText::buildChipValue(version_));
+}
 
-QString ZelkVersionLogsViewState::logFileName() const { return q(logger_.currentLogFileURL().filename().string()); }
+QString ZelkVersionLogsViewState::logFileName() const {
+    return q(logger_.currentLogFileURL().filename().string());
+}
 
 void ZelkVersionLogsViewState::reloadAll() {
     auto records = ZelkReleaseLogReader::loadBundled(appName_.toStdString(), bundle_);
@@ -155,7 +170,9 @@ void ZelkVersionLogsViewState::chooseFilter(int level) {
     reloadEntries();
 }
 
-void ZelkVersionLogsViewState::refresh() { reloadEntries(); }
+void ZelkVersionLogsViewState::refresh() {
+    reloadEntries();
+}
 
 void ZelkVersionLogsViewState::copyLogs() {
     clipboard_(q(logger_.exportPlainText(copiedEntries, selectedMinLevel_)));
@@ -165,7 +182,9 @@ void ZelkVersionLogsViewState::copyLogs() {
     }
 }
 
-void ZelkVersionLogsViewState::revealFolder() { logger_.revealInFinder(); }
+void ZelkVersionLogsViewState::revealFolder() {
+    logger_.revealInFinder();
+}
 
 void ZelkVersionLogsViewState::clearLogs() {
     QStringList failures;

@@ -40,7 +40,7 @@ class ZelkVersionLogsViewState final : public QObject {
     Q_PROPERTY(bool copiedToast READ copiedToast NOTIFY copiedToastChanged)
     Q_PROPERTY(QString clearError READ clearError NOTIFY clearErrorChanged)
 
-public:
+  public:
     static constexpr std::int64_t listedEntries = 120;
     static constexpr std::int64_t copiedEntries = 250;
 
@@ -49,8 +49,9 @@ public:
     // `bundle` holds the app's release log (the running program's when none is given); the
     // clipboard writer replaces the whole clipboard with plain text (the application clipboard
     // when none is given).
-    ZelkVersionLogsViewState(QString appName, ZelkAppVersion version, ZelkAppLogger& logger, ZelkProductPalette palette,
-                             ZelkLanguage language, std::vector<ZelkReleaseLogRecord> fallbackReleases,
+    ZelkVersionLogsViewState(QString appName, ZelkAppVersion version, ZelkAppLogger& logger,
+                             ZelkProductPalette palette, ZelkLanguage language,
+                             std::vector<ZelkReleaseLogRecord> fallbackReleases,
                              std::optional<ZelkBundle> bundle = std::nullopt, ClipboardWriter clipboard = {},
                              QObject* parent = nullptr);
 
@@ -80,14 +81,14 @@ public:
     // Deletes the log at once; files that stay are named in clearError.
     Q_INVOKABLE void clearLogs();
 
-signals:
+  signals:
     void selectedMinLevelChanged();
     void entriesChanged();
     void releasesChanged();
     void copiedToastChanged();
     void clearErrorChanged();
 
-private:
+  private:
     void reloadEntries();
     void setClearError(const QString& text);
 

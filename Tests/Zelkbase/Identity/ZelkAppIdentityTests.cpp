@@ -99,7 +99,8 @@ TEST(ZelkAppIdentity, HashesLikeItsRawId) {
 TEST(ZelkAppIdentity, CodesAsItsRawIdAndRejectsEverythingElse) {
     EXPECT_EQ(I(I::zelkVelmora).toJson(), json::Value("velmora"));
     EXPECT_EQ(I::fromJson(json::Value("zelkora")), I::zelkora);
-    for (const json::Value& bad : {json::Value("Zelkora"), json::Value("zelkravin"), json::Value(6), json::Value()}) {
+    for (const json::Value& bad :
+         {json::Value("Zelkora"), json::Value("zelkravin"), json::Value(6), json::Value()}) {
         EXPECT_THROW(I::fromJson(bad), json::DecodeError) << bad.dump();
     }
     for (const I identity : I::allCases()) {
@@ -108,7 +109,7 @@ TEST(ZelkAppIdentity, CodesAsItsRawIdAndRejectsEverythingElse) {
 }
 
 class CurrentIdentity : public ::testing::Test {
-protected:
+  protected:
     ZelkBundle bundleWith(const json::Value& info) {
         testing::writeTextFile(home_.path() / "App/Contents/Info.plist", platform::xmlPropertyList(info));
         return ZelkBundle::at(home_.path() / "App");
@@ -129,7 +130,9 @@ TEST_F(CurrentIdentity, TakesTheFirstSourceThatResolves) {
          "zelkmeda",
          I::zelkRuso},
         {"display name after an unknown identifier",
-         {{"CFBundleIdentifier", "org.example.other"}, {"CFBundleDisplayName", "Zelk Meda"}, {"CFBundleName", "zelkora"}},
+         {{"CFBundleIdentifier", "org.example.other"},
+          {"CFBundleDisplayName", "Zelk Meda"},
+          {"CFBundleName", "zelkora"}},
          "",
          I::zelkMeda},
         {"bundle name when the display name is not text",

@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include <QQuickItem>
-#include <QQuickView>
-#include <QQuickWindow>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -38,10 +38,12 @@ ZelkReleaseLogRecord release(const std::string& toVersion, std::int64_t build, c
 }
 
 class VersionWindow : public ::testing::Test {
-protected:
+  protected:
     VersionWindow()
         : logger_("Zelkora", home_.path() / "logs", ZelkAppLogger::sharedMaxFileBytes, 5,
-                  [] { return ZelkAppVersion{"2.3.0", "230"}; }),
+                  [] {
+                      return ZelkAppVersion{"2.3.0", "230"};
+                  }),
           bundle_(home_.path() / "Bundle/Info.plist", home_.path() / "Bundle/Resources") {}
 
     std::unique_ptr<ZelkVersionLogsViewState> makeState(ZelkLanguage language = ZelkLanguage::en,
@@ -83,18 +85,23 @@ protected:
 };
 
 TEST_F(VersionWindow, ShowsBundledReleasesElseTheFallbackInTheirOrder) {
-    auto state = makeState(ZelkLanguage::en, {release("1.1.0", 110, "Fallback one", {}), release("1.0.0", 100, "", {})});
+    auto state = makeState(ZelkLanguage::en,
+                           {release("1.1.0", 110, "Fallback one", {}), release("1.0.0", 100, "", {})});
     state->reloadAll();
     ASSERT_EQ(state->releases().size(), 2);
-    EXPECT_EQ(state->releases()[0].toMap().value(QStringLiteral("summary")).toString(), QStringLiteral("Fallback one"));
-    EXPECT_EQ(state->releases()[1].toMap().value(QStringLiteral("version")).toString(), QStringLiteral("v1.0.0"));
+    EXPECT_EQ(state->releases()[0].toMap().value(QStringLiteral("summary")).toString(),
+              QStringLiteral("Fallback one"));
+    EXPECT_EQ(state->releases()[1].toMap().value(QStringLiteral("version")).toString(),
+              QStringLiteral("v1.0.0"));
 
-    writeBundledReleases({release("2.2.0", 220, "Older", {}), release("2.3.0", 230, "Newer", {"One", "Two"})});
+    writeBundledReleases(
+        {release("2.2.0", 220, "Older", {}), release("2.3.0", 230, "Newer", {"One", "Two"})});
     state->reloadAll();
     ASSERT_EQ(state->releases().size(), 2);
     const QVariantMap newest = state->releases()[0].toMap();
     EXPECT_EQ(newest.value(QStringLiteral("summary")).toString(), QStringLiteral("Newer"));
-    EXPECT_EQ(newest.value(QStringLiteral("buildLine")).toString(), QStringLiteral("Build 230 · minor/Added"));
+    EXPECT_EQ(newest.value(QStringLiteral("buildLine")).toString(),
+              QStringLiteral("Build 230 · minor/Added"));
     EXPECT_EQ(newest.value(QStringLiteral("details")).toStringList(),
               (QStringList{QStringLiteral("\u2022 One"), QStringLiteral("\u2022 Two")}));
 }
@@ -183,7 +190,8 @@ TEST_F(VersionWindow, ClearShowsTheFilesItCouldNotDelete) {
     QObject::connect(state.get(), &ZelkVersionLogsViewState::clearErrorChanged, [&] { ++changed; });
     state->clearLogs();
     EXPECT_EQ(changed, 1);
-    EXPECT_TRUE(state->clearError().contains(QString::fromStdString(stuck.string()))) << state->clearError().toStdString();
+    EXPECT_TRUE(state->clearError().contains(QString::fromStdString(stuck.string())))
+        << state->clearError().toStdString();
     EXPECT_TRUE(state->entries().isEmpty()); // the current file went
     EXPECT_EQ(state->texts().value(QStringLiteral("clearFailed")).toString(),
               QStringLiteral("Bazı log dosyaları silinemedi:"));
@@ -194,7 +202,8 @@ TEST_F(VersionWindow, ClearShowsTheFilesItCouldNotDelete) {
 }
 
 TEST_F(VersionWindow, HeaderEmblemComesFromTheAppName) {
-    EXPECT_EQ(makeState(ZelkLanguage::en, {}, QStringLiteral("Zelk Ruso"))->headerEmblem(), QStringLiteral("zelkruso"));
+    EXPECT_EQ(makeState(ZelkLanguage::en, {}, QStringLiteral("Zelk Ruso"))->headerEmblem(),
+              QStringLiteral("zelkruso"));
     // This test program is no app of the family, so an unknown name has no emblem either.
     EXPECT_EQ(makeState(ZelkLanguage::en, {}, QStringLiteral("Some Other App"))->headerEmblem(), QString());
     const auto state = makeState();
@@ -206,7 +215,8 @@ TEST_F(VersionWindow, HeaderEmblemComesFromTheAppName) {
 
 TEST_F(VersionWindow, BadgeButtonOpensAFreshWindowEachTime) {
     ZelkVersionBadgeButtonModel model(QStringLiteral("Zelkora"), {"2.3.0", "230"}, &logger_,
-                                      ZelkProductPalette::deepViolet, ZelkLanguage::en, false, false, bundle_);
+                                      ZelkProductPalette::deepViolet, ZelkLanguage::en, false, false,
+                                      bundle_);
     EXPECT_EQ(model.badgeText(), QStringLiteral("v2.3.0"));
     EXPECT_EQ(model.tooltip(), QStringLiteral("Version 2.3.0 (230) — Click to view Release History & Logs"));
     EXPECT_EQ(model.windowState(), nullptr);
@@ -233,11 +243,12 @@ class VersionWindowScreens : public VersionWindow, public ::testing::WithParamIn
 
 TEST_P(VersionWindowScreens, RendersEveryCard) {
     const ZelkLanguage language = GetParam();
-    const QString code = QString::fromUtf8(language.rawValue().data(), static_cast<int>(language.rawValue().size()));
+    const QString code =
+        QString::fromUtf8(language.rawValue().data(), static_cast<int>(language.rawValue().size()));
     logSample();
     writeBundledReleases(
-        {release("2.2.0", 220, "", {}),
-         release("2.3.0", 1234567, "Suite hub shows live telemetry", {"Faster palette search", "Turkish texts reviewed"})});
+        {release("2.2.0", 220, "", {}), release("2.3.0", 1234567, "Suite hub shows live telemetry",
+                                                {"Faster palette search", "Turkish texts reviewed"})});
     auto state = makeState(language);
     testing::QmlScene scene(QStringLiteral(R"(
 import QtQuick
@@ -247,8 +258,9 @@ ZelkVersionAndLogsView {
     onClosed: closes++
 }
 )"),
-                            QSize(760, 900), {{QStringLiteral("viewState"), QVariant::fromValue<QObject*>(state.get())},
-                                              {QStringLiteral("hasClose"), true}});
+                            QSize(760, 900),
+                            {{QStringLiteral("viewState"), QVariant::fromValue<QObject*>(state.get())},
+                             {QStringLiteral("hasClose"), true}});
     ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
     ASSERT_EQ(state->entries().size(), 5); // shown means loaded
     ASSERT_EQ(state->releases().size(), 2);
@@ -285,7 +297,8 @@ ZelkVersionAndLogsView {
 
 TEST_P(VersionWindowScreens, WithoutCloseShowsOnlyTheCards) {
     const ZelkLanguage language = GetParam();
-    const QString code = QString::fromUtf8(language.rawValue().data(), static_cast<int>(language.rawValue().size()));
+    const QString code =
+        QString::fromUtf8(language.rawValue().data(), static_cast<int>(language.rawValue().size()));
     auto state = makeState(language);
     testing::QmlScene scene(QStringLiteral(R"(
 import QtQuick
@@ -296,7 +309,8 @@ Rectangle {
     ZelkVersionAndLogsView { id: view; anchors.fill: parent; viewState: null }
 }
 )"),
-                            QSize(720, 560), {{QStringLiteral("viewState"), QVariant::fromValue<QObject*>(state.get())}});
+                            QSize(720, 560),
+                            {{QStringLiteral("viewState"), QVariant::fromValue<QObject*>(state.get())}});
     ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
     auto* header = scene.root()->findChild<QQuickItem*>(QStringLiteral("header"));
     ASSERT_NE(header, nullptr);
@@ -309,7 +323,8 @@ Rectangle {
 
 TEST_P(VersionWindowScreens, BadgeButtonOpensTheSheet) {
     const ZelkLanguage language = GetParam();
-    const QString code = QString::fromUtf8(language.rawValue().data(), static_cast<int>(language.rawValue().size()));
+    const QString code =
+        QString::fromUtf8(language.rawValue().data(), static_cast<int>(language.rawValue().size()));
     logSample();
     ZelkVersionBadgeButtonModel model(QStringLiteral("Zelkora"), {"2.3.0", "230"}, &logger_,
                                       ZelkProductPalette::deepViolet, language, true, false, bundle_);
@@ -322,7 +337,8 @@ Rectangle {
     ZelkVersionBadgeButton { id: button; x: 12; y: 12; model: null }
 }
 )"),
-                            QSize(160, 44), {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)}});
+                            QSize(160, 44),
+                            {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)}});
     ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
     const QImage badge = scene.saveScreenshot(QStringLiteral("version-badge-") + code);
     // The capsule's fill is surface2 (white at 10 %) over the ground, its text lighter still.
@@ -344,7 +360,8 @@ Rectangle {
     ASSERT_NE(state, nullptr);
     ASSERT_TRUE(testing::processEventsUntil([&] { return state->entries().size() == 5; }));
     const QImage shot = sheet->grabWindow();
-    shot.save(QStringLiteral(ZELK_BINARY_DIR "/screenshots/version-badge-sheet-") + code + QStringLiteral(".png"));
+    shot.save(QStringLiteral(ZELK_BINARY_DIR "/screenshots/version-badge-sheet-") + code +
+              QStringLiteral(".png"));
 
     // Closing the sheet from the window's side clears the binding too.
     sheet->close();
@@ -352,7 +369,8 @@ Rectangle {
     EXPECT_TRUE(testing::processEventsUntil([&] { return !sheet->isVisible(); }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, VersionWindowScreens, ::testing::Values(ZelkLanguage::en, ZelkLanguage::tr),
+INSTANTIATE_TEST_SUITE_P(Languages, VersionWindowScreens,
+                         ::testing::Values(ZelkLanguage::en, ZelkLanguage::tr),
                          [](const auto& info) { return std::string(info.param.rawValue()); });
 
 } // namespace

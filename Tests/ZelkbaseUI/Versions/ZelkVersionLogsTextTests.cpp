@@ -14,13 +14,13 @@ TEST(ZelkVersionLogsText, LogTimeTakesEightCharactersAfterTheFirstT) {
     };
     const std::vector<Case> cases = {
         {"2026-01-02T03:04:05.678Z", "03:04:05"},
-        {"2026-01-02T03:04", "03:04"},         // fewer than eight after the T
+        {"2026-01-02T03:04", "03:04"}, // fewer than eight after the T
         {"2026-01-02T", ""},
-        {"2026-01-02 03:04:05", "2026-01-"},    // no capital T: the first eight
+        {"2026-01-02 03:04:05", "2026-01-"}, // no capital T: the first eight
         {"short", "short"},
         {"", ""},
-        {"t lower Then T upper", "hen T up"},   // the first capital T counts
-        {"xTçğüşöıİÖ12", "çğüşöıİÖ"},           // characters, not bytes
+        {"t lower Then T upper", "hen T up"}, // the first capital T counts
+        {"xTçğüşöıİÖ12", "çğüşöıİÖ"},         // characters, not bytes
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ZelkVersionLogsText::logTime(c.timestamp), c.expected) << c.timestamp;

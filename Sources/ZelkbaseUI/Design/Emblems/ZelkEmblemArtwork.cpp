@@ -39,7 +39,9 @@ ZelkEmblemGroup group(ZelkAppIdentity identity) {
     return n <= lastMedia ? ZelkEmblemGroup::media : ZelkEmblemGroup::systemAndNetwork;
 }
 
-Routine routine(ZelkAppIdentity identity) { return kRoutines[identity.ordinal()]; }
+Routine routine(ZelkAppIdentity identity) {
+    return kRoutines[identity.ordinal()];
+}
 
 void drawPlaceholder(QPainter& painter, const ZelkEmblemTone& tone) {
     using namespace ZelkFlatDraw;
@@ -50,7 +52,8 @@ void drawPlaceholder(QPainter& painter, const ZelkEmblemTone& tone) {
 
 } // namespace ZelkEmblemArtwork
 
-bool ZelkEmblemArtworkProductivity::draw(ZelkAppIdentity identity, QPainter& painter, const ZelkEmblemTone& tone) {
+bool ZelkEmblemArtworkProductivity::draw(ZelkAppIdentity identity, QPainter& painter,
+                                         const ZelkEmblemTone& tone) {
     return drawInRange(identity, 0, lastProductivity, painter, tone);
 }
 
@@ -61,7 +64,8 @@ bool ZelkEmblemArtworkMedia::draw(ZelkAppIdentity identity, QPainter& painter, c
     return drawInRange(identity, lastProductivity + 1, lastMedia, painter, tone);
 }
 
-bool ZelkEmblemArtworkSystemNet::draw(ZelkAppIdentity identity, QPainter& painter, const ZelkEmblemTone& tone) {
+bool ZelkEmblemArtworkSystemNet::draw(ZelkAppIdentity identity, QPainter& painter,
+                                      const ZelkEmblemTone& tone) {
     return drawInRange(identity, lastMedia + 1, ZelkAppIdentity::caseCount - 1, painter, tone);
 }
 

@@ -33,7 +33,7 @@ bool draw(ZelkAppIdentity identity, QPainter& painter, const ZelkEmblemTone& ton
 namespace ZelkEmblemArtworkMedia {
 // Media identities other than zelkLimo, which the renderer draws itself.
 bool draw(ZelkAppIdentity identity, QPainter& painter, const ZelkEmblemTone& tone);
-}
+} // namespace ZelkEmblemArtworkMedia
 namespace ZelkEmblemArtworkSystemNet {
 bool draw(ZelkAppIdentity identity, QPainter& painter, const ZelkEmblemTone& tone);
 }

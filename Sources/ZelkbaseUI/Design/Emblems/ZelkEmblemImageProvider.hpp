@@ -10,7 +10,7 @@ namespace zelk {
 // The requested size is the bitmap's side in pixels (64 when none is asked for). Unknown ids,
 // colours and sizes give a null image.
 class ZelkEmblemImageProvider final : public QQuickImageProvider {
-public:
+  public:
     static constexpr const char* providerId = "zelkemblem";
     static constexpr int defaultPixelSize = 64;
 

@@ -76,7 +76,8 @@ ZelkEmblemImage image(ZelkAppIdentity identity, double pointSize, double scale, 
     if (!size) {
         return {};
     }
-    const QString key = QString::fromStdString(ZelkEmblemSizing::cacheKey(identity, size->pixelSize, asTemplate));
+    const QString key =
+        QString::fromStdString(ZelkEmblemSizing::cacheKey(identity, size->pixelSize, asTemplate));
     auto& shared = cache();
     {
         QMutexLocker locker(&shared.mutex);

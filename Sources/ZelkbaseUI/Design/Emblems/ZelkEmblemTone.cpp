@@ -21,7 +21,8 @@ const QColor& flatHoleColor() {
 } // namespace
 
 const ZelkEmblemTone& ZelkEmblemTone::whiteGlass() {
-    static const ZelkEmblemTone tone{QColor::fromRgbF(1, 1, 1, 0.98f), QColor::fromRgbF(1, 1, 1, 0.72f), true};
+    static const ZelkEmblemTone tone{QColor::fromRgbF(1, 1, 1, 0.98f), QColor::fromRgbF(1, 1, 1, 0.72f),
+                                     true};
     return tone;
 }
 
@@ -29,11 +30,21 @@ ZelkEmblemTone ZelkEmblemTone::flatLight(const QColor& primary, const QColor& ac
     return {primary, accent, false};
 }
 
-ZelkFlatPaint ZelkEmblemTone::primary() const { return ZelkFlatPaint::makeColor(primaryColor); }
-ZelkFlatPaint ZelkEmblemTone::accent() const { return ZelkFlatPaint::makeColor(accentColor); }
-ZelkFlatPaint ZelkEmblemTone::mid() const { return primaryAlpha(0.46); }
-ZelkFlatPaint ZelkEmblemTone::soft() const { return primaryAlpha(isWhiteGlass ? 0.16 : 0.11); }
-ZelkFlatPaint ZelkEmblemTone::stroke() const { return primaryAlpha(isWhiteGlass ? 0.42 : 0.28); }
+ZelkFlatPaint ZelkEmblemTone::primary() const {
+    return ZelkFlatPaint::makeColor(primaryColor);
+}
+ZelkFlatPaint ZelkEmblemTone::accent() const {
+    return ZelkFlatPaint::makeColor(accentColor);
+}
+ZelkFlatPaint ZelkEmblemTone::mid() const {
+    return primaryAlpha(0.46);
+}
+ZelkFlatPaint ZelkEmblemTone::soft() const {
+    return primaryAlpha(isWhiteGlass ? 0.16 : 0.11);
+}
+ZelkFlatPaint ZelkEmblemTone::stroke() const {
+    return primaryAlpha(isWhiteGlass ? 0.42 : 0.28);
+}
 
 ZelkFlatPaint ZelkEmblemTone::onPrimaryAccent() const {
     return isWhiteGlass ? ZelkFlatPaint::makeCutout(0.86) : accent();

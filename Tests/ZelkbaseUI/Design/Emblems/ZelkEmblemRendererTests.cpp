@@ -112,7 +112,9 @@ TEST(ZelkEmblemRenderer, DrawsLimoItselfOnTheSharedDisplayFrame) {
     const QImage image = QImage::fromData(ZelkEmblemRenderer::pngData(I::zelkLimo, 64), "PNG");
     ASSERT_EQ(image.size(), QSize(64, 64));
     EXPECT_TRUE(image.hasAlphaChannel());
-    const auto at = [](double canvas) { return static_cast<int>(std::floor(32 + (canvas - 50) * 64 * 0.88 / 60)); };
+    const auto at = [](double canvas) {
+        return static_cast<int>(std::floor(32 + (canvas - 50) * 64 * 0.88 / 60));
+    };
     expectWhiteAt(image, at(65), at(55), 41, "screen face: soft, white at 0.16");
     expectWhiteAt(image, at(48), at(44.5), 250, "play triangle: primary");
     expectWhiteAt(image, at(31), at(33.5), 195, "dot: accent at 0.72 over the soft face");
@@ -164,8 +166,8 @@ TEST(ZelkEmblemRenderer, ConcurrentCallersGetEqualImages) {
             threads.emplace_back([&results, t] {
                 for (int round = 0; round < 20; ++round) {
                     // Other keys in between keep the cache busy while the same key is read.
-                    ZelkEmblemRenderer::image(I::allCases()[(t * 20 + static_cast<std::size_t>(round)) % 91], 24, 2,
-                                              round % 2 == 0);
+                    ZelkEmblemRenderer::image(I::allCases()[(t * 20 + static_cast<std::size_t>(round)) % 91],
+                                              24, 2, round % 2 == 0);
                     results[t] = ZelkEmblemRenderer::image(I::zelkMulo, 40, 1, false).image;
                 }
             });
@@ -194,7 +196,8 @@ TEST(ZelkEmblemImageProvider, ServesPixelSizedAndTintedEmblems) {
     EXPECT_EQ(tile.green, 0);
     EXPECT_NEAR(probe(red, 31, 24).alpha, 35, 2);
 
-    for (const char* bad : {"Zelkora", "", "zelkora/template", "zelkora/template/nocolour", "zelkora/other/ff0000"}) {
+    for (const char* bad :
+         {"Zelkora", "", "zelkora/template", "zelkora/template/nocolour", "zelkora/other/ff0000"}) {
         EXPECT_TRUE(provider.requestImage(QString::fromLatin1(bad), &size, QSize(32, 32)).isNull()) << bad;
     }
 }

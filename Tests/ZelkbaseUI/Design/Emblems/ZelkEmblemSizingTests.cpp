@@ -19,11 +19,11 @@ TEST(ZelkEmblemSizing, RaisesClampsAndRoundsToPixels) {
         int pixels;
     };
     const std::vector<Case> cases = {
-        {4, 1, 10, 16},       // tiny requests share the 16-pixel entry
-        {16, 2, 16, 32},      // ... and these two come to the same 32 pixels
+        {4, 1, 10, 16},  // tiny requests share the 16-pixel entry
+        {16, 2, 16, 32}, // ... and these two come to the same 32 pixels
         {32, 1, 32, 32},
-        {20, 0.5, 20, 20},    // scale below 1 counts as 1
-        {20, 5, 20, 60},      // scale of 3 or more counts as 3
+        {20, 0.5, 20, 20}, // scale below 1 counts as 1
+        {20, 5, 20, 60},   // scale of 3 or more counts as 3
         {20, 2.5, 20, 50},
         {24, 2, 24, 48},
         {10.25, 2, 10.25, 21}, // 20.5 rounds half away from zero
@@ -48,9 +48,19 @@ TEST(ZelkEmblemSizing, NonFiniteOrUnallocatableRequestsGiveNothing) {
         double pointSize;
         double scale;
     };
-    for (const Case& c : std::vector<Case>{{nan, 2}, {inf, 2}, {-inf, 2}, {32, nan}, {32, inf}, {32, -inf},
-                                          {4097, 1}, {1365.5, 3}, {1366, 3}, {1e300, 1}, {std::numeric_limits<double>::max(), 3}}) {
-        EXPECT_EQ(ZelkEmblemSizing::size(c.pointSize, c.scale), std::nullopt) << c.pointSize << " x " << c.scale;
+    for (const Case& c : std::vector<Case>{{nan, 2},
+                                           {inf, 2},
+                                           {-inf, 2},
+                                           {32, nan},
+                                           {32, inf},
+                                           {32, -inf},
+                                           {4097, 1},
+                                           {1365.5, 3},
+                                           {1366, 3},
+                                           {1e300, 1},
+                                           {std::numeric_limits<double>::max(), 3}}) {
+        EXPECT_EQ(ZelkEmblemSizing::size(c.pointSize, c.scale), std::nullopt)
+            << c.pointSize << " x " << c.scale;
     }
 }
 
