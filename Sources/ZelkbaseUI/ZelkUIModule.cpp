@@ -4,13 +4,16 @@
 
 #include <QQmlEngine>
 
+#include "ZelkbaseUI/Design/Emblems/ZelkAppEmblemItem.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemImageProvider.hpp"
 
 namespace zelk::ui {
 namespace {
 
 // Types are registered process-wide, so several engines (tests open many) register them once.
-void registerTypes() {}
+void registerTypes() {
+    qmlRegisterType<ZelkAppEmblemItem>("Zelk.UI", 1, 0, "ZelkAppEmblem");
+}
 
 }  // namespace
 

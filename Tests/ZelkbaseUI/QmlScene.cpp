@@ -46,7 +46,11 @@ QmlScene::QmlScene(const QString& qml, QSize size, const QVariantMap& properties
     processEventsUntil([this] { return view_->isExposed(); }, 3000);
 }
 
-QmlScene::~QmlScene() = default;
+QmlScene::~QmlScene() {
+    view_->hide();
+    view_->releaseResources();
+    QCoreApplication::processEvents();
+}
 
 bool QmlScene::isReady() const {
     return view_->status() == QQuickView::Ready && view_->rootObject() != nullptr;

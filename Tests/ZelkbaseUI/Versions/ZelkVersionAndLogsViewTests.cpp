@@ -367,6 +367,12 @@ Rectangle {
     sheet->close();
     EXPECT_TRUE(testing::processEventsUntil([&] { return !model.isPresented(); }));
     EXPECT_TRUE(testing::processEventsUntil([&] { return !sheet->isVisible(); }));
+    // ... and a later click opens it again, with a fresh state.
+    model.present();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return sheet->isVisible(); }));
+    EXPECT_NE(model.windowState(), nullptr);
+    model.dismiss();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !sheet->isVisible(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, VersionWindowScreens,
