@@ -16,6 +16,8 @@
 #include "ZelkbaseUI/Design/ZelkShapeShadow.hpp"
 #include "ZelkbaseUI/Design/ZelkSuiteMarkItem.hpp"
 #include "ZelkbaseUI/Design/ZelkSymbolImageProvider.hpp"
+#include "ZelkbaseUI/Design/Emblems/ZelkAppEmblemItem.hpp"
+#include "ZelkbaseUI/Design/Emblems/ZelkEmblemImageProvider.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -41,6 +43,7 @@ void registerTypes() {
     qmlRegisterType<ZelkBrandMarkModel>(uri, 1, 0, "ZelkBrandMarkModel");
     qmlRegisterType<ZelkSuiteMarkItem>(uri, 1, 0, "ZelkSuiteMark");
     qmlRegisterType<ZelkBrandMarkEmblemItem>(uri, 1, 0, "ZelkBrandMarkEmblem");
+    qmlRegisterType<ZelkAppEmblemItem>("Zelk.UI", 1, 0, "ZelkAppEmblem");
 }
 
 }  // namespace
@@ -53,6 +56,10 @@ void installZelkUIModule(QQmlEngine& engine) {
     // The engine owns the provider; symbol images are requested as image://zelksymbol/<name>/<colour>.
     if (!engine.imageProvider(QStringLiteral("zelksymbol"))) {
         engine.addImageProvider(QStringLiteral("zelksymbol"), new ZelkSymbolImageProvider);
+    }
+    // Image providers belong to one engine, so each engine gets its own.
+    if (engine.imageProvider(QLatin1String(ZelkEmblemImageProvider::providerId)) == nullptr) {
+        engine.addImageProvider(QLatin1String(ZelkEmblemImageProvider::providerId), new ZelkEmblemImageProvider);
     }
 }
 

@@ -245,14 +245,21 @@ std::string ZelkAppLogger::exportPlainText(std::int64_t limit, ZelkLogLevel mini
     return text;
 }
 
-void ZelkAppLogger::clear() {
+std::vector<std::string> ZelkAppLogger::clear() {
     std::lock_guard guard(lock_);
     openFile_.reset();
-    std::error_code error;
-    fs::remove(currentLogFileURL_, error);
+    std::vector<std::string> failures;
+    const auto removeFile = [&failures](const fs::path& file) {
+        std::error_code error;
+        if (!fs::remove(file, error) && error) {
+            failures.push_back("cannot delete " + file.string() + ": " + platform::systemErrorText(error.value()));
+        }
+    };
+    removeFile(currentLogFileURL_);
     for (std::int64_t i = 1; i <= maxRotatedFiles_; ++i) {
-        fs::remove(rotatedFile(i), error);
+        removeFile(rotatedFile(i));
     }
+    return failures;
 }
 
 void ZelkAppLogger::revealInFinder() {

@@ -54,7 +54,9 @@ public:
     std::vector<ZelkLogEntry> recentEntries(std::int64_t limit, ZelkLogLevel minimumLevel) const;
     // The same entries oldest first, one line each, joined by line feeds.
     std::string exportPlainText(std::int64_t limit, ZelkLogLevel minimumLevel) const;
-    void clear();
+    // Deletes the current file and its rotated files; answers one text (file and cause) for each
+    // file that exists but could not be deleted, so that callers can show it.
+    std::vector<std::string> clear();
     void revealInFinder();
 
     // Replaces bearer credentials, vendor API keys and secret assignments (also JSON pairs with a
