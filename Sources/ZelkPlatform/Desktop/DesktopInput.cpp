@@ -1,12 +1,6 @@
 #include "ZelkPlatform/Desktop/DesktopInput.hpp"
 
-namespace zelk::platform::x11 {
-// Defined beside each X11 implementation.
-std::unique_ptr<KeyboardEventSource> newKeyboardEventSource();
-std::unique_ptr<KeySynthesizer> newKeySynthesizer();
-std::unique_ptr<HotkeyBackend> newHotkeyBackend();
-std::unique_ptr<Pasteboard> newPasteboard();
-} // namespace zelk::platform::x11
+#include "ZelkPlatform/Desktop/X11Support.hpp"
 
 namespace zelk::platform {
 

@@ -16,7 +16,8 @@ constexpr std::uint64_t kCallTimeoutMicroseconds = 2'000'000;
 std::string fileUri(const std::filesystem::path& path) {
     static const char* hex = "0123456789ABCDEF";
     std::string uri = "file://";
-    for (unsigned char c : path.string()) {
+    for (const char ch : path.string()) {
+        const auto c = static_cast<unsigned char>(ch);
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
                            c == '-' || c == '_' || c == '.' || c == '~';
         if (plain) {

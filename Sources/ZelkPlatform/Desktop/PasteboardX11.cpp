@@ -64,8 +64,8 @@ std::optional<std::string> utf8ToLatin1(std::string_view text) {
 std::string latin1ToUtf8(std::string_view bytes) {
     std::u32string scalars;
     scalars.reserve(bytes.size());
-    for (unsigned char c : bytes) {
-        scalars.push_back(c);
+    for (const char c : bytes) {
+        scalars.push_back(static_cast<unsigned char>(c));
     }
     return zelk::unicode::fromCodePoints(scalars);
 }

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+
+namespace zelk::platform {
+class HotkeyBackend;
+class KeyboardEventSource;
+class KeySynthesizer;
+class Pasteboard;
+} // namespace zelk::platform
 
 // Shared by the X11 implementations of the platform layer. Connections are passed opaquely
 // (an Xlib Display*) so that Xlib stays out of headers.
@@ -26,5 +34,11 @@ void forgetConnection(const void* display);
 void refreshKeyboardMapping(void* display);
 // Asks the server to report layout changes to the connection, which it does not by default.
 void watchKeyboardMapping(void* display);
+
+// The X11 implementations, each defined beside its class; DesktopInput's factories call them.
+std::unique_ptr<KeyboardEventSource> newKeyboardEventSource();
+std::unique_ptr<KeySynthesizer> newKeySynthesizer();
+std::unique_ptr<HotkeyBackend> newHotkeyBackend();
+std::unique_ptr<Pasteboard> newPasteboard();
 
 } // namespace zelk::platform::x11

@@ -125,9 +125,9 @@ class RunLoop {
 
     void waitOnce() {
         std::array<pollfd, 3> fds{};
-        std::array<int, 3> owner{};
+        std::array<std::size_t, 3> owner{};
         nfds_t count = 0;
-        for (int i = 0; i < 2; ++i) {
+        for (std::size_t i = 0; i < 2; ++i) {
             if (streams_[i].fd.valid()) {
                 fds[count] = pollfd{streams_[i].fd.get(), POLLIN, 0};
                 owner[count++] = i;

@@ -83,11 +83,11 @@ LaunchDoctorCheck evaluateLaunchState(const LaunchPersistedState& state,
         }
     }
     const std::size_t duplicates = keyed - distinct.size();
-    const std::size_t badWeb =
+    const auto badWeb = static_cast<std::size_t>(
         std::count_if(state.webSearches.begin(), state.webSearches.end(), [](const auto& web) {
             const std::string lower = lowercased(web.urlTemplate);
             return !lower.starts_with("http://") && !lower.starts_with("https://");
-        });
+        }));
 
     std::vector<std::string> warnings;
     if (empty > 0) {

@@ -92,7 +92,8 @@ std::vector<SnippetCharacter> SnippetCharacters::split(std::string_view text) {
 }
 
 bool SnippetCharacters::isPlainAscii(std::string_view text) {
-    for (unsigned char c : text) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c >= 0x80 || c == '\r') {
             return false;
         }

@@ -101,7 +101,7 @@ TEST(MathExpressionParser, RejectsWhatIsNotACompleteValidExpression) {
     }
 }
 
-std::string nested(int depth) {
+std::string nested(std::size_t depth) {
     return std::string(depth, '(') + "1" + std::string(depth, ')');
 }
 
