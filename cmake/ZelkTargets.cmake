@@ -28,13 +28,16 @@ endfunction()
 
 # A command-line program that starts in about the time of any process: most of a dynamically
 # linked C++ program's start-up is the loader binding symbols of libstdc++ and ICU, so those and
-# libcrypto come from static archives (see Dependencies.cmake). Sanitizer builds keep the shared
-# runtime, which their interceptors need.
+# libcrypto come from static archives (see Dependencies.cmake). It is linked position-dependent:
+# as a PIE, the ~29 000 relative relocations of ICU's and libcrypto's tables would dirty about
+# 120 pages at every start, which costs as much again as everything else (the libraries it loads,
+# its heap and its stack stay randomized). Sanitizer builds keep the shared runtime, which their
+# interceptors need.
 function(zelk_fast_start target)
   if(ZELK_SANITIZE OR ZELK_SANITIZE_THREAD)
     return()
   endif()
   set_target_properties(${target} PROPERTIES ZELK_STATIC_RUNTIME ON)
-  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc
+  target_link_options(${target} PRIVATE -no-pie -static-libstdc++ -static-libgcc
                       LINKER:-O1,--hash-style=gnu,--gc-sections)
 endfunction()
