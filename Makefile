@@ -1,11 +1,23 @@
 # The two set-up commands of the README: `make run` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 ARGS       ?= --help
 CMAKE_ARGS ?=
 
-.PHONY: all bootstrap build build-asan run test test-fast test-asan bench install clean
+# ccache, where it is installed, makes the three trees cheap to rebuild.
+LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+CONFIGURE = cmake -S . -G Ninja $(LAUNCHER) $(CMAKE_ARGS)
+
+# The sanitizer runs: leaks count as failures, the first report ends the program.
+ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+# ThreadSanitizer runs the tests without a display (X11 tests are left to the other two trees)
+# and without the keyring.
+TSAN_LABELS = ^(unit|dbus)$$
+
+.PHONY: all bootstrap build build-asan build-tsan run test test-fast test-asan test-tsan bench install clean
 
 all: build
 
@@ -13,33 +25,47 @@ bootstrap:
 	@scripts/bootstrap
 
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	$(CONFIGURE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZELK_SANITIZE=ON -DZELK_BUILD_BENCH=OFF $(CMAKE_ARGS)
+	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZELK_SANITIZE=ON -DZELK_BUILD_BENCH=OFF
 
 build-asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+$(TSAN_BUILD)/CMakeCache.txt:
+	$(CONFIGURE) -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZELK_SANITIZE_THREAD=ON -DZELK_BUILD_BENCH=OFF
+
+build-tsan: $(TSAN_BUILD)/CMakeCache.txt
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+
 run: bootstrap build
 	@scripts/run $(BUILD) $(ARGS)
 
-test: bootstrap build build-asan
+test: bootstrap build build-asan build-tsan
 	scripts/with-services ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  scripts/with-services ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(ASAN_ENV) scripts/with-services ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(TSAN_ENV) scripts/with-services ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L '$(TSAN_LABELS)'
 
 test-fast: build
 	scripts/with-services ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+test-asan: build-asan
+	$(ASAN_ENV) scripts/with-services ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+test-tsan: build-tsan
+	$(TSAN_ENV) scripts/with-services ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L '$(TSAN_LABELS)'
+
 bench: bootstrap build
 	@for b in $(BUILD)/bench/bench-*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+	@echo "== zelkora-cli start-up, against any process"
+	@hyperfine -N --warmup 20 '/bin/true' '$(BUILD)/bin/zelkora-cli --version' '$(BUILD)/bin/zelkora-cli calc "5 km to mi"'
 
 install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -16,6 +16,39 @@ pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xtst xext)
 
 # The GUI half: Qt Quick views over C++ view models. The engines never see these.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Qml Quick Svg DBus Network Test QuickTest)
+# fmt is used header-only: Debian ships no static libfmt, and the shared one would pull the
+# shared libstdc++ back into zelkora-cli, whose start-up cost is mostly the dynamic loader.
+set(ZELK_FMT fmt::fmt-header-only)
+
+# zelkora-cli links ICU and libcrypto from their static archives; every other program keeps the
+# shared libraries. The program being linked chooses through its ZELK_STATIC_RUNTIME property, so
+# the engine libraries are built once for both.
+if(NOT ZELK_SANITIZE AND NOT ZELK_SANITIZE_THREAD)
+  find_library(ZELK_ICUI18N_ARCHIVE libicui18n.a)
+  find_library(ZELK_ICUUC_ARCHIVE libicuuc.a)
+  find_library(ZELK_ICUDATA_ARCHIVE libicudata.a)
+  find_library(ZELK_CRYPTO_ARCHIVE libcrypto.a)
+endif()
+set(zelk_static_runtime "$<BOOL:$<TARGET_PROPERTY:ZELK_STATIC_RUNTIME>>")
+
+add_library(ZelkICU INTERFACE)
+if(ZELK_ICUI18N_ARCHIVE AND ZELK_ICUUC_ARCHIVE AND ZELK_ICUDATA_ARCHIVE)
+  set(icu_archives ${ZELK_ICUI18N_ARCHIVE} ${ZELK_ICUUC_ARCHIVE} ${ZELK_ICUDATA_ARCHIVE} Threads::Threads m ${CMAKE_DL_LIBS})
+  target_link_libraries(ZelkICU INTERFACE "$<IF:${zelk_static_runtime},${icu_archives},PkgConfig::ICU>")
+  # The archives carry no include paths of their own.
+  target_include_directories(ZelkICU SYSTEM INTERFACE ${ICU_INCLUDE_DIRS})
+else()
+  target_link_libraries(ZelkICU INTERFACE PkgConfig::ICU)
+endif()
+
+add_library(ZelkCrypto INTERFACE)
+if(ZELK_CRYPTO_ARCHIVE)
+  set(crypto_archives ${ZELK_CRYPTO_ARCHIVE} Threads::Threads ${CMAKE_DL_LIBS})
+  target_link_libraries(ZelkCrypto INTERFACE "$<IF:${zelk_static_runtime},${crypto_archives},OpenSSL::Crypto>")
+  target_include_directories(ZelkCrypto SYSTEM INTERFACE ${OPENSSL_INCLUDE_DIR})
+else()
+  target_link_libraries(ZelkCrypto INTERFACE OpenSSL::Crypto)
+endif()
 
 if(ZELK_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -20,7 +20,7 @@ TEST(ZelkoraCliLinkage, LoadsNoX11LibraryAndReportsNoAccessibilityTrust) {
     const auto loaded = zelk::testing::commandOutput(run + "LD_DEBUG=libs " + program.string() +
                                                      " doctor --json 2>&1 >/dev/null; true");
     ASSERT_TRUE(loaded);
-    EXPECT_NE(loaded->find("libstdc++"), std::string::npos) << "LD_DEBUG printed nothing: " << *loaded;
+    EXPECT_NE(loaded->find("libc.so"), std::string::npos) << "LD_DEBUG printed nothing: " << *loaded;
     EXPECT_EQ(loaded->find("libX11"), std::string::npos);
     EXPECT_EQ(loaded->find("libXtst"), std::string::npos);
 

@@ -70,7 +70,7 @@ void feed(int fd, std::int64_t limit, crypto::Sha256Stream& hash, const fs::path
     std::vector<char> buffer(static_cast<std::size_t>(std::min<std::int64_t>(limit, kDefaultChunk)));
     std::int64_t left = limit;
     while (left > 0) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(left, buffer.size()));
+        const std::size_t want = static_cast<std::size_t>(std::min(left, static_cast<std::int64_t>(buffer.size())));
         const std::size_t got = readSome(fd, buffer.data(), want, file);
         if (got == 0) {
             return;

@@ -74,11 +74,7 @@ std::unique_ptr<icu::DecimalFormat> makeNumberFormatter(bool grouping) {
 // and their settings change per call, so every use holds `mutex`.
 class FormatterCache {
   public:
-    FormatterCache()
-        : timestampFormatter(makeDateFormatter("yyyy-MM-dd HH:mm:ss zzz")),
-          isoDateFormatter(makeDateFormatter("yyyy-MM-dd")),
-          prettyDateFormatter(makeDateFormatter("EEE, MMM d, yyyy")),
-          numericFormatter(makeNumberFormatter(false)), currencyFormatter(makeNumberFormatter(true)) {}
+    FormatterCache() : numericFormatter(makeNumberFormatter(false)), currencyFormatter(makeNumberFormatter(true)) {}
 
     static FormatterCache& shared() {
         static FormatterCache cache;
@@ -90,15 +86,15 @@ class FormatterCache {
         std::string* current = nullptr;
         switch (style) {
         case CalculatorFormatting::DateStyle::timestamp:
-            formatter = timestampFormatter.get();
+            formatter = built(timestampFormatter, "yyyy-MM-dd HH:mm:ss zzz");
             current = &timestampZone;
             break;
         case CalculatorFormatting::DateStyle::isoDate:
-            formatter = isoDateFormatter.get();
+            formatter = built(isoDateFormatter, "yyyy-MM-dd");
             current = &isoZone;
             break;
         case CalculatorFormatting::DateStyle::prettyDate:
-            formatter = prettyDateFormatter.get();
+            formatter = built(prettyDateFormatter, "EEE, MMM d, yyyy");
             current = &prettyZone;
             break;
         }
@@ -107,6 +103,15 @@ class FormatterCache {
             *current = timeZone;
         }
         return formatter;
+    }
+
+    // A date formatter takes longer to build than a whole unit conversion, and most runs of the
+    // command-line program need none, so each is built on its first use.
+    static icu::SimpleDateFormat* built(std::unique_ptr<icu::SimpleDateFormat>& slot, const char* pattern) {
+        if (!slot) {
+            slot = makeDateFormatter(pattern);
+        }
+        return slot.get();
     }
 
     std::mutex mutex;

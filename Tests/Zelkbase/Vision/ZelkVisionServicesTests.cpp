@@ -1,4 +1,5 @@
 #include <clocale>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ cv::Mat hello42(bool transparentBackground) {
 // Deterministic texture: blurred noise, so phase correlation has something to lock onto.
 cv::Mat texture(int width, int height, int seed) {
     cv::Mat noise(height, width, CV_8UC3);
-    cv::RNG rng(seed);
+    cv::RNG rng(static_cast<std::uint64_t>(seed));
     rng.fill(noise, cv::RNG::UNIFORM, 0, 256);
     cv::GaussianBlur(noise, noise, cv::Size(5, 5), 1.5);
     return noise;

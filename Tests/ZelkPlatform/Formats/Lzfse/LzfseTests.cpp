@@ -29,7 +29,7 @@ std::string readFixture(const std::string& name) {
 
 std::string le32(std::uint32_t v) {
     std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         s[i] = static_cast<char>((v >> (8 * i)) & 0xff);
     }
     return s;
@@ -321,12 +321,12 @@ TEST(LzfseV1Block, RejectsBrokenHeaders) {
 
 void setBits(std::string& s, std::size_t byteOffset, unsigned bit, unsigned width, std::uint64_t value) {
     std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) {
+    for (std::size_t i = 8; i-- > 0;) {
         word = word << 8 | static_cast<unsigned char>(s[byteOffset + i]);
     }
     const std::uint64_t mask = ((std::uint64_t{1} << width) - 1) << bit;
     word = (word & ~mask) | ((value << bit) & mask);
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 8; ++i) {
         s[byteOffset + i] = static_cast<char>((word >> (8 * i)) & 0xff);
     }
 }
@@ -449,7 +449,7 @@ TEST_P(LzfseMutation, DamagedStreamsComeBack) {
     for (int i = 0; i < rounds; ++i) {
         std::string flipped = valid;
         const std::size_t at = below(valid.size());
-        flipped[at] = static_cast<char>(flipped[at] ^ (1 + below(255)));
+        flipped[at] = static_cast<char>(static_cast<unsigned char>(flipped[at]) ^ (1 + below(255)));
         expectContained(flipped, "flip at " + std::to_string(at));
 
         std::string overwritten = valid;
