@@ -4,11 +4,15 @@
 
 #include <QQmlEngine>
 
+#include "ZelkbaseUI/Design/Backdrop/ZelkAtmosphericBackdropItem.hpp"
+
 namespace zelk::ui {
 namespace {
 
 // Types are registered process-wide, so several engines (tests open many) register them once.
-void registerTypes() {}
+void registerTypes() {
+    qmlRegisterType<ZelkAtmosphericBackdropItem>("Zelk.UI", 1, 0, "ZelkAtmosphericBackdrop");
+}
 
 }  // namespace
 
