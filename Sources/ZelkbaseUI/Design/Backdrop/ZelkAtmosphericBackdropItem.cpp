@@ -61,6 +61,11 @@ ZelkAtmosphericBackdropItem::ZelkAtmosphericBackdropItem(QQuickItem* parent)
     setOpaquePainting(true);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] { updateAnimationPlayback(); });
     rebuildAppearance();
+    // Built with a parent already in a window, the scene change happened inside the base class's
+    // constructor, where this class's itemChange could not see it.
+    if (window() != nullptr) {
+        attachWindow(window());
+    }
 }
 
 ZelkAtmosphericBackdropItem::~ZelkAtmosphericBackdropItem() {
