@@ -298,6 +298,13 @@ void ZelkAtmosphericBackdropItem::advance(double seconds) {
     if (!animationsAttached_) {
         return;
     }
+    // The lobes cross a window in seconds, not frames: 30 repaints a second look as smooth as 60
+    // and halve what the software renderer spends on the backdrop.
+    constexpr double minimumFrameInterval = 1.0 / 30.0 - 0.002;
+    if (seconds > 0 && seconds - lastFrameTime_ < minimumFrameInterval && seconds >= lastFrameTime_) {
+        return;
+    }
+    lastFrameTime_ = seconds;
     for (std::size_t i = 0; i < frames_.size(); ++i) {
         frames_[i] = sampleOcean(animations_[i], seconds);
     }

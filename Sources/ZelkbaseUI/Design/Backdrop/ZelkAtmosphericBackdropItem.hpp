@@ -126,6 +126,7 @@ private:
     std::array<ZelkLobeFrame, 4> frames_{};
     bool lobesBuilt_ = false;
     bool animationsAttached_ = false;
+    double lastFrameTime_ = 0;
     ZelkBackdropClock clock_;
     QPointer<QQuickWindow> window_;
     int rebuildCount_ = 0;
