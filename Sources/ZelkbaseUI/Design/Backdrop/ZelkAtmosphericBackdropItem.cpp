@@ -216,7 +216,7 @@ bool ZelkAtmosphericBackdropItem::shouldRunMotion() const {
     in.inWindow = w != nullptr && isVisible();
     in.windowVisible = w != nullptr && w->isVisible();
     in.windowMinimized = w != nullptr && (w->visibility() == QWindow::Minimized || (w->windowStates() & Qt::WindowMinimized));
-    in.windowExposed = w != nullptr && w->isExposed();
+    in.windowExposed = w != nullptr && w->isExposed() && !(occlusion_ && occlusion_->fullyObscured());
     return zelk::shouldRunMotion(in);
 }
 
@@ -363,9 +363,13 @@ void ZelkAtmosphericBackdropItem::attachWindow(QQuickWindow* window) {
         window_->removeEventFilter(this);
         disconnect(window_, nullptr, this, nullptr);
     }
+    occlusion_.reset();
     window_ = window;
     if (window) {
         window->installEventFilter(this);
+        if (window->handle() != nullptr) {
+            watchOcclusion();
+        }
         connect(window, &QWindow::visibleChanged, this, [this] { updateAnimationPlayback(); });
         connect(window, &QWindow::visibilityChanged, this, [this] { updateAnimationPlayback(); });
         connect(window, &QWindow::windowStateChanged, this, [this] { updateAnimationPlayback(); });
@@ -378,8 +382,19 @@ void ZelkAtmosphericBackdropItem::attachWindow(QQuickWindow* window) {
     updateAnimationPlayback();
 }
 
+void ZelkAtmosphericBackdropItem::watchOcclusion() {
+    if (!window_ || window_->handle() == nullptr) {
+        return;
+    }
+    occlusion_ = std::make_unique<ZelkWindowOcclusionWatcher>(*window_);
+    connect(occlusion_.get(), &ZelkWindowOcclusionWatcher::obscuredChanged, this, [this] { updateAnimationPlayback(); });
+}
+
 bool ZelkAtmosphericBackdropItem::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_) {
+        if (event->type() == QEvent::PlatformSurface && !occlusion_) {
+            watchOcclusion();
+        }
         switch (event->type()) {
         case QEvent::Expose:
         case QEvent::Show:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include "ZelkbaseUI/Design/Backdrop/ZelkBackdropMotion.hpp"
+#include "ZelkbaseUI/Design/Backdrop/ZelkWindowOcclusionWatcher.hpp"
 
 class QQuickWindow;
 
@@ -111,6 +113,7 @@ private:
     void updateAnimationPlayback();
     void advance(double seconds);
     void attachWindow(QQuickWindow* window);
+    void watchOcclusion();
     void applyChanged(const ZelkBackdropConfiguration& next);
     ZelkBackgroundAtmosphere layout() const;
     void setRunning(bool running);
@@ -129,6 +132,7 @@ private:
     double lastFrameTime_ = 0;
     ZelkBackdropClock clock_;
     QPointer<QQuickWindow> window_;
+    std::unique_ptr<ZelkWindowOcclusionWatcher> occlusion_;
     int rebuildCount_ = 0;
     int motionStartCount_ = 0;
 };
