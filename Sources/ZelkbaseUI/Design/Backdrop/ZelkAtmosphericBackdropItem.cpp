@@ -168,8 +168,7 @@ ZelkBackgroundAtmosphere ZelkAtmosphericBackdropItem::layout() const {
         return resolved(config_.atmosphere, config_.palette, identifier);
     }
     if (!mainBundleIdentifier_) {
-        // Read lazily and once: the program's Info.plist does not change while it runs.
-        const_cast<ZelkAtmosphericBackdropItem*>(this)->mainBundleIdentifier_ = readMainBundleIdentifier().value_or("");
+        mainBundleIdentifier_ = readMainBundleIdentifier().value_or("");
     }
     if (mainBundleIdentifier_->empty()) {
         return resolved(config_.atmosphere, config_.palette, std::nullopt);

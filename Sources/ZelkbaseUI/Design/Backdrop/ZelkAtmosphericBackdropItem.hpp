@@ -120,7 +120,8 @@ private:
 
     ZelkBackdropConfiguration config_;
     QString bundleIdentifier_;
-    std::optional<std::string> mainBundleIdentifier_;
+    // Read lazily and once: the program's Info.plist does not change while it runs.
+    mutable std::optional<std::string> mainBundleIdentifier_;
     bool screenAsleep_ = false;
     QSizeF lastLaidOutSize_{0, 0};
     std::array<QImage, 4> lobeImages_;
