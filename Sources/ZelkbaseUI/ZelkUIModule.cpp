@@ -15,9 +15,10 @@
 #include "ZelkbaseUI/Design/ZelkLanguageMenuModel.hpp"
 #include "ZelkbaseUI/Design/ZelkShapeShadow.hpp"
 #include "ZelkbaseUI/Design/ZelkSuiteMarkItem.hpp"
-#include "ZelkbaseUI/Design/ZelkSymbolImageProvider.hpp"
+#include "ZelkbaseUI/Design/Symbols/ZelkSymbolImageProvider.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkAppEmblemItem.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemImageProvider.hpp"
+#include "ZelkbaseUI/Design/Backdrop/ZelkAtmosphericBackdropItem.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -44,6 +45,7 @@ void registerTypes() {
     qmlRegisterType<ZelkSuiteMarkItem>(uri, 1, 0, "ZelkSuiteMark");
     qmlRegisterType<ZelkBrandMarkEmblemItem>(uri, 1, 0, "ZelkBrandMarkEmblem");
     qmlRegisterType<ZelkAppEmblemItem>("Zelk.UI", 1, 0, "ZelkAppEmblem");
+    qmlRegisterType<ZelkAtmosphericBackdropItem>("Zelk.UI", 1, 0, "ZelkAtmosphericBackdrop");
 }
 
 }  // namespace
@@ -54,8 +56,8 @@ void installZelkUIModule(QQmlEngine& engine) {
     // The module lives in the library's resources as qrc:/Zelk/UI; Qt 6.4 finds it by import path.
     engine.addImportPath(QStringLiteral("qrc:/"));
     // The engine owns the provider; symbol images are requested as image://zelksymbol/<name>/<colour>.
-    if (!engine.imageProvider(QStringLiteral("zelksymbol"))) {
-        engine.addImageProvider(QStringLiteral("zelksymbol"), new ZelkSymbolImageProvider);
+    if (engine.imageProvider(QLatin1String(ZelkSymbolImageProvider::providerId)) == nullptr) {
+        engine.addImageProvider(QLatin1String(ZelkSymbolImageProvider::providerId), new ZelkSymbolImageProvider);
     }
     // Image providers belong to one engine, so each engine gets its own.
     if (engine.imageProvider(QLatin1String(ZelkEmblemImageProvider::providerId)) == nullptr) {
