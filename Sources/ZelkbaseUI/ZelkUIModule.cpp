@@ -4,11 +4,21 @@
 
 #include <QQmlEngine>
 
+#include "ZelkbaseUI/Chrome/ZelkCustomDragTrackingItem.hpp"
+#include "ZelkbaseUI/Chrome/ZelkTearOffDragRegion.hpp"
+#include "ZelkbaseUI/Chrome/ZelkTitlebarMetricsStore.hpp"
+#include "ZelkbaseUI/Chrome/ZelkWindowDragArea.hpp"
+
 namespace zelk::ui {
 namespace {
 
 // Types are registered process-wide, so several engines (tests open many) register them once.
-void registerTypes() {}
+void registerTypes() {
+    qmlRegisterType<ZelkTitlebarMetricsStore>("Zelk.UI", 1, 0, "ZelkTitlebarMetricsStore");
+    qmlRegisterType<ZelkWindowDragArea>("Zelk.UI", 1, 0, "ZelkWindowDragArea");
+    qmlRegisterType<ZelkCustomDragTrackingItem>("Zelk.UI", 1, 0, "ZelkCustomDragTracking");
+    qmlRegisterType<ZelkTearOffDragRegion>("Zelk.UI", 1, 0, "ZelkTearOffDragRegion");
+}
 
 }  // namespace
 

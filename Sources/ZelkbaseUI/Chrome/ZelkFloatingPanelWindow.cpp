@@ -1,0 +1,24 @@
+#include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
+
+#include <QKeyEvent>
+
+namespace zelk::ui {
+
+ZelkFloatingPanelWindow::ZelkFloatingPanelWindow(QWindow* parent) : QQuickWindow(parent) {
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Without a compositor the clear colour shows black: the hosted view paints its own fill.
+    setColor(Qt::transparent);
+}
+
+void ZelkFloatingPanelWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (onEscapePressed) {
+            onEscapePressed();
+        }
+        return;
+    }
+    QQuickWindow::keyPressEvent(event);
+}
+
+} // namespace zelk::ui
