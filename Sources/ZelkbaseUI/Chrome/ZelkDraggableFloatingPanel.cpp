@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QSurfaceFormat>
 #include <QMouseEvent>
 #include <QQuickItem>
 
@@ -34,6 +35,10 @@ ZelkDraggableFloatingPanel::ZelkDraggableFloatingPanel(QWindow* parent)
     : QQuickWindow(parent), screenMouseLocationProvider([] { return QPointF(QCursor::pos()); }) {
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setColor(Qt::transparent);
+    // An alpha channel in the surface, or the clear colour comes out opaque.
+    QSurfaceFormat surface = format();
+    surface.setAlphaBufferSize(8);
+    setFormat(surface);
 }
 
 ZelkDraggableFloatingPanel::~ZelkDraggableFloatingPanel() { resetDragState(false); }
@@ -140,8 +145,13 @@ void ZelkDraggableFloatingPanel::mouseReleaseEvent(QMouseEvent* event) {
     }
     const QRectF frame = frameRect();
     resetDragState(false);
-    // The item that took the press gets its release far outside itself, so a drag that began on a
-    // button never clicks it.
+    // The item that took the press must not take the end of a drag for a click: it loses the
+    // pointer (Qt Quick's cancel), and the release it might still see lies far outside it.
+    if (!event->points().isEmpty()) {
+        if (auto* grabber = qobject_cast<QQuickItem*>(event->exclusiveGrabber(event->points().first()))) {
+            grabber->ungrabMouse();
+        }
+    }
     const QPointF farAway(-10000, -10000);
     QMouseEvent replacement(QEvent::MouseButtonRelease, farAway, farAway, mapToGlobal(farAway), event->button(),
                             event->buttons(), event->modifiers(), event->pointingDevice());

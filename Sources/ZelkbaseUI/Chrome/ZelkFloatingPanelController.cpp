@@ -72,6 +72,15 @@ ZelkFloatingPanelWindow& ZelkFloatingPanelController::ensurePanel() {
             self->hide();
         }
     };
+    // The views come and go with each showing; this scope stays and holds the keyboard focus, so a
+    // view's own `focus: true` item gets it.
+    focusScope_ = new QQuickItem(panel_->contentItem());
+    focusScope_->setFlag(QQuickItem::ItemIsFocusScope);
+    QQuickItem* root = panel_->contentItem();
+    QQuickItem* scope = focusScope_;
+    scope->setSize(root->size());
+    connect(root, &QQuickItem::widthChanged, scope, [root, scope] { scope->setWidth(root->width()); });
+    connect(root, &QQuickItem::heightChanged, scope, [root, scope] { scope->setHeight(root->height()); });
     connect(panel_.get(), &QWindow::activeChanged, this, &ZelkFloatingPanelController::panelActiveChanged);
     return *panel_;
 }
@@ -114,14 +123,14 @@ void ZelkFloatingPanelController::show(bool centeredOnActiveScreen, std::optiona
     }
     content_ = content ? content(engine()) : nullptr;
     if (content_) {
-        content_->setParentItem(window.contentItem());
-        content_->setSize(window.contentItem()->size());
-        QQuickItem* root = window.contentItem();
+        QQuickItem* scope = focusScope_;
         QQuickItem* item = content_.data();
-        connect(root, &QQuickItem::widthChanged, item, [root, item] { item->setWidth(root->width()); });
-        connect(root, &QQuickItem::heightChanged, item, [root, item] { item->setHeight(root->height()); });
-        item->forceActiveFocus();
+        item->setParentItem(scope);
+        item->setSize(scope->size());
+        connect(scope, &QQuickItem::widthChanged, item, [scope, item] { item->setWidth(scope->width()); });
+        connect(scope, &QQuickItem::heightChanged, item, [scope, item] { item->setHeight(scope->height()); });
     }
+    focusScope_->forceActiveFocus();
 
     window.resize(toPixels(size.width), toPixels(size.height));
     place(window, centeredOnActiveScreen, anchorFrame);

@@ -61,6 +61,7 @@ private:
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<ZelkFloatingPanelWindow> panel_;
     QPointer<QQuickItem> content_;
+    QQuickItem* focusScope_ = nullptr;  // owned by the panel's scene
     bool wasActive_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
 
 #include <QKeyEvent>
+#include <QSurfaceFormat>
 
 namespace zelk::ui {
 
@@ -8,6 +9,10 @@ ZelkFloatingPanelWindow::ZelkFloatingPanelWindow(QWindow* parent) : QQuickWindow
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     // Without a compositor the clear colour shows black: the hosted view paints its own fill.
     setColor(Qt::transparent);
+    // An alpha channel in the surface, or the clear colour comes out opaque.
+    QSurfaceFormat surface = format();
+    surface.setAlphaBufferSize(8);
+    setFormat(surface);
 }
 
 void ZelkFloatingPanelWindow::keyPressEvent(QKeyEvent* event) {
