@@ -8,7 +8,7 @@ import Zelk.UI
 // `metrics` publishes where the buttons ended up, for headers and sidebars elsewhere in the window.
 Item {
     id: bar
-    property Window window: Window.window
+    property var window: Window.window
     property real minHeight: 52
     property real trailingPadding: 18
     property real verticalPadding: 8
