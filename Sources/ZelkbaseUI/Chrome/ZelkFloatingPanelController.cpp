@@ -138,18 +138,15 @@ void ZelkFloatingPanelController::show(bool centeredOnActiveScreen, std::optiona
     if (!activationTime) {
         activationTime = ZelkX11WindowHints::currentServerTime();
     }
-    ZelkX11WindowHints::makeStickyAndAbove(window);
+    if (!window.isVisible()) {
+        window.requestStickyAboveWhenMapped();
+    }
     if (activationTime) {
         ZelkX11WindowHints::activate(window, *activationTime);
     }
     window.show();
     window.raise();
     window.requestActivate();
-    if (activationTime) {
-        // Once mapped, ask again: a request for an unmapped window is dropped by some managers.
-        ZelkX11WindowHints::makeStickyAndAbove(window);
-        ZelkX11WindowHints::activate(window, *activationTime);
-    }
 }
 
 void ZelkFloatingPanelController::toggle(bool centeredOnActiveScreen, std::optional<ZelkRect> anchorFrame,

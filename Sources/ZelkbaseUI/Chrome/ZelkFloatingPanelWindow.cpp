@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QSurfaceFormat>
 
+#include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
+
 namespace zelk::ui {
 
 ZelkFloatingPanelWindow::ZelkFloatingPanelWindow(QWindow* parent) : QQuickWindow(parent) {
@@ -13,6 +15,19 @@ ZelkFloatingPanelWindow::ZelkFloatingPanelWindow(QWindow* parent) : QQuickWindow
     QSurfaceFormat surface = format();
     surface.setAlphaBufferSize(8);
     setFormat(surface);
+}
+
+void ZelkFloatingPanelWindow::requestStickyAboveWhenMapped() {
+    ZelkX11WindowHints::makeStickyAndAbove(*this);
+    stickyRequestPending_ = true;
+}
+
+void ZelkFloatingPanelWindow::exposeEvent(QExposeEvent* event) {
+    QQuickWindow::exposeEvent(event);
+    if (stickyRequestPending_ && isExposed()) {
+        stickyRequestPending_ = false;
+        ZelkX11WindowHints::makeStickyAndAbove(*this);
+    }
 }
 
 void ZelkFloatingPanelWindow::keyPressEvent(QKeyEvent* event) {

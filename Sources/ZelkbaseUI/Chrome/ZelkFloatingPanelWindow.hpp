@@ -15,8 +15,16 @@ public:
 
     std::function<void()> onEscapePressed;
 
+    // Asks the window manager, once the window is mapped, to keep it on every desktop and above
+    // other windows (the states are ignored for a window it does not manage yet).
+    void requestStickyAboveWhenMapped();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+
+private:
+    bool stickyRequestPending_ = false;
 };
 
 } // namespace zelk::ui
