@@ -31,6 +31,8 @@ inline QQuickItem* createItem(QQmlEngine& engine, const QByteArray& qml, QQuickI
         return nullptr;
     }
     if (parent) {
+        // A visual parent does not delete its children: the object parent does.
+        item->setParent(parent);
         item->setParentItem(parent);
     }
     return item;

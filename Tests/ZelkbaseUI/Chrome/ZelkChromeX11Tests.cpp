@@ -38,6 +38,20 @@ void xdotool(const QStringList& arguments) {
                                      << process.readAllStandardError().toStdString();
 }
 
+// Presses the left button and lets it go at the end of the scope, also when an assertion ends the
+// test early: a button left down would swallow the next test's press.
+struct HeldButton {
+    HeldButton() { xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}); }
+    ~HeldButton() { release(); }
+    void release() {
+        if (held) {
+            held = false;
+            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        }
+    }
+    bool held = true;
+};
+
 QString windowId(const QWindow& window) { return QString::number(window.winId()); }
 
 QString windowStates(const QWindow& window) {
@@ -176,7 +190,7 @@ TEST(ZelkChromeX11, ADraggablePanelMovesOnlyOnceTheDragPassesTheThreshold) {
 
     const auto at = [](int x, int y) { return QStringList{QStringLiteral("mousemove"), QString::number(x), QString::number(y)}; };
     xdotool(at(460, 320));
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    HeldButton button;
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.trackingPotentialDrag(); }, deadline));
 
     xdotool(at(463, 320));
@@ -189,7 +203,7 @@ TEST(ZelkChromeX11, ADraggablePanelMovesOnlyOnceTheDragPassesTheThreshold) {
         << panel.position().x() << "," << panel.position().y();
     EXPECT_EQ(began, 1);
 
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    button.release();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended == QPointF(340, 220); }, deadline));
     EXPECT_EQ(began, 1);
 }
@@ -227,7 +241,7 @@ TEST(ZelkChromeX11, TheTitleBarMovesItsFramelessWindow) {
 
     const auto at = [](int x, int y) { return QStringList{QStringLiteral("mousemove"), QString::number(x), QString::number(y)}; };
     xdotool(at(600, 170));
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    HeldButton button;
     xdotool(at(620, 175));
     ASSERT_TRUE(moves.wait(deadline));
     EXPECT_TRUE(moves.first().first().toBool());
@@ -243,7 +257,7 @@ TEST(ZelkChromeX11, TheTitleBarMovesItsFramelessWindow) {
         },
         deadline));
     xdotool(at(760, 260));
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    button.release();
     const QPoint expected = QPoint(200, 150) + (QPoint(760, 260) - grabbedAt);
     EXPECT_TRUE(QTest::qWaitFor([&] { return (studio.position() - expected).manhattanLength() <= 2; }, deadline))
         << studio.position().x() << "," << studio.position().y();

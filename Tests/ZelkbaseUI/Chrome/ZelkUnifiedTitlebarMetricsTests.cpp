@@ -7,6 +7,8 @@
 
 namespace zelk::ui {
 
+// GoogleTest finds it beside the type and prints metrics readably in failures.
+void PrintTo(const ZelkUnifiedTitlebarMetrics& m, std::ostream* os);
 void PrintTo(const ZelkUnifiedTitlebarMetrics& m, std::ostream* os) {
     *os << "(" << m.leadingClearance << ", " << m.trafficLightCenterY << ", " << m.trafficLightBottomY << ", "
         << m.sidebarTopClearance << ", " << (m.isFullScreen ? "full screen" : "windowed") << ")";
