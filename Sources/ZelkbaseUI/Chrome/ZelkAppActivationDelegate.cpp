@@ -15,11 +15,11 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
+#include "ZelkPlatform/Base/NotificationCenter.hpp"
 #include "Zelkbase/Logging/ZelkAppLogger.hpp"
 #include "Zelkbase/Versions/ZelkAppVersion.hpp"
 #include "Zelkbase/Versions/ZelkBundle.hpp"
-#include "ZelkPlatform/Base/NotificationCenter.hpp"
+#include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
 
 namespace zelk::ui {
 
@@ -39,7 +39,8 @@ bool peerIsSameUser(const QLocalSocket& socket) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
     const auto fd = static_cast<int>(socket.socketDescriptor());
-    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
+    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+           credentials.uid == getuid();
 }
 
 // A folder only this user can enter: the runtime folder when it is ours and private, else a
@@ -72,7 +73,8 @@ bool askRunningInstanceToReopen(const QString& path) {
 }
 
 std::string unquoted(std::string value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
     std::string out;
@@ -158,7 +160,8 @@ void ZelkAppActivationDelegate::acceptConnections() {
     }
 }
 
-std::string ZelkAppActivationDelegate::appName(const std::optional<json::Value>& info, const std::string& processName) {
+std::string ZelkAppActivationDelegate::appName(const std::optional<json::Value>& info,
+                                               const std::string& processName) {
     if (info && info->is_object()) {
         for (const char* key : {"CFBundleDisplayName", "CFBundleName"}) {
             const auto found = info->find(key);
@@ -170,8 +173,10 @@ std::string ZelkAppActivationDelegate::appName(const std::optional<json::Value>&
     return processName;
 }
 
-std::string ZelkAppActivationDelegate::launchMessage(const std::string& appName, const std::string& shortVersion,
-                                                     const std::string& build, const std::string& operatingSystem) {
+std::string ZelkAppActivationDelegate::launchMessage(const std::string& appName,
+                                                     const std::string& shortVersion,
+                                                     const std::string& build,
+                                                     const std::string& operatingSystem) {
     return appName + " v" + shortVersion + " (" + build + ") launched (" + operatingSystem + ")";
 }
 
@@ -220,7 +225,8 @@ std::string ZelkAppActivationDelegate::currentOperatingSystemName() {
 }
 
 void ZelkAppActivationDelegate::applicationDidFinishLaunching(const ZelkBundle& bundle) {
-    const std::string name = appName(bundle.infoDictionary(), QCoreApplication::applicationName().toStdString());
+    const std::string name =
+        appName(bundle.infoDictionary(), QCoreApplication::applicationName().toStdString());
     const ZelkAppVersion version = ZelkAppVersion::current(bundle, "1.0.0", "100");
     ZelkAppLogger::shared(name).log(
         ZelkLogLevel::info, "lifecycle",
@@ -241,7 +247,8 @@ bool ZelkAppActivationDelegate::applicationShouldHandleReopen(bool hasVisibleWin
 
 bool ZelkAppActivationDelegate::hasVisibleWindows() {
     for (const QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->isVisible() && window->visibility() != QWindow::Minimized && isMainWindowCandidate(window)) {
+        if (window->isVisible() && window->visibility() != QWindow::Minimized &&
+            isMainWindowCandidate(window)) {
             return true;
         }
     }

@@ -25,7 +25,7 @@ namespace zelk::ui {
 // on a reopen without a visible window it posts "com.halvero.reopenStudioWindow" in process.
 class ZelkAppActivationDelegate : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr std::string_view zelkReopenStudioWindow = "com.halvero.reopenStudioWindow";
 
     explicit ZelkAppActivationDelegate(QObject* parent = nullptr);
@@ -58,11 +58,11 @@ public:
     static std::string operatingSystemName(std::string_view osReleaseText);
     static std::string currentOperatingSystemName();
 
-signals:
+  signals:
     // Another start of the app asked this instance to reopen.
     void reopenRequested();
 
-private:
+  private:
     void acceptConnections();
 
     std::unique_ptr<QLocalServer> server_;

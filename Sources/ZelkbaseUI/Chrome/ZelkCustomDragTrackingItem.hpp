@@ -8,7 +8,7 @@ namespace zelk::ui {
 // anything inside it, alone. In QML: `ZelkCustomDragTracking { … }` around such content.
 class ZelkCustomDragTrackingItem : public QQuickItem {
     Q_OBJECT
-public:
+  public:
     explicit ZelkCustomDragTrackingItem(QQuickItem* parent = nullptr);
 };
 

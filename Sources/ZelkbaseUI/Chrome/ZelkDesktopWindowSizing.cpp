@@ -35,13 +35,15 @@ ZelkSize zelkApplyDesktopMinimumSize(QWindow& window, double preferredMinWidth, 
     if (QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
         visible = screen->availableGeometry().size();
     }
-    const ZelkSize minimum = resolveMinimumSize(preferredMinWidth, preferredMinHeight, visible.width(), visible.height());
+    const ZelkSize minimum =
+        resolveMinimumSize(preferredMinWidth, preferredMinHeight, visible.width(), visible.height());
     // Rounding up keeps a fractional preference from shrinking below what was asked.
     const QSize minimumSize(windowLength(minimum.width), windowLength(minimum.height));
     window.setMinimumSize(minimumSize);
     if (expandCurrentFrameIfSmaller &&
         (window.width() < minimumSize.width() || window.height() < minimumSize.height())) {
-        window.resize(std::max(window.width(), minimumSize.width()), std::max(window.height(), minimumSize.height()));
+        window.resize(std::max(window.width(), minimumSize.width()),
+                      std::max(window.height(), minimumSize.height()));
     }
     return minimum;
 }

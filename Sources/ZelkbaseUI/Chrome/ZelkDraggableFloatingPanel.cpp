@@ -5,9 +5,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QSurfaceFormat>
 #include <QMouseEvent>
 #include <QQuickItem>
+#include <QSurfaceFormat>
 
 #include "ZelkbaseUI/Chrome/ZelkCustomDragTrackingItem.hpp"
 
@@ -41,20 +41,24 @@ ZelkDraggableFloatingPanel::ZelkDraggableFloatingPanel(QWindow* parent)
     setFormat(surface);
 }
 
-ZelkDraggableFloatingPanel::~ZelkDraggableFloatingPanel() { resetDragState(false); }
+ZelkDraggableFloatingPanel::~ZelkDraggableFloatingPanel() {
+    resetDragState(false);
+}
 
 bool ZelkDraggableFloatingPanel::isInteractiveControlThatTracksDrag(const QQuickItem* item) {
     for (; item; item = item->parentItem()) {
-        if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit") || item->inherits("QQuickSlider") ||
-            item->inherits("QQuickRangeSlider") || item->inherits("QQuickScrollBar") ||
-            qobject_cast<const ZelkCustomDragTrackingItem*>(item)) {
+        if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit") ||
+            item->inherits("QQuickSlider") || item->inherits("QQuickRangeSlider") ||
+            item->inherits("QQuickScrollBar") || qobject_cast<const ZelkCustomDragTrackingItem*>(item)) {
             return true;
         }
     }
     return false;
 }
 
-QRectF ZelkDraggableFloatingPanel::frameRect() const { return QRectF(position(), size()); }
+QRectF ZelkDraggableFloatingPanel::frameRect() const {
+    return QRectF(position(), size());
+}
 
 void ZelkDraggableFloatingPanel::moveTo(QPointF origin) {
     setPosition(QPoint(static_cast<int>(std::lround(origin.x())), static_cast<int>(std::lround(origin.y()))));
@@ -153,8 +157,8 @@ void ZelkDraggableFloatingPanel::mouseReleaseEvent(QMouseEvent* event) {
         }
     }
     const QPointF farAway(-10000, -10000);
-    QMouseEvent replacement(QEvent::MouseButtonRelease, farAway, farAway, mapToGlobal(farAway), event->button(),
-                            event->buttons(), event->modifiers(), event->pointingDevice());
+    QMouseEvent replacement(QEvent::MouseButtonRelease, farAway, farAway, mapToGlobal(farAway),
+                            event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
     replacement.setTimestamp(event->timestamp());
     QQuickWindow::mouseReleaseEvent(&replacement);
     event->accept();

@@ -14,7 +14,7 @@ namespace zelk::ui {
 // drag-tracking items stay theirs. A drag starts once the pointer is 4 points from the press.
 class ZelkDraggableFloatingPanel : public QQuickWindow {
     Q_OBJECT
-public:
+  public:
     static constexpr double dragThreshold = 4;
 
     explicit ZelkDraggableFloatingPanel(QWindow* parent = nullptr);
@@ -34,14 +34,14 @@ public:
     // Hides the panel; a drag in progress is cancelled first.
     void orderOut();
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void resetDragState(bool notifyCancelled);
     static bool isInteractiveControlThatTracksDrag(const QQuickItem* item);
     QRectF frameRect() const;

@@ -17,7 +17,9 @@ namespace zelk::ui {
 
 namespace {
 
-ZelkRect toRect(const QRect& rect) { return {double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height())}; }
+ZelkRect toRect(const QRect& rect) {
+    return {double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height())};
+}
 
 int toPixels(double points) {
     if (!std::isfinite(points)) {
@@ -44,11 +46,17 @@ ZelkFloatingPanelController::~ZelkFloatingPanelController() {
     panel_.reset();
 }
 
-bool ZelkFloatingPanelController::isVisible() const { return panel_ && panel_->isVisible(); }
+bool ZelkFloatingPanelController::isVisible() const {
+    return panel_ && panel_->isVisible();
+}
 
-ZelkFloatingPanelWindow* ZelkFloatingPanelController::panel() const { return panel_.get(); }
+ZelkFloatingPanelWindow* ZelkFloatingPanelController::panel() const {
+    return panel_.get();
+}
 
-QQuickItem* ZelkFloatingPanelController::contentItem() const { return content_.data(); }
+QQuickItem* ZelkFloatingPanelController::contentItem() const {
+    return content_.data();
+}
 
 QQmlEngine& ZelkFloatingPanelController::engine() {
     if (!engine_) {
@@ -107,12 +115,14 @@ void ZelkFloatingPanelController::place(ZelkFloatingPanelWindow& panel, bool cen
     if (!chosen) {
         return;
     }
-    const ZelkPoint origin = ZelkPanelPlacement::centeredOrigin(frames[*chosen].visibleFrame, size.width, size.height);
+    const ZelkPoint origin =
+        ZelkPanelPlacement::centeredOrigin(frames[*chosen].visibleFrame, size.width, size.height);
     panel.setPosition(toPixels(origin.x), toPixels(origin.y));
 }
 
 void ZelkFloatingPanelController::show(bool centeredOnActiveScreen, std::optional<ZelkRect> anchorFrame,
-                                       const ContentBuilder& content, std::optional<std::uint32_t> activationTime) {
+                                       const ContentBuilder& content,
+                                       std::optional<std::uint32_t> activationTime) {
     ZelkFloatingPanelWindow& window = ensurePanel();
 
     // Each showing starts from a freshly built view.
@@ -150,7 +160,8 @@ void ZelkFloatingPanelController::show(bool centeredOnActiveScreen, std::optiona
 }
 
 void ZelkFloatingPanelController::toggle(bool centeredOnActiveScreen, std::optional<ZelkRect> anchorFrame,
-                                         const ContentBuilder& content, std::optional<std::uint32_t> activationTime) {
+                                         const ContentBuilder& content,
+                                         std::optional<std::uint32_t> activationTime) {
     if (isVisible()) {
         hide();
         return;

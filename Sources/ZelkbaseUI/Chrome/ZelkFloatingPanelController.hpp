@@ -23,7 +23,7 @@ class ZelkFloatingPanelWindow;
 // therefore must tolerate being called more than once. Main thread only.
 class ZelkFloatingPanelController : public QObject {
     Q_OBJECT
-public:
+  public:
     // Builds the hosted view for one showing; the panel takes ownership of the item.
     using ContentBuilder = std::function<QQuickItem*(QQmlEngine& engine)>;
 
@@ -44,8 +44,8 @@ public:
     // current time stands in for it when none is given.
     void show(bool centeredOnActiveScreen, std::optional<ZelkRect> anchorFrame, const ContentBuilder& content,
               std::optional<std::uint32_t> activationTime = std::nullopt);
-    void toggle(bool centeredOnActiveScreen, std::optional<ZelkRect> anchorFrame, const ContentBuilder& content,
-                std::optional<std::uint32_t> activationTime = std::nullopt);
+    void toggle(bool centeredOnActiveScreen, std::optional<ZelkRect> anchorFrame,
+                const ContentBuilder& content, std::optional<std::uint32_t> activationTime = std::nullopt);
     void hide();
 
     // None until the first show.
@@ -53,15 +53,16 @@ public:
     QQuickItem* contentItem() const;
     QQmlEngine& engine();
 
-private:
+  private:
     ZelkFloatingPanelWindow& ensurePanel();
-    void place(ZelkFloatingPanelWindow& panel, bool centeredOnActiveScreen, std::optional<ZelkRect> anchorFrame);
+    void place(ZelkFloatingPanelWindow& panel, bool centeredOnActiveScreen,
+               std::optional<ZelkRect> anchorFrame);
     void panelActiveChanged();
 
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<ZelkFloatingPanelWindow> panel_;
     QPointer<QQuickItem> content_;
-    QQuickItem* focusScope_ = nullptr;  // owned by the panel's scene
+    QQuickItem* focusScope_ = nullptr; // owned by the panel's scene
     bool wasActive_ = false;
 };
 

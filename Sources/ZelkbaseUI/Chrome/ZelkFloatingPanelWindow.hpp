@@ -10,7 +10,7 @@ namespace zelk::ui {
 // where a compositor runs. Escape is its own: it runs `onEscapePressed` (when set) and goes no
 // further, so the hosted view never sees it.
 class ZelkFloatingPanelWindow : public QQuickWindow {
-public:
+  public:
     explicit ZelkFloatingPanelWindow(QWindow* parent = nullptr);
 
     std::function<void()> onEscapePressed;
@@ -19,11 +19,11 @@ public:
     // other windows (the states are ignored for a window it does not manage yet).
     void requestStickyAboveWhenMapped();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void exposeEvent(QExposeEvent* event) override;
 
-private:
+  private:
     bool stickyRequestPending_ = false;
 };
 

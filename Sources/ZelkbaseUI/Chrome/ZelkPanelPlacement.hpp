@@ -25,8 +25,8 @@ struct ZelkRect {
 };
 
 struct ZelkScreenFrames {
-    ZelkRect frame;         // the whole screen
-    ZelkRect visibleFrame;  // without panels and docks
+    ZelkRect frame;        // the whole screen
+    ZelkRect visibleFrame; // without panels and docks
 };
 
 namespace ZelkPanelPlacement {

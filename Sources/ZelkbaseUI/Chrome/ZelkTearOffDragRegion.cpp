@@ -10,12 +10,15 @@
 namespace zelk::ui {
 
 ZelkTearOffDragRegion::ZelkTearOffDragRegion(QQuickItem* parent)
-    : ZelkCustomDragTrackingItem(parent), screenMouseLocationProvider([] { return QPointF(QCursor::pos()); }) {
+    : ZelkCustomDragTrackingItem(parent),
+      screenMouseLocationProvider([] { return QPointF(QCursor::pos()); }) {
     setAcceptedMouseButtons(Qt::LeftButton);
     setCursor(Qt::OpenHandCursor);
 }
 
-ZelkTearOffDragRegion::~ZelkTearOffDragRegion() { popCursor(); }
+ZelkTearOffDragRegion::~ZelkTearOffDragRegion() {
+    popCursor();
+}
 
 void ZelkTearOffDragRegion::popCursor() {
     if (pushedCursor_) {

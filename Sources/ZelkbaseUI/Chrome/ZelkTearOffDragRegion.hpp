@@ -13,7 +13,7 @@ namespace zelk::ui {
 // on every side still counts as inside. A drop outside reports the state false, then the point.
 class ZelkTearOffDragRegion : public ZelkCustomDragTrackingItem {
     Q_OBJECT
-public:
+  public:
     static constexpr double dragThreshold = 8;
     static constexpr double windowSlop = 4;
 
@@ -28,17 +28,17 @@ public:
     bool isTracking() const { return isTracking_; }
     bool isOutsideHost() const { return isOutsideHost_; }
 
-signals:
+  signals:
     void tearOffStateChanged(bool outside);
     void tearOffDropped(QPointF screenPoint);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseUngrabEvent() override;
 
-private:
+  private:
     void reportState(bool outside);
     void popCursor();
 

@@ -8,7 +8,9 @@ namespace zelk::ui::ZelkTitlebarDoubleClick {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
-    const auto isBlankOrQuote = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\''; };
+    const auto isBlankOrQuote = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\'';
+    };
     while (!text.empty() && isBlankOrQuote(text.front())) {
         text.remove_prefix(1);
     }

@@ -8,7 +8,7 @@ namespace zelk::ui {
 
 // What a double click on a title bar does, as the desktop's setting says.
 enum class ZelkTitlebarDoubleClickAction {
-    zoom,      // maximize, or restore a maximized window
+    zoom, // maximize, or restore a maximized window
     minimize,
     lower,
     none,

@@ -18,7 +18,7 @@ class ZelkTitlebarMetricsStore : public QObject {
     Q_PROPERTY(bool isFullScreen READ isFullScreen NOTIFY metricsChanged)
     Q_PROPERTY(double fullscreenLeading MEMBER fullscreenLeading_ NOTIFY configurationChanged)
     Q_PROPERTY(double trafficLightGap MEMBER trafficLightGap_ NOTIFY configurationChanged)
-public:
+  public:
     explicit ZelkTitlebarMetricsStore(QObject* parent = nullptr);
 
     const ZelkUnifiedTitlebarMetrics& metrics() const { return metrics_; }
@@ -32,11 +32,11 @@ public:
     Q_INVOKABLE void report(QRectF close, QRectF minimize, QRectF zoom, bool isFullScreen);
     void setMetrics(const ZelkUnifiedTitlebarMetrics& metrics);
 
-signals:
+  signals:
     void metricsChanged();
     void configurationChanged();
 
-private:
+  private:
     ZelkUnifiedTitlebarMetrics metrics_;
     double fullscreenLeading_ = ZelkUnifiedTitlebarMetrics::fullscreenLeadingMargin;
     double trafficLightGap_ = ZelkUnifiedTitlebarMetrics::trafficLightGap;

@@ -5,22 +5,25 @@
 
 namespace zelk::ui {
 
-ZelkUnifiedTitlebarMetrics ZelkUnifiedTitlebarMetrics::calculate(double trafficLightMaxX, double trafficLightCenterY,
-                                                                 double trafficLightBottomY, bool isFullScreen,
-                                                                 double fullscreenLeading, double gap,
-                                                                 double sidebarVerticalGap) {
+ZelkUnifiedTitlebarMetrics ZelkUnifiedTitlebarMetrics::calculate(double trafficLightMaxX,
+                                                                 double trafficLightCenterY,
+                                                                 double trafficLightBottomY,
+                                                                 bool isFullScreen, double fullscreenLeading,
+                                                                 double gap, double sidebarVerticalGap) {
     if (isFullScreen) {
         // The buttons are gone in full screen; the header keeps only a margin.
         return {fullscreenLeading, 26, 0, fullscreenLeading, true};
     }
-    const double leading = trafficLightMaxX > 0 ? std::ceil(trafficLightMaxX + gap) : fallbackLeadingClearance;
+    const double leading =
+        trafficLightMaxX > 0 ? std::ceil(trafficLightMaxX + gap) : fallbackLeadingClearance;
     const double centre = trafficLightCenterY > 0 ? trafficLightCenterY : 26;
     const double bottom = trafficLightBottomY > 0 ? trafficLightBottomY : 23;
     return {leading, centre, bottom, std::ceil(bottom + sidebarVerticalGap), false};
 }
 
 ZelkUnifiedTitlebarMetrics zelkMeasureTitlebarMetrics(const std::vector<ZelkTitlebarButtonFrame>& buttons,
-                                                      bool isFullScreen, double fullscreenLeading, double gap) {
+                                                      bool isFullScreen, double fullscreenLeading,
+                                                      double gap) {
     double maxX = 0;
     double centre = 0;
     double bottom = 0;

@@ -7,8 +7,8 @@
 namespace zelk::ui {
 
 enum class ZelkUnifiedTitlebarMode {
-    unifiedHeader,      // a header row beside the window buttons
-    fullHeightSidebar,  // a sidebar from the top edge, its content below the buttons
+    unifiedHeader,     // a header row beside the window buttons
+    fullHeightSidebar, // a sidebar from the top edge, its content below the buttons
 };
 
 // Where a main window's own buttons (close, minimize, zoom) sit, so that headers and sidebars line
@@ -28,7 +28,8 @@ struct ZelkUnifiedTitlebarMetrics {
 
     static ZelkUnifiedTitlebarMetrics calculate(double trafficLightMaxX, double trafficLightCenterY,
                                                 double trafficLightBottomY, bool isFullScreen,
-                                                double fullscreenLeading, double gap, double sidebarVerticalGap);
+                                                double fullscreenLeading, double gap,
+                                                double sidebarVerticalGap);
 
     friend bool operator==(const ZelkUnifiedTitlebarMetrics&, const ZelkUnifiedTitlebarMetrics&) = default;
 };
@@ -42,6 +43,7 @@ struct ZelkTitlebarButtonFrame {
 // The measurement of a window's buttons (close, minimize, zoom, in that order): hidden and empty
 // buttons count for nothing, the last button taken gives the centre, the largest edges win.
 ZelkUnifiedTitlebarMetrics zelkMeasureTitlebarMetrics(const std::vector<ZelkTitlebarButtonFrame>& buttons,
-                                                      bool isFullScreen, double fullscreenLeading, double gap);
+                                                      bool isFullScreen, double fullscreenLeading,
+                                                      double gap);
 
 } // namespace zelk::ui

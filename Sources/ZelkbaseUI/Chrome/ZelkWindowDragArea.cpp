@@ -43,7 +43,8 @@ void ZelkWindowDragArea::mouseMoveEvent(QMouseEvent* event) {
     // The window manager's move takes the pointer grab, so it starts only once the press became a
     // drag: a click that stays put can still turn into a double click.
     if (!pressed_ || !window() ||
-        (event->scenePosition() - pressScenePoint_).manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) {
+        (event->scenePosition() - pressScenePoint_).manhattanLength() <
+            QGuiApplication::styleHints()->startDragDistance()) {
         return;
     }
     pressed_ = false;

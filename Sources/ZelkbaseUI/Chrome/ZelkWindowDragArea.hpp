@@ -14,7 +14,7 @@ namespace zelk::ui {
 // click does what the desktop's title-bar setting says (maximize unless it says otherwise).
 class ZelkWindowDragArea : public QQuickItem {
     Q_OBJECT
-public:
+  public:
     explicit ZelkWindowDragArea(QQuickItem* parent = nullptr);
 
     // The desktop's double-click setting as text; gsettings unless a test replaces it.
@@ -23,17 +23,17 @@ public:
     // Runs one double-click action on `window` (zoom toggles between maximized and normal).
     static void perform(ZelkTitlebarDoubleClickAction action, QWindow& window);
 
-signals:
+  signals:
     // A window move was handed to the window manager (false: it refused).
     void systemMoveStarted(bool accepted);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     bool pressed_ = false;
     QPointF pressScenePoint_;
 };

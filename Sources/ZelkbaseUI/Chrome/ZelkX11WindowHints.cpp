@@ -30,12 +30,15 @@ void sendToRoot(Display* display, ::Window window, Atom type, const std::array<l
     for (std::size_t i = 0; i < data.size(); ++i) {
         event.xclient.data.l[i] = data[i];
     }
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
 }
 
 } // namespace
 
-bool isAvailable() { return qtDisplay() != nullptr; }
+bool isAvailable() {
+    return qtDisplay() != nullptr;
+}
 
 void makeStickyAndAbove(QWindow& window) {
     Display* display = qtDisplay();
@@ -51,13 +54,15 @@ void makeStickyAndAbove(QWindow& window) {
         // Read when the window is mapped; Qt merges its own states into what it finds here.
         const std::array<Atom, 2> states{sticky, above};
         XChangeProperty(display, id, state, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+                        reinterpret_cast<const unsigned char*>(states.data()),
+                        static_cast<int>(states.size()));
         const long allDesktops = 0xFFFFFFFF;
         XChangeProperty(display, id, desktop, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&allDesktops), 1);
     } else {
-        sendToRoot(display, id, state,
-                   {netWmStateAdd, static_cast<long>(sticky), static_cast<long>(above), sourceApplication, 0});
+        sendToRoot(
+            display, id, state,
+            {netWmStateAdd, static_cast<long>(sticky), static_cast<long>(above), sourceApplication, 0});
         sendToRoot(display, id, desktop, {0xFFFFFFFF, sourceApplication, 0, 0, 0});
     }
     XFlush(display);
@@ -93,8 +98,8 @@ void activate(QWindow& window, std::uint32_t timestamp) {
     }
     const auto id = static_cast<::Window>(window.winId());
     const long userTime = timestamp;
-    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&userTime), 1);
+    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&userTime), 1);
     sendToRoot(display, id, XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
                {sourceApplication, static_cast<long>(timestamp), 0, 0, 0});
     XFlush(display);

@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
+#include "ZelkPlatform/Base/NotificationCenter.hpp"
 #include "Zelkbase/Logging/ZelkAppLogger.hpp"
 #include "Zelkbase/Versions/ZelkBundle.hpp"
-#include "ZelkPlatform/Base/NotificationCenter.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -44,7 +44,8 @@ struct ReopenCounter {
     platform::ObserverRegistration registration{
         platform::NotificationCenter::shared(),
         platform::NotificationCenter::shared().addObserver(
-            std::string(ZelkAppActivationDelegate::zelkReopenStudioWindow), [this](const auto&) { ++posts; })};
+            std::string(ZelkAppActivationDelegate::zelkReopenStudioWindow),
+            [this](const auto&) { ++posts; })};
 };
 
 TEST(ZelkAppActivationDelegate, NamesTheAppByDisplayNameThenNameThenProcess) {
@@ -52,12 +53,14 @@ TEST(ZelkAppActivationDelegate, NamesTheAppByDisplayNameThenNameThenProcess) {
         const char* info;
         const char* expected;
     };
-    for (const Case& c : {Case{R"({"CFBundleDisplayName":"Zelkora","CFBundleName":"zelkora-app"})", "Zelkora"},
-                          Case{R"({"CFBundleDisplayName":"","CFBundleName":"zelkora-app"})", ""},
-                          Case{R"({"CFBundleDisplayName":7,"CFBundleName":"zelkora-app"})", "zelkora-app"},
-                          Case{R"({"CFBundleName":["x"]})", "process"}, Case{R"({})", "process"},
-                          Case{R"([1])", "process"}}) {
-        EXPECT_EQ(ZelkAppActivationDelegate::appName(json::Value::parse(c.info), "process"), c.expected) << c.info;
+    for (const Case& c :
+         {Case{R"({"CFBundleDisplayName":"Zelkora","CFBundleName":"zelkora-app"})", "Zelkora"},
+          Case{R"({"CFBundleDisplayName":"","CFBundleName":"zelkora-app"})", ""},
+          Case{R"({"CFBundleDisplayName":7,"CFBundleName":"zelkora-app"})", "zelkora-app"},
+          Case{R"({"CFBundleName":["x"]})", "process"}, Case{R"({})", "process"},
+          Case{R"([1])", "process"}}) {
+        EXPECT_EQ(ZelkAppActivationDelegate::appName(json::Value::parse(c.info), "process"), c.expected)
+            << c.info;
     }
     EXPECT_EQ(ZelkAppActivationDelegate::appName(std::nullopt, "process"), "process");
 }
@@ -67,18 +70,21 @@ TEST(ZelkAppActivationDelegate, ReadsTheOperatingSystemNameFromOsRelease) {
         const char* text;
         const char* expected;
     };
-    for (const Case& c :
-         {Case{"NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
-               "Debian GNU/Linux 12 (bookworm)"},
-          Case{"NAME=Fedora\nVERSION_ID=40\n", "Fedora 40"}, Case{"# comment\nNAME='Arch Linux'\n", "Arch Linux"},
-          Case{"PRETTY_NAME=\"Say \\\"hi\\\"\"\n", "Say \"hi\""}, Case{"", "Linux"}, Case{"garbage\n=\n", "Linux"}}) {
+    for (const Case& c : {Case{"NAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\nPRETTY_NAME=\"Debian GNU/Linux "
+                               "12 (bookworm)\"\n",
+                               "Debian GNU/Linux 12 (bookworm)"},
+                          Case{"NAME=Fedora\nVERSION_ID=40\n", "Fedora 40"},
+                          Case{"# comment\nNAME='Arch Linux'\n", "Arch Linux"},
+                          Case{"PRETTY_NAME=\"Say \\\"hi\\\"\"\n", "Say \"hi\""}, Case{"", "Linux"},
+                          Case{"garbage\n=\n", "Linux"}}) {
         EXPECT_EQ(ZelkAppActivationDelegate::operatingSystemName(c.text), c.expected) << c.text;
     }
 }
 
 TEST(ZelkAppActivationDelegate, LogsTheLaunchWithVersionAndOperatingSystem) {
     TempHome home;
-    const std::filesystem::path plist = writeTextFile(home.path() / "Bundle/Contents/Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+    const std::filesystem::path plist =
+        writeTextFile(home.path() / "Bundle/Contents/Info.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>CFBundleName</key><string>Zelkora Launch Test</string>
 <key>CFBundleShortVersionString</key><string>2.3.4</string>
@@ -93,7 +99,8 @@ TEST(ZelkAppActivationDelegate, LogsTheLaunchWithVersionAndOperatingSystem) {
     const std::string os = ZelkAppActivationDelegate::currentOperatingSystemName();
     const std::string process = QCoreApplication::applicationName().toStdString();
     for (const auto& [name, message] :
-         {std::pair{std::string("Zelkora Launch Test"), "Zelkora Launch Test v2.3.4 (77) launched (" + os + ")"},
+         {std::pair{std::string("Zelkora Launch Test"),
+                    "Zelkora Launch Test v2.3.4 (77) launched (" + os + ")"},
           std::pair{process, process + " v1.0.0 (100) launched (" + os + ")"}}) {
         const auto entries = ZelkAppLogger::shared(name).recentEntries(10, ZelkLogLevel::debug);
         ASSERT_EQ(entries.size(), 1u) << name;
@@ -182,9 +189,11 @@ TEST(ZelkAppActivationDelegate, TheSocketStaysInThePrivateFolderWhateverTheName)
     std::filesystem::create_directory(temporary);
     ScopedEnv tmpdir("TMPDIR", temporary.string());
     std::filesystem::permissions(runtime.path, std::filesystem::perms::all);
-    const std::filesystem::path fallback = ZelkAppActivationDelegate::socketPath(QStringLiteral("x")).toStdString();
+    const std::filesystem::path fallback =
+        ZelkAppActivationDelegate::socketPath(QStringLiteral("x")).toStdString();
     EXPECT_EQ(fallback.parent_path().parent_path(), temporary);
-    EXPECT_EQ(std::filesystem::status(fallback.parent_path()).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(fallback.parent_path()).permissions(),
+              std::filesystem::perms::owner_all);
 }
 
 } // namespace

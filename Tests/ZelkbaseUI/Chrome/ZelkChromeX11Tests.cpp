@@ -52,12 +52,15 @@ struct HeldButton {
     bool held = true;
 };
 
-QString windowId(const QWindow& window) { return QString::number(window.winId()); }
+QString windowId(const QWindow& window) {
+    return QString::number(window.winId());
+}
 
 QString windowStates(const QWindow& window) {
     QProcess process;
-    process.start(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(window), QStringLiteral("_NET_WM_STATE"),
-                                            QStringLiteral("_NET_WM_DESKTOP")});
+    process.start(QStringLiteral("xprop"),
+                  {QStringLiteral("-id"), windowId(window), QStringLiteral("_NET_WM_STATE"),
+                   QStringLiteral("_NET_WM_DESKTOP")});
     process.waitForFinished(deadline);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -75,7 +78,9 @@ struct OtherWindow {
         window.setColor(QColor("#3a3f4b"));
         window.show();
     }
-    void activate() { xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId(window)}); }
+    void activate() {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId(window)});
+    }
 };
 
 const QByteArray paletteQml = R"(
@@ -117,9 +122,11 @@ TEST(ZelkChromeX11, TheFloatingPanelComesOnTopWithTheFocusAndLeavesOnEscape) {
         deadline))
         << windowStates(*panel).toStdString();
 
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("calc 2+2")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+             QStringLiteral("calc 2+2")});
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return controller.contentItem()->property("query").toString() == QStringLiteral("calc 2+2"); }, deadline))
+        [&] { return controller.contentItem()->property("query").toString() == QStringLiteral("calc 2+2"); },
+        deadline))
         << controller.contentItem()->property("query").toString().toStdString();
 
     ASSERT_TRUE(testing::waitForFrame(*panel));
@@ -174,7 +181,8 @@ TEST(ZelkChromeX11, ADraggablePanelMovesOnlyOnceTheDragPassesTheThreshold) {
     QQmlEngine engine;
     installZelkUIModule(engine);
     ZelkDraggableFloatingPanel panel;
-    QQuickItem* content = testing::createItem(engine, "import QtQuick\nimport Zelk.UI\nZelkPanelSurface {}", panel.contentItem());
+    QQuickItem* content = testing::createItem(engine, "import QtQuick\nimport Zelk.UI\nZelkPanelSurface {}",
+                                              panel.contentItem());
     ASSERT_NE(content, nullptr);
     content->setSize({320, 240});
     int began = 0;
@@ -188,7 +196,9 @@ TEST(ZelkChromeX11, ADraggablePanelMovesOnlyOnceTheDragPassesTheThreshold) {
     MotionWatcher watcher;
     panel.installEventFilter(&watcher);
 
-    const auto at = [](int x, int y) { return QStringList{QStringLiteral("mousemove"), QString::number(x), QString::number(y)}; };
+    const auto at = [](int x, int y) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(x), QString::number(y)};
+    };
     xdotool(at(460, 320));
     HeldButton button;
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.trackingPotentialDrag(); }, deadline));
@@ -235,11 +245,14 @@ TEST(ZelkChromeX11, TheTitleBarMovesItsFramelessWindow) {
     studio.show();
     ASSERT_TRUE(isActiveOnTheDesktop(studio));
     ASSERT_TRUE(QTest::qWaitFor([&] { return studio.position() == QPoint(200, 150); }, deadline));
-    auto* dragArea = root->property("titleBar").value<QQuickItem*>()->property("dragArea").value<ZelkWindowDragArea*>();
+    auto* dragArea =
+        root->property("titleBar").value<QQuickItem*>()->property("dragArea").value<ZelkWindowDragArea*>();
     ASSERT_NE(dragArea, nullptr);
     QSignalSpy moves(dragArea, &ZelkWindowDragArea::systemMoveStarted);
 
-    const auto at = [](int x, int y) { return QStringList{QStringLiteral("mousemove"), QString::number(x), QString::number(y)}; };
+    const auto at = [](int x, int y) {
+        return QStringList{QStringLiteral("mousemove"), QString::number(x), QString::number(y)};
+    };
     xdotool(at(600, 170));
     HeldButton button;
     xdotool(at(620, 175));
@@ -259,7 +272,8 @@ TEST(ZelkChromeX11, TheTitleBarMovesItsFramelessWindow) {
     xdotool(at(760, 260));
     button.release();
     const QPoint expected = QPoint(200, 150) + (QPoint(760, 260) - grabbedAt);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (studio.position() - expected).manhattanLength() <= 2; }, deadline))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return (studio.position() - expected).manhattanLength() <= 2; }, deadline))
         << studio.position().x() << "," << studio.position().y();
 }
 
@@ -275,11 +289,11 @@ TEST(ZelkChromeX11, ASecondInstanceMakesTheFirstReopenItsWindow) {
     // What the app's controller does with the notification: open the studio window.
     platform::ObserverRegistration reopen(
         platform::NotificationCenter::shared(),
-        platform::NotificationCenter::shared().addObserver(std::string(ZelkAppActivationDelegate::zelkReopenStudioWindow),
-                                                           [&](const auto&) {
-                                                               studio.show();
-                                                               ZelkAppActivationDelegate::bringStudioWindowToFront();
-                                                           }));
+        platform::NotificationCenter::shared().addObserver(
+            std::string(ZelkAppActivationDelegate::zelkReopenStudioWindow), [&](const auto&) {
+                studio.show();
+                ZelkAppActivationDelegate::bringStudioWindowToFront();
+            }));
     ZelkAppActivationDelegate first;
     ASSERT_TRUE(first.claimSingleInstance(QStringLiteral("com.halvero.zelkora.x11test")));
     ZelkAppActivationDelegate second;

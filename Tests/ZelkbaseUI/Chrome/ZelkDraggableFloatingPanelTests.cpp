@@ -57,7 +57,9 @@ struct DraggablePanelFixture : ::testing::Test {
         panel.show();
     }
 
-    static std::string describe(QPointF p) { return std::to_string(int(p.x())) + "," + std::to_string(int(p.y())); }
+    static std::string describe(QPointF p) {
+        return std::to_string(int(p.x())) + "," + std::to_string(int(p.y()));
+    }
 
     QQuickItem* child(const char* name) const { return content->findChild<QQuickItem*>(QLatin1String(name)); }
 
@@ -73,7 +75,8 @@ struct DraggablePanelFixture : ::testing::Test {
 };
 
 TEST_F(DraggablePanelFixture, ControlsThatFollowDragsKeepThemAndThePanelStays) {
-    for (const char* name : {"textInput", "textEdit", "slider", "scrollBar", "custom", "tearOff", "textField"}) {
+    for (const char* name :
+         {"textInput", "textEdit", "slider", "scrollBar", "custom", "tearOff", "textField"}) {
         QQuickItem* item = child(name);
         ASSERT_NE(item, nullptr) << name;
         const QPoint start = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -93,7 +96,7 @@ TEST_F(DraggablePanelFixture, ControlsThatFollowDragsKeepThemAndThePanelStays) {
 }
 
 TEST_F(DraggablePanelFixture, ADragStartsAtFourPointsAndThenFollowsThePointerFromTheStart) {
-    const QPoint start(200, 200);  // on the surface's background
+    const QPoint start(200, 200); // on the surface's background
     press(start);
     EXPECT_TRUE(panel.trackingPotentialDrag());
     dragBy(start, {3, 0});

@@ -50,7 +50,8 @@ struct PanelFixture : ::testing::Test {
     int builds = 0;
     ZelkFloatingPanelController controller{{680, 460}, true, [this] { ++dismissals; }};
 
-    ZelkFloatingPanelController::ContentBuilder builder(const QString& placeholder = QStringLiteral("Search")) {
+    ZelkFloatingPanelController::ContentBuilder
+    builder(const QString& placeholder = QStringLiteral("Search")) {
         return [this, placeholder](QQmlEngine& engine) {
             ++builds;
             return testing::createItem(engine, paletteQml(placeholder));
@@ -104,7 +105,8 @@ TEST_F(PanelFixture, CentresOnThePrimaryScreenWhenThePointerIsOnNone) {
     controller.show(true, std::nullopt, builder());
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
     const ZelkPoint expected = ZelkPanelPlacement::centeredOrigin(
-        {double(visible.x()), double(visible.y()), double(visible.width()), double(visible.height())}, 680, 460);
+        {double(visible.x()), double(visible.y()), double(visible.width()), double(visible.height())}, 680,
+        460);
     EXPECT_EQ(controller.panel()->position(), QPoint(int(expected.x), int(expected.y)));
 
     // Without centring the panel stays where it is.

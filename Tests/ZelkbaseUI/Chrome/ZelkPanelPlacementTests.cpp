@@ -24,7 +24,8 @@ TEST(ZelkPanelPlacement, CentresFortyPointsAboveTheMiddleAndKeepsTheBottomMargin
     };
     const ZelkRect visible = fromYUp(0, 25, 1440, 875);
     for (const Case& c : {Case{680, 460, 380, 272.5}, Case{680, 1000, 380, 49}, Case{680, 900, 380, 52.5}}) {
-        const ZelkPoint origin = toYUpOrigin(ZelkPanelPlacement::centeredOrigin(visible, c.width, c.height), c.height);
+        const ZelkPoint origin =
+            toYUpOrigin(ZelkPanelPlacement::centeredOrigin(visible, c.width, c.height), c.height);
         EXPECT_DOUBLE_EQ(origin.x, c.expectedX) << c.width << "x" << c.height;
         EXPECT_DOUBLE_EQ(origin.y, c.expectedY) << c.width << "x" << c.height;
     }

@@ -26,7 +26,8 @@ struct TearOffFixture : ::testing::Test {
     void SetUp() override {
         installZelkUIModule(engine);
         QQuickItem* root = testing::createItem(
-            engine, "import QtQuick\nimport Zelk.UI\nZelkTearOffDragRegion { x: 20; y: 20; width: 100; height: 60 }",
+            engine,
+            "import QtQuick\nimport Zelk.UI\nZelkTearOffDragRegion { x: 20; y: 20; width: 100; height: 60 }",
             window.contentItem());
         region = qobject_cast<ZelkTearOffDragRegion*>(root);
         ASSERT_NE(region, nullptr);
@@ -54,7 +55,7 @@ struct TearOffFixture : ::testing::Test {
 TEST_F(TearOffFixture, LeavingTheWindowByMoreThanFourPointsTearsOffOnceAndComingBackUndoesIt) {
     // The window's frame is what the user sees of it, margins included.
     const double right = window.frameGeometry().x() + window.frameGeometry().width();
-    moveTo({right + 4, 150});  // on the grown edge: still inside
+    moveTo({right + 4, 150}); // on the grown edge: still inside
     EXPECT_TRUE(calls.empty());
     moveTo({right + 5, 150});
     EXPECT_EQ(calls, (std::vector<std::string>{"out"}));

@@ -104,7 +104,8 @@ TEST_F(TitleBarFixture, TheMinimumSizeFollowsTheScreenAndGrowsASmallerWindow) {
     window.resize(500, 300);
     const QSize visible = window.screen()->availableGeometry().size();
     const ZelkSize applied = ZelkDesktopWindowSizing::zelkApplyDesktopMinimumSize(window, 1040, 680, true);
-    EXPECT_EQ(applied, ZelkDesktopWindowSizing::resolveMinimumSize(1040, 680, visible.width(), visible.height()));
+    EXPECT_EQ(applied,
+              ZelkDesktopWindowSizing::resolveMinimumSize(1040, 680, visible.width(), visible.height()));
     EXPECT_EQ(window.minimumSize(), QSize(int(applied.width), int(applied.height)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == window.minimumSize(); }, 2000));
 

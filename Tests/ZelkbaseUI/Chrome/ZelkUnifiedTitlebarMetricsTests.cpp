@@ -70,11 +70,11 @@ TEST(ZelkTitlebarDoubleClick, FollowsTheDesktopSettingAndMaximizesByDefault) {
         const char* setting;
         Action action;
     };
-    for (const Case& c : {Case{"'toggle-maximize'\n", Action::zoom}, Case{"'minimize'\n", Action::minimize},
-                          Case{"minimize", Action::minimize}, Case{"'none'\n", Action::none},
-                          Case{"'menu'\n", Action::none}, Case{"'lower'\n", Action::lower},
-                          Case{"'toggle-maximize-vertically'\n", Action::zoom}, Case{"", Action::zoom},
-                          Case{"'Minimize-ish'", Action::zoom}}) {
+    for (const Case& c :
+         {Case{"'toggle-maximize'\n", Action::zoom}, Case{"'minimize'\n", Action::minimize},
+          Case{"minimize", Action::minimize}, Case{"'none'\n", Action::none}, Case{"'menu'\n", Action::none},
+          Case{"'lower'\n", Action::lower}, Case{"'toggle-maximize-vertically'\n", Action::zoom},
+          Case{"", Action::zoom}, Case{"'Minimize-ish'", Action::zoom}}) {
         EXPECT_EQ(ZelkTitlebarDoubleClick::actionForSetting(c.setting), c.action) << c.setting;
     }
 }
