@@ -19,6 +19,10 @@
 #include "ZelkbaseUI/Design/Emblems/ZelkAppEmblemItem.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemImageProvider.hpp"
 #include "ZelkbaseUI/Design/Backdrop/ZelkAtmosphericBackdropItem.hpp"
+#include "ZelkbaseUI/Chrome/ZelkCustomDragTrackingItem.hpp"
+#include "ZelkbaseUI/Chrome/ZelkTearOffDragRegion.hpp"
+#include "ZelkbaseUI/Chrome/ZelkTitlebarMetricsStore.hpp"
+#include "ZelkbaseUI/Chrome/ZelkWindowDragArea.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -46,6 +50,10 @@ void registerTypes() {
     qmlRegisterType<ZelkBrandMarkEmblemItem>(uri, 1, 0, "ZelkBrandMarkEmblem");
     qmlRegisterType<ZelkAppEmblemItem>("Zelk.UI", 1, 0, "ZelkAppEmblem");
     qmlRegisterType<ZelkAtmosphericBackdropItem>("Zelk.UI", 1, 0, "ZelkAtmosphericBackdrop");
+    qmlRegisterType<ZelkTitlebarMetricsStore>("Zelk.UI", 1, 0, "ZelkTitlebarMetricsStore");
+    qmlRegisterType<ZelkWindowDragArea>("Zelk.UI", 1, 0, "ZelkWindowDragArea");
+    qmlRegisterType<ZelkCustomDragTrackingItem>("Zelk.UI", 1, 0, "ZelkCustomDragTracking");
+    qmlRegisterType<ZelkTearOffDragRegion>("Zelk.UI", 1, 0, "ZelkTearOffDragRegion");
 }
 
 }  // namespace
