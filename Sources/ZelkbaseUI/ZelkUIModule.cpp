@@ -15,9 +15,14 @@
 #include "ZelkbaseUI/Design/ZelkLanguageMenuModel.hpp"
 #include "ZelkbaseUI/Design/ZelkShapeShadow.hpp"
 #include "ZelkbaseUI/Design/ZelkSuiteMarkItem.hpp"
-#include "ZelkbaseUI/Design/ZelkSymbolImageProvider.hpp"
+#include "ZelkbaseUI/Design/Symbols/ZelkSymbolImageProvider.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkAppEmblemItem.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemImageProvider.hpp"
+#include "ZelkbaseUI/Design/Backdrop/ZelkAtmosphericBackdropItem.hpp"
+#include "ZelkbaseUI/Chrome/ZelkCustomDragTrackingItem.hpp"
+#include "ZelkbaseUI/Chrome/ZelkTearOffDragRegion.hpp"
+#include "ZelkbaseUI/Chrome/ZelkTitlebarMetricsStore.hpp"
+#include "ZelkbaseUI/Chrome/ZelkWindowDragArea.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -44,6 +49,11 @@ void registerTypes() {
     qmlRegisterType<ZelkSuiteMarkItem>(uri, 1, 0, "ZelkSuiteMark");
     qmlRegisterType<ZelkBrandMarkEmblemItem>(uri, 1, 0, "ZelkBrandMarkEmblem");
     qmlRegisterType<ZelkAppEmblemItem>("Zelk.UI", 1, 0, "ZelkAppEmblem");
+    qmlRegisterType<ZelkAtmosphericBackdropItem>("Zelk.UI", 1, 0, "ZelkAtmosphericBackdrop");
+    qmlRegisterType<ZelkTitlebarMetricsStore>("Zelk.UI", 1, 0, "ZelkTitlebarMetricsStore");
+    qmlRegisterType<ZelkWindowDragArea>("Zelk.UI", 1, 0, "ZelkWindowDragArea");
+    qmlRegisterType<ZelkCustomDragTrackingItem>("Zelk.UI", 1, 0, "ZelkCustomDragTracking");
+    qmlRegisterType<ZelkTearOffDragRegion>("Zelk.UI", 1, 0, "ZelkTearOffDragRegion");
 }
 
 }  // namespace
@@ -54,8 +64,8 @@ void installZelkUIModule(QQmlEngine& engine) {
     // The module lives in the library's resources as qrc:/Zelk/UI; Qt 6.4 finds it by import path.
     engine.addImportPath(QStringLiteral("qrc:/"));
     // The engine owns the provider; symbol images are requested as image://zelksymbol/<name>/<colour>.
-    if (!engine.imageProvider(QStringLiteral("zelksymbol"))) {
-        engine.addImageProvider(QStringLiteral("zelksymbol"), new ZelkSymbolImageProvider);
+    if (engine.imageProvider(QLatin1String(ZelkSymbolImageProvider::providerId)) == nullptr) {
+        engine.addImageProvider(QLatin1String(ZelkSymbolImageProvider::providerId), new ZelkSymbolImageProvider);
     }
     // Image providers belong to one engine, so each engine gets its own.
     if (engine.imageProvider(QLatin1String(ZelkEmblemImageProvider::providerId)) == nullptr) {

@@ -7,10 +7,9 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
-    // CTest lists the tests at build time, outside scripts/with-services: without a platform named,
-    // run offscreen rather than fail to reach a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // CTest lists the tests at build time, where no platform may be set up.
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
     }
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,27 +1,14 @@
-#include "ZelkbaseUI/Design/ZelkSymbolImageProvider.hpp"
+#include "ZelkbaseUI/Design/Symbols/ZelkSymbolImageProvider.hpp"
 
-#include <array>
-#include <utility>
+#include <algorithm>
 
 #include <QIcon>
 #include <QPainter>
 
+#include "ZelkbaseUI/Design/Symbols/ZelkSymbolTable.hpp"
+
 namespace zelk::ui {
 namespace {
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 11> symbolTable{{
-    {"globe", "web-browser-symbolic"},
-    {"checkmark", "object-select-symbolic"},
-    {"checkmark.circle.fill", "emblem-ok-symbolic"},
-    {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
-    {"chevron.down", "pan-down-symbolic"},
-    {"chevron.right", "pan-end-symbolic"},
-    {"chevron.left", "pan-start-symbolic"},
-    {"leaf.fill", "emoji-nature-symbolic"},
-    {"sparkles", "starred-symbolic"},
-    {"flame.fill", "power-profile-performance-symbolic"},
-    {"xmark", "window-close-symbolic"},
-}};
 
 void prepareThemeLookup() {
     static const bool prepared = [] {
@@ -39,6 +26,9 @@ void prepareThemeLookup() {
             }
         }
         QIcon::setThemeSearchPaths(paths);
+        if (QIcon::fallbackThemeName().isEmpty()) {
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        }
         return true;
     }();
     (void)prepared;
@@ -51,24 +41,17 @@ QIcon themeIcon(std::string_view name) {
 
 } // namespace
 
-std::string_view freedesktopIconName(std::string_view symbolName) {
-    for (const auto& [symbol, icon] : symbolTable) {
-        if (symbol == symbolName) {
-            return icon;
-        }
-    }
-    return fallbackIconName;
+ZelkSymbolImageProvider::ZelkSymbolImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {
+    prepareThemeLookup();
 }
-
-ZelkSymbolImageProvider::ZelkSymbolImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
 QImage ZelkSymbolImageProvider::render(std::string_view symbolName, const QColor& colour, int edge) {
     edge = std::max(edge, 1);
     QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QIcon icon = themeIcon(freedesktopIconName(symbolName));
+    QIcon icon = themeIcon(ZelkSymbolTable::iconName(symbolName));
     if (icon.isNull()) {
-        icon = themeIcon(fallbackIconName);
+        icon = themeIcon(ZelkSymbolTable::fallbackIconName);
     }
     if (icon.isNull()) {
         return image;
@@ -82,6 +65,7 @@ QImage ZelkSymbolImageProvider::render(std::string_view symbolName, const QColor
 }
 
 QImage ZelkSymbolImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
+    // Symbol names hold dots, never slashes, so a last piece after "/" can only be the colour.
     const qsizetype slash = id.lastIndexOf(QLatin1Char('/'));
     const QString name = slash < 0 ? id : id.left(slash);
     QColor colour = slash < 0 ? QColor(Qt::white) : QColor(QLatin1Char('#') + id.mid(slash + 1));

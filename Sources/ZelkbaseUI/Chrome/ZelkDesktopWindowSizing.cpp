@@ -1,0 +1,51 @@
+#include "ZelkbaseUI/Chrome/ZelkDesktopWindowSizing.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace zelk::ui::ZelkDesktopWindowSizing {
+
+namespace {
+
+// Qt's own limit on a window side; a preference outside it (or not a number) cannot be honoured.
+int windowLength(double points) {
+    constexpr double largest = 16777215;
+    if (!std::isfinite(points) || points <= 0) {
+        return points > 0 ? static_cast<int>(largest) : 0;
+    }
+    return static_cast<int>(std::min(std::ceil(points), largest));
+}
+
+} // namespace
+
+ZelkSize resolveMinimumSize(double preferredMinWidth, double preferredMinHeight, double screenVisibleWidth,
+                            double screenVisibleHeight) {
+    const double widthCap = std::max(std::floor(screenVisibleWidth - 24), 880.0);
+    const double heightCap = std::max(std::floor(screenVisibleHeight - 40), 520.0);
+    return {std::min(preferredMinWidth, widthCap), std::min(preferredMinHeight, heightCap)};
+}
+
+ZelkSize zelkApplyDesktopMinimumSize(QWindow& window, double preferredMinWidth, double preferredMinHeight,
+                                     bool expandCurrentFrameIfSmaller) {
+    QSize visible(1440, 900);
+    if (QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
+        visible = screen->availableGeometry().size();
+    }
+    const ZelkSize minimum =
+        resolveMinimumSize(preferredMinWidth, preferredMinHeight, visible.width(), visible.height());
+    // Rounding up keeps a fractional preference from shrinking below what was asked.
+    const QSize minimumSize(windowLength(minimum.width), windowLength(minimum.height));
+    window.setMinimumSize(minimumSize);
+    if (expandCurrentFrameIfSmaller &&
+        (window.width() < minimumSize.width() || window.height() < minimumSize.height())) {
+        window.resize(std::max(window.width(), minimumSize.width()),
+                      std::max(window.height(), minimumSize.height()));
+    }
+    return minimum;
+}
+
+} // namespace zelk::ui::ZelkDesktopWindowSizing

@@ -1,0 +1,26 @@
+#pragma once
+
+class QWindow;
+
+namespace zelk::ui {
+
+struct ZelkSize {
+    double width = 0;
+    double height = 0;
+    friend bool operator==(const ZelkSize&, const ZelkSize&) = default;
+};
+
+namespace ZelkDesktopWindowSizing {
+
+// A window's minimum size on a screen: the preferred minimum, capped by the visible area less a
+// margin; the caps never go below 880 by 520, a preferred size below those stays as it is.
+ZelkSize resolveMinimumSize(double preferredMinWidth, double preferredMinHeight, double screenVisibleWidth,
+                            double screenVisibleHeight);
+
+// Applies the rule on the window's screen (else the primary screen, else a 1440 by 900 area) and
+// grows the window to it when asked; returns the minimum size set.
+ZelkSize zelkApplyDesktopMinimumSize(QWindow& window, double preferredMinWidth, double preferredMinHeight,
+                                     bool expandCurrentFrameIfSmaller);
+
+} // namespace ZelkDesktopWindowSizing
+} // namespace zelk::ui

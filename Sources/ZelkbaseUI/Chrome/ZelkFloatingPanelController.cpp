@@ -1,0 +1,191 @@
+#include "ZelkbaseUI/Chrome/ZelkFloatingPanelController.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+
+#include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
+#include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
+#include "ZelkbaseUI/ZelkUIModule.hpp"
+
+namespace zelk::ui {
+
+namespace {
+
+ZelkRect toRect(const QRect& rect) {
+    return {double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height())};
+}
+
+int toPixels(double points) {
+    if (!std::isfinite(points)) {
+        return 0;
+    }
+    return static_cast<int>(std::lround(std::clamp(points, -16777215.0, 16777215.0)));
+}
+
+} // namespace
+
+ZelkFloatingPanelController::ZelkFloatingPanelController(ZelkSize size, bool dismissOnResignKey,
+                                                         std::function<void()> onDismiss, QObject* parent)
+    : QObject(parent), size(size), dismissOnResignKey(dismissOnResignKey), onDismiss(std::move(onDismiss)),
+      pointerLocationProvider([] {
+          const QPoint pointer = QCursor::pos();
+          return ZelkPoint{double(pointer.x()), double(pointer.y())};
+      }) {}
+
+ZelkFloatingPanelController::~ZelkFloatingPanelController() {
+    // The hosted items belong to the engine's components: go before the engine does.
+    if (content_) {
+        delete content_.data();
+    }
+    panel_.reset();
+}
+
+bool ZelkFloatingPanelController::isVisible() const {
+    return panel_ && panel_->isVisible();
+}
+
+ZelkFloatingPanelWindow* ZelkFloatingPanelController::panel() const {
+    return panel_.get();
+}
+
+QQuickItem* ZelkFloatingPanelController::contentItem() const {
+    return content_.data();
+}
+
+QQmlEngine& ZelkFloatingPanelController::engine() {
+    if (!engine_) {
+        engine_ = std::make_unique<QQmlEngine>();
+        installZelkUIModule(*engine_);
+    }
+    return *engine_;
+}
+
+ZelkFloatingPanelWindow& ZelkFloatingPanelController::ensurePanel() {
+    if (panel_) {
+        return *panel_;
+    }
+    panel_ = std::make_unique<ZelkFloatingPanelWindow>();
+    panel_->setGeometry(0, 0, toPixels(size.width), toPixels(size.height));
+    // The panel outlives nothing it refers to: a guarded pointer turns Escape into a no-op once the
+    // controller is gone.
+    QPointer<ZelkFloatingPanelController> self(this);
+    panel_->onEscapePressed = [self] {
+        if (self) {
+            self->hide();
+        }
+    };
+    // The views come and go with each showing; this scope stays and holds the keyboard focus, so a
+    // view's own `focus: true` item gets it.
+    focusScope_ = new QQuickItem(panel_->contentItem());
+    focusScope_->setFlag(QQuickItem::ItemIsFocusScope);
+    QQuickItem* root = panel_->contentItem();
+    QQuickItem* scope = focusScope_;
+    scope->setSize(root->size());
+    connect(root, &QQuickItem::widthChanged, scope, [root, scope] { scope->setWidth(root->width()); });
+    connect(root, &QQuickItem::heightChanged, scope, [root, scope] { scope->setHeight(root->height()); });
+    connect(panel_.get(), &QWindow::activeChanged, this, &ZelkFloatingPanelController::panelActiveChanged);
+    return *panel_;
+}
+
+void ZelkFloatingPanelController::place(ZelkFloatingPanelWindow& panel, bool centeredOnActiveScreen,
+                                        std::optional<ZelkRect> anchorFrame) {
+    if (anchorFrame) {
+        panel.setPosition(toPixels(anchorFrame->x), toPixels(anchorFrame->maxY() - size.height));
+        return;
+    }
+    if (!centeredOnActiveScreen) {
+        return;
+    }
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    std::vector<ZelkScreenFrames> frames;
+    std::optional<std::size_t> primary;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        frames.push_back({toRect(screens[i]->geometry()), toRect(screens[i]->availableGeometry())});
+        if (screens[i] == QGuiApplication::primaryScreen()) {
+            primary = static_cast<std::size_t>(i);
+        }
+    }
+    const auto chosen = ZelkPanelPlacement::chooseScreen(frames, pointerLocationProvider(), primary);
+    if (!chosen) {
+        return;
+    }
+    const ZelkPoint origin =
+        ZelkPanelPlacement::centeredOrigin(frames[*chosen].visibleFrame, size.width, size.height);
+    panel.setPosition(toPixels(origin.x), toPixels(origin.y));
+}
+
+void ZelkFloatingPanelController::show(bool centeredOnActiveScreen, std::optional<ZelkRect> anchorFrame,
+                                       const ContentBuilder& content,
+                                       std::optional<std::uint32_t> activationTime) {
+    ZelkFloatingPanelWindow& window = ensurePanel();
+
+    // Each showing starts from a freshly built view.
+    if (content_) {
+        content_->setParentItem(nullptr);
+        content_->setVisible(false);
+        content_->deleteLater();
+    }
+    content_ = content ? content(engine()) : nullptr;
+    if (content_) {
+        QQuickItem* scope = focusScope_;
+        QQuickItem* item = content_.data();
+        item->setParentItem(scope);
+        item->setSize(scope->size());
+        connect(scope, &QQuickItem::widthChanged, item, [scope, item] { item->setWidth(scope->width()); });
+        connect(scope, &QQuickItem::heightChanged, item, [scope, item] { item->setHeight(scope->height()); });
+    }
+    focusScope_->forceActiveFocus();
+
+    window.resize(toPixels(size.width), toPixels(size.height));
+    place(window, centeredOnActiveScreen, anchorFrame);
+
+    if (!activationTime) {
+        activationTime = ZelkX11WindowHints::currentServerTime();
+    }
+    if (!window.isVisible()) {
+        window.requestStickyAboveWhenMapped();
+    }
+    if (activationTime) {
+        ZelkX11WindowHints::activate(window, *activationTime);
+    }
+    window.show();
+    window.raise();
+    window.requestActivate();
+}
+
+void ZelkFloatingPanelController::toggle(bool centeredOnActiveScreen, std::optional<ZelkRect> anchorFrame,
+                                         const ContentBuilder& content,
+                                         std::optional<std::uint32_t> activationTime) {
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    show(centeredOnActiveScreen, anchorFrame, content, activationTime);
+}
+
+void ZelkFloatingPanelController::hide() {
+    if (panel_) {
+        panel_->hide();
+    }
+    wasActive_ = false;
+    if (onDismiss) {
+        onDismiss();
+    }
+}
+
+void ZelkFloatingPanelController::panelActiveChanged() {
+    const bool active = panel_->isActive();
+    const bool lostFocus = wasActive_ && !active;
+    wasActive_ = active;
+    if (lostFocus && dismissOnResignKey && panel_->isVisible()) {
+        hide();
+    }
+}
+
+} // namespace zelk::ui

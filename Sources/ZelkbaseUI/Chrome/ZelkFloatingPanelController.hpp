@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QPointer>
+
+#include "ZelkbaseUI/Chrome/ZelkDesktopWindowSizing.hpp"
+#include "ZelkbaseUI/Chrome/ZelkPanelPlacement.hpp"
+
+class QQmlEngine;
+class QQuickItem;
+
+namespace zelk::ui {
+
+class ZelkFloatingPanelWindow;
+
+// Owns one floating panel (built on first show, reused afterwards) and shows, toggles and hides
+// it. Every way the panel goes away (hide, toggle, Escape, losing focus) calls `onDismiss`, which
+// therefore must tolerate being called more than once. Main thread only.
+class ZelkFloatingPanelController : public QObject {
+    Q_OBJECT
+  public:
+    // Builds the hosted view for one showing; the panel takes ownership of the item.
+    using ContentBuilder = std::function<QQuickItem*(QQmlEngine& engine)>;
+
+    ZelkFloatingPanelController(ZelkSize size, bool dismissOnResignKey, std::function<void()> onDismiss,
+                                QObject* parent = nullptr);
+    ~ZelkFloatingPanelController() override;
+
+    ZelkSize size;
+    bool dismissOnResignKey;
+    std::function<void()> onDismiss;
+    // Where the pointer is, in screen coordinates; the cursor position unless a test says otherwise.
+    std::function<ZelkPoint()> pointerLocationProvider;
+
+    bool isVisible() const;
+    // `anchorFrame` (screen coordinates) puts the panel's bottom-left corner on the anchor's; without
+    // one, `centeredOnActiveScreen` centres it on the screen under the pointer, else it stays where it
+    // was. `activationTime` is the X server time of the event that asked for the panel; the server's
+    // current time stands in for it when none is given.
+    void show(bool centeredOnActiveScreen, std::optional<ZelkRect> anchorFrame, const ContentBuilder& content,
+              std::optional<std::uint32_t> activationTime = std::nullopt);
+    void toggle(bool centeredOnActiveScreen, std::optional<ZelkRect> anchorFrame,
+                const ContentBuilder& content, std::optional<std::uint32_t> activationTime = std::nullopt);
+    void hide();
+
+    // None until the first show.
+    ZelkFloatingPanelWindow* panel() const;
+    QQuickItem* contentItem() const;
+    QQmlEngine& engine();
+
+  private:
+    ZelkFloatingPanelWindow& ensurePanel();
+    void place(ZelkFloatingPanelWindow& panel, bool centeredOnActiveScreen,
+               std::optional<ZelkRect> anchorFrame);
+    void panelActiveChanged();
+
+    std::unique_ptr<QQmlEngine> engine_;
+    std::unique_ptr<ZelkFloatingPanelWindow> panel_;
+    QPointer<QQuickItem> content_;
+    QQuickItem* focusScope_ = nullptr; // owned by the panel's scene
+    bool wasActive_ = false;
+};
+
+} // namespace zelk::ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+#include <QQuickWindow>
+
+namespace zelk::ui {
+
+// The window of a floating panel: frameless, a tool window that stays on top of others, translucent
+// where a compositor runs. Escape is its own: it runs `onEscapePressed` (when set) and goes no
+// further, so the hosted view never sees it.
+class ZelkFloatingPanelWindow : public QQuickWindow {
+  public:
+    explicit ZelkFloatingPanelWindow(QWindow* parent = nullptr);
+
+    std::function<void()> onEscapePressed;
+
+    // Asks the window manager, once the window is mapped, to keep it on every desktop and above
+    // other windows (the states are ignored for a window it does not manage yet).
+    void requestStickyAboveWhenMapped();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
+
+  private:
+    bool stickyRequestPending_ = false;
+};
+
+} // namespace zelk::ui

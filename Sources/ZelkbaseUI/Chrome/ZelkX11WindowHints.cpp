@@ -1,0 +1,108 @@
+#include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
+
+#include <array>
+
+// Qt first: Xlib defines macros (Bool, Status, None) that Qt's headers refuse to follow.
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace zelk::ui::ZelkX11WindowHints {
+
+namespace {
+
+Display* qtDisplay() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+constexpr long netWmStateAdd = 1;
+constexpr long sourceApplication = 1;
+
+void sendToRoot(Display* display, ::Window window, Atom type, const std::array<long, 5>& data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        event.xclient.data.l[i] = data[i];
+    }
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+}
+
+} // namespace
+
+bool isAvailable() {
+    return qtDisplay() != nullptr;
+}
+
+void makeStickyAndAbove(QWindow& window) {
+    Display* display = qtDisplay();
+    if (!display) {
+        return;
+    }
+    const auto id = static_cast<::Window>(window.winId());
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom sticky = XInternAtom(display, "_NET_WM_STATE_STICKY", False);
+    const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    const Atom desktop = XInternAtom(display, "_NET_WM_DESKTOP", False);
+    if (!window.isVisible()) {
+        // Read when the window is mapped; Qt merges its own states into what it finds here.
+        const std::array<Atom, 2> states{sticky, above};
+        XChangeProperty(display, id, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states.data()),
+                        static_cast<int>(states.size()));
+        const long allDesktops = 0xFFFFFFFF;
+        XChangeProperty(display, id, desktop, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&allDesktops), 1);
+    } else {
+        sendToRoot(
+            display, id, state,
+            {netWmStateAdd, static_cast<long>(sticky), static_cast<long>(above), sourceApplication, 0});
+        sendToRoot(display, id, desktop, {0xFFFFFFFF, sourceApplication, 0, 0, 0});
+    }
+    XFlush(display);
+}
+
+std::optional<std::uint32_t> currentServerTime() {
+    if (!qtDisplay()) {
+        return std::nullopt;
+    }
+    // Qt's connection delivers its events to Qt; a private one lets us wait for ours.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return std::nullopt;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const ::Window probe = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, InputOnly,
+                                         CopyFromParent, CWEventMask, &attributes);
+    const Atom name = XInternAtom(display, "_ZELK_TIME_PROBE", False);
+    XChangeProperty(display, probe, name, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event{};
+    XWindowEvent(display, probe, PropertyChangeMask, &event);
+    const auto time = static_cast<std::uint32_t>(event.xproperty.time);
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    return time;
+}
+
+void activate(QWindow& window, std::uint32_t timestamp) {
+    Display* display = qtDisplay();
+    if (!display) {
+        return;
+    }
+    const auto id = static_cast<::Window>(window.winId());
+    const long userTime = timestamp;
+    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&userTime), 1);
+    sendToRoot(display, id, XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
+               {sourceApplication, static_cast<long>(timestamp), 0, 0, 0});
+    XFlush(display);
+}
+
+} // namespace zelk::ui::ZelkX11WindowHints

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+class QWindow;
+
+namespace zelk::ui::ZelkX11WindowHints {
+
+// True when the application runs on the X11 platform (not offscreen or Wayland).
+bool isAvailable();
+
+// Marks a window as sticky (on every desktop) and above others, before and after it is mapped, so
+// the window manager keeps it there. Does nothing off X11.
+void makeStickyAndAbove(QWindow& window);
+
+// The X server's time now, read through a property change on a private connection; none off X11.
+std::optional<std::uint32_t> currentServerTime();
+
+// Asks the window manager to activate `window` as the result of a user event at `timestamp`, so
+// focus-stealing prevention sees a fresh request, not an old one. Does nothing off X11.
+void activate(QWindow& window, std::uint32_t timestamp);
+
+} // namespace zelk::ui::ZelkX11WindowHints

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QAbstractAnimation>
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QSizeF>
+#include <QString>
+
+#include "ZelkbaseUI/Design/Backdrop/ZelkBackdropMotion.hpp"
+#include "ZelkbaseUI/Design/Backdrop/ZelkWindowOcclusionWatcher.hpp"
+
+class QQuickWindow;
+
+namespace zelk::ui {
+
+class ZelkAtmosphericBackdropItem;
+
+// Advances the lobes while it runs. It is one of Qt's animations, so it ticks with the window's
+// frames and, once stopped, leaves no timer behind.
+class ZelkBackdropClock final : public QAbstractAnimation {
+    Q_OBJECT
+public:
+    explicit ZelkBackdropClock(ZelkAtmosphericBackdropItem& owner);
+    int duration() const override { return -1; }
+
+protected:
+    void updateCurrentTime(int currentTime) override;
+
+private:
+    ZelkAtmosphericBackdropItem& owner_;
+};
+
+// The family's animated backdrop, drawn in C++ behind a window's content: a base gradient and
+// four soft glows that drift. A motion gate stops all motion (and every timer) whenever the
+// window cannot be seen or the backdrop should not move, and starts it afresh when that ends.
+// It never takes mouse or key events.
+class ZelkAtmosphericBackdropItem : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QString palette READ palette WRITE setPalette NOTIFY configurationChanged)
+    Q_PROPERTY(QString atmosphere READ atmosphere WRITE setAtmosphere NOTIFY configurationChanged)
+    Q_PROPERTY(QString motion READ motion WRITE setMotion NOTIFY configurationChanged)
+    Q_PROPERTY(double intensity READ intensity WRITE setIntensity NOTIFY configurationChanged)
+    Q_PROPERTY(bool showGrain READ showGrain WRITE setShowGrain NOTIFY configurationChanged)
+    Q_PROPERTY(QSizeF focalShift READ focalShift WRITE setFocalShift NOTIFY configurationChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY configurationChanged)
+    Q_PROPERTY(bool screenAsleep READ screenAsleep WRITE setScreenAsleep NOTIFY screenAsleepChanged)
+    Q_PROPERTY(QString bundleIdentifier READ bundleIdentifier WRITE setBundleIdentifier NOTIFY configurationChanged)
+    Q_PROPERTY(QString resolvedAtmosphere READ resolvedAtmosphere NOTIFY configurationChanged)
+    Q_PROPERTY(bool motionRunning READ motionRunning NOTIFY motionRunningChanged)
+
+public:
+    explicit ZelkAtmosphericBackdropItem(QQuickItem* parent = nullptr);
+    ~ZelkAtmosphericBackdropItem() override;
+
+    QString palette() const;
+    void setPalette(const QString& raw);
+    QString atmosphere() const;
+    void setAtmosphere(const QString& raw);
+    QString motion() const;
+    void setMotion(const QString& raw);
+    double intensity() const { return config_.intensity; }
+    void setIntensity(double intensity);
+    bool showGrain() const { return config_.showGrain; }
+    void setShowGrain(bool show);
+    QSizeF focalShift() const { return {config_.focalShiftWidth, config_.focalShiftHeight}; }
+    void setFocalShift(const QSizeF& shift);
+    bool reduceMotion() const { return config_.reduceMotion; }
+    void setReduceMotion(bool reduce);
+    // No desktop-wide signal reaches the view on X11; the host sets it from its session service.
+    bool screenAsleep() const { return screenAsleep_; }
+    void setScreenAsleep(bool asleep);
+    // Empty: the running program's own identifier (its Info.plist).
+    QString bundleIdentifier() const;
+    void setBundleIdentifier(const QString& identifier);
+    QString resolvedAtmosphere() const;
+    bool motionRunning() const;
+
+    const ZelkBackdropConfiguration& configuration() const { return config_; }
+    void updateConfiguration(const ZelkBackdropConfiguration& config);
+    bool shouldRunMotion() const;
+    // The lobes as drawn now, in lobe order: centre in pixels, scale and opacity.
+    std::array<ZelkLobeFrame, 4> lobeFrames() const { return frames_; }
+    // Times the lobe layers were rebuilt and motion was attached afresh; for tests.
+    int rebuildCount() const { return rebuildCount_; }
+    int motionStartCount() const { return motionStartCount_; }
+
+    // The ground background's clamp, for QML.
+    Q_INVOKABLE static double clampedIntensity(double intensity);
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void configurationChanged();
+    void screenAsleepChanged();
+    void motionRunningChanged();
+
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class ZelkBackdropClock;
+
+    void rebuildAppearance();
+    void layoutLayers(bool forceAnimations);
+    void updateAnimationPlayback();
+    void advance(double seconds);
+    void attachWindow(QQuickWindow* window);
+    void watchOcclusion();
+    void applyChanged(const ZelkBackdropConfiguration& next);
+    ZelkBackgroundAtmosphere layout() const;
+    void setRunning(bool running);
+
+    ZelkBackdropConfiguration config_;
+    QString bundleIdentifier_;
+    // Read lazily and once: the program's Info.plist does not change while it runs.
+    mutable std::optional<std::string> mainBundleIdentifier_;
+    bool screenAsleep_ = false;
+    QSizeF lastLaidOutSize_{0, 0};
+    std::array<QImage, 4> lobeImages_;
+    std::array<ZelkLobePlacement, 4> placements_{};
+    std::array<ZelkOceanAnimation, 4> animations_{};
+    std::array<ZelkLobeFrame, 4> frames_{};
+    bool lobesBuilt_ = false;
+    bool animationsAttached_ = false;
+    double lastFrameTime_ = 0;
+    ZelkBackdropClock clock_;
+    QPointer<QQuickWindow> window_;
+    std::unique_ptr<ZelkWindowOcclusionWatcher> occlusion_;
+    int rebuildCount_ = 0;
+    int motionStartCount_ = 0;
+};
+
+} // namespace zelk::ui

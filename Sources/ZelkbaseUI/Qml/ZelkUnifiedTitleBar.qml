@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Window
+import Zelk.UI
+
+// The title bar of a frameless main window: our own close, minimize and zoom buttons at the leading
+// edge (the desktop draws none on a frameless window), the header content beside them, and a drag
+// area beneath everything that moves the window and answers double clicks as the desktop says.
+// `metrics` publishes where the buttons ended up, for headers and sidebars elsewhere in the window.
+Item {
+    id: bar
+    property var window: Window.window
+    property real minHeight: 52
+    property real trailingPadding: 18
+    property real verticalPadding: 8
+    property color backgroundColor: "transparent"
+    readonly property bool fullScreen: window !== null && window.visibility === Window.FullScreen
+    readonly property ZelkTitlebarMetricsStore metrics: ZelkTitlebarMetricsStore {}
+    default property alias content: header.data
+    readonly property alias dragArea: drag
+    readonly property alias closeButton: closeButton
+    readonly property alias minimizeButton: minimizeButton
+    readonly property alias zoomButton: zoomButton
+
+    implicitHeight: Math.max(minHeight, header.childrenRect.height + 2 * verticalPadding)
+    z: 1
+
+    Rectangle {
+        anchors.fill: parent
+        color: bar.backgroundColor
+    }
+
+    ZelkWindowDragArea {
+        id: drag
+        anchors.fill: parent
+    }
+
+    component WindowButton: Rectangle {
+        id: button
+        property color tint
+        property string glyph
+        signal activated()
+        width: 14
+        height: 14
+        radius: 7
+        color: tint
+        border.width: 1
+        border.color: Qt.darker(tint, 1.35)
+        antialiasing: true
+        visible: !bar.fullScreen
+        Text {
+            anchors.centerIn: parent
+            text: button.glyph
+            visible: hover.containsMouse
+            color: Qt.rgba(0, 0, 0, 0.6)
+            font.pixelSize: 10
+            font.bold: true
+        }
+        MouseArea {
+            id: hover
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: button.activated()
+        }
+    }
+
+    Row {
+        id: buttons
+        x: 20
+        y: 19
+        spacing: 8
+        WindowButton {
+            id: closeButton
+            tint: "#ff5f57"
+            glyph: "×"
+            onActivated: bar.window.close()
+        }
+        WindowButton {
+            id: minimizeButton
+            tint: "#febc2e"
+            glyph: "−"
+            onActivated: bar.window.showMinimized()
+        }
+        WindowButton {
+            id: zoomButton
+            tint: "#28c840"
+            glyph: "+"
+            onActivated: bar.window.visibility === Window.Maximized ? bar.window.showNormal()
+                                                                     : bar.window.showMaximized()
+        }
+    }
+
+    function frameOf(button) {
+        if (!button.visible)
+            return Qt.rect(0, 0, 0, 0)
+        const topLeft = button.mapToItem(null, 0, 0)
+        return Qt.rect(topLeft.x, topLeft.y, button.width, button.height)
+    }
+
+    function reportMetrics() {
+        metrics.report(frameOf(closeButton), frameOf(minimizeButton), frameOf(zoomButton), fullScreen)
+    }
+
+    onFullScreenChanged: reportMetrics()
+    onXChanged: reportMetrics()
+    onYChanged: reportMetrics()
+    Component.onCompleted: reportMetrics()
+
+    Item {
+        id: header
+        x: bar.metrics.leadingClearance
+        y: bar.verticalPadding
+        width: bar.width - x - bar.trailingPadding
+        height: bar.height - 2 * bar.verticalPadding
+    }
+}

@@ -1,0 +1,164 @@
+#include "ZelkbaseUI/Chrome/ZelkFloatingPanelController.hpp"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ChromeTestSupport.hpp"
+#include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
+
+namespace zelk::ui {
+namespace {
+
+// A palette-like view: a field that would count the Escapes it sees.
+QByteArray paletteQml(const QString& placeholder) {
+    return QStringLiteral(R"(
+import QtQuick
+import Zelk.UI
+ZelkPanelSurface {
+    property int escapesSeen: 0
+    property alias query: field.text
+    Text {
+        x: 24; y: 22
+        text: "%1"
+        color: Qt.rgba(1, 1, 1, 0.55)
+        font.pixelSize: 20
+        visible: field.text.length === 0
+    }
+    TextInput {
+        id: field
+        objectName: "field"
+        x: 24; y: 22; width: parent.width - 48
+        font.pixelSize: 20
+        color: "white"
+        focus: true
+        Keys.onEscapePressed: parent.escapesSeen++
+    }
+    Rectangle { x: 16; y: 66; width: parent.width - 32; height: 1; color: Qt.rgba(1, 1, 1, 0.12) }
+}
+)")
+        .arg(placeholder)
+        .toUtf8();
+}
+
+struct PanelFixture : ::testing::Test {
+    int dismissals = 0;
+    int builds = 0;
+    ZelkFloatingPanelController controller{{680, 460}, true, [this] { ++dismissals; }};
+
+    ZelkFloatingPanelController::ContentBuilder
+    builder(const QString& placeholder = QStringLiteral("Search")) {
+        return [this, placeholder](QQmlEngine& engine) {
+            ++builds;
+            return testing::createItem(engine, paletteQml(placeholder));
+        };
+    }
+};
+
+TEST_F(PanelFixture, HideWithoutAPanelOnlyCallsOnDismiss) {
+    controller.hide();
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_EQ(controller.panel(), nullptr);
+    EXPECT_FALSE(controller.isVisible());
+}
+
+TEST_F(PanelFixture, ShowingTwiceBuildsOnePanelWithAFreshViewAndTheCurrentSize) {
+    controller.show(false, std::nullopt, builder());
+    ZelkFloatingPanelWindow* first = controller.panel();
+    ASSERT_NE(first, nullptr);
+    QPointer<QQuickItem> firstContent = controller.contentItem();
+    EXPECT_TRUE(controller.isVisible());
+    EXPECT_EQ(first->flags() & (Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+
+    controller.size = {500, 300};
+    controller.show(false, std::nullopt, builder());
+    EXPECT_EQ(controller.panel(), first);
+    EXPECT_EQ(builds, 2);
+    EXPECT_NE(controller.contentItem(), firstContent.data());
+    EXPECT_EQ(first->size(), QSize(500, 300));
+    // The old view goes once the event loop runs; it is no longer shown meanwhile.
+    EXPECT_TRUE(!firstContent || !firstContent->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstContent.isNull(); }, 2000));
+    EXPECT_EQ(dismissals, 0);
+}
+
+TEST_F(PanelFixture, AnAnchorPutsTheBottomLeftCornerOnTheAnchorsWhateverCentringSays) {
+    // The desktop's case: an anchor with origin (100, 200) from the bottom of a 900-point screen,
+    // converted into Qt's space; the panel's origin converted back must be (100, 200).
+    constexpr double screenHeight = 900;
+    const ZelkRect anchor{100, screenHeight - 200 - 30, 240, 30};
+    for (bool centred : {true, false}) {
+        controller.show(centred, anchor, builder());
+        const QPoint topLeft = controller.panel()->position();
+        EXPECT_EQ(topLeft.x(), 100);
+        EXPECT_EQ(screenHeight - (topLeft.y() + 460), 200);
+    }
+}
+
+TEST_F(PanelFixture, CentresOnThePrimaryScreenWhenThePointerIsOnNone) {
+    controller.pointerLocationProvider = [] { return ZelkPoint{-5000, -5000}; };
+    controller.show(true, std::nullopt, builder());
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    const ZelkPoint expected = ZelkPanelPlacement::centeredOrigin(
+        {double(visible.x()), double(visible.y()), double(visible.width()), double(visible.height())}, 680,
+        460);
+    EXPECT_EQ(controller.panel()->position(), QPoint(int(expected.x), int(expected.y)));
+
+    // Without centring the panel stays where it is.
+    controller.panel()->setPosition(7, 9);
+    controller.show(false, std::nullopt, builder());
+    EXPECT_EQ(controller.panel()->position(), QPoint(7, 9));
+}
+
+TEST_F(PanelFixture, EscapeHidesAndDismissesWithoutReachingTheView) {
+    controller.show(true, std::nullopt, builder());
+    QQuickItem* view = controller.contentItem();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(controller.panel(), Qt::Key_Escape);
+    EXPECT_FALSE(controller.isVisible());
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_EQ(view->property("escapesSeen").toInt(), 0);
+
+    // Other keys still reach the view.
+    controller.show(true, std::nullopt, builder());
+    for (char c : {'c', 'a', 'l', 'c'}) {
+        QTest::keyClick(controller.panel(), c);
+    }
+    EXPECT_EQ(controller.contentItem()->property("query").toString(), QStringLiteral("calc"));
+}
+
+TEST_F(PanelFixture, ToggleHidesAShownPanelAndShowsAHiddenOne) {
+    controller.toggle(true, std::nullopt, builder());
+    EXPECT_TRUE(controller.isVisible());
+    EXPECT_EQ(dismissals, 0);
+    controller.toggle(true, std::nullopt, builder());
+    EXPECT_FALSE(controller.isVisible());
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_EQ(builds, 1);
+}
+
+TEST_F(PanelFixture, RendersTheTranslucentPanel) {
+    for (const auto& [language, placeholder] :
+         {std::pair{"en", QStringLiteral("Search apps, calculate, run commands")},
+          std::pair{"tr", QStringLiteral("Uygulama ara, hesapla, komut çalıştır")}}) {
+        controller.show(true, std::nullopt, builder(placeholder));
+        ASSERT_TRUE(testing::waitForFrame(*controller.panel()));
+        const QImage image = controller.panel()->grabWindow();
+        testing::saveScreenshot(image, std::string("ChromeFloatingPanel-") + language);
+        // The offscreen grab is opaque, the clear window black: outside the rounded corner it shows
+        // through, inside it the 92 % surface (23, 26, 33) lies over it.
+        EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 0, 0));
+        const QColor body = image.pixelColor(image.width() / 2, image.height() - 40);
+        EXPECT_NEAR(body.red(), 21, 2);
+        EXPECT_NEAR(body.green(), 23, 2);
+        EXPECT_NEAR(body.blue(), 30, 2);
+    }
+}
+
+} // namespace
+} // namespace zelk::ui

@@ -1,0 +1,138 @@
+#include <string>
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ChromeTestSupport.hpp"
+#include "ZelkbaseUI/Chrome/ZelkDesktopWindowSizing.hpp"
+#include "ZelkbaseUI/Chrome/ZelkTitlebarMetricsStore.hpp"
+#include "ZelkbaseUI/Chrome/ZelkWindowDragArea.hpp"
+#include "ZelkbaseUI/ZelkUIModule.hpp"
+
+namespace zelk::ui {
+namespace {
+
+QByteArray studioQml(const QString& title, const QString& subtitle) {
+    return QStringLiteral(R"(
+import QtQuick
+import Zelk.UI
+Rectangle {
+    color: "#15171c"
+    property alias titleBar: bar
+    ZelkUnifiedTitleBar {
+        id: bar
+        width: parent.width
+        backgroundColor: "#1c1f26"
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+            Text { text: "%1"; color: "white"; font.pixelSize: 15; font.bold: true }
+            Text { text: "%2"; color: Qt.rgba(1, 1, 1, 0.55); font.pixelSize: 13; anchors.baseline: parent.children[0].baseline }
+        }
+    }
+    Rectangle {
+        objectName: "sidebarProbe"
+        y: bar.metrics.sidebarTopClearance
+        width: 4; height: 4; color: "transparent"
+    }
+}
+)")
+        .arg(title, subtitle)
+        .toUtf8();
+}
+
+struct TitleBarFixture : ::testing::Test {
+    QQmlEngine engine;
+    QQuickWindow window;
+    QQuickItem* root = nullptr;
+    QQuickItem* bar = nullptr;
+
+    void SetUp() override {
+        installZelkUIModule(engine);
+        load(QStringLiteral("Zelkora"), QStringLiteral("Studio"));
+    }
+
+    void load(const QString& title, const QString& subtitle) {
+        delete root;
+        root = testing::createItem(engine, studioQml(title, subtitle), window.contentItem());
+        ASSERT_NE(root, nullptr);
+        window.setGeometry(100, 100, 720, 200);
+        root->setSize(QSizeF(720, 200));
+        bar = root->property("titleBar").value<QQuickItem*>();
+        ASSERT_NE(bar, nullptr);
+        window.show();
+    }
+
+    ZelkTitlebarMetricsStore& metrics() const {
+        return *bar->property("metrics").value<ZelkTitlebarMetricsStore*>();
+    }
+    ZelkWindowDragArea& dragArea() const { return *bar->property("dragArea").value<ZelkWindowDragArea*>(); }
+};
+
+TEST_F(TitleBarFixture, PublishesWhereItsOwnButtonsLie) {
+    // Three 14-point buttons from x 20, 8 apart, 19 to 33 points below the top edge.
+    EXPECT_EQ(metrics().metrics(), (ZelkUnifiedTitlebarMetrics{92, 26, 33, 47, false}));
+    EXPECT_EQ(bar->height(), ZelkUnifiedTitlebarMetrics::standardHeight);
+}
+
+TEST_F(TitleBarFixture, ADoubleClickFollowsTheDesktopSetting) {
+    struct Case {
+        std::string setting;
+        QWindow::Visibility expected;
+    };
+    for (const Case& c : {Case{"'toggle-maximize'\n", QWindow::Maximized}, Case{"", QWindow::Maximized},
+                          Case{"'minimize'\n", QWindow::Minimized}, Case{"'none'\n", QWindow::Windowed}}) {
+        window.showNormal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.visibility() == QWindow::Windowed; }, 2000));
+        dragArea().doubleClickSettingProvider = [&c] { return c.setting; };
+        QTest::mouseDClick(&window, Qt::LeftButton, {}, QPoint(500, 20));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.visibility() == c.expected; }, 2000)) << c.setting;
+    }
+    // A double click on a maximized window restores it.
+    window.showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.visibility() == QWindow::Maximized; }, 2000));
+    dragArea().doubleClickSettingProvider = [] { return std::string(); };
+    QTest::mouseDClick(&window, Qt::LeftButton, {}, QPoint(500, 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.visibility() == QWindow::Windowed; }, 2000));
+}
+
+TEST_F(TitleBarFixture, TheMinimumSizeFollowsTheScreenAndGrowsASmallerWindow) {
+    window.resize(500, 300);
+    const QSize visible = window.screen()->availableGeometry().size();
+    const ZelkSize applied = ZelkDesktopWindowSizing::zelkApplyDesktopMinimumSize(window, 1040, 680, true);
+    EXPECT_EQ(applied,
+              ZelkDesktopWindowSizing::resolveMinimumSize(1040, 680, visible.width(), visible.height()));
+    EXPECT_EQ(window.minimumSize(), QSize(int(applied.width), int(applied.height)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == window.minimumSize(); }, 2000));
+
+    // Asked not to, it leaves the frame alone.
+    QQuickWindow other;
+    other.resize(400, 300);
+    ZelkDesktopWindowSizing::zelkApplyDesktopMinimumSize(other, 1040, 680, false);
+    EXPECT_EQ(other.size(), QSize(400, 300));
+}
+
+TEST_F(TitleBarFixture, Renders) {
+    for (const auto& [language, title, subtitle] :
+         {std::tuple{"en", QStringLiteral("Zelkora"), QStringLiteral("Studio · Command palette")},
+          std::tuple{"tr", QStringLiteral("Zelkora"), QStringLiteral("Stüdyo · Komut paleti")}}) {
+        load(title, subtitle);
+        ASSERT_TRUE(testing::waitForFrame(window));
+        const QImage image = window.grabWindow();
+        testing::saveScreenshot(image.copy(0, 0, 720, 60), std::string("ChromeUnifiedTitleBar-") + language);
+        // The close button's red, the zoom button's green, and the bar's own fill beside them.
+        const QColor close = image.pixelColor(27, 26);
+        EXPECT_NEAR(close.red(), 0xff, 2);
+        EXPECT_NEAR(close.green(), 0x5f, 2);
+        const QColor zoom = image.pixelColor(71, 26);
+        EXPECT_NEAR(zoom.green(), 0xc8, 2);
+        EXPECT_EQ(image.pixelColor(86, 5), QColor("#1c1f26"));
+    }
+}
+
+} // namespace
+} // namespace zelk::ui

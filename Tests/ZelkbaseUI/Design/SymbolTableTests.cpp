@@ -1,0 +1,207 @@
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include "Zelkbase/Suite/ZelkSuiteApp.hpp"
+#include "ZelkbaseUI/Design/Symbols/ZelkSymbolImageProvider.hpp"
+#include "ZelkbaseUI/Design/Symbols/ZelkSymbolTable.hpp"
+#include "ZelkoraCore/Apps/AppIndexerService.hpp"
+#include "ZelkoraCore/Models/CalculationResult.hpp"
+#include "ZelkoraCore/Models/LaunchCategory.hpp"
+#include "ZelkoraCore/Models/SystemCommandKind.hpp"
+#include "ZelkoraCore/Suite/SuiteCommandCatalog.hpp"
+
+namespace zelk::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The string literals of one line of C++ or QML, escapes kept as written.
+std::vector<std::string> literals(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while ((i = line.find('"', i)) != std::string::npos) {
+        std::string text;
+        std::size_t j = i + 1;
+        for (; j < line.size() && line[j] != '"'; ++j) {
+            if (line[j] == '\\' && j + 1 < line.size()) {
+                text += line[j++];
+            }
+            text += line[j];
+        }
+        out.push_back(text);
+        i = j + 1;
+    }
+    return out;
+}
+
+bool isWord(std::string_view part, bool digitsAllowed) {
+    return !part.empty() && std::all_of(part.begin(), part.end(), [&](char c) {
+        return (c >= 'a' && c <= 'z') || (digitsAllowed && c >= '0' && c <= '9');
+    });
+}
+
+// A dotted lower-case name such as "arrow.down.circle.fill": the shape of a symbol name. Reverse
+// domain names, file names and animation key paths share the shape and are left out.
+bool looksLikeSymbolName(const std::string& text) {
+    static const std::set<std::string> domains{"com", "org", "dev", "net", "io", "www", "api"};
+    static const std::set<std::string> extensions{"json", "plist", "desktop", "png", "svg", "txt", "log", "md",
+                                                  "app", "html", "xml", "zip", "pdf", "jpg", "csv", "lzfse",
+                                                  "gz", "sh", "qml", "cpp", "hpp", "ini", "conf", "so", "bundle"};
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    for (std::string part; std::getline(stream, part, '.');) {
+        parts.push_back(part);
+    }
+    if (parts.size() < 2 || text.back() == '.' || !isWord(parts.front(), false)) {
+        return false;
+    }
+    if (!std::all_of(parts.begin() + 1, parts.end(), [](const auto& p) { return isWord(p, true); })) {
+        return false;
+    }
+    return !domains.contains(parts.front()) && !extensions.contains(parts.back()) && parts.front() != "transform";
+}
+
+// Every symbol-shaped literal in the project's sources (comments aside), with the file it is in.
+std::map<std::string, std::string> symbolNamesInSources() {
+    std::map<std::string, std::string> found;
+    const fs::path sources = fs::path(ZELK_TESTS_DIR).parent_path() / "Sources";
+    for (const auto& entry : fs::recursive_directory_iterator(sources)) {
+        const auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".hpp" && ext != ".qml")) {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            const auto first = line.find_first_not_of(" \t");
+            if (first != std::string::npos && line.compare(first, 2, "//") == 0) {
+                continue;
+            }
+            for (const auto& text : literals(line)) {
+                if (looksLikeSymbolName(text)) {
+                    found.emplace(text, entry.path().lexically_relative(sources).string());
+                }
+            }
+        }
+    }
+    return found;
+}
+
+TEST(SymbolTable, EverySymbolNameInTheSourcesHasAnIcon) {
+    const auto found = symbolNamesInSources();
+    // The scan must see the launcher's tables, or it proves nothing.
+    ASSERT_TRUE(found.contains("command.square.fill"));
+    ASSERT_TRUE(found.contains("memorychip.fill"));
+    for (const auto& [symbol, file] : found) {
+        EXPECT_TRUE(ZelkSymbolTable::contains(symbol)) << symbol << " (in " << file << ") has no icon";
+    }
+}
+
+TEST(SymbolTable, EverySymbolTheLauncherModelsNameHasAnIcon) {
+    // Single-word names ("timer", "globe") have no telling shape: read them from the models.
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const auto kind : zelkora::LaunchCategory::allCases()) {
+        named.emplace_back(kind.symbolName(), "LaunchCategory");
+    }
+    for (const auto kind : zelkora::CalculationKind::allCases()) {
+        named.emplace_back(kind.symbolName(), "CalculationKind");
+    }
+    for (const auto kind : zelkora::SystemCommandKind::allCases()) {
+        named.emplace_back(kind.symbolName(), "SystemCommandKind");
+    }
+    for (const auto app : ZelkSuiteApp::allCases()) {
+        named.emplace_back(app.symbolName(), "ZelkSuiteApp");
+        std::string key(app.rawValue());
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        named.emplace_back(zelkora::AppIndexerService::quorraMeta(key).symbolName, "quorraMeta " + key);
+    }
+    for (const std::string key : {"zelkora", "velmora", "zelkravin", "no-such-product"}) {
+        named.emplace_back(zelkora::AppIndexerService::quorraMeta(key).symbolName, "quorraMeta " + key);
+    }
+    for (const auto& action : zelkora::SuiteCommandCatalog::allActions()) {
+        named.emplace_back(action.symbolName, "suite action " + action.id);
+    }
+    ASSERT_GT(named.size(), 100U);
+    for (const auto& [symbol, source] : named) {
+        EXPECT_TRUE(ZelkSymbolTable::contains(symbol)) << symbol << " (" << source << ") has no icon";
+    }
+}
+
+TEST(SymbolTable, SortedUniqueAndUnknownNamesGetTheFallback) {
+    const auto entries = ZelkSymbolTable::entries();
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        EXPECT_LT(entries[i - 1].symbol, entries[i].symbol) << "at " << entries[i].symbol;
+    }
+    EXPECT_EQ(ZelkSymbolTable::iconName("timer"), "alarm-symbolic");
+    EXPECT_EQ(ZelkSymbolTable::iconName("command.square.fill"), "utilities-terminal-symbolic");
+    EXPECT_EQ(ZelkSymbolTable::iconName("no.such.symbol"), ZelkSymbolTable::fallbackIconName);
+    EXPECT_FALSE(ZelkSymbolTable::contains("no.such.symbol"));
+    EXPECT_FALSE(ZelkSymbolTable::contains(""));
+}
+
+TEST(SymbolTable, EveryIconIsInTheInstalledThemeAndRenders) {
+    ZelkSymbolImageProvider provider; // sets the theme fallback
+    std::set<std::string> icons{std::string(ZelkSymbolTable::fallbackIconName)};
+    for (const auto& entry : ZelkSymbolTable::entries()) {
+        icons.emplace(entry.iconName);
+    }
+    for (const auto& icon : icons) {
+        EXPECT_TRUE(QIcon::hasThemeIcon(QString::fromStdString(icon))) << icon;
+    }
+    // A sheet of every symbol, for a person to look at.
+    const auto entries = ZelkSymbolTable::entries();
+    const int columns = 12;
+    const int cell = 40;
+    const int rows = int((entries.size() + columns - 1) / columns);
+    QImage sheet(columns * cell, rows * cell, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        QSize size;
+        // Drawn in a dark tint, so the sheet shows every shape on its white ground.
+        const QString id = QString::fromUtf8(entries[i].symbol.data(), qsizetype(entries[i].symbol.size())) +
+                           QStringLiteral("/1c1c1e");
+        const QImage image = provider.requestImage(id, &size, QSize(32, 32));
+        ASSERT_FALSE(image.isNull()) << entries[i].symbol;
+        EXPECT_EQ(size, QSize(32, 32));
+        painter.drawImage(int(i % columns) * cell + 4, int(i / columns) * cell + 4, image);
+    }
+    painter.end();
+    const fs::path dir = fs::path(ZELK_BINARY_DIR) / "screenshots";
+    fs::create_directories(dir);
+    sheet.save(QString::fromStdString((dir / "symbols.png").string()));
+    // An icon is drawn, not an empty square: some pixel of the first cell is dark.
+    bool inked = false;
+    for (int y = 4; y < 36 && !inked; ++y) {
+        for (int x = 4; x < 36 && !inked; ++x) {
+            inked = qGray(sheet.pixel(x, y)) < 160;
+        }
+    }
+    EXPECT_TRUE(inked);
+    // A name the table lacks still draws the generic icon, never an empty square.
+    const QImage unknown = provider.requestImage(QStringLiteral("no.such.symbol"), nullptr, QSize(32, 32));
+    ASSERT_EQ(unknown.size(), QSize(32, 32));
+    bool drawn = false;
+    for (int y = 0; y < unknown.height() && !drawn; ++y) {
+        for (int x = 0; x < unknown.width() && !drawn; ++x) {
+            drawn = qAlpha(unknown.pixel(x, y)) > 128;
+        }
+    }
+    EXPECT_TRUE(drawn);
+}
+
+} // namespace
+} // namespace zelk::ui
