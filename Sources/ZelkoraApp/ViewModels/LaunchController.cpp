@@ -74,7 +74,11 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
     : QObject(parent),
       store_(std::move(store)),
       env_(completed(std::move(environment))),
-      logger_(zelk::ZelkAppLogger::shared("Zelkora")) {
+      ownLogger_(env_.logDirectory ? std::make_unique<zelk::ZelkAppLogger>(
+                                         "Zelkora", env_.logDirectory, zelk::ZelkAppLogger::sharedMaxFileBytes,
+                                         zelk::ZelkAppLogger::sharedMaxRotatedFiles, zelk::ZelkAppLogger::VersionProvider{})
+                                   : nullptr),
+      logger_(ownLogger_ ? *ownLogger_ : zelk::ZelkAppLogger::shared("Zelkora")) {
     launchAtLogin_ = env_.launchAtLoginEnabled();
     hotkeyManager_ = env_.hotkeyBackend ? std::make_unique<zelk::ZelkGlobalHotkeyManager>(env_.hotkeyBackend)
                                         : std::make_unique<zelk::ZelkGlobalHotkeyManager>();

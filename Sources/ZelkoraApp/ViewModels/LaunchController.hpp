@@ -339,6 +339,7 @@ class LaunchController final : public QObject {
 
     LaunchStore store_;
     LaunchControllerEnvironment env_;
+    std::unique_ptr<zelk::ZelkAppLogger> ownLogger_;
     zelk::ZelkAppLogger& logger_;
 
     LaunchStudioTab selectedTab_ = LaunchStudioTab::suiteHub;

@@ -55,6 +55,8 @@ struct LaunchControllerEnvironment {
     std::function<bool(CurrencyRateStore&)> fetchLiveRates;
     std::shared_ptr<zelk::ZelkSuiteTelemetryBus> telemetryBus;
     std::shared_ptr<zelk::ZelkSuiteCommandBus> suiteBus;
+    // A log folder of the controller's own instead of the app's shared log.
+    std::optional<std::filesystem::path> logDirectory;
     // Raises the studio window (activating the app first).
     std::function<void()> bringStudioWindowToFront;
     LaunchControllerTimings timings;

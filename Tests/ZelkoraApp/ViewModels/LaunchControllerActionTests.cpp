@@ -67,6 +67,7 @@ struct WebCase {
     const char* name;
     const char* urlTemplate;
     bool opens;
+    friend void PrintTo(const WebCase& test, std::ostream* out) { *out << test.name; }
 };
 
 class WebShortcutTests : public ActionTests, public ::testing::WithParamInterface<WebCase> {};
@@ -175,11 +176,12 @@ TEST_F(ActionTests, SnippetRulesAndTheirToasts) {
 }
 
 TEST_F(ActionTests, FailedSaveIsShownInsteadOfSuccess) {
-    // The data folder turns into a file: nothing can be written any more.
+    // The data folder turns into a file: nothing can be written there any more (also as root).
     std::filesystem::remove_all(h.dataFolder);
     zelk::testing::writeTextFile(h.dataFolder, "not a folder");
     c->addSnippet(";x", "", "x");
     ASSERT_TRUE(c->toastMessage().has_value());
+    EXPECT_EQ(c->snippets().front().trigger, ";x") << "the edit stays on screen for another try";
     EXPECT_THAT(*c->toastMessage(), ::testing::StartsWith("Could not save your changes: "));
     EXPECT_TRUE(c->toastIsError());
     const auto entries = c->logger().recentEntries(10, zelk::ZelkLogLevel::error);

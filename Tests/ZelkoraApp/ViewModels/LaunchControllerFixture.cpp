@@ -147,6 +147,8 @@ ControllerHarness::ControllerHarness() {
     environment.telemetryBus = std::make_shared<zelk::ZelkSuiteTelemetryBus>(home.path() / "telemetry");
     environment.suiteBus = std::make_shared<zelk::ZelkSuiteCommandBus>(home.path() / "telemetry");
     environment.bringStudioWindowToFront = [this] { ++studioFronted; };
+    // The app's shared logger would keep the first test's folder for the whole run.
+    environment.logDirectory = home.path() / "logs";
     environment.timings.statusPoll = std::chrono::milliseconds(20);
     environment.timings.toast = std::chrono::milliseconds(300);
     environment.timings.runningAppsRefresh = std::chrono::milliseconds(10);

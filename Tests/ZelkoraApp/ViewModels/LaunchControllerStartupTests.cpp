@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "Support/TempHome.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 
@@ -198,12 +200,40 @@ TEST(LaunchControllerStartupTests, TeardownLeavesNothingThatCallsBack) {
     runEventLoop(400ms);
 }
 
+TEST(LaunchControllerStartupTests, TelemetryPublishesOnlyChangedAndFreshStatus) {
+    ControllerHarness h;
+    auto& c = h.start();
+    EXPECT_TRUE(c.liveVMSummary().has_value()) << "read during start-up";
+    EXPECT_FALSE(c.liveDaniStatus().has_value());
+    const auto status = [](double ageSeconds) {
+        zelk::ZelkDaniLiveStatus s{};
+        s.timestamp = zelk::addingSeconds(std::chrono::system_clock::now(), -ageSeconds);
+        s.senderPID = static_cast<std::int32_t>(::getpid());
+        s.thermalState = "nominal";
+        return s;
+    };
+    h.environment.telemetryBus->publishDaniStatus(status(1));
+    c.refreshSuiteTelemetry();
+    ASSERT_TRUE(c.liveDaniStatus().has_value());
+
+    NotificationCounter counter(c);
+    c.refreshSuiteTelemetry();
+    EXPECT_EQ(counter.count("liveDaniStatusChanged"), 0) << "an unchanged status is not published again";
+    EXPECT_EQ(counter.count("liveActivityTilesChanged"), 0);
+
+    h.environment.telemetryBus->publishDaniStatus(status(19));
+    c.refreshSuiteTelemetry();
+    EXPECT_FALSE(c.liveDaniStatus().has_value()) << "19 seconds old counts as absent";
+    EXPECT_EQ(counter.count("liveDaniStatusChanged"), 1);
+}
+
 struct CurrencyCase {
     const char* name;
     std::vector<bool> answers;
     zelk::ZelkLanguage language;
     bool live;
     const char* toast;
+    friend void PrintTo(const CurrencyCase& test, std::ostream* out) { *out << test.name; }
 };
 
 class CurrencyRefreshTests : public ::testing::TestWithParam<CurrencyCase> {};
