@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
+#include "ZelkoraCore/Suite/SuiteCommandCatalog.hpp"
 
 namespace zelkora::testing {
 namespace {
@@ -130,6 +132,23 @@ TEST_F(ActionTests, UnknownSuiteCommandRecordsNothing) {
     EXPECT_EQ(c->toastMessage(), "Unknown suite command");
     EXPECT_TRUE(c->toastIsError());
     EXPECT_TRUE(c->frecency().empty());
+}
+
+TEST_F(ActionTests, HeadlessSuiteCommandWithoutToolOrAppReportsTheBusSummary) {
+    const auto& actions = SuiteCommandCatalog::allActions();
+    const auto headless = std::find_if(actions.begin(), actions.end(), [](const auto& a) {
+        return a.commandKind.executionStyle() == zelk::ZelkSuiteCommandExecutionStyle::headlessFeature;
+    });
+    ASSERT_NE(headless, actions.end());
+    // No sibling tool on PATH and no sibling running in this temporary home.
+    zelk::testing::ScopedEnv path("PATH", (h.home.path() / "empty-bin").string());
+    const std::string app(headless->targetApp.rawValue());
+    const std::string kind(headless->commandKind.rawValue());
+    c->executeSuiteBusCommand(QString::fromStdString(app), QString::fromStdString(kind), "Clean", false);
+    EXPECT_EQ(c->frecency().count("suite-cmd:" + zelk::unicode::lowercased(app) + ":" + kind), 1u);
+    ASSERT_TRUE(waitUntil([&] { return c->toastMessage().has_value(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(c->toastIsError()) << *c->toastMessage();
+    EXPECT_FALSE(c->toastMessage()->empty());
 }
 
 TEST_F(ActionTests, ANewerToastIsNotClearedByTheOlderTimer) {
