@@ -143,7 +143,13 @@ void LaunchController::installPaletteKeyMonitor() {
 }
 
 void LaunchController::removePaletteKeyMonitor() {
-    keyMonitor_.reset();
+    if (!keyMonitor_) {
+        return;
+    }
+    // A key the monitor handles often hides the palette, which removes the monitor from inside
+    // its own filter call: it stops filtering now and is deleted once that call has returned.
+    keyMonitor_->stopFiltering();
+    keyMonitor_.release()->deleteLater();
 }
 
 bool LaunchController::handlePaletteKeyDown(const std::optional<std::string>& charactersIgnoringModifiers,

@@ -21,9 +21,14 @@ PaletteKeyMonitor::PaletteKeyMonitor(Handler handler) : handler_(std::move(handl
 }
 
 PaletteKeyMonitor::~PaletteKeyMonitor() {
+    stopFiltering();
+}
+
+void PaletteKeyMonitor::stopFiltering() {
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->removeEventFilter(this);
     }
+    filtering_ = false;
 }
 
 std::optional<std::string> PaletteKeyMonitor::charactersIgnoringModifiers(const QKeyEvent& event) {
@@ -56,7 +61,7 @@ bool PaletteKeyMonitor::hasOnlyCommand(const QKeyEvent& event) {
 
 bool PaletteKeyMonitor::eventFilter(QObject* watched, QEvent* event) {
     // Every window the key passes through sees it; only its first delivery (to a window) counts.
-    if (event->type() != QEvent::KeyPress || !watched->isWindowType() || !handler_) {
+    if (!filtering_ || event->type() != QEvent::KeyPress || !watched->isWindowType() || !handler_) {
         return false;
     }
     const auto& keyEvent = static_cast<const QKeyEvent&>(*event);

@@ -22,6 +22,9 @@ class PaletteKeyMonitor final : public QObject {
     explicit PaletteKeyMonitor(Handler handler);
     ~PaletteKeyMonitor() override;
 
+    // No further key reaches the handler.
+    void stopFiltering();
+
     // What a key press means to the handler.
     static std::optional<std::string> charactersIgnoringModifiers(const QKeyEvent& event);
     static bool hasOnlyCommand(const QKeyEvent& event);
@@ -31,6 +34,7 @@ class PaletteKeyMonitor final : public QObject {
 
   private:
     Handler handler_;
+    bool filtering_ = true;
 };
 
 } // namespace zelkora

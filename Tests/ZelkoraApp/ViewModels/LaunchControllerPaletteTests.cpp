@@ -1,4 +1,8 @@
 // The palette: search runs, selection, keyboard shortcuts and copying.
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWindow>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -140,6 +144,29 @@ TEST_F(PaletteTests, CtrlDigitRunsTheRowAndCtrlCCopiesAnApplicationPath) {
     EXPECT_EQ(c->toastMessage(), "Launched " + title);
     EXPECT_EQ(c->shortcutLabel(0), "Ctrl+1");
     EXPECT_EQ(c->shortcutLabel(9), "");
+}
+
+TEST_F(PaletteTests, RealKeyEventsReachTheMonitorAndMayHideThePalette) {
+    QWindow window;
+    c->openCommandPalette(std::string("alpha"));
+    const std::size_t app = firstRowOf(LaunchCategory::application);
+    ASSERT_LT(app, 9u);
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&window, &event);
+        return event.isAccepted();
+    };
+    press(Qt::Key_1 + static_cast<int>(app), Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(h.launched.empty()) << "Ctrl+Shift+digit passes through";
+    // Ctrl+digit runs the row, which hides the palette and removes the monitor inside its own
+    // filter call.
+    press(Qt::Key_1 + static_cast<int>(app), Qt::ControlModifier);
+    EXPECT_EQ(h.launched.size(), 1u);
+    EXPECT_FALSE(c->isPaletteVisible());
+    EXPECT_FALSE(c->hasPaletteKeyMonitor());
+    press(Qt::Key_1 + static_cast<int>(app), Qt::ControlModifier);
+    EXPECT_EQ(h.launched.size(), 1u) << "no monitor while the palette is hidden";
+    runEventLoop(10ms);
 }
 
 TEST_F(PaletteTests, CopyShortcutWithNothingToCopyIsTakenAndChangesNothing) {
