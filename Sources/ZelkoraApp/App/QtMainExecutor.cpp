@@ -18,7 +18,8 @@ void QtMainExecutor::post(std::function<void()> work) {
     if (context == nullptr || !work) {
         return;
     }
-    QMetaObject::invokeMethod(context, [work = std::move(work)] { work(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [work = std::move(work)] { work(); }, Qt::QueuedConnection);
 }
 
 void QtMainExecutor::install() {

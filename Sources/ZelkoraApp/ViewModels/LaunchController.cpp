@@ -45,11 +45,14 @@ LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
         };
     }
     if (!env.launchApplication) {
-        env.launchApplication = [](const std::string& path) { return AppIndexerService::launchApplication(path); };
+        env.launchApplication = [](const std::string& path) {
+            return AppIndexerService::launchApplication(path);
+        };
     }
     if (!env.fetchLiveRates) {
         env.fetchLiveRates = [](CurrencyRateStore& store) {
-            return store.refreshLiveRatesNow(CurrencyRateStore::resolvedBaseURL(), currencyRefreshTimeoutSeconds);
+            return store.refreshLiveRatesNow(CurrencyRateStore::resolvedBaseURL(),
+                                             currencyRefreshTimeoutSeconds);
         };
     }
     if (!env.systemTools) {
@@ -70,14 +73,14 @@ LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
 
 } // namespace
 
-LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironment environment, QObject* parent)
-    : QObject(parent),
-      store_(std::move(store)),
-      env_(completed(std::move(environment))),
-      ownLogger_(env_.logDirectory ? std::make_unique<zelk::ZelkAppLogger>(
-                                         "Zelkora", env_.logDirectory, zelk::ZelkAppLogger::sharedMaxFileBytes,
-                                         zelk::ZelkAppLogger::sharedMaxRotatedFiles, zelk::ZelkAppLogger::VersionProvider{})
-                                   : nullptr),
+LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironment environment,
+                                   QObject* parent)
+    : QObject(parent), store_(std::move(store)), env_(completed(std::move(environment))),
+      ownLogger_(env_.logDirectory
+                     ? std::make_unique<zelk::ZelkAppLogger>(
+                           "Zelkora", env_.logDirectory, zelk::ZelkAppLogger::sharedMaxFileBytes,
+                           zelk::ZelkAppLogger::sharedMaxRotatedFiles, zelk::ZelkAppLogger::VersionProvider{})
+                     : nullptr),
       logger_(ownLogger_ ? *ownLogger_ : zelk::ZelkAppLogger::shared("Zelkora")) {
     launchAtLogin_ = env_.launchAtLoginEnabled();
     hotkeyManager_ = env_.hotkeyBackend ? std::make_unique<zelk::ZelkGlobalHotkeyManager>(env_.hotkeyBackend)
@@ -88,8 +91,9 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
 
     const LaunchStore::Loaded loaded = store_.loadReporting();
     if (loaded.unusableFile) {
-        logger_.warn(fmt::format("State file unusable, starting from the defaults: {}", loaded.unusableFile->what()),
-                     "lifecycle");
+        logger_.warn(
+            fmt::format("State file unusable, starting from the defaults: {}", loaded.unusableFile->what()),
+            "lifecycle");
     }
     config_ = loaded.state.config;
     snippets_ = loaded.state.snippets;
@@ -97,11 +101,12 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
     frecency_ = loaded.state.frecency;
 
     expander_->setSnippets(snippets_);
-    expander_->setOnSnippetExpanded([weak = std::weak_ptr<Alive>(alive_), this](const TextExpansionSnippet& s) {
-        if (weak.lock()) {
-            recordSnippetExpanded(s);
-        }
-    });
+    expander_->setOnSnippetExpanded(
+        [weak = std::weak_ptr<Alive>(alive_), this](const TextExpansionSnippet& s) {
+            if (weak.lock()) {
+                recordSnippetExpanded(s);
+            }
+        });
 
     toastTimer_.setSingleShot(true);
     connect(&toastTimer_, &QTimer::timeout, this, [this] {
@@ -127,12 +132,13 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
     refreshRunningApps();
     rescanApplications();
     refreshSuiteTelemetry();
-    telemetryObserver_ = telemetryBusOf(env_).observeTelemetryUpdates([weak = std::weak_ptr<Alive>(alive_), this] {
-        // Delivered through the main executor.
-        if (weak.lock()) {
-            refreshSuiteTelemetry();
-        }
-    });
+    telemetryObserver_ =
+        telemetryBusOf(env_).observeTelemetryUpdates([weak = std::weak_ptr<Alive>(alive_), this] {
+            // Delivered through the main executor.
+            if (weak.lock()) {
+                refreshSuiteTelemetry();
+            }
+        });
     startStatusPolling();
     logger_.info("Zelkora initialized (Suite Command Bus & Telemetry connected)", "lifecycle");
     if (config_.liveCurrencyRefreshEnabled) {
@@ -223,7 +229,8 @@ bool LaunchController::isApplicationRunning(const IndexedApplication& app) const
     if (app.bundleID.empty()) {
         return false;
     }
-    return runningBundleIDs_.contains(LaunchVariants::stdText(LaunchVariants::qtText(app.bundleID).toLower()));
+    return runningBundleIDs_.contains(
+        LaunchVariants::stdText(LaunchVariants::qtText(app.bundleID).toLower()));
 }
 
 void LaunchController::setPendingConfirmationCommand(std::optional<SystemCommandKind> kind) {
@@ -241,7 +248,8 @@ void LaunchController::setVersionLogsSheetPresented(bool presented) {
 }
 
 std::string LaunchController::appVersionLabel() const {
-    const zelk::ZelkAppVersion version = zelk::ZelkAppVersion::current(zelk::ZelkBundle::main(), "1.2.0", "100");
+    const zelk::ZelkAppVersion version =
+        zelk::ZelkAppVersion::current(zelk::ZelkBundle::main(), "1.2.0", "100");
     return "v" + version.shortVersion;
 }
 
@@ -264,18 +272,19 @@ void LaunchController::configureGlobalHotkeys() {
     }
     std::vector<std::string> problems;
     const auto registerOne = [&](std::uint32_t modifiers, void (LaunchController::*action)()) {
-        const auto id = hotkeyManager_->registerHotkey(
-            zelk::ZelkHotkeyDescriptor{spaceKeyCode, modifiers}, [weak = std::weak_ptr<Alive>(alive_), this, action] {
-                if (weak.lock()) {
-                    (this->*action)();
-                }
-            });
+        const auto id = hotkeyManager_->registerHotkey(zelk::ZelkHotkeyDescriptor{spaceKeyCode, modifiers},
+                                                       [weak = std::weak_ptr<Alive>(alive_), this, action] {
+                                                           if (weak.lock()) {
+                                                               (this->*action)();
+                                                           }
+                                                       });
         if (!id) {
             const zelk::platform::HotkeyChord chord{spaceKeyCode, modifiers};
             const auto& refusal = hotkeyManager_->lastRefusal();
             const std::string reason = refusal ? refusal->reason : std::string("refused");
-            logger_.warn(fmt::format("Global hot key {} could not be registered: {}", chord.description(), reason),
-                         "lifecycle");
+            logger_.warn(
+                fmt::format("Global hot key {} could not be registered: {}", chord.description(), reason),
+                "lifecycle");
             problems.push_back(chord.description());
         }
         return id;
@@ -326,15 +335,16 @@ void LaunchController::bindStudioWindowOpener(std::function<void()> opener) {
     }
     hasReopenObserver_ = true;
     auto& center = zelk::platform::NotificationCenter::shared();
-    const auto token = center.addObserver(reopenStudioWindowNotification,
-                                          [weak = std::weak_ptr<Alive>(alive_), this](const zelk::platform::Notification&) {
-                                              // The poster's thread is any thread: the main loop does the work.
-                                              zelk::platform::mainExecutor().post([weak, this] {
-                                                  if (weak.lock() && onRequestOpenStudioWindow_) {
-                                                      onRequestOpenStudioWindow_();
-                                                  }
-                                              });
-                                          });
+    const auto token =
+        center.addObserver(reopenStudioWindowNotification,
+                           [weak = std::weak_ptr<Alive>(alive_), this](const zelk::platform::Notification&) {
+                               // The poster's thread is any thread: the main loop does the work.
+                               zelk::platform::mainExecutor().post([weak, this] {
+                                   if (weak.lock() && onRequestOpenStudioWindow_) {
+                                       onRequestOpenStudioWindow_();
+                                   }
+                               });
+                           });
     reopenWindowObserver_ = zelk::platform::ObserverRegistration(center, token);
 }
 
@@ -368,7 +378,8 @@ void LaunchController::rescanApplications() {
     isScanningApps_ = true;
     Q_EMIT isScanningAppsChanged();
     const auto bundles = env_.applicationDirectories.value_or(AppIndexerService::defaultSearchDirectories());
-    const auto entries = env_.desktopEntryDirectories.value_or(AppIndexerService::defaultDesktopEntryDirectories());
+    const auto entries =
+        env_.desktopEntryDirectories.value_or(AppIndexerService::defaultDesktopEntryDirectories());
     try {
         (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_), bundles, entries] {
             auto scanned = AppIndexerService::scanApplications(bundles, entries);

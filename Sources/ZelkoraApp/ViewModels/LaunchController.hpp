@@ -47,11 +47,13 @@ class PaletteKeyMonitor;
 class LaunchController final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString selectedTab READ selectedTabText WRITE setSelectedTabText NOTIFY selectedTabChanged)
-    Q_PROPERTY(bool paletteHotkeyEnabled READ paletteHotkeyEnabled WRITE setPaletteHotkeyEnabled NOTIFY configChanged)
+    Q_PROPERTY(bool paletteHotkeyEnabled READ paletteHotkeyEnabled WRITE setPaletteHotkeyEnabled NOTIFY
+                   configChanged)
     Q_PROPERTY(bool expanderEnabled READ expanderEnabled WRITE setExpanderEnabled NOTIFY configChanged)
     Q_PROPERTY(bool showSuiteFirst READ showSuiteFirst WRITE setShowSuiteFirst NOTIFY configChanged)
     Q_PROPERTY(QString language READ languageCode WRITE setLanguageCode NOTIFY configChanged)
-    Q_PROPERTY(bool liveCurrencyRefreshEnabled READ liveCurrencyRefreshEnabled WRITE setLiveCurrencyRefreshEnabled NOTIFY configChanged)
+    Q_PROPERTY(bool liveCurrencyRefreshEnabled READ liveCurrencyRefreshEnabled WRITE
+                   setLiveCurrencyRefreshEnabled NOTIFY configChanged)
     Q_PROPERTY(QVariantList applications READ applicationsVariant NOTIFY applicationsChanged)
     Q_PROPERTY(QVariantList quorraApps READ quorraAppsVariant NOTIFY applicationsChanged)
     Q_PROPERTY(QVariantList standardMacApps READ standardAppsVariant NOTIFY applicationsChanged)
@@ -60,22 +62,29 @@ class LaunchController final : public QObject {
     Q_PROPERTY(QVariantList webSearches READ webSearchesVariant NOTIFY webSearchesChanged)
     Q_PROPERTY(QVariantMap frecency READ frecencyVariant NOTIFY frecencyChanged)
     Q_PROPERTY(bool isScanningApps READ isScanningApps NOTIFY isScanningAppsChanged)
-    Q_PROPERTY(QString paletteQuery READ paletteQueryText WRITE setPaletteQueryText NOTIFY paletteQueryChanged)
-    Q_PROPERTY(QString paletteFilter READ paletteFilterText WRITE setPaletteFilterText NOTIFY paletteFilterChanged)
+    Q_PROPERTY(
+        QString paletteQuery READ paletteQueryText WRITE setPaletteQueryText NOTIFY paletteQueryChanged)
+    Q_PROPERTY(
+        QString paletteFilter READ paletteFilterText WRITE setPaletteFilterText NOTIFY paletteFilterChanged)
     Q_PROPERTY(QVariant paletteCalculation READ paletteCalculationVariant NOTIFY paletteCalculationChanged)
     Q_PROPERTY(QVariantList paletteResults READ paletteResultsVariant NOTIFY paletteResultsChanged)
-    Q_PROPERTY(int selectedResultIndex READ selectedResultIndex WRITE setSelectedResultIndex NOTIFY selectedResultIndexChanged)
+    Q_PROPERTY(int selectedResultIndex READ selectedResultIndex WRITE setSelectedResultIndex NOTIFY
+                   selectedResultIndexChanged)
     Q_PROPERTY(bool isPaletteVisible READ isPaletteVisible NOTIFY isPaletteVisibleChanged)
     Q_PROPERTY(int paletteFocusNonce READ paletteFocusNonce NOTIFY paletteFocusNonceChanged)
-    Q_PROPERTY(bool shouldShowCategoryFilterBar READ shouldShowCategoryFilterBar NOTIFY categoryFilterBarChanged)
+    Q_PROPERTY(
+        bool shouldShowCategoryFilterBar READ shouldShowCategoryFilterBar NOTIFY categoryFilterBarChanged)
     Q_PROPERTY(bool isAccessibilityGranted READ isAccessibilityGranted NOTIFY isAccessibilityGrantedChanged)
     Q_PROPERTY(bool isGlobalExpanderActive READ isGlobalExpanderActive NOTIFY isGlobalExpanderActiveChanged)
     Q_PROPERTY(bool isCurrencyLive READ isCurrencyLive NOTIFY isCurrencyLiveChanged)
-    Q_PROPERTY(QDateTime currencyLastUpdated READ currencyLastUpdatedVariant NOTIFY currencyLastUpdatedChanged)
+    Q_PROPERTY(
+        QDateTime currencyLastUpdated READ currencyLastUpdatedVariant NOTIFY currencyLastUpdatedChanged)
     Q_PROPERTY(bool isRefreshingCurrency READ isRefreshingCurrency NOTIFY isRefreshingCurrencyChanged)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
-    Q_PROPERTY(QString pendingConfirmationCommand READ pendingConfirmationText WRITE setPendingConfirmationText NOTIFY pendingConfirmationCommandChanged)
-    Q_PROPERTY(bool isVersionLogsSheetPresented READ isVersionLogsSheetPresented WRITE setVersionLogsSheetPresented NOTIFY isVersionLogsSheetPresentedChanged)
+    Q_PROPERTY(QString pendingConfirmationCommand READ pendingConfirmationText WRITE
+                   setPendingConfirmationText NOTIFY pendingConfirmationCommandChanged)
+    Q_PROPERTY(bool isVersionLogsSheetPresented READ isVersionLogsSheetPresented WRITE
+                   setVersionLogsSheetPresented NOTIFY isVersionLogsSheetPresentedChanged)
     Q_PROPERTY(QString toastMessage READ toastMessageText NOTIFY toastMessageChanged)
     Q_PROPERTY(bool toastIsError READ toastIsError NOTIFY toastIsErrorChanged)
     Q_PROPERTY(QVariant liveVMSummary READ liveVMSummaryVariant NOTIFY liveVMSummaryChanged)
@@ -134,7 +143,9 @@ class LaunchController final : public QObject {
     const std::optional<zelk::Date>& currencyLastUpdated() const { return currencyLastUpdated_; }
     bool isRefreshingCurrency() const { return isRefreshingCurrency_; }
     bool launchAtLogin() const { return launchAtLogin_; }
-    const std::optional<SystemCommandKind>& pendingConfirmationCommand() const { return pendingConfirmation_; }
+    const std::optional<SystemCommandKind>& pendingConfirmationCommand() const {
+        return pendingConfirmation_;
+    }
     void setPendingConfirmationCommand(std::optional<SystemCommandKind> kind);
     bool isVersionLogsSheetPresented() const { return isVersionLogsSheetPresented_; }
     void setVersionLogsSheetPresented(bool presented);
@@ -184,7 +195,8 @@ class LaunchController final : public QObject {
     bool hasPaletteKeyMonitor() const { return keyMonitor_ != nullptr; }
     // True when the key was taken and must not reach the search field. `hasOnlyCommand` is the
     // platform's command modifier (Ctrl here) held alone.
-    bool handlePaletteKeyDown(const std::optional<std::string>& charactersIgnoringModifiers, bool hasOnlyCommand);
+    bool handlePaletteKeyDown(const std::optional<std::string>& charactersIgnoringModifiers,
+                              bool hasOnlyCommand);
     Q_INVOKABLE void moveSelection(int delta);
     Q_INVOKABLE void executeSelectedResult();
     Q_INVOKABLE void executeResult(int index);

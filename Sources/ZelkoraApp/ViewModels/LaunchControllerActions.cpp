@@ -30,7 +30,8 @@ std::string transportText(const zelk::ZelkSuiteCommandTransport& transport) {
 }
 
 // Waits for a future on a task thread, giving up when the task is cancelled.
-template <typename T> std::optional<T> awaitCancellable(std::future<T>& future, const zelk::platform::CancellationToken& token) {
+template <typename T>
+std::optional<T> awaitCancellable(std::future<T>& future, const zelk::platform::CancellationToken& token) {
     while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         if (token.isCancelled()) {
             return std::nullopt;
@@ -124,7 +125,8 @@ void LaunchController::executeResult(const LaunchResultItem& item) {
         hidePaletteSteps();
         showToast(text("Copied: ", "Kopyalandı: ") + copy->formatted, false);
     } else if (const auto* launch = action.as<LaunchResultAction::LaunchApplication>()) {
-        const bool saved = recordFrecency("app:" + (launch->bundleID.empty() ? launch->path : launch->bundleID));
+        const bool saved =
+            recordFrecency("app:" + (launch->bundleID.empty() ? launch->path : launch->bundleID));
         hidePaletteSteps();
         const auto started = env_.launchApplication(launch->path);
         if (!started) {
@@ -147,13 +149,15 @@ void LaunchController::executeResult(const LaunchResultItem& item) {
         }
         const TextExpansionSnippet snippet = *found;
         const std::string expanded = TextExpanderEngine::expandPlaceholders(
-            snippet.templateText, PlaceholderContext{std::chrono::system_clock::now(), clipboardText(), {}, {}, {}});
+            snippet.templateText,
+            PlaceholderContext{std::chrono::system_clock::now(), clipboardText(), {}, {}, {}});
         if (!putOnClipboard(expanded)) {
             return;
         }
         recordSnippetExpanded(snippet);
         hidePaletteSteps();
-        showToast(text("Copied expanded snippet (", "Genişletilmiş kısaltma kopyalandı (") + snippet.trigger + ")",
+        showToast(text("Copied expanded snippet (", "Genişletilmiş kısaltma kopyalandı (") + snippet.trigger +
+                      ")",
                   false);
     } else if (const auto* command = action.as<LaunchResultAction::ExecuteSystemCommand>()) {
         const auto kind = SystemCommandKind::fromRawValue(command->commandID);
@@ -164,7 +168,8 @@ void LaunchController::executeResult(const LaunchResultItem& item) {
         triggerSystemCommand(*kind);
     } else if (const auto* suite = action.as<LaunchResultAction::ExecuteSuiteBusCommand>()) {
         hidePaletteSteps();
-        executeSuiteBusCommand(LaunchVariants::qtText(suite->targetAppRaw), LaunchVariants::qtText(suite->commandKindRaw),
+        executeSuiteBusCommand(LaunchVariants::qtText(suite->targetAppRaw),
+                               LaunchVariants::qtText(suite->commandKindRaw),
                                LaunchVariants::qtText(item.title), suite->bringToFront);
     } else if (const auto* web = action.as<LaunchResultAction::OpenWebSearch>()) {
         bool saved = true;
@@ -175,9 +180,11 @@ void LaunchController::executeResult(const LaunchResultItem& item) {
         if (!openWebAddress(web->resolvedURL)) {
             return;
         }
-        const std::string label = web->query.empty() ? item.title : item.badge.value_or("Web") + ": " + web->query;
+        const std::string label =
+            web->query.empty() ? item.title : item.badge.value_or("Web") + ": " + web->query;
         if (saved) {
-            showToast(config_.language == zelk::ZelkLanguage::tr ? label + " açıldı" : text("Opened ", "") + label,
+            showToast(config_.language == zelk::ZelkLanguage::tr ? label + " açıldı"
+                                                                 : text("Opened ", "") + label,
                       false);
         }
     }
@@ -191,7 +198,8 @@ bool LaunchController::openWebAddress(const std::string& address) {
     }
     const auto opened = env_.systemTools->open(address, SystemCommandService::toolTimeLimit);
     if (!opened) {
-        logger_.warn(fmt::format("Could not open a web address: {}", opened.error().description()), "lifecycle");
+        logger_.warn(fmt::format("Could not open a web address: {}", opened.error().description()),
+                     "lifecycle");
         showToast(text("Could not open the browser", "Tarayıcı açılamadı"), true);
         return false;
     }
@@ -254,7 +262,8 @@ void LaunchController::executeSystemCommandNow(SystemCommandKind kind) {
         SystemCommandService::executeAsync(kind, language, *env_.systemTools));
     try {
         // The clipboard commands run on the main executor, so the main thread must not wait.
-        (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_), future](const zelk::platform::CancellationToken& token) {
+        (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_),
+                            future](const zelk::platform::CancellationToken& token) {
             auto outcome = awaitCancellable(*future, token);
             if (!outcome) {
                 return;
@@ -295,28 +304,30 @@ void LaunchController::executeSuiteBusCommand(const QString& targetAppRaw, const
                 if (!result) {
                     return;
                 }
-                zelk::platform::mainExecutor().post([weak, this, result = std::move(*result), appRaw, kindRaw, titleText] {
-                    if (!weak.lock()) {
-                        return;
-                    }
-                    if (result.succeeded) {
-                        logger_.info(fmt::format("Executed headless suite command {} -> {} via {}", kindRaw, appRaw,
-                                                 transportText(result.transport)),
-                                     "suite-bus");
-                        showToast(result.summary.empty() ? text("Done: ", "Tamamlandı: ") + titleText : result.summary,
-                                  false);
-                        refreshSuiteTelemetry();
-                    } else {
-                        logger_.warn(fmt::format("Headless suite command failed {} -> {}: {}", kindRaw, appRaw,
-                                                 result.stderr),
-                                     "suite-bus");
-                        showToast(result.summary.empty()
-                                      ? appRaw + text(" CLI unavailable or not running",
-                                                      " CLI bulunamadı veya arka planda çalışmıyor")
-                                      : result.summary,
-                                  true);
-                    }
-                });
+                zelk::platform::mainExecutor().post(
+                    [weak, this, result = std::move(*result), appRaw, kindRaw, titleText] {
+                        if (!weak.lock()) {
+                            return;
+                        }
+                        if (result.succeeded) {
+                            logger_.info(fmt::format("Executed headless suite command {} -> {} via {}",
+                                                     kindRaw, appRaw, transportText(result.transport)),
+                                         "suite-bus");
+                            showToast(result.summary.empty() ? text("Done: ", "Tamamlandı: ") + titleText
+                                                             : result.summary,
+                                      false);
+                            refreshSuiteTelemetry();
+                        } else {
+                            logger_.warn(fmt::format("Headless suite command failed {} -> {}: {}", kindRaw,
+                                                     appRaw, result.stderr),
+                                         "suite-bus");
+                            showToast(result.summary.empty()
+                                          ? appRaw + text(" CLI unavailable or not running",
+                                                          " CLI bulunamadı veya arka planda çalışmıyor")
+                                          : result.summary,
+                                      true);
+                        }
+                    });
             });
         } catch (const std::exception& error) {
             logger_.error(fmt::format("Suite command could not be awaited: {}", error.what()), "suite-bus");

@@ -73,14 +73,17 @@ bool LaunchController::refreshAfterWebSearchChange() {
     return saved;
 }
 
-void LaunchController::addSnippet(const QString& triggerText, const QString& titleText, const QString& templateText) {
-    const std::string trigger = zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(triggerText));
+void LaunchController::addSnippet(const QString& triggerText, const QString& titleText,
+                                  const QString& templateText) {
+    const std::string trigger =
+        zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(triggerText));
     const std::string title = zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(titleText));
     const std::string body = LaunchVariants::stdText(templateText);
     if (trigger.empty() || body.empty()) {
         return;
     }
-    if (std::any_of(snippets_.begin(), snippets_.end(), [&](const auto& s) { return s.trigger == trigger; })) {
+    if (std::any_of(snippets_.begin(), snippets_.end(),
+                    [&](const auto& s) { return s.trigger == trigger; })) {
         showToast(config_.language == zelk::ZelkLanguage::tr
                       ? "'" + trigger + "' tetikleyicili bir kısaltma zaten var"
                       : text("A snippet with trigger '", "") + trigger + "' already exists",
@@ -190,7 +193,8 @@ void LaunchController::deleteSnippet(const QString& id) {
 
 void LaunchController::copyExpandedSnippet(const TextExpansionSnippet& snippet) {
     const std::string expanded = TextExpanderEngine::expandPlaceholders(
-        snippet.templateText, PlaceholderContext{std::chrono::system_clock::now(), clipboardText(), {}, {}, {}});
+        snippet.templateText,
+        PlaceholderContext{std::chrono::system_clock::now(), clipboardText(), {}, {}, {}});
     if (!putOnClipboard(expanded)) {
         return;
     }
@@ -230,18 +234,21 @@ void LaunchController::recordSnippetExpanded(const TextExpansionSnippet& snippet
     refreshAfterSnippetChange();
 }
 
-void LaunchController::addWebSearch(const QString& keywordText, const QString& titleText, const QString& templateText) {
-    const std::string keyword =
-        zelk::unicode::lowercased(zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(keywordText)));
+void LaunchController::addWebSearch(const QString& keywordText, const QString& titleText,
+                                    const QString& templateText) {
+    const std::string keyword = zelk::unicode::lowercased(
+        zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(keywordText)));
     const std::string title = zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(titleText));
-    const std::string urlTemplate = zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(templateText));
+    const std::string urlTemplate =
+        zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(templateText));
     if (keyword.empty() || urlTemplate.empty()) {
         return;
     }
     if (std::any_of(webSearches_.begin(), webSearches_.end(),
                     [&](const auto& s) { return zelk::unicode::lowercased(s.keyword) == keyword; })) {
-        showToast(config_.language == zelk::ZelkLanguage::tr ? "'" + keyword + "' kısayolu zaten kayıtlı"
-                                                             : text("Keyword '", "") + keyword + "' already exists",
+        showToast(config_.language == zelk::ZelkLanguage::tr
+                      ? "'" + keyword + "' kısayolu zaten kayıtlı"
+                      : text("Keyword '", "") + keyword + "' already exists",
                   true);
         return;
     }
@@ -255,8 +262,9 @@ void LaunchController::addWebSearch(const QString& keywordText, const QString& t
                                      urlTemplate});
     setWebSearches(std::move(list));
     if (refreshAfterWebSearchChange()) {
-        showToast(config_.language == zelk::ZelkLanguage::tr ? "'" + keyword + "' web kısayolu eklendi"
-                                                             : text("Added web shortcut '", "") + keyword + "'",
+        showToast(config_.language == zelk::ZelkLanguage::tr
+                      ? "'" + keyword + "' web kısayolu eklendi"
+                      : text("Added web shortcut '", "") + keyword + "'",
                   false);
     }
 }
@@ -265,7 +273,8 @@ void LaunchController::deleteWebSearch(const WebSearchShortcut& shortcut) {
     if (findWebSearch(shortcut.id) == nullptr) {
         showToast(config_.language == zelk::ZelkLanguage::tr
                       ? "'" + shortcut.keyword + "' web kısayolu bulunamadı; zaten kaldırılmış olabilir"
-                      : text("No web shortcut '", "") + shortcut.keyword + "' to remove; it may be gone already",
+                      : text("No web shortcut '", "") + shortcut.keyword +
+                            "' to remove; it may be gone already",
                   true);
         return;
     }
@@ -333,9 +342,11 @@ void LaunchController::toggleLaunchAtLogin(bool enabled) {
 void LaunchController::revealStorageFolder() {
     std::error_code ignored;
     std::filesystem::create_directories(store_.directoryURL(), ignored);
-    const auto opened = env_.systemTools->open(store_.directoryURL().string(), SystemCommandService::toolTimeLimit);
+    const auto opened =
+        env_.systemTools->open(store_.directoryURL().string(), SystemCommandService::toolTimeLimit);
     if (!opened) {
-        logger_.warn(fmt::format("Could not open the storage folder: {}", opened.error().description()), "lifecycle");
+        logger_.warn(fmt::format("Could not open the storage folder: {}", opened.error().description()),
+                     "lifecycle");
         showToast(text("Could not open the storage folder", "Depolama klasörü açılamadı"), true);
     }
 }

@@ -61,10 +61,9 @@ void LaunchController::setPaletteVisible(bool visible) {
 
 void LaunchController::recomputePaletteResults(bool resetSelection) {
     ++paletteSearchCount_;
-    PaletteSearchOutput output =
-        PaletteSearchCoordinator::search(paletteQuery_, paletteFilter_, applications_, snippets_, webSearches_,
-                                         frecency_, config_, *calculator_, suiteCatalog_,
-                                         std::chrono::system_clock::now(), paletteRowLimit);
+    PaletteSearchOutput output = PaletteSearchCoordinator::search(
+        paletteQuery_, paletteFilter_, applications_, snippets_, webSearches_, frecency_, config_,
+        *calculator_, suiteCatalog_, std::chrono::system_clock::now(), paletteRowLimit);
     const bool bar = shouldShowCategoryFilterBar();
     if (output.calculation != paletteCalculation_) {
         paletteCalculation_ = std::move(output.calculation);
@@ -134,7 +133,8 @@ void LaunchController::paletteDidDismiss() {
 void LaunchController::installPaletteKeyMonitor() {
     removePaletteKeyMonitor();
     keyMonitor_ = std::make_unique<PaletteKeyMonitor>(
-        [weak = std::weak_ptr<Alive>(alive_), this](const std::optional<std::string>& characters, bool onlyCommand) {
+        [weak = std::weak_ptr<Alive>(alive_), this](const std::optional<std::string>& characters,
+                                                    bool onlyCommand) {
             if (!weak.lock()) {
                 return false;
             }
@@ -162,7 +162,8 @@ bool LaunchController::handlePaletteKeyDown(const std::optional<std::string>& ch
     if (charactersIgnoringModifiers) {
         characters = *charactersIgnoringModifiers;
     }
-    const auto action = PaletteInteractionLogic::resolveCommandShortcut(characters, hasOnlyCommand, hasSelection);
+    const auto action =
+        PaletteInteractionLogic::resolveCommandShortcut(characters, hasOnlyCommand, hasSelection);
     if (!action) {
         return false;
     }
@@ -210,9 +211,9 @@ void LaunchController::copyActivePaletteResult(bool dismissPalette) {
     if (selectedResultIndex_ >= 0 && selectedResultIndex_ < static_cast<int>(paletteResults_.size())) {
         selected = paletteResults_[static_cast<std::size_t>(selectedResultIndex_)];
     }
-    const auto payload = PaletteInteractionLogic::resolveCopyPayload(
-        paletteCalculation_, selected, snippets_, std::chrono::system_clock::now(), clipboardText(),
-        placeholderExpander_);
+    const auto payload = PaletteInteractionLogic::resolveCopyPayload(paletteCalculation_, selected, snippets_,
+                                                                     std::chrono::system_clock::now(),
+                                                                     clipboardText(), placeholderExpander_);
     if (!payload) {
         return;
     }

@@ -57,7 +57,8 @@ void LaunchController::setLiveCurrencyRefreshEnabled(bool on) {
 
 namespace {
 
-QVariantList applicationList(const std::vector<IndexedApplication>& apps, const LaunchController& controller) {
+QVariantList applicationList(const std::vector<IndexedApplication>& apps,
+                             const LaunchController& controller) {
     QVariantList list;
     for (const auto& app : apps) {
         QVariantMap map = LaunchVariants::fromJson(app.toJson()).toMap();
@@ -151,7 +152,8 @@ QDateTime LaunchController::currencyLastUpdatedVariant() const {
     if (!currencyLastUpdated_) {
         return {};
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(currencyLastUpdated_->time_since_epoch());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(currencyLastUpdated_->time_since_epoch());
     return QDateTime::fromMSecsSinceEpoch(ms.count(), Qt::UTC);
 }
 
@@ -160,7 +162,8 @@ QString LaunchController::pendingConfirmationText() const {
 }
 
 void LaunchController::setPendingConfirmationText(const QString& raw) {
-    setPendingConfirmationCommand(raw.isEmpty() ? std::nullopt : SystemCommandKind::fromRawValue(stdText(raw)));
+    setPendingConfirmationCommand(raw.isEmpty() ? std::nullopt
+                                                : SystemCommandKind::fromRawValue(stdText(raw)));
 }
 
 QString LaunchController::toastMessageText() const {

@@ -45,12 +45,9 @@ QVariant fromJson(const zelk::json::Value& value) {
 
 QVariantMap calculation(const CalculationResult& result) {
     return {
-        {"expression", qtText(result.expression)},
-        {"formattedAnswer", qtText(result.formattedAnswer)},
-        {"rawCopyValue", qtText(result.rawCopyValue)},
-        {"kind", qtText(result.kind.rawValue())},
-        {"symbolName", qtText(result.kind.symbolName())},
-        {"detail", qtText(result.detail)},
+        {"expression", qtText(result.expression)},        {"formattedAnswer", qtText(result.formattedAnswer)},
+        {"rawCopyValue", qtText(result.rawCopyValue)},    {"kind", qtText(result.kind.rawValue())},
+        {"symbolName", qtText(result.kind.symbolName())}, {"detail", qtText(result.detail)},
     };
 }
 

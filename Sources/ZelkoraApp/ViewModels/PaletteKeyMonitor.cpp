@@ -53,7 +53,8 @@ bool PaletteKeyMonitor::hasOnlyCommand(const QKeyEvent& event) {
     if ((event.modifiers() & relevant) != Qt::ControlModifier) {
         return false;
     }
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && (event.nativeModifiers() & x11LockMask) != 0) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        (event.nativeModifiers() & x11LockMask) != 0) {
         return false;
     }
     return true;

@@ -37,7 +37,8 @@ class ActionTests : public ::testing::Test {
 
     const TextExpansionSnippet& snippetWithTrigger(const std::string& trigger) {
         const auto& list = c->snippets();
-        const auto it = std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.trigger == trigger; });
+        const auto it =
+            std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.trigger == trigger; });
         EXPECT_NE(it, list.end()) << trigger;
         return *it;
     }
@@ -96,19 +97,22 @@ INSTANTIATE_TEST_SUITE_P(Templates, WebShortcutTests,
                                            WebCase{"HttpUpperCase", "HTTP://example.com/?q={query}", true},
                                            WebCase{"File", "file:///etc/passwd?{query}", false},
                                            WebCase{"Script", "javascript:alert('{query}')", false},
-                                           WebCase{"CustomScheme", "x-apple.systempreferences:{query}", false},
+                                           WebCase{"CustomScheme", "x-apple.systempreferences:{query}",
+                                                   false},
                                            WebCase{"NoHost", "https:///{query}", false},
                                            WebCase{"NotAURL", "not a url {query}", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionTests, WebRowOpensOnlyWebAddressesAndNamesTheQuery) {
     const WebSearchShortcut shortcut = c->webSearches().front();
-    c->executeResult(row("Google", LaunchResultAction::openWebSearch(shortcut.id, "cats", "https://example.com/?q=cats")));
+    c->executeResult(
+        row("Google", LaunchResultAction::openWebSearch(shortcut.id, "cats", "https://example.com/?q=cats")));
     EXPECT_EQ(opened(*h.tools), std::vector<std::string>{"https://example.com/?q=cats"});
     EXPECT_EQ(c->toastMessage(), "Opened Web: cats");
     EXPECT_EQ(c->frecency().at(shortcut.frecencyKey()).count, 1);
 
-    c->executeResult(row("Evil", LaunchResultAction::openWebSearch(shortcut.id, "", "file:///etc/shadow"), "E"));
+    c->executeResult(
+        row("Evil", LaunchResultAction::openWebSearch(shortcut.id, "", "file:///etc/shadow"), "E"));
     EXPECT_EQ(opened(*h.tools).size(), 1u);
     EXPECT_EQ(c->toastMessage(), "Invalid URL template");
 }

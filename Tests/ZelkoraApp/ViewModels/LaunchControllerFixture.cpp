@@ -75,8 +75,8 @@ NotificationCounter::NotificationCounter(LaunchController& controller) {
     // A signal added to the controller but not here would go uncounted.
     EXPECT_EQ(declared, static_cast<int>(all.size()));
     for (const auto& [name, signal] : all) {
-        connections_.push_back(
-            QObject::connect(&controller, signal, &controller, [counts = counts_, name = name] { ++(*counts)[name]; }));
+        connections_.push_back(QObject::connect(&controller, signal, &controller,
+                                                [counts = counts_, name = name] { ++(*counts)[name]; }));
     }
 }
 
@@ -106,7 +106,8 @@ ControllerHarness::ControllerHarness() {
     appsFolder = home.path() / "apps";
     std::filesystem::create_directories(appsFolder);
     QtMainExecutor::install();
-    zelk::platform::DistributedNotificationCenter::setShared(std::make_shared<zelk::platform::LoopbackNotificationCenter>());
+    zelk::platform::DistributedNotificationCenter::setShared(
+        std::make_shared<zelk::platform::LoopbackNotificationCenter>());
 
     environment.hotkeyBackend = hotkeys;
     environment.expanderServices.keyboard = keyboard;
@@ -168,14 +169,16 @@ LaunchController& ControllerHarness::start() {
     EXPECT_TRUE(waitUntil([&] { return !controller->isScanningApps(); }));
     // The silent start-up refresh of the exchange rates, when it is on.
     if (controller->config().liveCurrencyRefreshEnabled) {
-        EXPECT_TRUE(waitUntil([&] { return rateRequests.load() > 0 && !controller->isRefreshingCurrency(); }));
+        EXPECT_TRUE(
+            waitUntil([&] { return rateRequests.load() > 0 && !controller->isRefreshingCurrency(); }));
     }
     return *controller;
 }
 
 std::filesystem::path ControllerHarness::addDesktopApp(const std::string& id, const std::string& name) {
     return zelk::testing::writeTextFile(appsFolder / (id + ".desktop"),
-                                        "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=/bin/true\n");
+                                        "[Desktop Entry]\nType=Application\nName=" + name +
+                                            "\nExec=/bin/true\n");
 }
 
 } // namespace zelkora::testing

@@ -73,10 +73,12 @@ class ControllerHarness {
     zelk::testing::TempHome home;
     std::filesystem::path dataFolder;
     std::filesystem::path appsFolder;
-    std::shared_ptr<zelk::platform::HotkeyBackendFake> hotkeys = std::make_shared<zelk::platform::HotkeyBackendFake>();
+    std::shared_ptr<zelk::platform::HotkeyBackendFake> hotkeys =
+        std::make_shared<zelk::platform::HotkeyBackendFake>();
     std::shared_ptr<zelk::platform::KeyboardEventSourceFake> keyboard =
         std::make_shared<zelk::platform::KeyboardEventSourceFake>();
-    std::shared_ptr<zelk::platform::PasteboardFake> pasteboard = std::make_shared<zelk::platform::PasteboardFake>();
+    std::shared_ptr<zelk::platform::PasteboardFake> pasteboard =
+        std::make_shared<zelk::platform::PasteboardFake>();
     std::shared_ptr<zelk::platform::RecordingSystemTools> tools =
         std::make_shared<zelk::platform::RecordingSystemTools>();
     std::shared_ptr<RecordingPanel> panel = std::make_shared<RecordingPanel>();

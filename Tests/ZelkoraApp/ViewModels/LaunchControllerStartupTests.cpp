@@ -29,7 +29,8 @@ TEST(LaunchControllerStartupTests, FreshInstallStartsWithDefaultsAndScansTheAppF
     h.rateAnswers = {false};
     auto& c = h.start();
 
-    EXPECT_TRUE(std::filesystem::exists(h.store().stateFileURL())) << "the defaults are written on first start";
+    EXPECT_TRUE(std::filesystem::exists(h.store().stateFileURL()))
+        << "the defaults are written on first start";
     EXPECT_EQ(c.snippets(), h.store().load().snippets);
     std::vector<std::string> triggers;
     std::vector<std::string> builtIn;
@@ -187,7 +188,7 @@ TEST(LaunchControllerStartupTests, TeardownLeavesNothingThatCallsBack) {
     auto& c = h.start();
     const auto paletteTag = HotkeyTag{zelk::ZelkGlobalHotkeyManager::signature, *c.paletteHotkeyID()};
     c.showToast("pending", false);
-    c.refreshCurrencyRates(false); // a download in flight
+    c.refreshCurrencyRates(false);                                        // a download in flight
     c.launchApp(IndexedApplication("True", "", "/bin/true", "1", false)); // a delayed refresh pending
     zelk::platform::NotificationCenter::shared().post("com.halvero.reopenStudioWindow");
     h.stop();
@@ -261,13 +262,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CurrencyRefreshTests,
     ::testing::Values(
         CurrencyCase{"Updated", {false, true}, zelk::ZelkLanguage::en, true, "Live currency rates updated"},
-        CurrencyCase{"Offline", {false, false}, zelk::ZelkLanguage::en, false,
+        CurrencyCase{"Offline",
+                     {false, false},
+                     zelk::ZelkLanguage::en,
+                     false,
                      "Offline — using built-in fallback FX rates"},
-        CurrencyCase{"KeepsLive", {true, false}, zelk::ZelkLanguage::en, true,
+        CurrencyCase{"KeepsLive",
+                     {true, false},
+                     zelk::ZelkLanguage::en,
+                     true,
                      "Refresh failed — keeping the last live FX rates"},
-        CurrencyCase{"KeepsLiveTurkish", {true, false}, zelk::ZelkLanguage::tr, true,
+        CurrencyCase{"KeepsLiveTurkish",
+                     {true, false},
+                     zelk::ZelkLanguage::tr,
+                     true,
                      "Yenileme başarısız — son canlı döviz kurları kullanılmaya devam ediyor"},
-        CurrencyCase{"OfflineTurkish", {false, false}, zelk::ZelkLanguage::tr, false,
+        CurrencyCase{"OfflineTurkish",
+                     {false, false},
+                     zelk::ZelkLanguage::tr,
+                     false,
                      "Çevrimdışı — dahili yedek döviz kurları kullanılıyor"}),
     [](const auto& info) { return std::string(info.param.name); });
 
