@@ -240,6 +240,17 @@ TEST_F(ActionTests, CountedSnippetUseIsSavedWithoutAToast) {
     EXPECT_EQ(saved.frecency.at(snippet.frecencyKey()).count, 1);
 }
 
+TEST_F(ActionTests, ExpansionInAnotherProgramCountsTheSnippetUse) {
+    ASSERT_TRUE(c->isGlobalExpanderActive());
+    const TextExpansionSnippet date = snippetWithTrigger(";date");
+    NotificationCounter counter(*c);
+    h.keyboard->type("x ;date");
+    ASSERT_TRUE(waitUntil([&] { return snippetWithTrigger(";date").usageCount == date.usageCount + 1; }));
+    EXPECT_EQ(c->frecency().at(date.frecencyKey()).count, 1);
+    EXPECT_EQ(h.store().load().frecency.count(date.frecencyKey()), 1u) << "saved";
+    EXPECT_EQ(counter.count("toastMessageChanged"), 0) << "no toast for an expansion elsewhere";
+}
+
 TEST_F(ActionTests, LaunchAtLoginShowsTheRealStateAfterAFailure) {
     h.loginItemFails = true;
     NotificationCounter counter(*c);
