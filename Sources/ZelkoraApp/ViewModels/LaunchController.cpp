@@ -1,0 +1,514 @@
+#include "ZelkoraApp/ViewModels/LaunchController.hpp"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "ZelkPlatform/Base/MainExecutor.hpp"
+#include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
+#include "Zelkbase/Localization/ZelkText.hpp"
+#include "Zelkbase/Permissions/ZelkPermissionCenter.hpp"
+#include "Zelkbase/Versions/ZelkAppVersion.hpp"
+#include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
+#include "ZelkoraApp/ViewModels/PaletteKeyMonitor.hpp"
+#include "ZelkoraCore/Apps/AppIndexerService.hpp"
+#include "ZelkoraCore/Apps/LaunchAppIconCache.hpp"
+#include "ZelkoraCore/Suite/SuiteCommandCatalog.hpp"
+#include "ZelkoraCore/SystemCommands/SystemCommandService.hpp"
+
+namespace zelkora {
+namespace {
+
+constexpr const char* reopenStudioWindowNotification = "com.halvero.reopenStudioWindow";
+constexpr double siblingStatusMaxAgeSeconds = 18;
+constexpr double liveTileMaxAgeSeconds = 30;
+constexpr double currencyRefreshTimeoutSeconds = 5;
+
+zelk::ZelkSuiteTelemetryBus& telemetryBusOf(const LaunchControllerEnvironment& env) {
+    return env.telemetryBus ? *env.telemetryBus : zelk::ZelkSuiteTelemetryBus::shared();
+}
+
+// Fills the unset edges with the real desktop, so the rest of the controller never asks.
+LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
+    if (!env.accessibilityGranted) {
+        env.accessibilityGranted = [] { return zelk::ZelkPermissionCenter::isAccessibilityGranted(false); };
+    }
+    if (!env.launchAtLoginEnabled) {
+        env.launchAtLoginEnabled = [] { return zelk::ZelkLaunchAtLogin::isEnabled(); };
+    }
+    if (!env.setLaunchAtLogin) {
+        env.setLaunchAtLogin = [](bool on) { return zelk::ZelkLaunchAtLogin::setEnabled(on); };
+    }
+    if (!env.runningBundleIDs) {
+        env.runningBundleIDs = [](const std::vector<IndexedApplication>& apps) {
+            return AppIndexerService::runningBundleIDs(apps);
+        };
+    }
+    if (!env.launchApplication) {
+        env.launchApplication = [](const std::string& path) {
+            return AppIndexerService::launchApplication(path);
+        };
+    }
+    if (!env.fetchLiveRates) {
+        env.fetchLiveRates = [](CurrencyRateStore& store) {
+            return store.refreshLiveRatesNow(CurrencyRateStore::resolvedBaseURL(),
+                                             currencyRefreshTimeoutSeconds);
+        };
+    }
+    if (!env.systemTools) {
+        // The desktop tools live as long as the process.
+        env.systemTools = std::shared_ptr<zelk::platform::SystemTools>(&SystemCommandService::desktopTools(),
+                                                                       [](zelk::platform::SystemTools*) {});
+    }
+    if (!env.pasteboard) {
+        if (auto system = zelk::platform::makeSystemPasteboard()) {
+            env.pasteboard = std::shared_ptr<zelk::platform::Pasteboard>(std::move(*system));
+        }
+    }
+    if (!env.bringStudioWindowToFront) {
+        env.bringStudioWindowToFront = [] {};
+    }
+    return env;
+}
+
+} // namespace
+
+LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironment environment,
+                                   QObject* parent)
+    : QObject(parent), store_(std::move(store)), env_(completed(std::move(environment))),
+      ownLogger_(env_.logDirectory
+                     ? std::make_unique<zelk::ZelkAppLogger>(
+                           "Zelkora", env_.logDirectory, zelk::ZelkAppLogger::sharedMaxFileBytes,
+                           zelk::ZelkAppLogger::sharedMaxRotatedFiles, zelk::ZelkAppLogger::VersionProvider{})
+                     : nullptr),
+      logger_(ownLogger_ ? *ownLogger_ : zelk::ZelkAppLogger::shared("Zelkora")) {
+    launchAtLogin_ = env_.launchAtLoginEnabled();
+    hotkeyManager_ = env_.hotkeyBackend ? std::make_unique<zelk::ZelkGlobalHotkeyManager>(env_.hotkeyBackend)
+                                        : std::make_unique<zelk::ZelkGlobalHotkeyManager>();
+    currencyStore_ = std::make_shared<CurrencyRateStore>(CurrencyRateStore::fallbackRatesPerUSD());
+    calculator_ = std::make_unique<NaturalCalculatorEngine>(currencyStore_);
+    expander_ = std::make_unique<TextExpanderEngine>(env_.expanderServices);
+
+    const LaunchStore::Loaded loaded = store_.loadReporting();
+    if (loaded.unusableFile) {
+        logger_.warn(
+            fmt::format("State file unusable, starting from the defaults: {}", loaded.unusableFile->what()),
+            "lifecycle");
+    }
+    config_ = loaded.state.config;
+    snippets_ = loaded.state.snippets;
+    webSearches_ = loaded.state.webSearches;
+    frecency_ = loaded.state.frecency;
+
+    expander_->setSnippets(snippets_);
+    expander_->setOnSnippetExpanded(
+        [weak = std::weak_ptr<Alive>(alive_), this](const TextExpansionSnippet& s) {
+            if (weak.lock()) {
+                recordSnippetExpanded(s);
+            }
+        });
+
+    toastTimer_.setSingleShot(true);
+    connect(&toastTimer_, &QTimer::timeout, this, [this] {
+        if (toastMessage_) {
+            toastMessage_.reset();
+            Q_EMIT toastMessageChanged();
+        }
+    });
+    connect(&statusPollTimer_, &QTimer::timeout, this, &LaunchController::statusPollTick);
+    iconPrewarmTimer_.setInterval(0);
+    connect(&iconPrewarmTimer_, &QTimer::timeout, this, [this] {
+        if (pendingIconPaths_.empty()) {
+            iconPrewarmTimer_.stop();
+            return;
+        }
+        const std::string path = pendingIconPaths_.front();
+        pendingIconPaths_.erase(pendingIconPaths_.begin());
+        (void)LaunchAppIconCache::shared().icon(path);
+    });
+
+    configureGlobalHotkeys();
+    refreshPermissionsAndExpander();
+    refreshRunningApps();
+    rescanApplications();
+    refreshSuiteTelemetry();
+    telemetryObserver_ =
+        telemetryBusOf(env_).observeTelemetryUpdates([weak = std::weak_ptr<Alive>(alive_), this] {
+            // Delivered through the main executor.
+            if (weak.lock()) {
+                refreshSuiteTelemetry();
+            }
+        });
+    startStatusPolling();
+    logger_.info("Zelkora initialized (Suite Command Bus & Telemetry connected)", "lifecycle");
+    if (config_.liveCurrencyRefreshEnabled) {
+        postToMain([](LaunchController& self) { self.refreshCurrencyRates(true); });
+    }
+}
+
+LaunchController::~LaunchController() {
+    // Posted work and callbacks check this first, so nothing reaches the half-destroyed object.
+    alive_.reset();
+    toastTimer_.stop();
+    statusPollTimer_.stop();
+    iconPrewarmTimer_.stop();
+    keyMonitor_.reset();
+    if (hotkeyManager_) {
+        hotkeyManager_->unregisterAll();
+    }
+    if (expander_) {
+        expander_->setOnSnippetExpanded({});
+        expander_->stopMonitoring();
+    }
+    if (telemetryObserver_) {
+        zelk::platform::DistributedNotificationCenter::shared()->removeObserver(*telemetryObserver_);
+    }
+    reopenWindowObserver_ = {};
+    tasks_.stop();
+}
+
+void LaunchController::postToMain(std::function<void(LaunchController&)> work) {
+    zelk::platform::mainExecutor().post([weak = std::weak_ptr<Alive>(alive_), this, work = std::move(work)] {
+        if (weak.lock()) {
+            work(*this);
+        }
+    });
+}
+
+std::string LaunchController::text(std::string_view en, std::string_view tr) const {
+    return zelk::zelkText(en, tr, config_.language);
+}
+
+// --- simple state ---
+
+void LaunchController::setSelectedTab(LaunchStudioTab tab) {
+    if (tab != selectedTab_) {
+        selectedTab_ = tab;
+        Q_EMIT selectedTabChanged();
+    }
+}
+
+void LaunchController::setConfig(const LaunchConfig& config) {
+    if (config == config_) {
+        return;
+    }
+    config_ = config;
+    Q_EMIT configChanged();
+    configDidChange();
+}
+
+void LaunchController::configDidChange() {
+    zelk::ZelkLanguage::setCurrent(config_.language);
+    persistState();
+    configureGlobalHotkeys();
+    refreshPermissionsAndExpander();
+    recomputePaletteResults(false);
+}
+
+std::vector<IndexedApplication> LaunchController::quorraApps() const {
+    std::vector<IndexedApplication> apps;
+    for (const auto& app : applications_) {
+        if (app.isQuorraApp) {
+            apps.push_back(app);
+        }
+    }
+    return apps;
+}
+
+std::vector<IndexedApplication> LaunchController::standardMacApps() const {
+    std::vector<IndexedApplication> apps;
+    for (const auto& app : applications_) {
+        if (!app.isQuorraApp) {
+            apps.push_back(app);
+        }
+    }
+    return apps;
+}
+
+bool LaunchController::isApplicationRunning(const IndexedApplication& app) const {
+    if (app.bundleID.empty()) {
+        return false;
+    }
+    return runningBundleIDs_.contains(
+        LaunchVariants::stdText(LaunchVariants::qtText(app.bundleID).toLower()));
+}
+
+void LaunchController::setPendingConfirmationCommand(std::optional<SystemCommandKind> kind) {
+    if (kind != pendingConfirmation_) {
+        pendingConfirmation_ = kind;
+        Q_EMIT pendingConfirmationCommandChanged();
+    }
+}
+
+void LaunchController::setVersionLogsSheetPresented(bool presented) {
+    if (presented != isVersionLogsSheetPresented_) {
+        isVersionLogsSheetPresented_ = presented;
+        Q_EMIT isVersionLogsSheetPresentedChanged();
+    }
+}
+
+std::string LaunchController::appVersionLabel() const {
+    const zelk::ZelkAppVersion version =
+        zelk::ZelkAppVersion::current(zelk::ZelkBundle::main(), "1.2.0", "100");
+    return "v" + version.shortVersion;
+}
+
+void LaunchController::setHotkeyProblem(std::string problem) {
+    if (problem != hotkeyProblem_) {
+        hotkeyProblem_ = std::move(problem);
+        Q_EMIT hotkeyProblemChanged();
+    }
+}
+
+// --- hot keys, permission, expander ---
+
+void LaunchController::configureGlobalHotkeys() {
+    hotkeyManager_->unregisterAll();
+    paletteHotkeyID_.reset();
+    suiteHubHotkeyID_.reset();
+    if (!config_.paletteHotkeyEnabled) {
+        setHotkeyProblem({});
+        return;
+    }
+    std::vector<std::string> problems;
+    const auto registerOne = [&](std::uint32_t modifiers, void (LaunchController::*action)()) {
+        const auto id = hotkeyManager_->registerHotkey(zelk::ZelkHotkeyDescriptor{spaceKeyCode, modifiers},
+                                                       [weak = std::weak_ptr<Alive>(alive_), this, action] {
+                                                           if (weak.lock()) {
+                                                               (this->*action)();
+                                                           }
+                                                       });
+        if (!id) {
+            const zelk::platform::HotkeyChord chord{spaceKeyCode, modifiers};
+            const auto& refusal = hotkeyManager_->lastRefusal();
+            const std::string reason = refusal ? refusal->reason : std::string("refused");
+            logger_.warn(
+                fmt::format("Global hot key {} could not be registered: {}", chord.description(), reason),
+                "lifecycle");
+            problems.push_back(chord.description());
+        }
+        return id;
+    };
+    paletteHotkeyID_ = registerOne(paletteHotkeyModifiers, &LaunchController::toggleCommandPalette);
+    suiteHubHotkeyID_ = registerOne(suiteHubHotkeyModifiers, &LaunchController::openSuiteHubFromHotkey);
+    std::string problem;
+    if (!problems.empty()) {
+        std::string chords;
+        for (const auto& chord : problems) {
+            chords += chords.empty() ? chord : ", " + chord;
+        }
+        problem = text("Global hot key unavailable (another program may hold it): ",
+                       "Genel kısayol kullanılamıyor (başka bir program tutuyor olabilir): ") +
+                  chords;
+    }
+    setHotkeyProblem(std::move(problem));
+}
+
+void LaunchController::refreshPermissionsAndExpander() {
+    const bool granted = env_.accessibilityGranted();
+    if (granted != isAccessibilityGranted_) {
+        isAccessibilityGranted_ = granted;
+        Q_EMIT isAccessibilityGrantedChanged();
+    }
+    bool active = false;
+    if (config_.expanderEnabled && isAccessibilityGranted_) {
+        active = expander_->startMonitoring();
+    } else {
+        expander_->stopMonitoring();
+    }
+    if (active != isGlobalExpanderActive_) {
+        isGlobalExpanderActive_ = active;
+        Q_EMIT isGlobalExpanderActiveChanged();
+    }
+}
+
+// --- windows ---
+
+void LaunchController::setPalettePanel(std::shared_ptr<PalettePanel> panel) {
+    palettePanel_ = std::move(panel);
+}
+
+void LaunchController::bindStudioWindowOpener(std::function<void()> opener) {
+    onRequestOpenStudioWindow_ = std::move(opener);
+    if (hasReopenObserver_) {
+        return;
+    }
+    hasReopenObserver_ = true;
+    auto& center = zelk::platform::NotificationCenter::shared();
+    const auto token =
+        center.addObserver(reopenStudioWindowNotification,
+                           [weak = std::weak_ptr<Alive>(alive_), this](const zelk::platform::Notification&) {
+                               // The poster's thread is any thread: the main loop does the work.
+                               zelk::platform::mainExecutor().post([weak, this] {
+                                   if (weak.lock() && onRequestOpenStudioWindow_) {
+                                       onRequestOpenStudioWindow_();
+                                   }
+                               });
+                           });
+    reopenWindowObserver_ = zelk::platform::ObserverRegistration(center, token);
+}
+
+// --- background refresh ---
+
+void LaunchController::refreshRunningApps() {
+    std::set<std::string> running = env_.runningBundleIDs(applications_);
+    if (running != runningBundleIDs_) {
+        runningBundleIDs_ = std::move(running);
+        Q_EMIT runningBundleIDsChanged();
+    }
+}
+
+void LaunchController::startStatusPolling() {
+    statusPollTimer_.stop();
+    statusPollTimer_.setInterval(env_.timings.statusPoll);
+    statusPollTimer_.start();
+}
+
+void LaunchController::statusPollTick() {
+    refreshRunningApps();
+    if (env_.accessibilityGranted() != isAccessibilityGranted_) {
+        refreshPermissionsAndExpander();
+    }
+}
+
+void LaunchController::rescanApplications() {
+    if (isScanningApps_) {
+        return;
+    }
+    isScanningApps_ = true;
+    Q_EMIT isScanningAppsChanged();
+    const auto bundles = env_.applicationDirectories.value_or(AppIndexerService::defaultSearchDirectories());
+    const auto entries =
+        env_.desktopEntryDirectories.value_or(AppIndexerService::defaultDesktopEntryDirectories());
+    try {
+        (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_), bundles, entries] {
+            auto scanned = AppIndexerService::scanApplications(bundles, entries);
+            zelk::platform::mainExecutor().post([weak, this, scanned = std::move(scanned)]() mutable {
+                if (weak.lock()) {
+                    applyScan(std::move(scanned));
+                }
+            });
+        });
+    } catch (const std::exception& error) {
+        logger_.error(fmt::format("Application scan could not start: {}", error.what()), "lifecycle");
+        isScanningApps_ = false;
+        Q_EMIT isScanningAppsChanged();
+    }
+}
+
+void LaunchController::applyScan(std::vector<IndexedApplication> scanned) {
+    const bool changed = scanned != applications_;
+    applications_ = std::move(scanned);
+    if (changed) {
+        Q_EMIT applicationsChanged();
+    }
+    isScanningApps_ = false;
+    Q_EMIT isScanningAppsChanged();
+    LaunchAppIconCache::shared().clearNegativeCache();
+    refreshRunningApps();
+    recomputePaletteResults(false);
+    std::vector<std::string> paths;
+    for (const auto& app : applications_) {
+        if (app.isQuorraApp) {
+            paths.push_back(app.path);
+        }
+    }
+    prewarmSuiteIcons(std::move(paths));
+}
+
+void LaunchController::prewarmSuiteIcons(std::vector<std::string> paths) {
+    iconPrewarmTimer_.stop();
+    pendingIconPaths_ = std::move(paths);
+    if (!pendingIconPaths_.empty()) {
+        // One icon per turn of the event loop, so the interface stays responsive.
+        iconPrewarmTimer_.start();
+    }
+}
+
+void LaunchController::refreshCurrencyRates(bool silent) {
+    if (isRefreshingCurrency_) {
+        return;
+    }
+    isRefreshingCurrency_ = true;
+    Q_EMIT isRefreshingCurrencyChanged();
+    try {
+        (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_), silent, fetch = env_.fetchLiveRates,
+                            store = currencyStore_] {
+            const bool succeeded = fetch(*store);
+            zelk::platform::mainExecutor().post([weak, this, succeeded, silent] {
+                if (weak.lock()) {
+                    applyCurrencyRefresh(succeeded, silent);
+                }
+            });
+        });
+    } catch (const std::exception& error) {
+        logger_.error(fmt::format("Exchange-rate refresh could not start: {}", error.what()), "lifecycle");
+        applyCurrencyRefresh(false, silent);
+    }
+}
+
+void LaunchController::applyCurrencyRefresh(bool succeeded, bool silent) {
+    const bool live = currencyStore_->isLive();
+    if (live != isCurrencyLive_) {
+        isCurrencyLive_ = live;
+        Q_EMIT isCurrencyLiveChanged();
+    }
+    const auto updated = currencyStore_->lastUpdatedAt();
+    if (updated != currencyLastUpdated_) {
+        currencyLastUpdated_ = updated;
+        Q_EMIT currencyLastUpdatedChanged();
+    }
+    isRefreshingCurrency_ = false;
+    Q_EMIT isRefreshingCurrencyChanged();
+    recomputePaletteResults(false);
+    if (silent) {
+        return;
+    }
+    if (succeeded) {
+        showToast(text("Live currency rates updated", "Canlı döviz kurları güncellendi"), false);
+    } else if (live) {
+        // Earlier live rates are still in use: "offline, built-in rates" would be untrue.
+        showToast(text("Refresh failed — keeping the last live FX rates",
+                       "Yenileme başarısız — son canlı döviz kurları kullanılmaya devam ediyor"),
+                  true);
+    } else {
+        showToast(text("Offline — using built-in fallback FX rates",
+                       "Çevrimdışı — dahili yedek döviz kurları kullanılıyor"),
+                  true);
+    }
+}
+
+void LaunchController::refreshSuiteTelemetry() {
+    const auto& bus = telemetryBusOf(env_);
+    const zelk::Date now = std::chrono::system_clock::now();
+    std::optional<zelk::ZelkVirtualMemorySummary> summary = bus.readVirtualMemorySummary(now);
+    auto dani = bus.readDaniStatus(now, siblingStatusMaxAgeSeconds);
+    auto moro = bus.readMoroStatus(now, siblingStatusMaxAgeSeconds);
+    auto tiles = bus.readLiveTiles(now, liveTileMaxAgeSeconds);
+    if (summary != liveVMSummary_) {
+        liveVMSummary_ = std::move(summary);
+        Q_EMIT liveVMSummaryChanged();
+    }
+    if (dani != liveDaniStatus_) {
+        liveDaniStatus_ = std::move(dani);
+        Q_EMIT liveDaniStatusChanged();
+    }
+    if (moro != liveMoroStatus_) {
+        liveMoroStatus_ = std::move(moro);
+        Q_EMIT liveMoroStatusChanged();
+    }
+    if (tiles != liveActivityTiles_) {
+        liveActivityTiles_ = std::move(tiles);
+        Q_EMIT liveActivityTilesChanged();
+    }
+}
+
+void LaunchController::refreshRunningAppsSoon() {
+    QTimer::singleShot(env_.timings.runningAppsRefresh, this, [this] { refreshRunningApps(); });
+}
+
+void LaunchController::refreshSuiteTelemetrySoon() {
+    QTimer::singleShot(env_.timings.telemetryRefresh, this, [this] { refreshSuiteTelemetry(); });
+}
+
+} // namespace zelkora

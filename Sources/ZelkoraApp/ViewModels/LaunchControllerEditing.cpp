@@ -1,0 +1,354 @@
+// Editing snippets and web shortcuts, saving the state, and the settings actions.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+#include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "ZelkoraApp/ViewModels/LaunchController.hpp"
+#include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
+#include "ZelkoraCore/SystemCommands/SystemCommandService.hpp"
+
+namespace zelkora {
+
+bool isOpenableWebAddress(std::string_view address);
+
+namespace {
+
+std::optional<zelk::crypto::Uuid> uuidFrom(const QString& text) {
+    return zelk::crypto::Uuid::parse(LaunchVariants::stdText(text));
+}
+
+} // namespace
+
+const TextExpansionSnippet* LaunchController::findSnippet(const zelk::crypto::Uuid& id) const {
+    const auto it = std::find_if(snippets_.begin(), snippets_.end(),
+                                 [&](const TextExpansionSnippet& s) { return s.id == id; });
+    return it != snippets_.end() ? &*it : nullptr;
+}
+
+const WebSearchShortcut* LaunchController::findWebSearch(const zelk::crypto::Uuid& id) const {
+    const auto it = std::find_if(webSearches_.begin(), webSearches_.end(),
+                                 [&](const WebSearchShortcut& s) { return s.id == id; });
+    return it != webSearches_.end() ? &*it : nullptr;
+}
+
+void LaunchController::setSnippets(std::vector<TextExpansionSnippet> snippets) {
+    if (snippets != snippets_) {
+        snippets_ = std::move(snippets);
+        Q_EMIT snippetsChanged();
+    }
+}
+
+void LaunchController::setWebSearches(std::vector<WebSearchShortcut> shortcuts) {
+    if (shortcuts != webSearches_) {
+        webSearches_ = std::move(shortcuts);
+        Q_EMIT webSearchesChanged();
+    }
+}
+
+bool LaunchController::persistState() {
+    const auto saved = store_.save(LaunchPersistedState{config_, snippets_, webSearches_, frecency_});
+    if (saved) {
+        return true;
+    }
+    logger_.error(fmt::format("Saving the launcher state failed: {}", saved.error().what()), "lifecycle");
+    showToast(text("Could not save your changes: ", "Değişiklikler kaydedilemedi: ") +
+                  saved.error().description(config_.language),
+              true);
+    return false;
+}
+
+bool LaunchController::refreshAfterSnippetChange() {
+    expander_->setSnippets(snippets_);
+    const bool saved = persistState();
+    recomputePaletteResults(false);
+    return saved;
+}
+
+bool LaunchController::refreshAfterWebSearchChange() {
+    const bool saved = persistState();
+    recomputePaletteResults(false);
+    return saved;
+}
+
+void LaunchController::addSnippet(const QString& triggerText, const QString& titleText,
+                                  const QString& templateText) {
+    const std::string trigger =
+        zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(triggerText));
+    const std::string title = zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(titleText));
+    const std::string body = LaunchVariants::stdText(templateText);
+    if (trigger.empty() || body.empty()) {
+        return;
+    }
+    if (std::any_of(snippets_.begin(), snippets_.end(),
+                    [&](const auto& s) { return s.trigger == trigger; })) {
+        showToast(config_.language == zelk::ZelkLanguage::tr
+                      ? "'" + trigger + "' tetikleyicili bir kısaltma zaten var"
+                      : text("A snippet with trigger '", "") + trigger + "' already exists",
+                  true);
+        return;
+    }
+    const auto id = zelk::crypto::Uuid::random();
+    if (!id) {
+        showToast(text("Could not create an identifier", "Kimlik oluşturulamadı"), true);
+        return;
+    }
+    TextExpansionSnippet snippet{*id, trigger, title.empty() ? trigger : title, body, 0, true};
+    std::vector<TextExpansionSnippet> list = snippets_;
+    list.insert(list.begin(), std::move(snippet));
+    setSnippets(std::move(list));
+    if (refreshAfterSnippetChange()) {
+        showToast(config_.language == zelk::ZelkLanguage::tr ? trigger + " kısaltması eklendi"
+                                                             : text("Added snippet ", "") + trigger,
+                  false);
+    }
+}
+
+void LaunchController::updateSnippet(const TextExpansionSnippet& snippet) {
+    const auto it = std::find_if(snippets_.begin(), snippets_.end(),
+                                 [&](const TextExpansionSnippet& s) { return s.id == snippet.id; });
+    if (it == snippets_.end()) {
+        return;
+    }
+    // Two snippets with one trigger would make the expander's choice arbitrary.
+    if (std::any_of(snippets_.begin(), snippets_.end(),
+                    [&](const auto& s) { return s.id != snippet.id && s.trigger == snippet.trigger; })) {
+        showToast(config_.language == zelk::ZelkLanguage::tr
+                      ? "'" + snippet.trigger + "' tetikleyicili bir kısaltma zaten var"
+                      : text("A snippet with trigger '", "") + snippet.trigger + "' already exists",
+                  true);
+        return;
+    }
+    std::vector<TextExpansionSnippet> list = snippets_;
+    list[static_cast<std::size_t>(it - snippets_.begin())] = snippet;
+    setSnippets(std::move(list));
+    if (refreshAfterSnippetChange()) {
+        showToast(config_.language == zelk::ZelkLanguage::tr ? snippet.trigger + " güncellendi"
+                                                             : text("Updated snippet ", "") + snippet.trigger,
+                  false);
+    }
+}
+
+void LaunchController::updateSnippet(const QString& id, const QString& trigger, const QString& title,
+                                     const QString& templateText) {
+    const auto uuid = uuidFrom(id);
+    const TextExpansionSnippet* found = uuid ? findSnippet(*uuid) : nullptr;
+    if (found == nullptr) {
+        return;
+    }
+    TextExpansionSnippet snippet = *found;
+    snippet.trigger = zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(trigger));
+    snippet.title = zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(title));
+    snippet.templateText = LaunchVariants::stdText(templateText);
+    updateSnippet(snippet);
+}
+
+void LaunchController::toggleSnippetEnabled(const zelk::crypto::Uuid& id) {
+    const auto it = std::find_if(snippets_.begin(), snippets_.end(),
+                                 [&](const TextExpansionSnippet& s) { return s.id == id; });
+    if (it == snippets_.end()) {
+        return;
+    }
+    std::vector<TextExpansionSnippet> list = snippets_;
+    auto& target = list[static_cast<std::size_t>(it - snippets_.begin())];
+    target.isEnabled = !target.isEnabled;
+    setSnippets(std::move(list));
+    refreshAfterSnippetChange();
+}
+
+void LaunchController::toggleSnippetEnabled(const QString& id) {
+    if (const auto uuid = uuidFrom(id)) {
+        toggleSnippetEnabled(*uuid);
+    }
+}
+
+void LaunchController::deleteSnippet(const TextExpansionSnippet& snippet) {
+    if (findSnippet(snippet.id) == nullptr) {
+        showToast(config_.language == zelk::ZelkLanguage::tr
+                      ? snippet.trigger + " kısaltması bulunamadı; zaten silinmiş olabilir"
+                      : text("No snippet ", "") + snippet.trigger + " to delete; it may be gone already",
+                  true);
+        return;
+    }
+    std::vector<TextExpansionSnippet> list = snippets_;
+    std::erase_if(list, [&](const TextExpansionSnippet& s) { return s.id == snippet.id; });
+    setSnippets(std::move(list));
+    if (refreshAfterSnippetChange()) {
+        showToast(config_.language == zelk::ZelkLanguage::tr ? snippet.trigger + " silindi"
+                                                             : text("Deleted snippet ", "") + snippet.trigger,
+                  false);
+    }
+}
+
+void LaunchController::deleteSnippet(const QString& id) {
+    if (const auto uuid = uuidFrom(id)) {
+        if (const TextExpansionSnippet* found = findSnippet(*uuid)) {
+            const TextExpansionSnippet snippet = *found;
+            deleteSnippet(snippet);
+        }
+    }
+}
+
+void LaunchController::copyExpandedSnippet(const TextExpansionSnippet& snippet) {
+    const std::string expanded = TextExpanderEngine::expandPlaceholders(
+        snippet.templateText,
+        PlaceholderContext{std::chrono::system_clock::now(), clipboardText(), {}, {}, {}});
+    if (!putOnClipboard(expanded)) {
+        return;
+    }
+    recordSnippetExpanded(snippet);
+    showToast(text("Copied expanded snippet", "Genişletilmiş metin kopyalandı"), false);
+}
+
+void LaunchController::copyExpandedSnippet(const QString& id) {
+    if (const auto uuid = uuidFrom(id)) {
+        if (const TextExpansionSnippet* found = findSnippet(*uuid)) {
+            const TextExpansionSnippet snippet = *found;
+            copyExpandedSnippet(snippet);
+        }
+    }
+}
+
+void LaunchController::recordSnippetExpanded(const TextExpansionSnippet& snippet) {
+    const auto it = std::find_if(snippets_.begin(), snippets_.end(),
+                                 [&](const TextExpansionSnippet& s) { return s.id == snippet.id; });
+    if (it != snippets_.end()) {
+        std::vector<TextExpansionSnippet> list = snippets_;
+        auto& target = list[static_cast<std::size_t>(it - snippets_.begin())];
+        if (target.usageCount < std::numeric_limits<std::int64_t>::max()) {
+            ++target.usageCount;
+        }
+        setSnippets(std::move(list));
+    }
+    // The counted use and the recency entry go into one save.
+    const zelk::Date now = std::chrono::system_clock::now();
+    FrecencyMap table = frecency_;
+    auto& record = table.try_emplace(snippet.frecencyKey(), FrecencyRecord{0, now}).first->second;
+    if (record.count < std::numeric_limits<std::int64_t>::max()) {
+        ++record.count;
+    }
+    record.lastUsedAt = now;
+    setFrecency(std::move(table));
+    refreshAfterSnippetChange();
+}
+
+void LaunchController::addWebSearch(const QString& keywordText, const QString& titleText,
+                                    const QString& templateText) {
+    const std::string keyword = zelk::unicode::lowercased(
+        zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(keywordText)));
+    const std::string title = zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(titleText));
+    const std::string urlTemplate =
+        zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(templateText));
+    if (keyword.empty() || urlTemplate.empty()) {
+        return;
+    }
+    if (std::any_of(webSearches_.begin(), webSearches_.end(),
+                    [&](const auto& s) { return zelk::unicode::lowercased(s.keyword) == keyword; })) {
+        showToast(config_.language == zelk::ZelkLanguage::tr
+                      ? "'" + keyword + "' kısayolu zaten kayıtlı"
+                      : text("Keyword '", "") + keyword + "' already exists",
+                  true);
+        return;
+    }
+    const auto id = zelk::crypto::Uuid::random();
+    if (!id) {
+        showToast(text("Could not create an identifier", "Kimlik oluşturulamadı"), true);
+        return;
+    }
+    std::vector<WebSearchShortcut> list = webSearches_;
+    list.push_back(WebSearchShortcut{*id, keyword, title.empty() ? zelk::unicode::uppercased(keyword) : title,
+                                     urlTemplate});
+    setWebSearches(std::move(list));
+    if (refreshAfterWebSearchChange()) {
+        showToast(config_.language == zelk::ZelkLanguage::tr
+                      ? "'" + keyword + "' web kısayolu eklendi"
+                      : text("Added web shortcut '", "") + keyword + "'",
+                  false);
+    }
+}
+
+void LaunchController::deleteWebSearch(const WebSearchShortcut& shortcut) {
+    if (findWebSearch(shortcut.id) == nullptr) {
+        showToast(config_.language == zelk::ZelkLanguage::tr
+                      ? "'" + shortcut.keyword + "' web kısayolu bulunamadı; zaten kaldırılmış olabilir"
+                      : text("No web shortcut '", "") + shortcut.keyword +
+                            "' to remove; it may be gone already",
+                  true);
+        return;
+    }
+    std::vector<WebSearchShortcut> list = webSearches_;
+    std::erase_if(list, [&](const WebSearchShortcut& s) { return s.id == shortcut.id; });
+    setWebSearches(std::move(list));
+    if (refreshAfterWebSearchChange()) {
+        showToast(config_.language == zelk::ZelkLanguage::tr
+                      ? "'" + shortcut.keyword + "' web kısayolu kaldırıldı"
+                      : text("Removed web shortcut '", "") + shortcut.keyword + "'",
+                  false);
+    }
+}
+
+void LaunchController::deleteWebSearch(const QString& id) {
+    if (const auto uuid = uuidFrom(id)) {
+        if (const WebSearchShortcut* found = findWebSearch(*uuid)) {
+            const WebSearchShortcut shortcut = *found;
+            deleteWebSearch(shortcut);
+        }
+    }
+}
+
+void LaunchController::runWebSearch(const WebSearchShortcut& shortcut, const std::string& query) {
+    const bool saved = recordFrecency(shortcut.frecencyKey());
+    const auto address = shortcut.resolvedURL(query);
+    if (!address) {
+        showToast(text("Invalid URL template", "Geçersiz URL şablonu"), true);
+        return;
+    }
+    if (!openWebAddress(*address)) {
+        return;
+    }
+    if (saved) {
+        showToast(config_.language == zelk::ZelkLanguage::tr ? shortcut.title + " üzerinde aranıyor…"
+                                                             : text("Searching ", "") + shortcut.title + "…",
+                  false);
+    }
+}
+
+void LaunchController::runWebSearch(const QString& id, const QString& query) {
+    if (const auto uuid = uuidFrom(id)) {
+        if (const WebSearchShortcut* found = findWebSearch(*uuid)) {
+            const WebSearchShortcut shortcut = *found;
+            runWebSearch(shortcut, LaunchVariants::stdText(query));
+        }
+    }
+}
+
+void LaunchController::toggleLaunchAtLogin(bool enabled) {
+    const auto changed = env_.setLaunchAtLogin(enabled);
+    const bool now = env_.launchAtLoginEnabled();
+    if (now != launchAtLogin_) {
+        launchAtLogin_ = now;
+        Q_EMIT launchAtLoginChanged();
+    }
+    if (!changed) {
+        logger_.warn(changed.error().what(), "lifecycle");
+        showToast(text("Launch at Login could not be changed: ", "Açılışta Başlatma değiştirilemedi: ") +
+                      changed.error().description(config_.language),
+                  true);
+    }
+}
+
+void LaunchController::revealStorageFolder() {
+    std::error_code ignored;
+    std::filesystem::create_directories(store_.directoryURL(), ignored);
+    const auto opened =
+        env_.systemTools->open(store_.directoryURL().string(), SystemCommandService::toolTimeLimit);
+    if (!opened) {
+        logger_.warn(fmt::format("Could not open the storage folder: {}", opened.error().description()),
+                     "lifecycle");
+        showToast(text("Could not open the storage folder", "Depolama klasörü açılamadı"), true);
+    }
+}
+
+} // namespace zelkora

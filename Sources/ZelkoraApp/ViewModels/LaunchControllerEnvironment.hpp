@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ZelkPlatform/Desktop/HotkeyBackend.hpp"
+#include "ZelkPlatform/Desktop/Pasteboard.hpp"
+#include "ZelkPlatform/Desktop/SystemTools.hpp"
+#include "Zelkbase/Permissions/ZelkLaunchAtLogin.hpp"
+#include "Zelkbase/Suite/ZelkSuiteCommandBus.hpp"
+#include "Zelkbase/Telemetry/ZelkSuiteTelemetryBus.hpp"
+#include "ZelkoraCore/Apps/AppLaunchError.hpp"
+#include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
+#include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
+#include "ZelkoraCore/Models/IndexedApplication.hpp"
+
+namespace zelkora {
+
+// How long the controller's timers wait.
+struct LaunchControllerTimings {
+    std::chrono::milliseconds statusPoll{5000};
+    std::chrono::milliseconds toast{2800};
+    std::chrono::milliseconds runningAppsRefresh{700};
+    std::chrono::milliseconds telemetryRefresh{600};
+};
+
+// The desktop edges the controller touches. Every member left unset means the real one, so the
+// program passes an empty environment and the tests replace only what reaches outside the
+// process (the display, the clipboard, the login items, processes and the network).
+struct LaunchControllerEnvironment {
+    // Global hot keys.
+    std::shared_ptr<zelk::platform::HotkeyBackend> hotkeyBackend;
+    // What the system-wide text expander watches and drives.
+    TextExpanderServices expanderServices;
+    // The general clipboard; the GUI hands in its toolkit's clipboard.
+    std::shared_ptr<zelk::platform::Pasteboard> pasteboard;
+    // The opener (URLs, folders) and the system commands' tools.
+    std::shared_ptr<zelk::platform::SystemTools> systemTools;
+    std::function<bool()> accessibilityGranted;
+    std::function<bool()> launchAtLoginEnabled;
+    std::function<std::expected<void, zelk::ZelkLaunchAtLoginError>(bool)> setLaunchAtLogin;
+    // The folders scanned for bundles and for desktop entries.
+    std::optional<std::vector<std::filesystem::path>> applicationDirectories;
+    std::optional<std::vector<std::filesystem::path>> desktopEntryDirectories;
+    std::function<std::set<std::string>(const std::vector<IndexedApplication>&)> runningBundleIDs;
+    std::function<std::expected<void, AppLaunchError>(const std::string& path)> launchApplication;
+    // Runs on a background thread; true when live rates were applied to the store.
+    std::function<bool(CurrencyRateStore&)> fetchLiveRates;
+    std::shared_ptr<zelk::ZelkSuiteTelemetryBus> telemetryBus;
+    std::shared_ptr<zelk::ZelkSuiteCommandBus> suiteBus;
+    // A log folder of the controller's own instead of the app's shared log.
+    std::optional<std::filesystem::path> logDirectory;
+    // Raises the studio window (activating the app first).
+    std::function<void()> bringStudioWindowToFront;
+    LaunchControllerTimings timings;
+};
+
+} // namespace zelkora

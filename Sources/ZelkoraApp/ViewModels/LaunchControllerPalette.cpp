@@ -1,0 +1,269 @@
+// The palette half of the controller: showing and hiding, the search, the keyboard and copying.
+#include <utility>
+
+#include "ZelkoraApp/ViewModels/LaunchController.hpp"
+#include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
+#include "ZelkoraApp/ViewModels/PaletteKeyMonitor.hpp"
+#include "ZelkoraCore/Search/PaletteInteractionLogic.hpp"
+
+namespace zelkora {
+
+bool LaunchController::shouldShowCategoryFilterBar() const {
+    return PaletteInteractionLogic::shouldShowCategoryFilterBar(paletteQuery_, paletteFilter_,
+                                                                paletteCalculation_.has_value());
+}
+
+void LaunchController::emitFilterBarIfChanged(bool before) {
+    if (shouldShowCategoryFilterBar() != before) {
+        Q_EMIT categoryFilterBarChanged();
+    }
+}
+
+void LaunchController::setPaletteQuery(const std::string& query) {
+    if (query == paletteQuery_) {
+        return;
+    }
+    const bool bar = shouldShowCategoryFilterBar();
+    paletteQuery_ = query;
+    Q_EMIT paletteQueryChanged();
+    emitFilterBarIfChanged(bar);
+    if (!suppressPaletteRecompute_) {
+        recomputePaletteResults(true);
+    }
+}
+
+void LaunchController::setPaletteFilter(std::optional<LaunchCategory> filter) {
+    if (filter == paletteFilter_) {
+        return;
+    }
+    const bool bar = shouldShowCategoryFilterBar();
+    paletteFilter_ = filter;
+    Q_EMIT paletteFilterChanged();
+    emitFilterBarIfChanged(bar);
+    if (!suppressPaletteRecompute_) {
+        recomputePaletteResults(true);
+    }
+}
+
+void LaunchController::setSelectedResultIndex(int index) {
+    if (index != selectedResultIndex_) {
+        selectedResultIndex_ = index;
+        Q_EMIT selectedResultIndexChanged();
+    }
+}
+
+void LaunchController::setPaletteVisible(bool visible) {
+    if (visible != isPaletteVisible_) {
+        isPaletteVisible_ = visible;
+        Q_EMIT isPaletteVisibleChanged();
+    }
+}
+
+void LaunchController::recomputePaletteResults(bool resetSelection) {
+    ++paletteSearchCount_;
+    PaletteSearchOutput output = PaletteSearchCoordinator::search(
+        paletteQuery_, paletteFilter_, applications_, snippets_, webSearches_, frecency_, config_,
+        *calculator_, suiteCatalog_, std::chrono::system_clock::now(), paletteRowLimit);
+    const bool bar = shouldShowCategoryFilterBar();
+    if (output.calculation != paletteCalculation_) {
+        paletteCalculation_ = std::move(output.calculation);
+        Q_EMIT paletteCalculationChanged();
+        emitFilterBarIfChanged(bar);
+    }
+    if (output.items != paletteResults_) {
+        paletteResults_ = std::move(output.items);
+        Q_EMIT paletteResultsChanged();
+    }
+    const int count = static_cast<int>(paletteResults_.size());
+    int selection = 0;
+    if (!resetSelection) {
+        selection = selectedResultIndex_ < count ? selectedResultIndex_ : (count > 0 ? count - 1 : 0);
+        // A negative index set from outside falls back to the first row.
+        selection = selection < 0 ? 0 : selection;
+    }
+    setSelectedResultIndex(selection);
+}
+
+void LaunchController::toggleCommandPalette() {
+    if (isPaletteVisible_) {
+        hidePaletteSteps();
+    } else {
+        openCommandPalette(std::nullopt);
+    }
+}
+
+void LaunchController::openCommandPalette(const std::optional<std::string>& prefill) {
+    if (prefill) {
+        suppressPaletteRecompute_ = true;
+        setPaletteFilter(std::nullopt);
+        setPaletteQuery(*prefill);
+        suppressPaletteRecompute_ = false;
+    }
+    recomputePaletteResults(true);
+    ++paletteFocusNonce_;
+    Q_EMIT paletteFocusNonceChanged();
+    setPaletteVisible(true);
+    installPaletteKeyMonitor();
+    if (palettePanel_) {
+        palettePanel_->show();
+    }
+}
+
+void LaunchController::openCommandPaletteWith(const QString& prefill) {
+    openCommandPalette(LaunchVariants::stdText(prefill));
+}
+
+void LaunchController::hidePalette() {
+    hidePaletteSteps();
+}
+
+void LaunchController::hidePaletteSteps() {
+    removePaletteKeyMonitor();
+    if (palettePanel_) {
+        palettePanel_->hide();
+    }
+    setPaletteVisible(false);
+}
+
+void LaunchController::paletteDidDismiss() {
+    removePaletteKeyMonitor();
+    setPaletteVisible(false);
+}
+
+void LaunchController::installPaletteKeyMonitor() {
+    removePaletteKeyMonitor();
+    keyMonitor_ = std::make_unique<PaletteKeyMonitor>(
+        [weak = std::weak_ptr<Alive>(alive_), this](const std::optional<std::string>& characters,
+                                                    bool onlyCommand) {
+            if (!weak.lock()) {
+                return false;
+            }
+            return handlePaletteKeyDown(characters, onlyCommand);
+        });
+}
+
+void LaunchController::removePaletteKeyMonitor() {
+    if (!keyMonitor_) {
+        return;
+    }
+    // A key the monitor handles often hides the palette, which removes the monitor from inside
+    // its own filter call: it stops filtering now and is deleted once that call has returned.
+    keyMonitor_->stopFiltering();
+    keyMonitor_.release()->deleteLater();
+}
+
+bool LaunchController::handlePaletteKeyDown(const std::optional<std::string>& charactersIgnoringModifiers,
+                                            bool hasOnlyCommand) {
+    if (!isPaletteVisible_ || !palettePanel_ || !palettePanel_->isKeyWindow()) {
+        return false;
+    }
+    const bool hasSelection = palettePanel_->hasTextSelection();
+    std::optional<std::string_view> characters;
+    if (charactersIgnoringModifiers) {
+        characters = *charactersIgnoringModifiers;
+    }
+    const auto action =
+        PaletteInteractionLogic::resolveCommandShortcut(characters, hasOnlyCommand, hasSelection);
+    if (!action) {
+        return false;
+    }
+    if (const auto* execute = std::get_if<PaletteShortcutAction::ExecuteIndex>(&action->payload)) {
+        executeResult(execute->index);
+    } else {
+        copyActivePaletteResult(true);
+    }
+    return true;
+}
+
+void LaunchController::moveSelection(int delta) {
+    const int count = static_cast<int>(paletteResults_.size());
+    if (count == 0) {
+        setSelectedResultIndex(0);
+        return;
+    }
+    // Wraps in both directions, also for steps longer than the list.
+    int next = (selectedResultIndex_ + delta % count + count) % count;
+    setSelectedResultIndex(next);
+}
+
+void LaunchController::executeSelectedResult() {
+    if (selectedResultIndex_ >= 0 && selectedResultIndex_ < static_cast<int>(paletteResults_.size())) {
+        const LaunchResultItem item = paletteResults_[static_cast<std::size_t>(selectedResultIndex_)];
+        executeResult(item);
+    } else if (paletteCalculation_) {
+        const CalculationResult calculation = *paletteCalculation_;
+        copyCalculationToClipboard(calculation, true);
+    }
+}
+
+void LaunchController::executeResult(int index) {
+    if (index < 0 || index >= static_cast<int>(paletteResults_.size())) {
+        return;
+    }
+    setSelectedResultIndex(index);
+    // A copy: running the row may recompute the list it came from.
+    const LaunchResultItem item = paletteResults_[static_cast<std::size_t>(index)];
+    executeResult(item);
+}
+
+void LaunchController::copyActivePaletteResult(bool dismissPalette) {
+    std::optional<LaunchResultItem> selected;
+    if (selectedResultIndex_ >= 0 && selectedResultIndex_ < static_cast<int>(paletteResults_.size())) {
+        selected = paletteResults_[static_cast<std::size_t>(selectedResultIndex_)];
+    }
+    const auto payload = PaletteInteractionLogic::resolveCopyPayload(paletteCalculation_, selected, snippets_,
+                                                                     std::chrono::system_clock::now(),
+                                                                     clipboardText(), placeholderExpander_);
+    if (!payload) {
+        return;
+    }
+    if (!putOnClipboard(payload->text)) {
+        return;
+    }
+    if (payload->expandedSnippetID) {
+        if (const TextExpansionSnippet* snippet = findSnippet(*payload->expandedSnippetID)) {
+            const TextExpansionSnippet copy = *snippet;
+            recordSnippetExpanded(copy);
+        }
+    }
+    if (dismissPalette) {
+        hidePaletteSteps();
+    }
+    showToast(text("Copied: ", "Kopyalandı: ") + payload->displayLabel, false);
+}
+
+void LaunchController::copyCalculationToClipboard(const CalculationResult& calculation, bool dismissPalette) {
+    if (!putOnClipboard(calculation.rawCopyValue)) {
+        return;
+    }
+    if (dismissPalette) {
+        hidePaletteSteps();
+    }
+    showToast(config_.language == zelk::ZelkLanguage::tr ? calculation.formattedAnswer + " kopyalandı"
+                                                         : text("Copied ", "") + calculation.formattedAnswer,
+              false);
+}
+
+void LaunchController::copyPaletteCalculation(bool dismissPalette) {
+    if (paletteCalculation_) {
+        const CalculationResult calculation = *paletteCalculation_;
+        copyCalculationToClipboard(calculation, dismissPalette);
+    }
+}
+
+void LaunchController::openSuiteHubFromHotkey() {
+    hidePaletteSteps();
+    setSelectedTab(LaunchStudioTab::suiteHub);
+    if (onRequestOpenStudioWindow_) {
+        onRequestOpenStudioWindow_();
+        return;
+    }
+    zelk::platform::NotificationCenter::shared().post("com.halvero.reopenStudioWindow");
+    env_.bringStudioWindowToFront();
+}
+
+QString LaunchController::shortcutLabel(int rowIndex) const {
+    return LaunchVariants::shortcutLabel(rowIndex);
+}
+
+} // namespace zelkora

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace zelkora {
+
+// The floating window that shows the palette, as the controller drives it. The view layer
+// implements it; the panel builds its content afresh on every show. When the panel closes by
+// itself (Escape, losing the focus) it calls LaunchController::paletteDidDismiss().
+class PalettePanel {
+  public:
+    virtual ~PalettePanel() = default;
+
+    // Centred on the screen under the pointer, raised, and given the keyboard focus.
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    // The panel is the application's active (key) window.
+    virtual bool isKeyWindow() const = 0;
+    // The search field holds a non-empty text selection.
+    virtual bool hasTextSelection() const = 0;
+};
+
+} // namespace zelkora
