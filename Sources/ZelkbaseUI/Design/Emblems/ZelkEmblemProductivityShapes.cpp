@@ -1,7 +1,7 @@
 // The productivity emblems as shape tables, in ordinal order from zelkIfo. Where the pictures
-// leave small offsets open, details sit on a 1-unit grid with insets of 5 to 7 units from their
-// shape's edge and text bars keep a corner of half their height, so that they still read as
-// separate marks at 16 pixels and stay crisp pills at 128.
+// leave small offsets open, details are inset 5 to 8 units from the edge of the shape they sit on,
+// rows and handles are centred on it, and text bars take a corner of half their height, so they
+// still read as separate marks at 16 pixels and as clean pills at 128.
 #include <array>
 #include <cmath>
 #include <cstddef>

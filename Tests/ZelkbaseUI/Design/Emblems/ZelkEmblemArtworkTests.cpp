@@ -55,6 +55,41 @@ TEST(ZelkEmblemShapes, ArcAnglesTurnIncreasingCanvasAnglesIntoNegativeQtSweeps) 
     EXPECT_GT(quarter.pointAtPercent(0.5).y(), 50) << "the arc runs below the centre, not above it";
 }
 
+TEST(ZelkEmblemShapes, DerivedTintsMixThePrimaryOrFallBackForLightAndUnreadableColours) {
+    using ZelkEmblemShapes::Tints;
+    struct Case {
+        Tints rule;
+        QColor primary;
+        double a[3];
+        double b[3];
+        const char* what;
+    };
+    const QColor blue = QColor::fromRgbF(0.2f, 0.3f, 0.6f);
+    const std::vector<Case> cases = {
+        {Tints::venu, blue, {0.4933, 0.5580, 0.7475}, {0.6253, 0.6742, 0.8138}, "Venu mixes"},
+        {Tints::alo, blue, {0.6107, 0.6613, 0.8064}, {0.5227, 0.5838, 0.7622}, "Alo mixes"},
+        {Tints::venu, QColor(Qt::white), {95 / 255.0, 134 / 255.0, 194 / 255.0}, {66 / 255.0, 98 / 255.0, 150 / 255.0},
+         "Venu over the luma threshold"},
+        {Tints::alo, QColor(Qt::white), {112 / 255.0, 144 / 255.0, 196 / 255.0}, {126 / 255.0, 156 / 255.0, 206 / 255.0},
+         "Alo over the luma threshold"},
+        // The default blue (luma 0.2357) takes the mixing rule.
+        {Tints::venu, QColor(), {0.6 * 0.17 + 0.4 * 238 / 255.0, 0.6 * 0.21 + 0.4 * 241 / 255.0, 0.6 * 0.54 + 0.4 * 247 / 255.0},
+         {0.42 * 0.17 + 0.58 * 238 / 255.0, 0.42 * 0.21 + 0.58 * 241 / 255.0, 0.42 * 0.54 + 0.58 * 247 / 255.0},
+         "Venu with an unreadable colour"},
+    };
+    for (const Case& c : cases) {
+        const auto tints = ZelkEmblemShapes::flatTints(c.rule, c.primary);
+        EXPECT_NEAR(tints.a.redF(), c.a[0], 2e-3) << c.what;
+        EXPECT_NEAR(tints.a.greenF(), c.a[1], 2e-3) << c.what;
+        EXPECT_NEAR(tints.a.blueF(), c.a[2], 2e-3) << c.what;
+        EXPECT_NEAR(tints.b.redF(), c.b[0], 2e-3) << c.what;
+        EXPECT_NEAR(tints.b.greenF(), c.b[1], 2e-3) << c.what;
+        EXPECT_NEAR(tints.b.blueF(), c.b[2], 2e-3) << c.what;
+        EXPECT_EQ(tints.a.alpha(), 255) << c.what;
+        EXPECT_EQ(tints.b.alpha(), 255) << c.what;
+    }
+}
+
 struct Rgba {
     int alpha, red, green, blue;
 };
