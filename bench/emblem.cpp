@@ -1,6 +1,8 @@
-// Emblem rendering: one emblem drawn from scratch at 64 pixels, the same with PNG encoding, and
+// Emblem rendering: one emblem and then all of them drawn from scratch at 64 pixels, the same with PNG encoding, and
 // a request that the process-wide cache answers (the path every view takes after its first frame).
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
 
 #include <QImage>
 #include <QPainter>
@@ -29,6 +31,28 @@ void BM_EmblemColdRender64(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EmblemColdRender64);
+
+// Every emblem drawn from scratch at 64 pixels, as a hub full of fresh rows would need them: one
+// iteration is the whole family, each into its own new bitmap.
+void BM_EmblemAllColdRender64(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const ZelkAppIdentity identity : ZelkAppIdentity::allCases()) {
+            QImage bitmap(64, 64, QImage::Format_ARGB32_Premultiplied);
+            bitmap.fill(Qt::transparent);
+            QPainter painter(&bitmap);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            painter.translate(32, 32);
+            painter.scale(64 * 0.88 / 60, 64 * 0.88 / 60);
+            painter.translate(-50, -50);
+            benchmark::DoNotOptimize(
+                Renderer::drawFlatEmblem(identity, painter, zelk::ZelkEmblemTone::whiteGlass()));
+            painter.end();
+            benchmark::DoNotOptimize(bitmap.constBits());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ZelkAppIdentity::caseCount));
+}
+BENCHMARK(BM_EmblemAllColdRender64)->Unit(benchmark::kMillisecond);
 
 void BM_EmblemPngData64(benchmark::State& state) {
     for (auto _ : state) {

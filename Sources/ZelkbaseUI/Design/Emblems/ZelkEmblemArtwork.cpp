@@ -1,10 +1,8 @@
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemArtwork.hpp"
 
-#include <array>
-
 #include <QPainter>
 
-#include "ZelkbaseUI/Design/Emblems/ZelkFlatDraw.hpp"
+#include "ZelkbaseUI/Design/Emblems/ZelkEmblemShapes.hpp"
 
 namespace zelk {
 namespace {
@@ -12,18 +10,17 @@ namespace {
 constexpr std::size_t lastProductivity = 34;
 constexpr std::size_t lastMedia = 51;
 
-// One slot per ordinal: this is where the artwork routines plug in. An empty slot draws the
-// placeholder.
-constexpr std::array<ZelkEmblemArtwork::Routine, ZelkAppIdentity::caseCount> kRoutines{};
-
 bool drawInRange(ZelkAppIdentity identity, std::size_t first, std::size_t last, QPainter& painter,
                  const ZelkEmblemTone& tone) {
     const std::size_t n = identity.ordinal();
     if (n < first || n > last) {
         return false;
     }
-    const auto routine = ZelkEmblemArtwork::routine(identity);
-    (routine != nullptr ? routine : ZelkEmblemArtwork::drawPlaceholder)(painter, tone);
+    const ZelkEmblemShapes::Emblem* emblem = ZelkEmblemArtwork::shapes(identity);
+    if (emblem == nullptr) {
+        return false;
+    }
+    ZelkEmblemShapes::draw(*emblem, painter, tone);
     return true;
 }
 
@@ -39,15 +36,12 @@ ZelkEmblemGroup group(ZelkAppIdentity identity) {
     return n <= lastMedia ? ZelkEmblemGroup::media : ZelkEmblemGroup::systemAndNetwork;
 }
 
-Routine routine(ZelkAppIdentity identity) {
-    return kRoutines[identity.ordinal()];
-}
-
-void drawPlaceholder(QPainter& painter, const ZelkEmblemTone& tone) {
-    using namespace ZelkFlatDraw;
-    fill(painter, roundedRect(24, 24, 52, 52, 13), tone.primary());
-    fill(painter, ellipse(38, 38, 24, 24), tone.onPrimaryAccent());
-    fill(painter, ellipse(46, 46, 8, 8), tone.accent());
+const ZelkEmblemShapes::Emblem* shapes(ZelkAppIdentity identity) {
+    const std::size_t n = identity.ordinal();
+    if (n <= lastProductivity) {
+        return ZelkEmblemTables::productivity(n);
+    }
+    return n <= lastMedia ? ZelkEmblemTables::media(n) : ZelkEmblemTables::systemNet(n);
 }
 
 } // namespace ZelkEmblemArtwork

@@ -7,22 +7,20 @@ class QPainter;
 
 namespace zelk {
 
+namespace ZelkEmblemShapes {
+struct Emblem;
+}
+
 // The artwork groups, by ordinal: 0-34 productivity, 35-51 media, 52-90 system and network.
 enum class ZelkEmblemGroup { productivity, media, systemAndNetwork };
 
 namespace ZelkEmblemArtwork {
 
-// Draws one identity's artwork in canvas units.
-using Routine = void (*)(QPainter& painter, const ZelkEmblemTone& tone);
-
 ZelkEmblemGroup group(ZelkAppIdentity identity);
 
-// The identity's own routine, or none while its artwork is not drawn yet (the dispatchers then
-// draw the placeholder, so every identity goes through the same path).
-Routine routine(ZelkAppIdentity identity);
-
-// A neutral rounded tile with a see-through ring and a centre dot.
-void drawPlaceholder(QPainter& painter, const ZelkEmblemTone& tone);
+// The identity's shape table, drawn by the one interpreter; none for zelkLimo (the renderer draws
+// it itself) and for an ordinal outside the registry.
+const ZelkEmblemShapes::Emblem* shapes(ZelkAppIdentity identity);
 
 } // namespace ZelkEmblemArtwork
 

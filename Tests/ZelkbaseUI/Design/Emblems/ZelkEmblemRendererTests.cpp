@@ -95,15 +95,15 @@ TEST(ZelkEmblemRenderer, EveryIdentityDrawsAndDispatchersKeepToTheirRanges) {
 }
 
 // At 64 pixels a canvas unit is 64 × 0.88 / 60 pixels and canvas (50, 50) sits on the centre.
-TEST(ZelkEmblemRenderer, PlaceholderCutsARealHoleIntoItsOwnShapes) {
+TEST(ZelkEmblemRenderer, CutsRealHolesIntoTheEmblemsOwnShapes) {
     const ZelkEmblemImage emblem = ZelkEmblemRenderer::image(I::zelkIfo, 64, 1, false);
     ASSERT_FALSE(emblem.isNull());
     const QImage& image = emblem.image;
     ASSERT_EQ(image.size(), QSize(64, 64));
     EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
-    expectWhiteAt(image, 31, 13, 250, "tile: white at 0.98");
-    expectWhiteAt(image, 31, 24, 35, "ring: 0.98 with 86 % cut out");
-    expectWhiteAt(image, 31, 31, 194, "dot: white at 0.72 over the hole");
+    expectWhiteAt(image, 13, 13, 250, "wide tile: white at 0.98");
+    expectWhiteAt(image, 18, 23, 63, "label bar: 0.98 with 74.75 % cut out");
+    expectWhiteAt(image, 38, 13, 0, "gap between the top tiles");
     expectWhiteAt(image, 1, 1, 0, "outside the artwork");
     expectWhiteAt(image, 62, 62, 0, "outside the artwork");
 }
@@ -190,11 +190,11 @@ TEST(ZelkEmblemImageProvider, ServesPixelSizedAndTintedEmblems) {
 
     const QImage red = provider.requestImage(QStringLiteral("zelkora/template/ff0000"), &size, QSize(64, 64));
     ASSERT_EQ(red.size(), QSize(64, 64));
-    const auto tile = probe(red, 31, 13);
+    const auto tile = probe(red, 16, 8); // the top-left outline
     EXPECT_NEAR(tile.alpha, 250, 2);
     EXPECT_NEAR(tile.red, 250, 2);
     EXPECT_EQ(tile.green, 0);
-    EXPECT_NEAR(probe(red, 31, 24).alpha, 35, 2);
+    EXPECT_NEAR(probe(red, 32, 32).alpha, 117, 2); // the centre square at 0.46
 
     for (const char* bad :
          {"Zelkora", "", "zelkora/template", "zelkora/template/nocolour", "zelkora/other/ff0000"}) {
@@ -222,8 +222,8 @@ Rectangle {
     ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
     const QImage shot = scene.saveScreenshot(QStringLiteral("emblems"));
     ASSERT_FALSE(shot.isNull());
-    // The 24-point emblem's tile, white glass over the dark ground.
-    const auto tile = probe(shot, 8 + 11, 8 + 5);
+    // The 24-point emblem's top-left outline, white glass over the dark ground.
+    const auto tile = probe(shot, 8 + 6, 8 + 3);
     EXPECT_GT(tile.red, 230);
     // The tinted one keeps the tint's hue.
     const auto tinted = probe(shot, 8 + 24 + 8 + 48 + 8 + 48 + 8 + 23, 8 + 10);
