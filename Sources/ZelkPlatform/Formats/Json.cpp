@@ -205,33 +205,6 @@ class Writer {
     InvalidUtf8 invalidUtf8_;
 };
 
-// Counts the brackets outside strings. Depth 0 is the top-level value, as for the writer, so the
-// deepest document the writer produces has kMaxDepth + 1 open brackets. Brackets in broken text
-// may be miscounted; the parser refuses such text anyway.
-bool nestingWithinLimit(std::string_view text) {
-    int open = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++open > kMaxDepth + 1) {
-                return false;
-            }
-        } else if ((c == ']' || c == '}') && open > 0) {
-            --open;
-        }
-    }
-    return true;
-}
-
 std::string inQuotes(std::string_view key) {
     return "\"" + std::string(key) + "\"";
 }
@@ -341,8 +314,34 @@ std::optional<Value> parse(std::string_view text) {
     return std::move(*parsed);
 }
 
+bool bracketNestingAtMost(std::string_view text, int maxOpen) {
+    int open = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++open > maxOpen) {
+                return false;
+            }
+        } else if ((c == ']' || c == '}') && open > 0) {
+            --open;
+        }
+    }
+    return true;
+}
+
 std::expected<Value, std::string> parseExplained(std::string_view text) {
-    if (!nestingWithinLimit(text)) {
+    // Depth 0 is the top-level value, as for the writer, so the deepest document the writer
+    // produces has kMaxDepth + 1 open brackets.
+    if (!bracketNestingAtMost(text, kMaxDepth + 1)) {
         return std::unexpected("nested deeper than " + std::to_string(kMaxDepth) + " levels");
     }
     try {

@@ -57,6 +57,11 @@ std::optional<Value> parse(std::string_view text);
 // The same, saying why a text is not a document: the syntax error with its place, or the nesting.
 std::expected<Value, std::string> parseExplained(std::string_view text);
 
+// Whether `text` never has more than `maxOpen` brackets open at once outside strings: a cheap
+// check before anything recurses into a hostile document. Brackets in text that is not JSON may
+// be miscounted; a parser refuses such text anyway.
+bool bracketNestingAtMost(std::string_view text, int maxOpen);
+
 // Strict decoding. `object` must be a JSON object (DecodeError otherwise). A required key that is
 // missing, null or of the wrong type throws DecodeError naming the key. Integers must be JSON
 // integers (no fraction, no exponent) within the target's range. The optional forms return nullopt

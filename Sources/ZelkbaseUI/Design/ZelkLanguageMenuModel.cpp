@@ -89,15 +89,9 @@ void ZelkLanguageMenuModel::refresh() {
 
 void ZelkLanguageMenuModel::chooseSystem() {
     state_.setFollowingSystem(true);
-    ZelkLanguage::setFollowSystem();
-    auto& guard = ZelkLanguagePersistenceGuard::shared();
-    guard.enter();
-    // Lowered again even when an owner's handler throws.
-    struct Leave {
-        ZelkLanguagePersistenceGuard& guard;
-        ~Leave() { guard.leave(); }
-    } leave{guard};
-    tellOwner(ZelkLanguage::systemResolved());
+    // The persistence guard stays raised while the owner hears of it, and is lowered even when
+    // the owner's handler throws.
+    ZelkLanguage::applyFollowSystem([this] { tellOwner(ZelkLanguage::systemResolved()); });
 }
 
 void ZelkLanguageMenuModel::chooseLanguage(const QString& code) {

@@ -248,30 +248,6 @@ std::optional<std::int64_t> passwordLength(std::string_view argument) {
     return length;
 }
 
-bool jsonTooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maximumJsonDepth) {
-                return true;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 std::size_t wordCount(std::string_view text) {
     std::size_t words = 0;
     bool inWord = false;
@@ -321,7 +297,7 @@ std::optional<CalculationResult> lengthTool(const std::string& expression, const
 }
 
 std::optional<CalculationResult> jsonTool(const std::string& expression, const std::string& argument) {
-    if (jsonTooDeep(argument)) {
+    if (!zelk::json::bracketNestingAtMost(argument, maximumJsonDepth)) {
         return std::nullopt;
     }
     try {
