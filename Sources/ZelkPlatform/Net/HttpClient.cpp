@@ -316,6 +316,10 @@ HttpError curlFailure(CURLcode code, const Transfer& transfer, const char* detai
         return failure(HttpErrorKind::tooManyRedirects, host,
                        fmt::format("was redirected more than {} times", options.maxRedirects));
     case CURLE_UNSUPPORTED_PROTOCOL:
+        // curl says the same of an answer without an HTTP status line (HTTP/0.9).
+        if (std::string_view(reason).find("HTTP/0.9") != std::string_view::npos) {
+            return failure(HttpErrorKind::notHttp, host, "failed: the answer is not HTTP");
+        }
         return failure(HttpErrorKind::redirectRefused, host, "was redirected to an address that is not https");
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:

@@ -26,6 +26,9 @@ class GatewayFake {
         bool hasHeader(const std::string& name) const;
     };
     struct Reply {
+        Reply(int status, std::string body, std::string contentType = "application/json",
+              std::vector<std::pair<std::string, std::string>> headers = {})
+            : status(status), body(std::move(body)), contentType(std::move(contentType)), headers(std::move(headers)) {}
         int status = 200;
         std::string body;
         std::string contentType = "application/json";
