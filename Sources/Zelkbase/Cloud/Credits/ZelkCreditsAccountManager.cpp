@@ -251,7 +251,11 @@ std::string ZelkCreditsAccountManager::resolvedGatewayURL(const std::optional<st
 std::string ZelkCreditsAccountManager::currentAppHeader() {
     const auto version = ZelkAppVersion::current(ZelkBundle::main(), "1.0.0", "100");
     // The gateway keys its per-app caps on this exact form, the platform word included.
-    return appName() + "/" + version.shortVersion + " macOS";
+    return resolvedAppName() + "/" + version.shortVersion + " macOS";
+}
+
+std::string ZelkCreditsAccountManager::resolvedAppName() {
+    return appName();
 }
 
 std::optional<std::string> ZelkCreditsAccountManager::topUpURL(std::string_view portalBase, ZelkLanguage language) {

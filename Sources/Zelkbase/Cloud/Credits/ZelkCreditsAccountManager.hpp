@@ -86,6 +86,11 @@ class ZelkCreditsAccountManager {
                                     const std::shared_ptr<ZelkLoopbackCancelSignal>& cancelSignal = nullptr);
 
     void setBrowserOpener(BrowserOpener opener);
+    // Hands an address to the browser through the opener (xdg-open unless one was set).
+    bool openInBrowser(const std::string& url) const;
+    // The running app's name: its bundle's display name or name, else the program's file name,
+    // else "Halvero".
+    static std::string resolvedAppName();
     void setRequestObserver(RequestObserver observer);
 
     // The longest piece of a server's error body kept in an error's message.
@@ -97,7 +102,6 @@ class ZelkCreditsAccountManager {
     platform::HttpUrl requestURL(const std::string& path) const;
     platform::HttpResponse send(const std::string& method, const std::string& path, int timeoutSeconds,
                                 const std::optional<std::string>& token, const std::optional<json::Value>& body);
-    bool openInBrowser(const std::string& url) const;
 
     std::filesystem::path primaryAccountFile_;
     std::optional<std::filesystem::path> legacyMaviAccountFile_;
