@@ -4,11 +4,15 @@
 
 #include <QQmlEngine>
 
+#include "ZelkbaseUI/Credits/ZelkCreditsAccountModel.hpp"
+
 namespace zelk::ui {
 namespace {
 
 // Types are registered process-wide, so several engines (tests open many) register them once.
-void registerTypes() {}
+void registerTypes() {
+    qmlRegisterType<ZelkCreditsAccountModel>("Zelk.UI", 1, 0, "CreditsAccount");
+}
 
 }  // namespace
 

@@ -127,6 +127,13 @@ ZelkCreditsAccountStore::ZelkCreditsAccountStore(std::shared_ptr<ZelkCreditsAcco
     core_->clock = std::move(clock);
 }
 
+ZelkCreditsAccountStore& ZelkCreditsAccountStore::shared() {
+    // The shared manager lives for the process; the store only borrows it.
+    static ZelkCreditsAccountStore store(
+        std::shared_ptr<ZelkCreditsAccountManager>(&ZelkCreditsAccountManager::shared(), [](ZelkCreditsAccountManager*) {}));
+    return store;
+}
+
 ZelkCreditsAccountStore::~ZelkCreditsAccountStore() {
     std::lock_guard lock(workersMutex_);
     for (auto& worker : workers_) {

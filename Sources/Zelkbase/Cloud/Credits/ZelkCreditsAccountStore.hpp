@@ -55,6 +55,9 @@ class ZelkCreditsAccountStore {
     ZelkCreditsAccountStore(const ZelkCreditsAccountStore&) = delete;
     ZelkCreditsAccountStore& operator=(const ZelkCreditsAccountStore&) = delete;
 
+    // The process's store, on the shared manager; created on first use.
+    static ZelkCreditsAccountStore& shared();
+
     State state() const;
     int addObserver(Observer observer);
     void removeObserver(int id);
