@@ -93,6 +93,19 @@ class ZelkCreditsAccountManager {
     static std::string resolvedAppName();
     void setRequestObserver(RequestObserver observer);
 
+    // While one lives on a thread, the gateway requests of that thread end as cancelled as soon
+    // as its token is cancelled, so the owner of a waiting request can stop and join it.
+    class RequestCancellationScope {
+      public:
+        explicit RequestCancellationScope(platform::CancellationToken token);
+        ~RequestCancellationScope();
+        RequestCancellationScope(const RequestCancellationScope&) = delete;
+        RequestCancellationScope& operator=(const RequestCancellationScope&) = delete;
+
+      private:
+        std::optional<platform::CancellationToken> previous_;
+    };
+
     // The longest piece of a server's error body kept in an error's message.
     static constexpr std::size_t maxErrorBodyBytes = 2048;
 

@@ -146,7 +146,13 @@ void ZelkCreditsAccountStore::spawn(std::function<void(std::stop_token)> work) {
     std::lock_guard lock(workersMutex_);
     // Finished threads are joined here, so a long-lived store holds only running ones.
     std::erase_if(workers_, [](std::jthread& worker) { return !worker.joinable(); });
-    workers_.emplace_back([work = std::move(work)](std::stop_token stop) { work(std::move(stop)); });
+    workers_.emplace_back([work = std::move(work)](std::stop_token stop) {
+        // Stopping the store also ends a gateway request that is waiting for its answer.
+        platform::CancellationToken requests;
+        std::stop_callback cancelRequests(stop, [requests] { requests.cancel(); });
+        ZelkCreditsAccountManager::RequestCancellationScope scope(requests);
+        work(std::move(stop));
+    });
 }
 
 State ZelkCreditsAccountStore::state() const {
@@ -616,6 +622,9 @@ void ZelkCreditsAccountStore::startDeviceSignIn() {
         std::stop_callback onStoreStop(storeStop, [&mine] { mine.request_stop(); });
         std::stop_callback onCancel(stop.get_token(), [&mine] { mine.request_stop(); });
         const std::stop_token cancelled = mine.get_token();
+        platform::CancellationToken requests;
+        std::stop_callback cancelRequests(cancelled, [requests] { requests.cancel(); });
+        ZelkCreditsAccountManager::RequestCancellationScope scope(requests);
         try {
             const ZelkDeviceSignInStart start = core->manager->startDeviceSignIn(ZelkCreditsAccountManager::resolvedAppName());
             onMain(weak, [id, start](Core& c) {

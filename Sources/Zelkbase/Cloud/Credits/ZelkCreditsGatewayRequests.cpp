@@ -1,4 +1,5 @@
 #include <chrono>
+#include <utility>
 
 #include "ZelkPlatform/Net/HttpUrl.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
@@ -9,6 +10,8 @@ namespace zelk {
 namespace {
 
 using platform::HttpResponse;
+
+thread_local std::optional<platform::CancellationToken> requestCancellation;
 
 bool isSuccess(long status) {
     return status >= 200 && status <= 299;
@@ -123,6 +126,13 @@ std::optional<ZelkAppBudgetStatus> budgetFrom(const std::string& body) {
 
 } // namespace
 
+ZelkCreditsAccountManager::RequestCancellationScope::RequestCancellationScope(platform::CancellationToken token)
+    : previous_(std::exchange(requestCancellation, std::move(token))) {}
+
+ZelkCreditsAccountManager::RequestCancellationScope::~RequestCancellationScope() {
+    requestCancellation = std::move(previous_);
+}
+
 std::string ZelkCreditsAccountManager::tokenForRequest(const std::optional<std::string>& tokenOverride) const {
     std::optional<std::string> token = tokenOverride ? tokenOverride : savedToken();
     // A control character would be stripped or split by the header writer: better not to send a
@@ -166,6 +176,9 @@ HttpResponse ZelkCreditsAccountManager::send(const std::string& method, const st
     options.maxRedirects = 0;
     options.keepDotSegments = true;
     options.maxResponseBytes = 4u << 20;
+    if (requestCancellation) {
+        options.cancellation = *requestCancellation;
+    }
     RequestObserver observer;
     {
         std::lock_guard lock(hooksMutex_);

@@ -368,5 +368,23 @@ TEST_F(StoreTest, BrowserSignInIsCancelledOrReplacedWithoutError) {
     EXPECT_FALSE(s.isSigningIn || s.pendingConnectURL || s.pendingDeviceSignIn || s.lastError);
 }
 
+TEST_F(StoreTest, StoppingTheStoreEndsAWaitingRequest) {
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::atomic<bool> arrived = false;
+    gateway.reply("POST", "/v1/device/code", {200, deviceStart("https://x.test/c", "https://x.test", 600, 3)});
+    gateway.handle("POST", "/v1/device/token", [&](const GatewayFake::Recorded&) {
+        arrived = true;
+        released.wait_for(30s);
+        return GatewayFake::Reply(400, R"({"error":"authorization_pending"})");
+    });
+    store->startDeviceSignIn();
+    ASSERT_TRUE(main.runUntil([&] { return arrived.load(); }));
+    const auto began = std::chrono::steady_clock::now();
+    store.reset(); // joins its threads: the poll must not run to its 15 s limit
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+    release.set_value();
+}
+
 } // namespace
 } // namespace zelk
