@@ -369,17 +369,18 @@ TEST_F(StoreTest, BrowserSignInIsCancelledOrReplacedWithoutError) {
 }
 
 TEST_F(StoreTest, StoppingTheStoreEndsAWaitingRequest) {
+    // The gateway's handler outlives this test body, so it holds its own copies.
     std::promise<void> release;
     auto released = release.get_future().share();
-    std::atomic<bool> arrived = false;
+    auto arrived = std::make_shared<std::atomic<bool>>(false);
     gateway.reply("POST", "/v1/device/code", {200, deviceStart("https://x.test/c", "https://x.test", 600, 3)});
-    gateway.handle("POST", "/v1/device/token", [&](const GatewayFake::Recorded&) {
-        arrived = true;
+    gateway.handle("POST", "/v1/device/token", [released, arrived](const GatewayFake::Recorded&) {
+        *arrived = true;
         released.wait_for(30s);
         return GatewayFake::Reply(400, R"({"error":"authorization_pending"})");
     });
     store->startDeviceSignIn();
-    ASSERT_TRUE(main.runUntil([&] { return arrived.load(); }));
+    ASSERT_TRUE(main.runUntil([&] { return arrived->load(); }));
     const auto began = std::chrono::steady_clock::now();
     store.reset(); // joins its threads: the poll must not run to its 15 s limit
     EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
