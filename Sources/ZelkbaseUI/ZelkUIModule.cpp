@@ -23,6 +23,7 @@
 #include "ZelkbaseUI/Chrome/ZelkTearOffDragRegion.hpp"
 #include "ZelkbaseUI/Chrome/ZelkTitlebarMetricsStore.hpp"
 #include "ZelkbaseUI/Chrome/ZelkWindowDragArea.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsAccountModel.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -54,6 +55,7 @@ void registerTypes() {
     qmlRegisterType<ZelkWindowDragArea>("Zelk.UI", 1, 0, "ZelkWindowDragArea");
     qmlRegisterType<ZelkCustomDragTrackingItem>("Zelk.UI", 1, 0, "ZelkCustomDragTracking");
     qmlRegisterType<ZelkTearOffDragRegion>("Zelk.UI", 1, 0, "ZelkTearOffDragRegion");
+    qmlRegisterType<ZelkCreditsAccountModel>("Zelk.UI", 1, 0, "CreditsAccount");
 }
 
 }  // namespace

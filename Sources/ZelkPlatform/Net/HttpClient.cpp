@@ -316,6 +316,10 @@ HttpError curlFailure(CURLcode code, const Transfer& transfer, const char* detai
         return failure(HttpErrorKind::tooManyRedirects, host,
                        fmt::format("was redirected more than {} times", options.maxRedirects));
     case CURLE_UNSUPPORTED_PROTOCOL:
+        // curl says the same of an answer without an HTTP status line (HTTP/0.9).
+        if (std::string_view(reason).find("HTTP/0.9") != std::string_view::npos) {
+            return failure(HttpErrorKind::notHttp, host, "failed: the answer is not HTTP");
+        }
         return failure(HttpErrorKind::redirectRefused, host, "was redirected to an address that is not https");
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
@@ -328,6 +332,8 @@ HttpError curlFailure(CURLcode code, const Transfer& transfer, const char* detai
         return failure(HttpErrorKind::insecure, host, fmt::format("failed: no secure connection ({})", reason));
     case CURLE_ABORTED_BY_CALLBACK:
         return stopFailure(HttpErrorKind::cancelled, transfer);
+    case CURLE_WEIRD_SERVER_REPLY:
+        return failure(HttpErrorKind::notHttp, host, "failed: the answer is not HTTP");
     default:
         return failure(HttpErrorKind::transport, host, fmt::format("failed: {}", reason));
     }
@@ -377,7 +383,7 @@ std::optional<HttpError> checkedOptions(const HttpOptions& options, const std::s
 }
 
 std::expected<HttpUrl, HttpError> checkedUrl(const HttpRequest& request, const HttpOptions& options) {
-    auto url = HttpUrl::parse(request.url);
+    auto url = HttpUrl::parse(request.url, options.keepDotSegments);
     if (!url) {
         return std::unexpected(
             HttpError(HttpErrorKind::invalidRequest, "", "request refused: the address is not a valid URL"));
@@ -420,6 +426,7 @@ void setTransferOptions(Transfer& transfer, const HttpUrl& url, curl_slist* head
     const HttpOptions& options = transfer.options;
     const bool plain = url.scheme == "http";
     curl_easy_setopt(easy, CURLOPT_URL, url.text.c_str());
+    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, options.keepDotSegments ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);

@@ -42,6 +42,8 @@ struct HttpOptions {
     bool allowLoopbackHttp = false;
     // Redirects are refused unless this is above zero, and then followed only to https.
     int maxRedirects = 0;
+    // Sends "/./" and "/../" in the path as written instead of resolving them first.
+    bool keepDotSegments = false;
     // Replaces the system's trusted certificate authorities with these (PEM), for private
     // services and tests.
     std::optional<std::string> trustedCertificatesPem;

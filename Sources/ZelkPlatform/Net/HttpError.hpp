@@ -19,6 +19,7 @@ enum class HttpErrorKind {
     insecure,         // the secure connection failed: certificate, handshake
     cancelled,        // cancelled through the token or by the chunk handler
     transport,        // any other failure on the way
+    notHttp,          // the peer answered, but not in HTTP
 };
 
 // Why a request brought no answer. The description names the host and the cause ("request to

@@ -32,14 +32,14 @@ std::string asciiLowercased(std::string text) {
 
 } // namespace
 
-std::optional<HttpUrl> HttpUrl::parse(std::string_view text) {
+std::optional<HttpUrl> HttpUrl::parse(std::string_view text, bool keepDotSegments) {
     // curl reads C strings: an embedded NUL would cut the URL short.
     if (text.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
     std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
     const std::string copy(text);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), 0) != CURLUE_OK) {
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), keepDotSegments ? CURLU_PATH_AS_IS : 0U) != CURLUE_OK) {
         return std::nullopt;
     }
     auto scheme = urlPart(url.get(), CURLUPART_SCHEME);

@@ -13,7 +13,8 @@ struct HttpUrl {
     std::string text;   // the whole URL, normalized
 
     // Nothing unless the text is an absolute URL with a scheme and a host.
-    static std::optional<HttpUrl> parse(std::string_view text);
+    // Dot segments of the path are resolved unless `keepDotSegments` is set.
+    static std::optional<HttpUrl> parse(std::string_view text, bool keepDotSegments = false);
 };
 
 // "localhost", an address in 127.0.0.0/8 or ::1 (with or without brackets).

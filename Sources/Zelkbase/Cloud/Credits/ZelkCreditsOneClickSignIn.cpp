@@ -1,0 +1,97 @@
+#include <unistd.h>
+
+#include "ZelkPlatform/Files/UniqueFd.hpp"
+#include "Zelkbase/Cloud/Credits/ZelkCreditsAccountManager.hpp"
+#include "Zelkbase/Cloud/Credits/ZelkLoopbackHTTP.hpp"
+
+// Browser sign-in: a PKCE challenge, a one-shot listener on the loopback interface and the
+// redemption of the code that the portal sends back to it.
+namespace zelk {
+namespace {
+
+std::string encodedQueryValue(std::string_view text) {
+    static constexpr std::string_view allowed =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        if (allowed.find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string trimmedSlashes(std::string_view text) {
+    const auto first = text.find_first_not_of('/');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return std::string(text.substr(first, text.find_last_not_of('/') - first + 1));
+}
+
+std::string secureRandomText(std::size_t bytes) {
+    auto text = ZelkPKCECrypto::randomBase64URL(bytes);
+    if (!text) {
+        // No weaker source instead: a guessable verifier or state would defeat the whole check.
+        throw ZelkCreditsError::signInFailed("No secure random source for the sign-in.");
+    }
+    return *text;
+}
+
+} // namespace
+
+std::string ZelkCreditsAccountManager::startOneClickSignIn(
+    const std::string& portalBase, double timeoutSeconds, bool openBrowser,
+    const std::function<void(const std::string&)>& onConnectURLReady,
+    const std::shared_ptr<ZelkLoopbackCancelSignal>& cancelSignal) {
+    const std::string verifier = secureRandomText(32);
+    const std::string challenge = ZelkPKCECrypto::sha256Base64URL(verifier);
+    const std::string state = secureRandomText(16);
+
+    const ZelkLoopbackHTTP::Listener bound = ZelkLoopbackHTTP::bindEphemeralLoopback();
+    platform::UniqueFd listener(bound.fd);
+    const auto signal = cancelSignal ? cancelSignal : std::make_shared<ZelkLoopbackCancelSignal>();
+    struct CloseSignal {
+        const std::shared_ptr<ZelkLoopbackCancelSignal>& signal;
+        ~CloseSignal() { signal->closeDescriptors(); }
+    } closeSignal{signal};
+
+    const std::string url = trimmedSlashes(portalBase) + "/baglan?redirect_uri=" +
+                            encodedQueryValue("http://127.0.0.1:" + std::to_string(bound.port)) +
+                            "&code_challenge=" + encodedQueryValue(challenge) + "&code_challenge_method=S256" +
+                            "&state=" + encodedQueryValue(state) + "&client=" + encodedQueryValue(currentAppHeader());
+    // The portal address may come from the gateway's answer: only an encrypted page (or one on
+    // this machine) is handed to the browser.
+    if (!isOpenableURL(url)) {
+        throw ZelkCreditsError::of(ZelkCreditsError::Kind::invalidGatewayURL);
+    }
+    if (onConnectURLReady) {
+        onConnectURLReady(url);
+    }
+    if (openBrowser) {
+        (void)openInBrowser(url);
+    }
+    auto result = ZelkLoopbackHTTP::blockingAcceptLoop(listener.get(), state, timeoutSeconds, *signal);
+    if (auto* error = std::get_if<ZelkCreditsError>(&result)) {
+        throw *error;
+    }
+    const auto hit = std::get<ZelkLoopbackCallbackHit>(result);
+    platform::UniqueFd browser(hit.clientFD);
+    std::string token;
+    try {
+        token = redeemConnectCode(hit.code, verifier);
+    } catch (...) {
+        ZelkLoopbackHTTP::writeRawResponse(browser.get(), ZelkLoopbackHTTP::codeNotRedeemedResponse(ZelkLanguage::current()));
+        throw;
+    }
+    ZelkLoopbackHTTP::writeRawResponse(browser.get(), ZelkLoopbackHTTP::connectedResponse(ZelkLanguage::current()));
+    return token;
+}
+
+} // namespace zelk

@@ -1,0 +1,439 @@
+#include "Zelkbase/Cloud/Credits/ZelkLoopbackHTTP.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include "ZelkPlatform/Crypto/Crypto.hpp"
+#include "ZelkPlatform/Files/UniqueFd.hpp"
+#include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Localization/ZelkText.hpp"
+
+namespace zelk {
+namespace {
+using Clock = std::chrono::steady_clock;
+
+int millisLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::string> percentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) {
+            return std::nullopt;
+        }
+        const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    if (!unicode::isValidUtf8(out)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+struct Query {
+    std::map<std::string, std::string> values; // the last value of each name
+    std::map<std::string, int> counts;
+};
+
+// The path and query of an origin-form target, or nothing when it is no usable address.
+std::optional<std::pair<std::string, Query>> parseTarget(std::string_view target) {
+    if (target.empty() || target.front() != '/') {
+        return std::nullopt;
+    }
+    target = target.substr(0, target.find('#'));
+    const auto mark = target.find('?');
+    auto path = percentDecoded(target.substr(0, mark));
+    if (!path) {
+        return std::nullopt;
+    }
+    Query query;
+    if (mark != std::string_view::npos) {
+        std::string_view rest = target.substr(mark + 1);
+        while (true) {
+            const auto amp = rest.find('&');
+            const std::string_view item = rest.substr(0, amp);
+            const auto equals = item.find('=');
+            auto name = percentDecoded(item.substr(0, equals));
+            if (!name) {
+                return std::nullopt;
+            }
+            if (equals != std::string_view::npos) {
+                auto value = percentDecoded(item.substr(equals + 1));
+                if (!value) {
+                    return std::nullopt;
+                }
+                query.values[*name] = *value;
+                ++query.counts[*name];
+            }
+            if (amp == std::string_view::npos) {
+                break;
+            }
+            rest = rest.substr(amp + 1);
+        }
+    }
+    return std::make_pair(std::move(*path), std::move(query));
+}
+
+void sendPage(int fd, int status, std::string_view accent, std::string_view title, std::string_view message) {
+    ZelkLoopbackHTTP::writeRawResponse(
+        fd, ZelkLoopbackHTTP::pageResponse(status, status == 200 ? "OK" : "Bad Request",
+                                           ZelkLoopbackHTTP::callbackPage(title, message, accent)));
+}
+
+void setSocketTimeouts(int fd) {
+    timeval limit{};
+    limit.tv_sec = 5;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+} // namespace
+
+namespace ZelkPKCECrypto {
+
+std::string base64URL(std::string_view bytes) {
+    std::string text = crypto::base64Encode(bytes);
+    std::string out;
+    for (const char c : text) {
+        if (c == '+') {
+            out += '-';
+        } else if (c == '/') {
+            out += '_';
+        } else if (c != '=') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> randomBase64URL(std::size_t byteCount) {
+    const auto bytes = crypto::secureRandomBytes(byteCount);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return base64URL(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::string sha256Base64URL(std::string_view text) {
+    const auto digest = crypto::sha256(text);
+    return base64URL(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+}
+
+} // namespace ZelkPKCECrypto
+
+ZelkLoopbackCancelSignal::ZelkLoopbackCancelSignal() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+        readFD_ = fds[0];
+        writeFD_ = fds[1];
+    }
+}
+
+ZelkLoopbackCancelSignal::~ZelkLoopbackCancelSignal() {
+    closeDescriptors();
+}
+
+void ZelkLoopbackCancelSignal::cancel() {
+    std::lock_guard guard(lock_);
+    cancelled_ = true;
+    if (writeFD_ >= 0) {
+        const char one = 1;
+        (void)::write(writeFD_, &one, 1);
+    }
+}
+
+bool ZelkLoopbackCancelSignal::isCancelled() const {
+    std::lock_guard guard(lock_);
+    return cancelled_;
+}
+
+int ZelkLoopbackCancelSignal::readFD() const {
+    std::lock_guard guard(lock_);
+    return readFD_;
+}
+
+void ZelkLoopbackCancelSignal::closeDescriptors() {
+    std::lock_guard guard(lock_);
+    for (int* fd : {&readFD_, &writeFD_}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
+}
+
+namespace ZelkLoopbackHTTP {
+
+Listener bindEphemeralLoopback() {
+    const ZelkLanguage language = ZelkLanguage::current();
+    platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) {
+        throw ZelkCreditsError::signInFailed(
+            zelkText("Could not open local loopback socket.", "Yerel bağlantı soketi açılamadı.", language));
+    }
+    const int one = 1;
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        throw ZelkCreditsError::signInFailed(
+            zelkText("Could not bind loopback callback port.", "Yerel geri çağrı portu bağlanamadı.", language));
+    }
+    if (::listen(fd.get(), 8) != 0) {
+        throw ZelkCreditsError::signInFailed(
+            zelkText("Could not listen on loopback callback port.", "Yerel geri çağrı portu dinlenemedi.", language));
+    }
+    socklen_t length = sizeof address;
+    if (::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_port == 0) {
+        throw ZelkCreditsError::signInFailed(
+            zelkText("Could not determine assigned loopback port.", "Atanan yerel port okunamadı.", language));
+    }
+    return {fd.release(), ntohs(address.sin_port)};
+}
+
+std::optional<std::string> readRequestTarget(int fd, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    std::string collected;
+    bool lineEnded = false;
+    while (collected.size() < maxRequestBytes) {
+        pollfd entry{fd, POLLIN, 0};
+        const int left = millisLeft(deadline);
+        if (left == 0) {
+            return std::nullopt; // a client that trickles cannot hold the loop past its deadline
+        }
+        const int ready = ::poll(&entry, 1, left);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            return std::nullopt;
+        }
+        char buffer[maxRequestBytes];
+        const ssize_t got = ::recv(fd, buffer, maxRequestBytes - collected.size(), 0);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        collected.append(buffer, static_cast<std::size_t>(got));
+        if (collected.find("\r\n") != std::string::npos) {
+            lineEnded = true;
+            break;
+        }
+    }
+    if (!lineEnded || !unicode::isValidUtf8(collected)) {
+        return std::nullopt;
+    }
+    const std::string line = collected.substr(0, collected.find("\r\n"));
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        const auto space = line.find(' ', start);
+        const std::string piece = line.substr(start, space == std::string::npos ? std::string::npos : space - start);
+        if (!piece.empty()) {
+            pieces.push_back(piece);
+        }
+        if (space == std::string::npos) {
+            break;
+        }
+        start = space + 1;
+    }
+    if (pieces.size() < 2) {
+        return std::nullopt;
+    }
+    return pieces[1];
+}
+
+void writeRawResponse(int fd, std::string_view text) {
+    while (!text.empty()) {
+        // MSG_NOSIGNAL: a browser that closed the tab must not end the program with SIGPIPE.
+        const ssize_t sent = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent <= 0) {
+            return;
+        }
+        text.remove_prefix(static_cast<std::size_t>(sent));
+    }
+}
+
+std::string escapeHTML(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string callbackPage(std::string_view title, std::string_view message, std::string_view accentHex) {
+    const std::string t = escapeHTML(title), m = escapeHTML(message);
+    std::string page;
+    page += "<!doctype html>\n";
+    page += "<html lang=\"en\">\n";
+    page += "<head><meta charset=\"utf-8\"><title>" + t + "</title></head>\n";
+    page += "<body style=\"font-family:-apple-system,BlinkMacSystemFont,system-ui,sans-serif;background:#0d0e1a;"
+            "color:#f8fafc;padding:48px;text-align:center;line-height:1.5\">\n";
+    page += "<div style=\"max-width:460px;margin:0 auto;padding:28px;border-radius:16px;background:rgba(255,255,255,"
+            "0.06);border:1px solid rgba(255,255,255,0.14)\">\n";
+    page += "<h2 style=\"color:" + std::string(accentHex) + ";margin:0 0 12px 0\">" + t + "</h2>\n";
+    page += "<p style=\"color:rgba(255,255,255,0.78);margin:0\">" + m + "</p>\n";
+    page += "</div>\n";
+    page += "</body>\n";
+    page += "</html>";
+    return page;
+}
+
+std::string pageResponse(int status, std::string_view reason, std::string_view html) {
+    return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
+           "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(html.size()) +
+           "\r\nConnection: close\r\n\r\n" + std::string(html);
+}
+
+std::string codeNotRedeemedResponse(ZelkLanguage language) {
+    return pageResponse(400, "Bad Request",
+                        callbackPage(zelkText("Connection code expired or invalid",
+                                              "Bağlantı kodu geçersiz veya süresi doldu", language),
+                                     zelkText("Please return to your Halvero app and click Connect again.",
+                                              "Lütfen Halvero uygulamanıza dönüp yeniden Bağlan düğmesine tıklayın.",
+                                              language),
+                                     "#ff647c"));
+}
+
+std::string connectedResponse(ZelkLanguage language) {
+    return pageResponse(
+        200, "OK",
+        callbackPage(zelkText("✓ Halvero Account Connected", "✓ Halvero Hesabı Bağlandı", language),
+                     zelkText("Your shared credits are ready across all Halvero apps. You can close this browser tab.",
+                              "Ortak kredileriniz tüm Halvero uygulamalarında kullanıma hazır. Bu tarayıcı sekmesini "
+                              "kapatabilirsiniz.",
+                              language),
+                     "#3ee6a8"));
+}
+
+LoopResult blockingAcceptLoop(int listenFD, const std::string& expectedState, double timeoutSeconds,
+                              ZelkLoopbackCancelSignal& cancelSignal) {
+    using Kind = ZelkCreditsError::Kind;
+    const double seconds = std::isnan(timeoutSeconds) ? 1.0 : std::max(timeoutSeconds, 1.0);
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::min(seconds, 1e7)));
+    const ZelkLanguage language = ZelkLanguage::current();
+    if (cancelSignal.isCancelled()) {
+        return ZelkCreditsError::of(Kind::signInCancelled);
+    }
+    while (true) {
+        if (Clock::now() >= deadline) {
+            return ZelkCreditsError::of(Kind::signInTimedOut);
+        }
+        const int pipeFD = cancelSignal.readFD();
+        pollfd entries[2] = {{listenFD, POLLIN, 0}, {pipeFD, POLLIN, 0}};
+        const int wait = std::clamp(millisLeft(deadline), 100, 60'000);
+        const int ready = ::poll(entries, pipeFD >= 0 ? 2 : 1, wait);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return ZelkCreditsError::signInFailed("Loopback poll error (" + std::to_string(errno) + ").");
+        }
+        if (cancelSignal.isCancelled() || (pipeFD >= 0 && (entries[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0)) {
+            return ZelkCreditsError::of(Kind::signInCancelled);
+        }
+        if (ready == 0 || (entries[0].revents & POLLIN) == 0) {
+            continue;
+        }
+        platform::UniqueFd client(::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC));
+        if (!client) {
+            if (errno == EINTR || errno == EAGAIN || errno == ECONNABORTED) {
+                continue;
+            }
+            return ZelkCreditsError::signInFailed("Loopback accept error (" + std::to_string(errno) + ").");
+        }
+        setSocketTimeouts(client.get());
+        const auto target = readRequestTarget(client.get());
+        if (!target) {
+            continue;
+        }
+        const auto parsed = parseTarget(*target);
+        if (!parsed) {
+            sendPage(client.get(), 400, "#ff647c", zelkText("Invalid request", "Geçersiz istek", language),
+                     zelkText("You can close this tab and try again.", "Bu sekmeyi kapatıp yeniden deneyebilirsiniz.",
+                              language));
+            continue;
+        }
+        const auto& [path, query] = *parsed;
+        if (path == "/favicon.ico" || path == "/robots.txt") {
+            writeRawResponse(client.get(), noContentResponse);
+            continue;
+        }
+        const auto value = [&](const std::string& name) {
+            auto found = query.values.find(name);
+            return found == query.values.end() ? std::string() : found->second;
+        };
+        // The state is checked before anything else: a page or process that found the port but
+        // does not know the state can neither end this sign-in nor put its words in front of the
+        // user. Such a request is answered and the listener keeps waiting for the real callback.
+        const std::string state = unicode::trimWhitespaceAndNewlines(value("state"));
+        const auto stateCount = query.counts.find("state");
+        if (state.empty() || state != expectedState || stateCount == query.counts.end() || stateCount->second != 1) {
+            sendPage(client.get(), 400, "#ff647c",
+                     zelkText("Connection verification failed", "Bağlantı doğrulanamadı", language),
+                     zelkText("Security state mismatch. Please close this tab and try again.",
+                              "Güvenlik durumu uyuşmadı. Bu sekmeyi kapatıp yeniden deneyebilirsiniz.", language));
+            continue;
+        }
+        if (const std::string error = value("error"); !error.empty()) {
+            const std::string detail = query.values.contains("error_description") ? value("error_description") : error;
+            sendPage(client.get(), 400, "#ff647c",
+                     zelkText("Connection declined", "Bağlantı reddedildi", language), detail);
+            return ZelkCreditsError::signInFailed(detail);
+        }
+        const std::string code = unicode::trimWhitespaceAndNewlines(value("code"));
+        if (code.empty()) {
+            sendPage(client.get(), 400, "#ffb84d",
+                     zelkText("Missing authorization code", "Yetkilendirme kodu eksik", language),
+                     zelkText("You can close this tab and try connecting again.",
+                              "Bu sekmeyi kapatıp yeniden bağlanmayı deneyebilirsiniz.", language));
+            continue;
+        }
+        return ZelkLoopbackCallbackHit{code, client.release()};
+    }
+}
+
+} // namespace ZelkLoopbackHTTP
+} // namespace zelk

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "GatewayFake.hpp"
+#include "Support/MainQueue.hpp"
+#include "Support/TempHome.hpp"
+#include "Zelkbase/Cloud/Credits/ZelkCreditsAccountStore.hpp"
+
+namespace zelk {
+namespace {
+using testing::GatewayFake;
+using Health = ZelkCreditsHealthStatus;
+using namespace std::chrono_literals;
+
+// A clock whose sleeps pass at once and are recorded.
+struct FakeClock {
+    std::atomic<std::int64_t> nanos{1'700'000'000'000'000'000};
+    std::mutex mutex;
+    std::vector<std::int64_t> sleptSeconds;
+
+    ZelkCreditsClock clock() {
+        return {[this] { return ZelkCreditsClock::TimePoint(std::chrono::nanoseconds(nanos.load())); },
+                [this](std::chrono::nanoseconds d, std::stop_token stop) {
+                    std::lock_guard lock(mutex);
+                    sleptSeconds.push_back(std::chrono::duration_cast<std::chrono::seconds>(d).count());
+                    nanos += d.count();
+                    return !stop.stop_requested();
+                }};
+    }
+    void advance(std::chrono::seconds s) { nanos += std::chrono::nanoseconds(s).count(); }
+    std::vector<std::int64_t> sleeps() {
+        std::lock_guard lock(mutex);
+        return sleptSeconds;
+    }
+};
+
+std::string deviceStart(const std::string& complete, const std::string& uri, int expires, int interval) {
+    return R"({"device_code":"dev","user_code":"ABCD","verification_uri":")" + uri +
+           R"(","verification_uri_complete":")" + complete + R"(","expires_in":)" + std::to_string(expires) +
+           R"(,"interval":)" + std::to_string(interval) + "}";
+}
+
+struct StoreTest : ::testing::Test {
+    testing::TempHome home;
+    testing::ScopedEnv noApi{"HALVERO_API_URL", std::nullopt};
+    testing::ScopedEnv channel{"ZELK_DISTRIBUTION_CHANNEL", std::nullopt};
+    testing::MainQueue main;
+    GatewayFake gateway;
+    FakeClock fake;
+    std::shared_ptr<ZelkCreditsAccountManager> manager =
+        std::make_shared<ZelkCreditsAccountManager>(home.path() / "acc", std::nullopt, gateway.base());
+    std::mutex openedMutex;
+    std::vector<std::string> opened;
+    std::unique_ptr<ZelkCreditsAccountStore> store;
+
+    void SetUp() override {
+        manager->setBrowserOpener([this](const std::string& url) {
+            std::lock_guard lock(openedMutex);
+            opened.push_back(url);
+            return true;
+        });
+        store = std::make_unique<ZelkCreditsAccountStore>(manager, fake.clock());
+        gateway.reply("GET", "/v1/ai/models",
+                      {200, R"({"credit_unit_micros":1000,"providers":[{"id":"p","name":"P","description":"",)"
+                            R"("status":"ok","price_multiplier":1,"hold_usd":0,"models":[]}],"aliases":[]})"});
+    }
+    void TearDown() override { store.reset(); }
+
+    void refresh() {
+        bool done = false;
+        store->refresh([&] { done = true; });
+        ASSERT_TRUE(main.runUntil([&] { return done; }));
+    }
+    void refreshIfStale() {
+        bool done = false;
+        store->refreshIfStale(300, [&] { done = true; });
+        ASSERT_TRUE(main.runUntil([&] { return done; }));
+    }
+    std::size_t count(const std::string& path) {
+        std::size_t n = 0;
+        for (const auto& request : gateway.requests()) {
+            n += request.path == path;
+        }
+        return n;
+    }
+    bool idle() { return !store->state().isSigningIn; }
+};
+
+TEST_F(StoreTest, NewStoreKnowsNothingAndAsksNothing) {
+    const auto s = store->state();
+    EXPECT_FALSE(s.isSignedIn || s.isRefreshing || s.isSigningIn || s.isSavingBudget);
+    EXPECT_FALSE(s.profile || s.pendingConnectURL || s.pendingDeviceSignIn || s.lastSyncedAt || s.lastError);
+    EXPECT_TRUE(s.activeAIProviders.empty());
+    EXPECT_EQ(store->healthStatus(), Health::disconnected);
+    EXPECT_TRUE(gateway.requests().empty());
+}
+
+TEST_F(StoreTest, RefreshSignsInAndOutWithTheFile) {
+    gateway.reply("GET", "/v1/me", {200, R"({"available_micros":5000000,"email":"a@b.c"})"});
+    ASSERT_TRUE(manager->saveToken("tok"));
+    int changes = 0;
+    store->addObserver([&] { ++changes; });
+    refresh();
+    auto s = store->state();
+    EXPECT_TRUE(s.isSignedIn);
+    EXPECT_EQ(s.profile->email, "a@b.c");
+    ASSERT_EQ(s.activeAIProviders.size(), 1u);
+    EXPECT_TRUE(s.lastSyncedAt);
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(store->healthStatus(), Health::healthy);
+
+    // The provider list failing keeps the old one and reports nothing.
+    gateway.reply("GET", "/v1/ai/models", {500, "down"});
+    refresh();
+    EXPECT_EQ(store->state().activeAIProviders.size(), 1u);
+    EXPECT_FALSE(store->state().lastError);
+
+    // A failure of the profile only sets the error.
+    gateway.reply("GET", "/v1/me", {500, "busy"});
+    refresh();
+    s = store->state();
+    EXPECT_TRUE(s.isSignedIn);
+    EXPECT_TRUE(s.profile);
+    EXPECT_EQ(s.lastError, "HTTP 500: busy");
+
+    ASSERT_TRUE(manager->clearLocalToken());
+    refresh();
+    s = store->state();
+    EXPECT_FALSE(s.isSignedIn || s.profile || s.lastError);
+    EXPECT_TRUE(s.activeAIProviders.empty());
+}
+
+TEST_F(StoreTest, RefusedTokenSignsOutWithoutAskingOnEveryViewBuild) {
+    ASSERT_TRUE(manager->saveToken("old"));
+    gateway.reply("GET", "/v1/me", {200, "{}"});
+    refresh();
+    const auto synced = store->state().lastSyncedAt;
+    gateway.reply("GET", "/v1/me", {401, ""});
+    fake.advance(10s);
+    refresh();
+    auto s = store->state();
+    EXPECT_FALSE(s.isSignedIn || s.profile);
+    EXPECT_EQ(s.lastError, ZelkCreditsError::of(ZelkCreditsError::Kind::unauthorized).errorDescription());
+    EXPECT_EQ(s.lastSyncedAt, synced);
+    EXPECT_EQ(s.activeAIProviders.size(), 1u);
+    EXPECT_EQ(manager->savedToken(), "old");
+
+    const auto asked = count("/v1/me");
+    refreshIfStale();
+    refreshIfStale();
+    EXPECT_EQ(count("/v1/me"), asked);
+    // A different token (a sibling app signed in again) is tried at once.
+    ASSERT_TRUE(manager->saveToken("new"));
+    refreshIfStale();
+    EXPECT_EQ(count("/v1/me"), asked + 1);
+}
+
+TEST_F(StoreTest, RefreshIfStaleByAgeAndDisagreement) {
+    ASSERT_TRUE(manager->saveToken("tok"));
+    gateway.reply("GET", "/v1/me", {200, "{}"});
+    refresh();
+    fake.advance(299s);
+    refreshIfStale();
+    EXPECT_EQ(count("/v1/me"), 1u);
+    fake.advance(1s);
+    refreshIfStale();
+    EXPECT_EQ(count("/v1/me"), 2u);
+    ASSERT_TRUE(manager->clearLocalToken()); // signed in, but the file has no token
+    refreshIfStale();
+    EXPECT_FALSE(store->state().isSignedIn);
+}
+
+TEST_F(StoreTest, LateRefreshAfterSignOutIsDropped) {
+    ASSERT_TRUE(manager->saveToken("tok"));
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::atomic<bool> arrived = false;
+    gateway.handle("GET", "/v1/me", [&](const GatewayFake::Recorded&) {
+        arrived = true;
+        released.wait();
+        return GatewayFake::Reply(200, "{}");
+    });
+    bool refreshed = false, signedOut = false;
+    store->refresh([&] { refreshed = true; });
+    ASSERT_TRUE(main.runUntil([&] { return arrived.load(); }));
+    store->signOut([&] { signedOut = true; });
+    ASSERT_TRUE(main.runUntil([&] { return signedOut; }));
+    release.set_value();
+    ASSERT_TRUE(main.runUntil([&] { return refreshed; }));
+    const auto s = store->state();
+    EXPECT_FALSE(s.isSignedIn);
+    EXPECT_FALSE(s.profile);
+    EXPECT_FALSE(s.isRefreshing);
+    EXPECT_FALSE(manager->savedToken());
+}
+
+TEST_F(StoreTest, HealthFollowsBalanceBudgetsAndWarnings) {
+    ASSERT_TRUE(manager->saveToken("tok"));
+    const std::pair<const char*, Health> cases[] = {
+        {R"({"available_micros":0})", Health::critical},
+        {R"({"available_micros":1})", Health::healthy},
+        {R"({"available_micros":1,"low_balance":true})", Health::warning},
+        {R"({"available_micros":9,"current_app_budget":{"app":"x","daily_ratio":0.8}})", Health::warning},
+        {R"({"available_micros":9,"current_app_budget":{"app":"x","daily_ratio":0.79}})", Health::healthy},
+        {R"({"available_micros":9,"current_app_budget":{"app":"x","exceeded":true}})", Health::critical},
+        {R"({"available_micros":9,"budget_warnings":[{"kind":"k","severity":"Critical","message":"m"}]})", Health::critical},
+        {R"({"available_micros":9,"budget_warnings":[{"kind":"k","severity":"info","message":"m"}]})", Health::warning},
+    };
+    for (const auto& [profile, health] : cases) {
+        gateway.reply("GET", "/v1/me", {200, profile});
+        refresh();
+        EXPECT_EQ(store->healthStatus(), health) << profile;
+    }
+    const std::string name = ZelkCreditsAccountManager::resolvedAppName();
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    gateway.reply("GET", "/v1/me", {200, R"({"app_budgets":[{"app":"other"},{"app":")" + upper + R"(","near_limit":true}]})"});
+    refresh();
+    ASSERT_TRUE(store->currentAppBudget());
+    EXPECT_TRUE(store->currentAppBudget()->nearLimit);
+    EXPECT_EQ(store->currentAppName(), name);
+}
+
+TEST_F(StoreTest, BudgetSaveUsesTheAppNameAndRefusesASecondAtOnce) {
+    ASSERT_TRUE(manager->saveToken("tok"));
+    gateway.reply("GET", "/v1/me", {200, "{}"});
+    gateway.reply("PUT", "/v1/app-budgets", {200, "{}"});
+    bool first = false, second = true, firstDone = false;
+    store->saveAppBudget("  ", 5, std::nullopt, std::nullopt, [&](bool ok) { first = ok; firstDone = true; });
+    store->saveAppBudget("b", 5, std::nullopt, std::nullopt, [&](bool ok) { second = ok; });
+    EXPECT_FALSE(second);
+    ASSERT_TRUE(main.runUntil([&] { return firstDone; }));
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(store->state().isSavingBudget);
+    EXPECT_EQ(count("/v1/app-budgets"), 1u);
+    const auto put = gateway.requests();
+    for (const auto& r : put) {
+        if (r.method == "PUT") {
+            EXPECT_EQ(json::parse(r.body).value()["app"], ZelkCreditsAccountManager::resolvedAppName());
+        }
+    }
+    gateway.reply("DELETE", "/v1/app-budgets/x", {403, "no"});
+    bool deleted = true, deleteDone = false;
+    store->deleteAppBudget("x", [&](bool ok) { deleted = ok; deleteDone = true; });
+    ASSERT_TRUE(main.runUntil([&] { return deleteDone; }));
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(store->state().lastError, "HTTP 403: no");
+}
+
+TEST_F(StoreTest, PastedTokenAndLiveBalance) {
+    bool result = true, done = false;
+    store->saveManualToken(" \n", [&](bool ok) { result = ok; done = true; });
+    EXPECT_FALSE(result);
+    EXPECT_EQ(store->state().lastError, "Please paste a valid Halvero token.");
+    gateway.reply("GET", "/v1/me", {200, "{}"});
+    done = false;
+    store->saveManualToken("  pasted\n", [&](bool ok) { result = ok; done = true; });
+    ASSERT_TRUE(main.runUntil([&] { return done; }));
+    EXPECT_TRUE(result);
+    EXPECT_EQ(manager->savedToken(), "pasted");
+
+    ZelkCreditsAccountStore fresh(manager, fake.clock());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    fresh.applyLiveBillingBalance(nan, nan);
+    EXPECT_FALSE(fresh.state().profile);
+    fresh.applyLiveBillingBalance(std::nullopt, 1999.5);
+    EXPECT_EQ(fresh.state().profile->availableMicros, 1'999'500);
+    EXPECT_TRUE(fresh.state().profile->lowBalance);
+    ZelkCreditsAccountStore other(manager, fake.clock());
+    other.applyLiveBillingBalance(2.5, std::nullopt);
+    const auto s = other.state();
+    EXPECT_TRUE(s.isSignedIn);
+    EXPECT_EQ(s.profile->availableMicros, 2'500'000);
+    EXPECT_EQ(s.profile->creditUnitMicros, 1000);
+    EXPECT_FALSE(s.profile->lowBalance);
+    EXPECT_TRUE(s.lastSyncedAt);
+}
+
+TEST_F(StoreTest, PortalPagesOpenOnlyWhereAllowed) {
+    store->openTopUpPage(ZelkLanguage(ZelkLanguage::tr));
+    store->openBudgetsPage(ZelkLanguage(ZelkLanguage::en));
+    {
+        testing::ScopedEnv mas("ZELK_DISTRIBUTION_CHANNEL", "mas");
+        store->openBudgetsPage(ZelkLanguage(ZelkLanguage::en));
+    }
+    // A portal address from the gateway that is not encrypted is never opened.
+    ASSERT_TRUE(manager->saveToken("tok"));
+    gateway.reply("GET", "/v1/me", {200, R"({"portal_url":"http://portal.example"})"});
+    refresh();
+    store->openTopUpPage(ZelkLanguage(ZelkLanguage::en));
+    std::lock_guard lock(openedMutex);
+    EXPECT_EQ(opened, (std::vector<std::string>{std::string(ZelkCreditsAccountManager::defaultPortalURL) + "/kredi",
+                                                std::string(ZelkCreditsAccountManager::defaultPortalURL) + "/en/usage"}));
+}
+
+TEST_F(StoreTest, DeviceScheduleWithInjectedClock) {
+    gateway.reply("POST", "/v1/device/code", {200, deviceStart("not a url", gateway.base() + "/device", 30, 1)});
+    gateway.reply("POST", "/v1/device/token", {400, R"({"error":"authorization_pending"})"});
+    store->startDeviceSignIn();
+    ASSERT_TRUE(main.runUntil([&] { return idle(); }, 10s));
+    const auto sleeps = fake.sleeps();
+    EXPECT_EQ(sleeps, std::vector<std::int64_t>(20, 3)); // every 3 s for the 60 s minimum
+    EXPECT_EQ(store->state().lastError, "Device approval code expired.");
+    EXPECT_FALSE(store->state().pendingDeviceSignIn);
+    std::lock_guard lock(openedMutex);
+    EXPECT_EQ(opened, std::vector<std::string>{gateway.base() + "/device"});
+}
+
+TEST_F(StoreTest, DeviceSlowDownGrowsTheIntervalUpToTwenty) {
+    gateway.reply("POST", "/v1/device/code", {200, deviceStart("https://x.test/c", "https://x.test", 600, 12)});
+    std::atomic<int> polls = 0;
+    gateway.handle("POST", "/v1/device/token", [&](const GatewayFake::Recorded&) {
+        const int n = ++polls;
+        if (n <= 4) {
+            return GatewayFake::Reply(400, R"({"error":"slow_down"})");
+        }
+        return GatewayFake::Reply(403, R"({"error":"access_denied"})");
+    });
+    store->startDeviceSignIn();
+    ASSERT_TRUE(main.runUntil([&] { return idle(); }, 10s));
+    EXPECT_EQ(fake.sleeps(), (std::vector<std::int64_t>{12, 15, 18, 20, 20}));
+    EXPECT_EQ(store->state().lastError, "Device connection was denied.");
+}
+
+TEST_F(StoreTest, DeviceSignInRealRunSignsIn) {
+    store.reset();
+    store = std::make_unique<ZelkCreditsAccountStore>(manager); // the real clock
+    gateway.reply("POST", "/v1/device/code", {200, deviceStart("javascript:x", "file:///etc", 60, 0)});
+    std::atomic<int> polls = 0;
+    gateway.handle("POST", "/v1/device/token", [&](const GatewayFake::Recorded&) {
+        return ++polls < 2 ? GatewayFake::Reply(400, R"({"error":"authorization_pending"})")
+                           : GatewayFake::Reply(200, R"({"access_token":"device-token"})");
+    });
+    gateway.reply("GET", "/v1/me", {200, R"({"available_micros":5})"});
+    store->startDeviceSignIn();
+    ASSERT_TRUE(main.runUntil([&] { return store->state().pendingDeviceSignIn.has_value(); }));
+    EXPECT_EQ(store->state().pendingDeviceSignIn->userCode, "ABCD");
+    ASSERT_TRUE(main.runUntil([&] { return store->state().isSignedIn; }, 20s));
+    EXPECT_EQ(manager->savedToken(), "device-token");
+    EXPECT_FALSE(store->state().lastError);
+    std::lock_guard lock(openedMutex);
+    EXPECT_TRUE(opened.empty()); // neither address the gateway named was safe to open
+}
+
+TEST_F(StoreTest, BrowserSignInIsCancelledOrReplacedWithoutError) {
+    store->startOneClickSignIn();
+    ASSERT_TRUE(main.runUntil([&] { return store->state().pendingConnectURL.has_value(); }));
+    EXPECT_TRUE(store->state().pendingConnectURL->starts_with(std::string(ZelkCreditsAccountManager::defaultPortalURL) +
+                                                              "/baglan?redirect_uri=http://127.0.0.1:"));
+    // A device sign-in replaces it; the browser one ends without touching the new state.
+    gateway.reply("POST", "/v1/device/code", {200, deviceStart("https://x.test/c", "https://x.test", 600, 3)});
+    // Slow polls keep the device sign-in far from its deadline while the test looks at it.
+    gateway.handle("POST", "/v1/device/token", [](const GatewayFake::Recorded&) {
+        std::this_thread::sleep_for(50ms);
+        return GatewayFake::Reply(400, R"({"error":"authorization_pending"})");
+    });
+    store->startDeviceSignIn();
+    ASSERT_TRUE(main.runUntil([&] { return store->state().pendingDeviceSignIn.has_value(); }));
+    main.runPending();
+    EXPECT_TRUE(store->state().isSigningIn);
+    EXPECT_FALSE(store->state().lastError);
+    store->cancelPendingSignIn();
+    main.runUntil([] { return false; }, 200ms);
+    const auto s = store->state();
+    EXPECT_FALSE(s.isSigningIn || s.pendingConnectURL || s.pendingDeviceSignIn || s.lastError);
+}
+
+TEST_F(StoreTest, StoppingTheStoreEndsAWaitingRequest) {
+    // The gateway's handler outlives this test body, so it holds its own copies.
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    auto arrived = std::make_shared<std::atomic<bool>>(false);
+    gateway.reply("POST", "/v1/device/code", {200, deviceStart("https://x.test/c", "https://x.test", 600, 3)});
+    gateway.handle("POST", "/v1/device/token", [released, arrived](const GatewayFake::Recorded&) {
+        *arrived = true;
+        released.wait_for(30s);
+        return GatewayFake::Reply(400, R"({"error":"authorization_pending"})");
+    });
+    store->startDeviceSignIn();
+    ASSERT_TRUE(main.runUntil([&] { return arrived->load(); }));
+    const auto began = std::chrono::steady_clock::now();
+    store.reset(); // joins its threads: the poll must not run to its 15 s limit
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+    release.set_value();
+}
+
+} // namespace
+} // namespace zelk
