@@ -47,6 +47,10 @@ QmlScene::QmlScene(const QString& qml, QSize size, const QVariantMap& properties
 }
 
 QmlScene::~QmlScene() {
+    // Painted items hand their textures to cleanup jobs that run with the window's next frame:
+    // render one after the items are gone, or the jobs die with the window and their images leak.
+    delete view_->rootObject();
+    view_->grabWindow();
     view_->hide();
     view_->releaseResources();
     QCoreApplication::processEvents();

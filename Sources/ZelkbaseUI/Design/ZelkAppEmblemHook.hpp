@@ -8,26 +8,22 @@
 
 namespace zelk::ui {
 
-// The brand mark's two links to the app-identity subsystem, which this library does not hold yet.
-// An identity is its raw value ("zelkora"). Until the real emblem renderer and identity lookup are
-// installed, a neutral placeholder emblem is drawn and no running app resolves.
+// The brand mark's two links to the app-identity subsystem. The brand mark speaks of apps by their
+// raw identity ("zelkora"); these functions turn that text into the typed identity and ask the
+// emblem renderer and the identity registry.
 namespace ZelkAppEmblemHook {
 
-// Draws an app's emblem as a square image of `size` points (the renderer picks its own pixel
-// scale; callers draw it into `size` × `size`).
-using Renderer = std::function<QImage(const QString& identity, double size)>;
 // The running app's identity, or nothing when it cannot be resolved.
 using CurrentIdentity = std::function<std::optional<QString>()>;
 
-// Replace the placeholders; an empty function restores them. Main thread only.
-void setRenderer(Renderer renderer);
+// Replaces how the running app is worked out (tests pose as an app); an empty function restores
+// the identity registry's answer. Main thread only.
 void setCurrentIdentityProvider(CurrentIdentity provider);
 
-QImage emblemImage(const QString& identity, double size);
+// The identity's white-glass emblem for `size` points at pixel scale `scale` (callers draw it into
+// `size` × `size`); a null image for a text that is no raw identity, or a size the renderer refuses.
+QImage emblemImage(const QString& identity, double size, double scale);
 std::optional<QString> currentIdentity();
-
-// The placeholder emblem: a rounded slate square with the identity's first letter.
-QImage placeholderEmblem(const QString& identity, double size);
 
 } // namespace ZelkAppEmblemHook
 

@@ -1,6 +1,9 @@
 #include "ZelkbaseUI/Design/ZelkBrandMarkEmblemItem.hpp"
 
+#include <algorithm>
+
 #include <QPainter>
+#include <QQuickWindow>
 
 #include "ZelkbaseUI/Design/ZelkAppEmblemHook.hpp"
 
@@ -16,7 +19,13 @@ void ZelkBrandMarkEmblemItem::paint(QPainter* painter) {
     if (app_.isEmpty()) {
         return;
     }
-    const QImage image = ZelkAppEmblemHook::emblemImage(app_, size_);
+    // At least scale 2, so the cached bitmap is shared with the other emblem views; more on
+    // denser screens.
+    const double scale = std::max(2.0, window() != nullptr ? window()->effectiveDevicePixelRatio() : 1.0);
+    const QImage image = ZelkAppEmblemHook::emblemImage(app_, size_, scale);
+    if (image.isNull()) {
+        return;
+    }
     const QRectF target((width() - size_) / 2, (height() - size_) / 2, size_, size_);
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter->drawImage(target, image);

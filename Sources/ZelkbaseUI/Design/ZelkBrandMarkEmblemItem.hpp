@@ -4,7 +4,8 @@
 
 namespace zelk::ui {
 
-// The brand mark's app emblem, drawn by ZelkAppEmblemHook, centred in a square of `size` points.
+// The brand mark's app emblem from the emblem renderer, centred in a square of `size` points; a
+// text that names no app draws nothing.
 class ZelkBrandMarkEmblemItem : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QString app READ app WRITE setApp NOTIFY changed)

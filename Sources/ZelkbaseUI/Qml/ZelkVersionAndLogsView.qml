@@ -29,15 +29,17 @@ Item {
         onActivated: root.closed()
     }
 
-    // The palette's ground behind the window when it stands on its own.
-    Rectangle {
+    // The palette's atmosphere behind the window when it stands on its own; embedded, the host's
+    // background shows through.
+    Loader {
         anchors.fill: parent
-        visible: root.hasClose
-        gradient: Gradient {
-            orientation: Gradient.Vertical
-            GradientStop { position: 0.0; color: Qt.darker(root.accent, 2.6) }
-            GradientStop { position: 0.55; color: Qt.darker(root.accent, 5.0) }
-            GradientStop { position: 1.0; color: "#0a0812" }
+        active: root.hasClose
+        sourceComponent: ZelkGroundBackground {
+            palette: root.viewState.paletteName
+            atmosphere: "automatic"
+            motion: "oceanDrift"
+            intensity: 1
+            showGrain: false
         }
     }
 
@@ -67,10 +69,13 @@ Item {
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
-                    ZelkAppEmblem {
+                    // An app name outside the family shows the running app's mark.
+                    ZelkBrandMark {
+                        objectName: "headerMark"
                         anchors.verticalCenter: parent.verticalCenter
-                        app: root.viewState.headerEmblem
                         size: 24
+                        style: root.viewState.headerEmblem.length > 0 ? "app" : "currentApp"
+                        app: root.viewState.headerEmblem
                     }
                     Text {
                         id: title
@@ -82,24 +87,22 @@ Item {
                     }
                 }
 
-                Rectangle {
+                // Borderless: only the symbol shows.
+                Item {
                     id: closeButton
                     objectName: "closeButton"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 18
-                    height: 18
-                    radius: 9
-                    color: root.c.textSecondary
+                    width: closeSymbol.width
+                    height: closeSymbol.height
                     Accessible.role: Accessible.Button
                     Accessible.name: "Close"
                     Accessible.onPressAction: root.closed()
-                    Text {
-                        anchors.centerIn: parent
-                        text: "\u2715"
-                        font.pixelSize: 10
-                        font.bold: true
-                        color: "#201a2c"
+                    ZelkSymbol {
+                        id: closeSymbol
+                        name: "xmark.circle.fill"
+                        pointSize: 18
+                        color: ZelkGlassTokens.textSecondary
                     }
                     MouseArea {
                         anchors.fill: parent
@@ -109,21 +112,19 @@ Item {
             }
 
             // Version card
-            GlassCard {
-                colors: root.c
+            Card {
                 spacing: 10
                 width: column.width
 
                 Item {
                     width: parent.width
                     height: Math.max(versionTitle.implicitHeight, versionBadge.implicitHeight)
-                    Text {
+                    CardTitle {
                         id: versionTitle
                         anchors.verticalCenter: parent.verticalCenter
+                        symbol: "tag.fill"
                         text: root.t.versionCardTitle
-                        font.pixelSize: 13
-                        font.bold: true
-                        color: root.accent
+                        tint: root.accent
                     }
                     ZelkVersionBadge {
                         id: versionBadge
@@ -182,16 +183,14 @@ Item {
             }
 
             // Release history card
-            GlassCard {
-                colors: root.c
+            Card {
                 spacing: 12
                 width: column.width
 
-                Text {
+                CardTitle {
+                    symbol: "clock.arrow.circlepath"
                     text: root.t.releaseCardTitle
-                    font.pixelSize: 13
-                    font.bold: true
-                    color: root.c.textPrimary
+                    tint: root.c.textPrimary
                 }
                 Text {
                     objectName: "noReleases"
@@ -275,8 +274,7 @@ Item {
             }
 
             // Runtime log card
-            GlassCard {
-                colors: root.c
+            Card {
                 spacing: 12
                 width: column.width
 
@@ -286,13 +284,12 @@ Item {
                     readonly property bool oneLine: logTitle.implicitWidth + 8 + toolbar.implicitWidth <= width
                     width: parent.width
                     height: oneLine ? toolbar.implicitHeight : logTitle.implicitHeight + 8 + toolbar.implicitHeight
-                    Text {
+                    CardTitle {
                         id: logTitle
                         y: parent.oneLine ? (toolbar.implicitHeight - implicitHeight) / 2 : 0
+                        symbol: "doc.text.magnifyingglass"
                         text: root.t.logCardTitle
-                        font.pixelSize: 13
-                        font.bold: true
-                        color: root.c.textPrimary
+                        tint: root.c.textPrimary
                     }
                     Row {
                         id: toolbar
@@ -337,32 +334,30 @@ Item {
                                 }
                             }
                         }
-                        GlassButton {
+                        ToolButton {
                             objectName: "refreshButton"
-                            colors: root.c
-                            label: "\u21bb"
-                            tooltip: root.t.refreshTooltip
+                            symbol: "arrow.clockwise"
+                            ToolTip.visible: hovered
+                            ToolTip.text: root.t.refreshTooltip
+                            Accessible.name: root.t.refreshTooltip
                             onClicked: root.viewState.refresh()
                         }
-                        GlassButton {
+                        ToolButton {
                             objectName: "copyButton"
-                            labelPixelSize: 10
-                            colors: root.c
-                            label: root.viewState.copiedToast ? root.t.copied : root.t.copy
+                            symbol: "doc.on.doc"
+                            text: root.viewState.copiedToast ? root.t.copied : root.t.copy
                             onClicked: root.viewState.copyLogs()
                         }
-                        GlassButton {
+                        ToolButton {
                             objectName: "folderButton"
-                            labelPixelSize: 10
-                            colors: root.c
-                            label: root.t.folder
+                            symbol: "folder"
+                            text: root.t.folder
                             onClicked: root.viewState.revealFolder()
                         }
-                        GlassButton {
+                        ToolButton {
                             objectName: "clearButton"
-                            labelPixelSize: 10
-                            colors: root.c
-                            label: root.t.clear
+                            symbol: "trash"
+                            text: root.t.clear
                             onClicked: root.viewState.clearLogs()
                         }
                     }
@@ -454,22 +449,39 @@ Item {
         }
     }
 
-    // A card: content inset 16 on a faint rounded glass surface with a subtle edge.
-    component GlassCard: Rectangle {
+    // A shared glass card as wide as the column, its content a leading-aligned column.
+    component Card: ZelkGlassCard {
+        id: card
         default property alias content: inner.data
-        required property var colors
         property alias spacing: inner.spacing
-        implicitHeight: inner.implicitHeight + 32
+        width: column.width
         height: implicitHeight
-        radius: 14
-        color: colors.surface1
-        border.width: 1
-        border.color: colors.borderSubtle
+        padding: 16
+        cornerRadius: 14
         Column {
             id: inner
-            x: 16
-            y: 16
-            width: parent.width - 32
+            width: card.width - 2 * card.padding
+        }
+    }
+
+    // A card's title: its symbol and the headline text, both in one tint.
+    component CardTitle: Row {
+        property string symbol
+        property string text
+        property color tint
+        spacing: 6
+        ZelkSymbol {
+            anchors.verticalCenter: parent.verticalCenter
+            name: parent.symbol
+            pointSize: 13
+            color: parent.tint
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: parent.text
+            font.pixelSize: 13
+            font.bold: true
+            color: parent.tint
         }
     }
 
@@ -502,42 +514,30 @@ Item {
         }
     }
 
-    // The glass button: a medium label on surface2, 78 % opacity while pressed.
-    component GlassButton: Rectangle {
-        id: button
-        required property var colors
-        property string label
-        property string tooltip: ""
-        property int labelPixelSize: 12
-        signal clicked()
+    // The log card's tools: the shared glass button with a symbol before its caption-sized label
+    // (Refresh shows the symbol alone).
+    component ToolButton: ZelkGlassButton {
+        id: tool
+        property string symbol
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-        implicitWidth: buttonLabel.implicitWidth + 22
-        implicitHeight: buttonLabel.implicitHeight + 12
-        width: implicitWidth
-        height: implicitHeight
-        radius: 8
-        color: colors.surface2
-        border.width: 1
-        border.color: colors.borderSubtle
-        opacity: press.pressed ? 0.78 : 1
-        Accessible.role: Accessible.Button
-        Accessible.name: label
-        Accessible.onPressAction: clicked()
-        ToolTip.visible: tooltip.length > 0 && press.containsMouse
-        ToolTip.text: tooltip
-        Text {
-            id: buttonLabel
-            anchors.centerIn: parent
-            text: button.label
-            font.pixelSize: button.labelPixelSize
-            font.weight: Font.Medium
-            color: button.colors.textPrimary
-        }
-        MouseArea {
-            id: press
-            anchors.fill: parent
-            hoverEnabled: true
-            onClicked: button.clicked()
+        focusPolicy: Qt.NoFocus
+        font.pixelSize: 10
+        Accessible.name: text
+        contentItem: Row {
+            spacing: 4
+            ZelkSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: tool.symbol
+                pointSize: 11
+                color: ZelkGlassTokens.textPrimary
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: tool.text.length > 0
+                text: tool.text
+                font: tool.font
+                color: ZelkGlassTokens.textPrimary
+            }
         }
     }
 }

@@ -118,11 +118,12 @@ QColor ZelkVersionLogsViewState::accentColor() const {
     return zelkQColor(palette_.accentColor());
 }
 
+QString ZelkVersionLogsViewState::paletteName() const {
+    return q(std::string(palette_.rawValue()));
+}
+
 QString ZelkVersionLogsViewState::headerEmblem() const {
-    auto identity = ZelkAppIdentity::resolve(appName_.toStdString());
-    if (!identity) {
-        identity = ZelkAppIdentity::current();
-    }
+    const auto identity = ZelkAppIdentity::resolve(appName_.toStdString());
     return identity ? q(std::string(identity->rawValue())) : QString();
 }
 

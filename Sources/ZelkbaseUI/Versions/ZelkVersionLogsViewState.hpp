@@ -29,6 +29,7 @@ class ZelkVersionLogsViewState final : public QObject {
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
     Q_PROPERTY(QVariantMap colors READ colors CONSTANT)
     Q_PROPERTY(QColor accentColor READ accentColor CONSTANT)
+    Q_PROPERTY(QString paletteName READ paletteName CONSTANT)
     Q_PROPERTY(QString headerEmblem READ headerEmblem CONSTANT)
     Q_PROPERTY(QString versionBadgeText READ versionBadgeText CONSTANT)
     Q_PROPERTY(QString versionChipValue READ versionChipValue CONSTANT)
@@ -59,7 +60,10 @@ class ZelkVersionLogsViewState final : public QObject {
     QVariantMap texts() const { return texts_; }
     QVariantMap colors() const;
     QColor accentColor() const;
-    // The raw id of the app's emblem: the app name's identity, else the running app's, else empty.
+    // The palette's raw name, as the backdrop takes it.
+    QString paletteName() const;
+    // The raw id of the app name's identity, or empty when the name resolves to none (the header's
+    // brand mark then shows the running app).
     QString headerEmblem() const;
     QString versionBadgeText() const;
     QString versionChipValue() const;

@@ -8,6 +8,8 @@
 #include "ZelkbaseUI/Design/ZelkBrandMarkMetrics.hpp"
 #include "ZelkbaseUI/Design/ZelkBrandMarkModel.hpp"
 #include "ZelkbaseUI/Design/ZelkSuiteMarkItem.hpp"
+#include "ZelkbaseUI/Design/Emblems/ZelkEmblemRenderer.hpp"
+#include "Zelkbase/Identity/ZelkAppIdentity.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -135,23 +137,35 @@ TEST(ZelkSuiteMark, SilverPiecesAndClearGaps) {
     EXPECT_GT(image.pixelColor(14, 16).lightness(), image.pixelColor(54, 112).lightness() - 1);
 }
 
-TEST(ZelkBrandMark, LockupRendersWithThePlaceholderEmblemAndAnInstalledOne) {
+// How many pixels of the scene rectangle differ from the ground by more than the probe tolerance.
+int pixelsOffGround(const QImage& image, const QRect& rect) {
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            count += pixelNear(image, {x, y}, ground) ? 0 : 1;
+        }
+    }
+    return count;
+}
+
+TEST(ZelkBrandMark, LockupDrawsTheAppsEmblemFromTheRenderer) {
     CurrentApp none(std::nullopt);
     DesignScene scene(R"(
 import QtQuick
 import Zelk.UI
 Item {
-    width: 300; height: 80
+    width: 340; height: 80
     Row {
         x: 16; y: 12; spacing: 24
         ZelkBrandMark { objectName: "lockup"; size: 28; style: "app"; app: "zelkora" }
         ZelkBrandMark { objectName: "small"; size: 16; style: "app"; app: "zelkora"; anchors.verticalCenter: parent.verticalCenter }
         ZelkBrandMark { objectName: "suite"; size: 40; style: "quorraSuite"; showSuiteMark: true }
         ZelkBrandMark { objectName: "current"; size: 28; style: "currentApp"; showSuiteMark: true }
+        ZelkBrandMark { objectName: "unknown"; size: 28; style: "app"; app: "Zelkora"; showSuiteMark: false }
     }
 }
 )",
-                      QSize(300, 80), ground);
+                      QSize(340, 80), ground);
     const QImage image = scene.screenshot("brand-mark");
     QQuickItem* lockup = scene.item("lockup");
     ASSERT_NE(lockup, nullptr);
@@ -163,20 +177,46 @@ Item {
     // The divider: white at 0.24, in the middle of the lockup's height.
     const QPoint divider = lockup->mapToScene(QPointF(34 + 7, lockup->height() / 2)).toPoint();
     EXPECT_TRUE(pixelNear(image, divider, over(QColor::fromRgbF(1, 1, 1, 0.24f), ground)));
-    // The placeholder emblem's slate square.
-    const QPoint emblem = lockup->mapToScene(QPointF(34 + 15 + 3, 4)).toPoint();
-    EXPECT_TRUE(pixelNear(image, emblem, QColor(0x4A, 0x55, 0x68)));
 
-    // The real renderer, once installed, draws instead of the placeholder.
-    ZelkAppEmblemHook::setRenderer([](const QString&, double size) {
-        QImage red(static_cast<int>(size * 2), static_cast<int>(size * 2), QImage::Format_ARGB32);
-        red.fill(QColor(0xFF, 0x00, 0x00));
-        return red;
-    });
-    lockup->childItems().at(0)->childItems().at(2)->update();
-    const QImage redrawn = scene.grab();
-    ZelkAppEmblemHook::setRenderer({});
-    EXPECT_TRUE(pixelNear(redrawn, emblem, QColor(0xFF, 0x00, 0x00)));
+    // The emblem square holds the renderer's artwork: compare it with the renderer's own bitmap
+    // scaled onto the same ground, pixel by pixel.
+    const QRect emblem =
+        lockup->mapRectToScene(QRectF(34 + 7 + 1 + 7, (lockup->height() - 28) / 2, 28, 28)).toRect();
+    const ZelkEmblemImage rendered = ZelkEmblemRenderer::image(ZelkAppIdentity::zelkora, 28, 2, false);
+    ASSERT_FALSE(rendered.isNull());
+    QImage expected(28, 28, QImage::Format_ARGB32);
+    expected.fill(ground);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(QRectF(0, 0, 28, 28), rendered.image);
+    }
+    int mismatches = 0;
+    for (int y = 0; y < 28; ++y) {
+        for (int x = 0; x < 28; ++x) {
+            mismatches += pixelNear(image, emblem.topLeft() + QPoint(x, y), expected.pixelColor(x, y), 8) ? 0 : 1;
+        }
+    }
+    EXPECT_LT(mismatches, 28 * 28 / 20);
+    EXPECT_GT(pixelsOffGround(image, emblem), 28 * 28 / 4);
+
+    // A text that is no raw id (case counts) draws nothing where the emblem would be.
+    QQuickItem* unknown = scene.item("unknown");
+    EXPECT_EQ(pixelsOffGround(image, unknown->mapRectToScene(QRectF(0, 0, 28, 28)).toRect()), 0);
+}
+
+TEST(ZelkBrandMark, CurrentAppFollowsTheRunningAppsIdentity) {
+    // Without a stand-in, the identity registry answers for the running process (the test program,
+    // which is no app of the family).
+    ASSERT_FALSE(ZelkAppIdentity::current().has_value());
+    EXPECT_EQ(ZelkAppEmblemHook::currentIdentity(), std::nullopt);
+    CurrentApp zelkora(QString("zelkora"));
+    ZelkBrandMarkModel model;
+    model.setStyle("currentApp");
+    model.setSize(28);
+    EXPECT_EQ(model.resolvedApp(), "zelkora");
+    EXPECT_FALSE(ZelkAppEmblemHook::emblemImage("zelkora", 28, 2).isNull());
+    EXPECT_TRUE(ZelkAppEmblemHook::emblemImage("no such app", 28, 2).isNull());
 }
 
 TEST(ZelkToastBanner, CapsuleColoursPositionAndClicksPassThrough) {

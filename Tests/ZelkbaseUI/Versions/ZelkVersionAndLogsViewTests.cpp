@@ -204,9 +204,13 @@ TEST_F(VersionWindow, ClearShowsTheFilesItCouldNotDelete) {
 TEST_F(VersionWindow, HeaderEmblemComesFromTheAppName) {
     EXPECT_EQ(makeState(ZelkLanguage::en, {}, QStringLiteral("Zelk Ruso"))->headerEmblem(),
               QStringLiteral("zelkruso"));
-    // This test program is no app of the family, so an unknown name has no emblem either.
+    // An unknown name leaves the choice to the brand mark, which shows the running app.
     EXPECT_EQ(makeState(ZelkLanguage::en, {}, QStringLiteral("Some Other App"))->headerEmblem(), QString());
     const auto state = makeState();
+    // The backdrop takes the palette by its raw name.
+    const ZelkVersionLogsViewState coral(QStringLiteral("Zelkora"), {"1.0.0", "1"}, logger_,
+                                         ZelkProductPalette::deepCoral, ZelkLanguage::en, {}, bundle_);
+    EXPECT_EQ(coral.paletteName(), QStringLiteral("deepCoral"));
     EXPECT_EQ(state->versionBadgeText(), QStringLiteral("v2.3.0 (230)"));
     EXPECT_EQ(state->versionChipValue(), QStringLiteral("v2.3.0"));
     EXPECT_EQ(state->buildChipValue(), QStringLiteral("#230"));
