@@ -135,23 +135,14 @@ ZelkCreditsAccountStore& ZelkCreditsAccountStore::shared() {
 }
 
 ZelkCreditsAccountStore::~ZelkCreditsAccountStore() {
-    std::lock_guard lock(workersMutex_);
-    for (auto& worker : workers_) {
-        worker.request_stop();
-    }
-    workers_.clear(); // joins
+    tasks_.stop();
 }
 
 void ZelkCreditsAccountStore::spawn(std::function<void(std::stop_token)> work) {
-    std::lock_guard lock(workersMutex_);
-    // Finished threads are joined here, so a long-lived store holds only running ones.
-    std::erase_if(workers_, [](std::jthread& worker) { return !worker.joinable(); });
-    workers_.emplace_back([work = std::move(work)](std::stop_token stop) {
+    (void)tasks_.spawn([work = std::move(work)](const platform::CancellationToken& token) {
         // Stopping the store also ends a gateway request that is waiting for its answer.
-        platform::CancellationToken requests;
-        std::stop_callback cancelRequests(stop, [requests] { requests.cancel(); });
-        ZelkCreditsAccountManager::RequestCancellationScope scope(requests);
-        work(std::move(stop));
+        ZelkCreditsAccountManager::RequestCancellationScope scope(token);
+        work(token.stopToken());
     });
 }
 
@@ -341,53 +332,21 @@ void ZelkCreditsAccountStore::refreshIfStale(double maxAgeSeconds, std::function
 void ZelkCreditsAccountStore::saveAppBudget(std::optional<std::string> app, std::optional<double> daily,
                                             std::optional<double> monthly, std::optional<double> threshold,
                                             std::function<void(bool)> done) {
-    bool busy = false;
-    core_->change([&](Core& c) {
-        busy = c.state.isSavingBudget;
-        c.state.isSavingBudget = true;
-    });
-    if (busy) {
-        if (done) {
-            done(false);
-        }
-        return;
-    }
-    std::string name = app ? unicode::trimWhitespaceAndNewlines(*app) : std::string();
-    if (name.empty()) {
-        name = currentAppName();
-    }
-    std::weak_ptr<Core> weak = core_;
-    Core* core = core_.get();
-    spawn([this, weak, core, name, daily, monthly, threshold, done](std::stop_token) {
-        std::optional<std::string> failure;
-        try {
-            core->manager->saveAppBudget(name, daily, monthly, threshold);
-        } catch (const std::exception& error) {
-            failure = zelkCreditsErrorText(error);
-        }
-        onMain(weak, [this, failure, done](Core& c) {
-            if (failure) {
-                c.change([&](Core& l) {
-                    l.state.lastError = failure;
-                    l.state.isSavingBudget = false;
-                });
-                if (done) {
-                    done(false);
-                }
-                return;
-            }
-            c.change([](Core& l) { l.state.lastError.reset(); });
-            refreshThen([this, done] {
-                core_->change([](Core& l) { l.state.isSavingBudget = false; });
-                if (done) {
-                    done(true);
-                }
-            });
-        });
-    });
+    changeAppBudget(std::move(app), [daily, monthly, threshold](ZelkCreditsAccountManager& manager,
+                                                                const std::string& name) {
+        manager.saveAppBudget(name, daily, monthly, threshold);
+    }, std::move(done));
 }
 
 void ZelkCreditsAccountStore::deleteAppBudget(std::optional<std::string> app, std::function<void(bool)> done) {
+    changeAppBudget(std::move(app), [](ZelkCreditsAccountManager& manager, const std::string& name) {
+        manager.deleteAppBudget(name);
+    }, std::move(done));
+}
+
+void ZelkCreditsAccountStore::changeAppBudget(
+    std::optional<std::string> app, std::function<void(ZelkCreditsAccountManager&, const std::string&)> change,
+    std::function<void(bool)> done) {
     bool busy = false;
     core_->change([&](Core& c) {
         busy = c.state.isSavingBudget;
@@ -405,10 +364,10 @@ void ZelkCreditsAccountStore::deleteAppBudget(std::optional<std::string> app, st
     }
     std::weak_ptr<Core> weak = core_;
     Core* core = core_.get();
-    spawn([this, weak, core, name, done](std::stop_token) {
+    spawn([this, weak, core, name, change = std::move(change), done](std::stop_token) {
         std::optional<std::string> failure;
         try {
-            core->manager->deleteAppBudget(name);
+            change(*core->manager, name);
         } catch (const std::exception& error) {
             failure = zelkCreditsErrorText(error);
         }

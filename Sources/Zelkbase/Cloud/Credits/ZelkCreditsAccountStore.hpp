@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "ZelkPlatform/Base/TaskGroup.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountManager.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkDistributionChannel.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkLoopbackHTTP.hpp"
@@ -97,11 +98,14 @@ class ZelkCreditsAccountStore {
   private:
     void spawn(std::function<void(std::stop_token)> work);
     void refreshThen(std::function<void()> done);
+    // Saves or deletes one app's budget (`change` runs on a worker), then refreshes the account.
+    void changeAppBudget(std::optional<std::string> app,
+                         std::function<void(ZelkCreditsAccountManager&, const std::string&)> change,
+                         std::function<void(bool)> done);
 
     std::shared_ptr<Core> core_;
-    std::mutex workersMutex_;
-    // Last: destroying the store stops and joins its work before anything it uses goes away.
-    std::list<std::jthread> workers_;
+    // Background work (gateway calls, sign-in flows); the destructor cancels and joins it.
+    platform::TaskGroup tasks_;
 };
 
 } // namespace zelk

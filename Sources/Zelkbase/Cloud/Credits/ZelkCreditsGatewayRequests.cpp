@@ -1,6 +1,7 @@
 #include <chrono>
 #include <utility>
 
+#include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "ZelkPlatform/Net/HttpUrl.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountManager.hpp"
@@ -75,21 +76,10 @@ bool hasControlCharacter(std::string_view text) {
 // A URL path segment: the characters a path allows stay, "/", "?" and "#" and everything else
 // are escaped.
 std::string encodedPathSegment(std::string_view text) {
-    static constexpr std::string_view allowed =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~!$&'()*+,;=:@";
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        if (allowed.find(c) != std::string_view::npos) {
-            out += c;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0x0F];
-        }
-    }
-    return out;
+    return crypto::percentEncoded(text, [](unsigned char c) {
+        return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ||
+               std::string_view("-._~!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
+    });
 }
 
 std::string requiredAppName(const std::string& app) {

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "ZelkPlatform/Files/UniqueFd.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountManager.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkLoopbackHTTP.hpp"
@@ -10,21 +11,10 @@ namespace zelk {
 namespace {
 
 std::string encodedQueryValue(std::string_view text) {
-    static constexpr std::string_view allowed =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/";
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        if (allowed.find(c) != std::string_view::npos) {
-            out += c;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0x0F];
-        }
-    }
-    return out;
+    return crypto::percentEncoded(text, [](unsigned char c) {
+        return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') ||
+               std::string_view("-._~:/").find(static_cast<char>(c)) != std::string_view::npos;
+    });
 }
 
 std::string trimmedSlashes(std::string_view text) {
