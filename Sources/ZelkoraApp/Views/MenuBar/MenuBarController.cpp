@@ -45,7 +45,7 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     // A popup without a frame: it takes the pointer and keyboard while shown, and goes away on
     // a click elsewhere or when it loses the focus.
     window_->setFlags(Qt::Popup | Qt::FramelessWindowHint);
-    window_->setColor(Qt::transparent);
+    window_->setColor(QColor(0x1d, 0x1b, 0x24));
     window_->setResizeMode(QQuickView::SizeViewToRootObject);
     window_->setInitialProperties({{"popover", QVariant::fromValue(static_cast<QObject*>(model_.get()))}});
     window_->setSource(QUrl(QStringLiteral("qrc:/ZelkoraApp/MenuBar/MenuBarLaunchPopoverView.qml")));

@@ -15,10 +15,11 @@ Rectangle {
     width: 295
     implicitHeight: column.implicitHeight + 28
     height: implicitHeight
-    color: ZelkGlassTokens.surface1
+    // An opaque dark fill: a popup has no compositor to promise, and the glass tokens are
+    // tints meant for a dark ground beneath them.
+    color: "#1d1b24"
     border.color: ZelkGlassTokens.borderSubtle
     border.width: 1
-    radius: 10
 
     component SmallButton: T.Button {
         id: button
