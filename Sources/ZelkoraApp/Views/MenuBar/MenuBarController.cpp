@@ -11,6 +11,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
 
 #include "Zelkbase/Localization/ZelkText.hpp"
@@ -79,6 +81,7 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     menu_->addSeparator();
     addCommand(text("Quit", "Çıkış"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { model_->quit(); });
     refreshMenuTitles();
+    installShortcuts(*window_);
     connect(menu_.get(), &QMenu::aboutToShow, this, &MenuBarController::refreshMenuTitles);
     connect(&controller_, &LaunchController::configChanged, this, &MenuBarController::refreshMenuTitles);
 
@@ -125,6 +128,33 @@ QAction* MenuBarController::addCommand(std::function<QString()> title, const QKe
     return item;
 }
 
+void MenuBarController::installShortcuts(QWindow& window) {
+    // A QAction's shortcut only fires in widget windows and the views are Qt Quick windows, so
+    // their key presses are matched here first.
+    window.installEventFilter(this);
+}
+
+bool MenuBarController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_.get() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (!QRect(QPoint(0, 0), window_->size()).contains(press->position().toPoint())) {
+            hidePopover();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const auto& [item, title] : titledActions_) {
+            if (!item->shortcut().isEmpty() && item->shortcut() == pressed && item->isEnabled()) {
+                item->trigger();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void MenuBarController::refreshMenuTitles() {
     for (const auto& [item, title] : titledActions_) {
         item->setText(title());
@@ -164,10 +194,16 @@ void MenuBarController::showPopover() {
     window_->setPosition(menuBarPopoverOrigin(icon, pointer, size, area));
     window_->show();
     window_->requestActivate();
+    // A bare Qt Quick popup is override-redirect on X11: no window manager gives it the
+    // keyboard, so it takes keyboard and pointer itself, and a press outside it closes it.
+    window_->setKeyboardGrabEnabled(true);
+    window_->setMouseGrabEnabled(true);
     Q_EMIT popoverShown();
 }
 
 void MenuBarController::hidePopover() {
+    window_->setMouseGrabEnabled(false);
+    window_->setKeyboardGrabEnabled(false);
     window_->hide();
 }
 

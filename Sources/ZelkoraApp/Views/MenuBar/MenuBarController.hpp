@@ -14,6 +14,7 @@ class QAction;
 class QMenu;
 class QQuickView;
 class QSystemTrayIcon;
+class QWindow;
 
 namespace zelkora {
 
@@ -40,6 +41,11 @@ class MenuBarController final : public QObject {
     // shortcut. `title` is read again each time the menu opens (it follows the language).
     QAction* addCommand(std::function<QString()> title, const QKeySequence& shortcut, std::function<void()> action);
 
+    // Makes the commands' shortcuts work while `window` (the popover, the palette, the studio)
+    // is the active window; the tray menu's rows alone only show them. Covers the commands
+    // added so far.
+    void installShortcuts(QWindow& window);
+
     Q_INVOKABLE void showPopover();
     Q_INVOKABLE void hidePopover();
     Q_INVOKABLE void togglePopover();
@@ -57,6 +63,9 @@ class MenuBarController final : public QObject {
 
     // Replaceable so that tests can place the popover at a known pointer.
     std::function<QPoint()> pointerPosition;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   Q_SIGNALS:
     void popoverShown();

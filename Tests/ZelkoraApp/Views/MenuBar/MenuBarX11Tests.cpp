@@ -2,6 +2,7 @@
 // and without one.
 #include <QDir>
 #include <QProcess>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -10,6 +11,7 @@
 
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraApp/Views/MenuBar/MenuBarController.hpp"
+#include "ZelkoraApp/Views/MenuBar/MenuBarPopoverModel.hpp"
 
 namespace zelkora::testing {
 namespace {
@@ -63,6 +65,23 @@ TEST(MenuBarX11Tests, WithoutATrayHostThePopoverOpensAtThePointerAndSaysSoOnce) 
         ASSERT_TRUE(waitUntil([&] { return !menuBar.isPopoverVisible(); }));
     }
     EXPECT_EQ(trayNotices(controller), 1);
+
+    // The popup has the keyboard: typing reaches the calculator field, and the command menu's
+    // shortcuts work there (Ctrl+Q quits). A click elsewhere closes it.
+    int quits = 0;
+    menuBar.setQuit([&] { ++quits; });
+    menuBar.showPopover();
+    ASSERT_TRUE(waitUntil([&] { return menuBar.popoverWindow().isActive(); }));
+    auto* field = menuBar.popoverWindow().rootObject()->findChild<QQuickItem*>(QStringLiteral("quickMathField"));
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "20", "2+3"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return menuBar.popover().formattedAnswer() == QStringLiteral("5"); }))
+        << menuBar.popover().quickMathQuery().toStdString();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+q"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return quits == 1; }));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"mousemove", "900", "700", "click", "1"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return !menuBar.isPopoverVisible(); }));
     // The hot keys are the controller's and stay registered.
     EXPECT_TRUE(controller.paletteHotkeyID().has_value());
 }
