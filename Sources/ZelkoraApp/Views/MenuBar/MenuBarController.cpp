@@ -106,8 +106,15 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
 
 MenuBarController::~MenuBarController() {
     tray_->hide();
-    // The view goes first: its bindings read the model.
+    // The view goes first: its bindings read the model. Hidden and released first, the software
+    // scene graph frees the textures of its images.
+    window_->hide();
+    window_->setSource(QUrl());
+    window_->releaseResources();
+    QCoreApplication::processEvents();
     window_.reset();
+    // The scene graph hands its last textures to deleteLater.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void MenuBarController::setOpenStudio(std::function<void()> opener) {
