@@ -1,0 +1,229 @@
+#include "ZelkoraApp/Views/MenuBar/MenuBarController.hpp"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSystemTrayIcon>
+
+#include "Zelkbase/Localization/ZelkText.hpp"
+#include "ZelkbaseUI/Design/Symbols/ZelkSymbolImageProvider.hpp"
+#include "ZelkbaseUI/ZelkUIModule.hpp"
+#include "ZelkoraApp/ViewModels/LaunchController.hpp"
+#include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
+#include "ZelkoraApp/Views/MenuBar/MenuBarPlacement.hpp"
+#include "ZelkoraApp/Views/MenuBar/MenuBarPopoverModel.hpp"
+
+namespace zelkora {
+namespace {
+
+QIcon trayIconImage() {
+    QIcon icon;
+    for (const int edge : {16, 22, 24, 32, 48}) {
+        icon.addPixmap(QPixmap::fromImage(
+            zelk::ui::ZelkSymbolImageProvider::render("command.square.fill", QColor(Qt::white), edge)));
+    }
+    return icon;
+}
+
+} // namespace
+
+MenuBarController::MenuBarController(LaunchController& controller, QObject* parent)
+    : QObject(parent), controller_(controller), model_(std::make_unique<MenuBarPopoverModel>(controller)),
+      menu_(std::make_unique<QMenu>()), tray_(std::make_unique<QSystemTrayIcon>()),
+      window_(std::make_unique<QQuickView>()) {
+    pointerPosition = [] { return QCursor::pos(); };
+
+    zelk::ui::installZelkUIModule(*window_->engine());
+    // A popup without a frame: it takes the pointer and keyboard while shown, and goes away on
+    // a click elsewhere or when it loses the focus.
+    window_->setFlags(Qt::Popup | Qt::FramelessWindowHint);
+    window_->setColor(QColor(0x1d, 0x1b, 0x24));
+    window_->setResizeMode(QQuickView::SizeViewToRootObject);
+    window_->setInitialProperties({{"popover", QVariant::fromValue(static_cast<QObject*>(model_.get()))}});
+    window_->setSource(QUrl(QStringLiteral("qrc:/ZelkoraApp/MenuBar/MenuBarLaunchPopoverView.qml")));
+    if (window_->status() == QQuickView::Error) {
+        for (const auto& error : window_->errors()) {
+            controller_.logger().warn(LaunchVariants::stdText(error.toString()), "menubar");
+        }
+    }
+    connect(window_.get(), &QWindow::activeChanged, this, [this] {
+        if (!window_->isActive() && window_->isVisible()) {
+            hidePopover();
+        }
+    });
+    connect(window_.get(), &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible) {
+            Q_EMIT popoverHidden();
+        }
+    });
+
+    const auto text = [this](const char* en, const char* tr) {
+        return [this, en, tr] { return LaunchVariants::qtText(zelk::zelkText(en, tr, controller_.config().language)); };
+    };
+    // The palette's own chord is a global hot key; the menu names it without taking it again.
+    addCommand(text("Open Command Palette", "Komut Paletini Aç"), QKeySequence(),
+                                  [this] { controller_.openCommandPalette(std::nullopt); });
+    titledActions_.back().second = [base = titledActions_.back().second] {
+        return base() + QLatin1Char('\t') + LaunchController::paletteHotkeyLabel();
+    };
+    addCommand(text("Open Studio", "Stüdyoyu Aç"), QKeySequence(QStringLiteral("Ctrl+,")),
+               [this] { model_->openStudio(); });
+    menu_->addSeparator();
+    addCommand(text("Quit", "Çıkış"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { model_->quit(); });
+    refreshMenuTitles();
+    installShortcuts(*window_);
+    connect(menu_.get(), &QMenu::aboutToShow, this, &MenuBarController::refreshMenuTitles);
+    connect(&controller_, &LaunchController::configChanged, this, &MenuBarController::refreshMenuTitles);
+
+    tray_->setIcon(trayIconImage());
+    tray_->setToolTip(QStringLiteral("Zelkora"));
+    tray_->setContextMenu(menu_.get());
+    connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger) {
+            togglePopover();
+        }
+    });
+    hasTrayHost_ = QSystemTrayIcon::isSystemTrayAvailable();
+    if (hasTrayHost_) {
+        tray_->show();
+    } else {
+        saidNoTrayHost_ = true;
+        controller_.logger().info(
+            "No system tray host is running: the menu-bar popover opens at the pointer; the hot keys still work",
+            "menubar");
+    }
+}
+
+MenuBarController::~MenuBarController() {
+    tray_->hide();
+    // The view goes first: its bindings read the model. Hidden and released first, the software
+    // scene graph frees the textures of its images.
+    window_->hide();
+    window_->setSource(QUrl());
+    window_->releaseResources();
+    QCoreApplication::processEvents();
+    window_.reset();
+    // The scene graph hands its last textures to deleteLater.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void MenuBarController::setOpenStudio(std::function<void()> opener) {
+    model_->onOpenStudio = std::move(opener);
+}
+
+void MenuBarController::setQuit(std::function<void()> quit) {
+    model_->onQuit = std::move(quit);
+}
+
+QAction* MenuBarController::addCommand(std::function<QString()> title, const QKeySequence& shortcut,
+                                       std::function<void()> action) {
+    QAction* item = menu_->addAction(title());
+    item->setShortcut(shortcut);
+    item->setShortcutContext(Qt::ApplicationShortcut);
+    connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    titledActions_.emplace_back(item, std::move(title));
+    return item;
+}
+
+void MenuBarController::installShortcuts(QWindow& window) {
+    // A QAction's shortcut only fires in widget windows and the views are Qt Quick windows, so
+    // their key presses are matched here first.
+    window.installEventFilter(this);
+}
+
+bool MenuBarController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_.get() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (!QRect(QPoint(0, 0), window_->size()).contains(press->position().toPoint())) {
+            hidePopover();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const auto& [item, title] : titledActions_) {
+            if (!item->shortcut().isEmpty() && item->shortcut() == pressed && item->isEnabled()) {
+                item->trigger();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void MenuBarController::refreshMenuTitles() {
+    for (const auto& [item, title] : titledActions_) {
+        item->setText(title());
+    }
+}
+
+std::optional<QRect> MenuBarController::iconGeometry() const {
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !tray_->isVisible()) {
+        return std::nullopt;
+    }
+    const QRect geometry = tray_->geometry();
+    if (!geometry.isValid() || geometry.isEmpty()) {
+        return std::nullopt;
+    }
+    return geometry;
+}
+
+void MenuBarController::showPopover() {
+    const std::optional<QRect> icon = iconGeometry();
+    if (!icon && !saidNoTrayHost_) {
+        saidNoTrayHost_ = true;
+        controller_.logger().info("The tray icon has no place on screen: the menu-bar popover opens at the pointer",
+                                  "menubar");
+    }
+    const QPoint pointer = pointerPosition();
+    const QPoint anchor = icon ? icon->center() : pointer;
+    QScreen* screen = QGuiApplication::screenAt(anchor);
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    QSize size = window_->size();
+    if (QQuickItem* root = window_->rootObject()) {
+        size = QSize(static_cast<int>(root->width()), static_cast<int>(root->height()));
+        window_->resize(size);
+    }
+    window_->setPosition(menuBarPopoverOrigin(icon, pointer, size, area));
+    window_->show();
+    window_->requestActivate();
+    // A bare Qt Quick popup is override-redirect on X11: no window manager gives it the
+    // keyboard, so it takes keyboard and pointer itself, and a press outside it closes it.
+    window_->setKeyboardGrabEnabled(true);
+    window_->setMouseGrabEnabled(true);
+    Q_EMIT popoverShown();
+}
+
+void MenuBarController::hidePopover() {
+    window_->setMouseGrabEnabled(false);
+    window_->setKeyboardGrabEnabled(false);
+    window_->hide();
+}
+
+void MenuBarController::togglePopover() {
+    if (window_->isVisible()) {
+        hidePopover();
+    } else {
+        showPopover();
+    }
+}
+
+bool MenuBarController::isPopoverVisible() const {
+    return window_->isVisible();
+}
+
+} // namespace zelkora

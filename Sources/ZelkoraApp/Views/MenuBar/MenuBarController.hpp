@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QKeySequence>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QQuickView;
+class QSystemTrayIcon;
+class QWindow;
+
+namespace zelkora {
+
+class LaunchController;
+class MenuBarPopoverModel;
+
+// The app's menu-bar item: a tray icon whose click drops the popover down as a frameless popup
+// at the icon, and whose context menu mirrors the app's commands (each also an application
+// shortcut). Where no tray host runs the popover opens at the pointer instead, and the app says
+// so once in its log; the global hot keys do not depend on it. Create one from main after the
+// controller. Main thread only.
+class MenuBarController final : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit MenuBarController(LaunchController& controller, QObject* parent = nullptr);
+    ~MenuBarController() override;
+
+    // The studio opener and the way out; quitting defaults to ending the event loop at once.
+    void setOpenStudio(std::function<void()> opener);
+    void setQuit(std::function<void()> quit);
+
+    // One more command of the in-app menu, listed in the tray's menu and active as an application
+    // shortcut. `title` is read again each time the menu opens (it follows the language).
+    QAction* addCommand(std::function<QString()> title, const QKeySequence& shortcut, std::function<void()> action);
+
+    // Makes the commands' shortcuts work while `window` (the popover, the palette, the studio)
+    // is the active window; the tray menu's rows alone only show them. Covers the commands
+    // added so far.
+    void installShortcuts(QWindow& window);
+
+    Q_INVOKABLE void showPopover();
+    Q_INVOKABLE void hidePopover();
+    Q_INVOKABLE void togglePopover();
+    bool isPopoverVisible() const;
+
+    // Whether a tray host took the icon when the item was made.
+    bool hasTrayHost() const { return hasTrayHost_; }
+    // The tray icon's geometry on screen, when a host shows it.
+    std::optional<QRect> iconGeometry() const;
+
+    MenuBarPopoverModel& popover() const { return *model_; }
+    QQuickView& popoverWindow() const { return *window_; }
+    QSystemTrayIcon& trayIcon() const { return *tray_; }
+    QMenu& contextMenu() const { return *menu_; }
+
+    // Replaceable so that tests can place the popover at a known pointer.
+    std::function<QPoint()> pointerPosition;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  Q_SIGNALS:
+    void popoverShown();
+    void popoverHidden();
+
+  private:
+    void refreshMenuTitles();
+
+    LaunchController& controller_;
+    std::unique_ptr<MenuBarPopoverModel> model_;
+    std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    std::unique_ptr<QQuickView> window_;
+    std::vector<std::pair<QAction*, std::function<QString()>>> titledActions_;
+    bool hasTrayHost_ = false;
+    bool saidNoTrayHost_ = false;
+};
+
+} // namespace zelkora
