@@ -23,6 +23,8 @@
 #include "ZelkbaseUI/Chrome/ZelkTearOffDragRegion.hpp"
 #include "ZelkbaseUI/Chrome/ZelkTitlebarMetricsStore.hpp"
 #include "ZelkbaseUI/Chrome/ZelkWindowDragArea.hpp"
+#include "ZelkbaseUI/Feedback/ZelkFeedbackButtonModel.hpp"
+#include "ZelkbaseUI/Feedback/ZelkFeedbackSheetState.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -54,6 +56,9 @@ void registerTypes() {
     qmlRegisterType<ZelkWindowDragArea>("Zelk.UI", 1, 0, "ZelkWindowDragArea");
     qmlRegisterType<ZelkCustomDragTrackingItem>("Zelk.UI", 1, 0, "ZelkCustomDragTracking");
     qmlRegisterType<ZelkTearOffDragRegion>("Zelk.UI", 1, 0, "ZelkTearOffDragRegion");
+    // Feedback: the button's model and the in-app form's state.
+    qmlRegisterType<ZelkFeedbackButtonModel>(uri, 1, 0, "ZelkFeedbackButtonModel");
+    qmlRegisterType<ZelkFeedbackSheetState>(uri, 1, 0, "ZelkFeedbackSheetState");
 }
 
 }  // namespace
