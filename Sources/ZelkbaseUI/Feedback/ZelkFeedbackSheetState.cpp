@@ -111,13 +111,13 @@ QString ZelkFeedbackSheetState::appIdentity() const {
 
 bool ZelkFeedbackSheetState::isRightToLeft() const { return languageOf(language_).isRTL(); }
 
-QString ZelkFeedbackSheetState::text(const QString& en, const QString& tr) const {
-    return QString::fromStdString(zelkText(en.toStdString(), tr.toStdString(), languageOf(language_)));
+QString ZelkFeedbackSheetState::text(const QString& en, const QString& tr, const QString& language) const {
+    return QString::fromStdString(zelkText(en.toStdString(), tr.toStdString(), languageOf(language)));
 }
 
-QString ZelkFeedbackSheetState::kindTitle(const QString& raw) const {
+QString ZelkFeedbackSheetState::kindTitle(const QString& raw, const QString& language) const {
     const auto kind = ZelkFeedbackKind::fromRawValue(raw.toStdString()).value_or(ZelkFeedbackKind::feature);
-    return QString::fromStdString(kind.title(languageOf(language_)));
+    return QString::fromStdString(kind.title(languageOf(language)));
 }
 
 QString ZelkFeedbackSheetState::kindSymbol(const QString& raw) const {

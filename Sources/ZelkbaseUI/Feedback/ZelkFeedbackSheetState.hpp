@@ -70,9 +70,9 @@ class ZelkFeedbackSheetState : public QObject {
 
     QString appIdentity() const;
     bool isRightToLeft() const;
-    // A text of the form in the form's language.
-    Q_INVOKABLE QString text(const QString& en, const QString& tr) const;
-    Q_INVOKABLE QString kindTitle(const QString& raw) const;
+    // A text in the given language (the form's); passed in so that bindings follow it.
+    Q_INVOKABLE QString text(const QString& en, const QString& tr, const QString& language) const;
+    Q_INVOKABLE QString kindTitle(const QString& raw, const QString& language) const;
     Q_INVOKABLE QString kindSymbol(const QString& raw) const;
 
     Q_INVOKABLE void pasteFromClipboard();

@@ -28,7 +28,8 @@ Item {
     LayoutMirroring.enabled: sheetState.isRightToLeft
     LayoutMirroring.childrenInherit: true
 
-    function t(en, tr) { return sheetState.text(en, tr) }
+    // The language is passed so every text binding follows a change of it.
+    function t(en, tr) { return sheetState.text(en, tr, root.language) }
 
     ZelkFeedbackSheetState {
         id: sheetState
@@ -90,7 +91,7 @@ Item {
         font.pixelSize: root.caption
         contentItem: Row {
             spacing: 5
-            ZelkSymbol { anchors.verticalCenter: parent.verticalCenter; name: sb.symbol; pointSize: 10; color: ZelkGlassTokens.textPrimary }
+            ZelkSymbol { visible: sb.symbol.length > 0; anchors.verticalCenter: parent.verticalCenter; name: sb.symbol; pointSize: 10; color: ZelkGlassTokens.textPrimary }
             Text { anchors.verticalCenter: parent.verticalCenter; text: sb.text; font: sb.font; color: ZelkGlassTokens.textPrimary }
         }
     }
@@ -195,9 +196,9 @@ Item {
                                     anchors.leftMargin: 10
                                     anchors.rightMargin: 10
                                     spacing: 8
-                                    ZelkSymbol { name: sheetState.kindSymbol(kindCell.modelData); pointSize: 13; color: kindCell.selected ? root.accent : ZelkGlassTokens.textSecondary }
+                                    ZelkSymbol { Layout.preferredWidth: edge; Layout.preferredHeight: edge; name: sheetState.kindSymbol(kindCell.modelData); pointSize: 13; color: kindCell.selected ? root.accent : ZelkGlassTokens.textSecondary }
                                     Text {
-                                        text: sheetState.kindTitle(kindCell.modelData)
+                                        text: sheetState.kindTitle(kindCell.modelData, root.language)
                                         font.pixelSize: root.caption
                                         font.weight: kindCell.selected ? Font.DemiBold : Font.Medium
                                         color: "white"
@@ -323,6 +324,7 @@ Item {
                         horizontalAlignment: Text.AlignLeft
                     }
                     Flickable {
+                        id: thumbs
                         objectName: "thumbnails"
                         visible: sheetState.screenshots.length > 0
                         Layout.fillWidth: true
@@ -332,6 +334,9 @@ Item {
                         clip: true
                         Row {
                             id: strip
+                            // Right-to-left forms start the strip at the right edge.
+                            x: sheetState.isRightToLeft ? Math.max(0, thumbs.width - implicitWidth) : 0
+                            layoutDirection: sheetState.isRightToLeft ? Qt.RightToLeft : Qt.LeftToRight
                             spacing: 10
                             Repeater {
                                 model: sheetState.screenshots
@@ -389,7 +394,7 @@ Item {
                         anchors.fill: parent
                         anchors.margins: 10
                         spacing: 8
-                        ZelkSymbol { name: "exclamationmark.triangle.fill"; pointSize: 10; color: ZelkGlassTokens.warning }
+                        ZelkSymbol { Layout.preferredWidth: edge; Layout.preferredHeight: edge; name: "exclamationmark.triangle.fill"; pointSize: 10; color: ZelkGlassTokens.warning }
                         Text {
                             Layout.fillWidth: true
                             text: sheetState.errorMessage
@@ -458,7 +463,7 @@ Item {
                 spacing: 12
                 RowLayout {
                     spacing: 8
-                    ZelkSymbol { name: "checkmark.seal.fill"; pointSize: 22; color: ZelkGlassTokens.success }
+                    ZelkSymbol { Layout.preferredWidth: edge; Layout.preferredHeight: edge; name: "checkmark.seal.fill"; pointSize: 22; color: ZelkGlassTokens.success }
                     Text { text: root.t("Thank you for sharing!", "Zaman ayırıp yazdığınız için teşekkürler!"); font.pixelSize: 13; font.bold: true; color: "white" }
                 }
                 Text {

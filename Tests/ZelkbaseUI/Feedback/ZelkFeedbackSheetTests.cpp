@@ -350,11 +350,34 @@ ZelkFeedbackSheet {
     auto* banner = scene.root()->findChild<QQuickItem*>(QStringLiteral("errorBanner"));
     ASSERT_TRUE(send && close && banner);
     EXPECT_TRUE(banner->isVisible());
+    auto* title = scene.root()->findChild<QQuickItem*>(QStringLiteral("title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(),
+              code == QStringLiteral("tr") ? QStringLiteral("Sizi dinleyerek programlarımızı sürekli geliştiriyoruz")
+                                           : QStringLiteral("We continuously improve our programs by listening to you"));
     const double sendX = send->mapToScene(QPointF(send->width() / 2, 0)).x();
     const double closeX = close->mapToScene(QPointF(close->width() / 2, 0)).x();
     const bool rtl = code == QStringLiteral("ar");
     EXPECT_EQ(sendX < 300, rtl) << "send button at " << sendX;
     EXPECT_EQ(closeX < 300, rtl) << "close button at " << closeX;
+
+    Site site(200, R"({"reference_code":"FB-2026-0042","attachments_count":3})");
+    state->setProperty("baseURL", site.root());
+    state->setProperty("email", QStringLiteral("ada@example.org"));
+    state->setProperty("message", QStringLiteral("The palette opens twice after waking up."));
+    state->submitFeedback();
+    EXPECT_FALSE(send->isEnabled()) << "Send is disabled while the report travels";
+    ASSERT_TRUE(waitIdle(*state));
+    ASSERT_TRUE(state->hasReceipt()) << state->errorMessage().toStdString();
+    EXPECT_TRUE(send->isEnabled());
+    auto* receipt = scene.root()->findChild<QQuickItem*>(QStringLiteral("receiptCard"));
+    auto* composer = scene.root()->findChild<QQuickItem*>(QStringLiteral("composer"));
+    auto* count = scene.root()->findChild<QQuickItem*>(QStringLiteral("attachmentCount"));
+    ASSERT_TRUE(receipt && composer && count);
+    EXPECT_TRUE(receipt->isVisible());
+    EXPECT_FALSE(composer->isVisible());
+    EXPECT_EQ(count->property("text").toString(), QStringLiteral("📷 3"));
+    scene.saveScreenshot(QStringLiteral("feedback-receipt-") + code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FeedbackFormScreens, ::testing::Values("en", "tr", "ar"));
