@@ -87,7 +87,9 @@ class ZelkFeedbackError {
     std::string text_;
 };
 
-// The family's web host; the built-in site root and the network-failure text both name it.
-inline constexpr std::string_view zelkFeedbackWebHost = "halvero.com";
+// The family's web site: the built-in feedback site root, and its host, which the
+// network-failure text names even when the root is overridden.
+inline constexpr std::string_view zelkFeedbackSiteRoot = "https://halvero.com";
+inline constexpr std::string_view zelkFeedbackWebHost = zelkFeedbackSiteRoot.substr(8);
 
 } // namespace zelk

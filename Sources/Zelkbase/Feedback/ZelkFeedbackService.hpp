@@ -35,7 +35,7 @@ inline constexpr std::size_t maxScreenshotBytes = 5'242'880;
 inline constexpr std::size_t maxAnswerBytes = 1u << 20;
 inline constexpr std::string_view baseURLDefaultsKey = "com.halvero.feedbackBaseURL";
 inline constexpr std::string_view baseURLEnvironmentVariable = "HALVERO_FEEDBACK_BASE_URL";
-inline constexpr std::string_view defaultBaseURL = "https://halvero.com";
+inline constexpr std::string_view defaultBaseURL = zelkFeedbackSiteRoot;
 
 // The site root: the override, the environment variable, the defaults value, else the built-in
 // root. A winner that is neither https nor http to a loopback host is refused (and logged) in
