@@ -24,6 +24,8 @@
 #include "ZelkbaseUI/Chrome/ZelkTitlebarMetricsStore.hpp"
 #include "ZelkbaseUI/Chrome/ZelkWindowDragArea.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsAccountModel.hpp"
+#include "ZelkbaseUI/Feedback/ZelkFeedbackButtonModel.hpp"
+#include "ZelkbaseUI/Feedback/ZelkFeedbackSheetState.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -56,6 +58,9 @@ void registerTypes() {
     qmlRegisterType<ZelkCustomDragTrackingItem>("Zelk.UI", 1, 0, "ZelkCustomDragTracking");
     qmlRegisterType<ZelkTearOffDragRegion>("Zelk.UI", 1, 0, "ZelkTearOffDragRegion");
     qmlRegisterType<ZelkCreditsAccountModel>("Zelk.UI", 1, 0, "CreditsAccount");
+    // Feedback: the button's model and the in-app form's state.
+    qmlRegisterType<ZelkFeedbackButtonModel>(uri, 1, 0, "ZelkFeedbackButtonModel");
+    qmlRegisterType<ZelkFeedbackSheetState>(uri, 1, 0, "ZelkFeedbackSheetState");
 }
 
 }  // namespace

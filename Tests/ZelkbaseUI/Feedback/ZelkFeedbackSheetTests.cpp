@@ -1,0 +1,386 @@
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QQuickItem>
+
+#include "ZelkbaseUI/QmlScene.hpp"
+#include "Support/TempHome.hpp"
+#include "ZelkbaseUI/Feedback/ZelkFeedbackButtonModel.hpp"
+#include "ZelkbaseUI/Feedback/ZelkFeedbackDesktop.hpp"
+#include "ZelkbaseUI/Feedback/ZelkFeedbackSheetState.hpp"
+
+namespace zelk::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The feedback site on loopback: answers every report with the canned reply, or holds it until
+// the site is destroyed when `hang` is set.
+class Site {
+  public:
+    Site(int status, std::string reply, bool hang = false) : hang_(hang) {
+        server_.set_tcp_nodelay(true);
+        server_.Post("/api/v1/feedback", [this, status, reply](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(mutex_);
+                ++requests_;
+                files_ = req.files.count("screenshots[]");
+                message_ = req.has_file("message") ? req.get_file_value("message").content : "";
+            }
+            arrived_.notify_all();
+            if (hang_) {
+                std::unique_lock lock(mutex_);
+                released_.wait(lock, [this] { return release_; });
+            }
+            res.status = status;
+            res.set_content(reply, "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    ~Site() {
+        {
+            std::lock_guard lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+    QString root() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    bool waitForRequest() {
+        std::unique_lock lock(mutex_);
+        return arrived_.wait_for(lock, 20s, [this] { return requests_ > 0; });
+    }
+    std::size_t files() {
+        std::lock_guard lock(mutex_);
+        return files_;
+    }
+    std::string message() {
+        std::lock_guard lock(mutex_);
+        return message_;
+    }
+
+  private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    bool hang_;
+    std::mutex mutex_;
+    std::condition_variable arrived_, released_;
+    bool release_ = false;
+    int requests_ = 0;
+    std::size_t files_ = 0;
+    std::string message_;
+};
+
+class ScriptedChooser final : public ZelkFeedbackFileChooser {
+  public:
+    std::optional<std::vector<std::filesystem::path>> answer;
+    std::optional<std::vector<std::filesystem::path>> chooseImages() override { return answer; }
+};
+
+std::string pngBytes(QColor colour) {
+    QImage image(160, 100, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+ZelkFeedbackScreenshot shot(std::size_t bytes, std::string id = "S") {
+    return {std::move(id), "clipboard-1.png", "image/png", std::string(bytes, 'x')};
+}
+
+class FeedbackForm : public ::testing::Test {
+  protected:
+    void SetUp() override { ZelkLanguage::setCurrent(ZelkLanguage::en); }
+    void fill(ZelkFeedbackSheetState& state, const QString& email = QStringLiteral("ada@example.org")) {
+        state.setProperty("appName", QStringLiteral("Zelkora"));
+        state.setProperty("shortVersion", QStringLiteral("2.1.0"));
+        state.setProperty("email", email);
+        state.setProperty("subject", QStringLiteral("Crash on paste"));
+        state.setProperty("message", QStringLiteral("It crashes every time I paste."));
+    }
+    bool waitIdle(ZelkFeedbackSheetState& state) {
+        return testing::processEventsUntil([&] { return !state.isSubmitting(); }, 20000);
+    }
+    testing::TempHome home_;
+};
+
+TEST_F(FeedbackForm, StartsOnFeatureWithNothingElseSet) {
+    ZelkFeedbackSheetState state;
+    EXPECT_EQ(state.kind(), QStringLiteral("feature"));
+    EXPECT_TRUE(state.property("email").toString().isEmpty());
+    EXPECT_TRUE(state.screenshots().empty());
+    EXPECT_FALSE(state.hasError());
+    EXPECT_FALSE(state.hasStatusHint());
+    EXPECT_FALSE(state.hasReceipt());
+    EXPECT_FALSE(state.isSubmitting());
+}
+
+TEST_F(FeedbackForm, PasteKeepsTheLimitsAndSetsTheHint) {
+    ZelkFeedbackSheetState state;
+    int reads = 0;
+    std::optional<ZelkFeedbackScreenshot> next;
+    state.setClipboardReader([&] {
+        ++reads;
+        return next;
+    });
+    state.pasteFromClipboard(); // nothing on the clipboard
+    EXPECT_EQ(state.statusHint().toStdString(),
+              "No image found on the clipboard right now. Take a screenshot first, then click Paste.");
+    EXPECT_FALSE(state.hasError());
+
+    next = shot(5'242'881);
+    state.pasteFromClipboard();
+    EXPECT_EQ(state.errorMessage().toStdString(), "Each screenshot must be smaller than 5 MB.");
+    EXPECT_TRUE(state.screenshots().empty());
+
+    for (int i = 0; i < 5; ++i) {
+        next = shot(5'242'880, "S" + std::to_string(i));
+        state.pasteFromClipboard();
+    }
+    EXPECT_EQ(state.screenshots().size(), 5u);
+    EXPECT_FALSE(state.hasError());
+    EXPECT_EQ(state.statusHint().toStdString(), "Screenshot pasted from clipboard.");
+    const int readsBefore = reads;
+    state.pasteFromClipboard();
+    EXPECT_EQ(reads, readsBefore) << "a full form never reads the clipboard";
+    EXPECT_EQ(state.errorMessage().toStdString(), "You can attach up to 5 screenshots.");
+    EXPECT_EQ(state.screenshots().size(), 5u);
+
+    state.removeScreenshot(QStringLiteral("S2"));
+    EXPECT_EQ(state.screenshots().size(), 4u);
+    EXPECT_TRUE(state.hasError()) << "removing leaves the banner";
+}
+
+TEST_F(FeedbackForm, ChosenFilesAreCheckedBySizeAndTypedByExtension) {
+    ZelkFeedbackSheetState state;
+    auto chooser = std::make_shared<ScriptedChooser>();
+    state.setFileChooser(chooser);
+    const auto dir = home_.path();
+    const auto file = [&](const std::string& name, std::size_t size) {
+        return testing::writeTextFile(dir / name, std::string(size, 'p'));
+    };
+    chooser->answer = std::vector{file("Shot.JPG", 10), file("empty.png", 0), file("big.png", 5'242'881),
+                                  file("exact.webp", 5'242'880), file("anim.GIF", 3), file("plain", 4)};
+    state.pickScreenshotsFromDisk();
+    ASSERT_EQ(state.screenshots().size(), 4u);
+    const std::pair<const char*, const char*> expected[] = {
+        {"Shot.JPG", "image/jpeg"}, {"exact.webp", "image/webp"}, {"anim.GIF", "image/gif"}, {"plain", "image/png"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(state.screenshots()[i].filename, expected[i].first);
+        EXPECT_EQ(state.screenshots()[i].mimeType, expected[i].second);
+    }
+    EXPECT_EQ(state.errorMessage().toStdString(), "Each screenshot must be smaller than 5 MB.");
+
+    // Two more fit of three chosen; the rest is not read.
+    chooser->answer = std::vector{file("a.png", 1), file("missing-later.png", 1), file("c.png", 1)};
+    state.pickScreenshotsFromDisk();
+    EXPECT_EQ(state.screenshots().size(), 5u);
+    EXPECT_EQ(state.errorMessage().toStdString(), "You can attach up to 5 screenshots.");
+
+    chooser->answer.reset(); // cancelled
+    state.pickScreenshotsFromDisk();
+    EXPECT_FALSE(state.hasError());
+    EXPECT_EQ(state.screenshots().size(), 5u);
+}
+
+TEST_F(FeedbackForm, FailedSendKeepsEverythingAndShowsTheError) {
+    ZelkFeedbackSheetState state;
+    fill(state, QStringLiteral("no-at-sign.example"));
+    state.submitFeedback();
+    ASSERT_TRUE(waitIdle(state));
+    EXPECT_EQ(state.errorMessage().toStdString(), "Please enter a valid email address.");
+    EXPECT_EQ(state.property("email").toString(), QStringLiteral("no-at-sign.example"));
+    EXPECT_EQ(state.property("message").toString(), QStringLiteral("It crashes every time I paste."));
+    EXPECT_FALSE(state.hasReceipt());
+}
+
+TEST_F(FeedbackForm, SuccessShowsTheReceiptAndAnotherNoteKeepsTheSender) {
+    Site site(200, R"({"reference_code":"FB-7","attachments_count":1,"message":"Got it"})");
+    ZelkFeedbackSheetState state;
+    state.setClipboardReader([] { return std::optional(ZelkFeedbackScreenshot{"A", "a.png", "image/png", "png"}); });
+    fill(state);
+    state.setProperty("baseURL", site.root());
+    state.setProperty("senderName", QStringLiteral("Ada"));
+    state.setKind(QStringLiteral("bug"));
+    state.pasteFromClipboard();
+    state.submitFeedback();
+    EXPECT_TRUE(state.isSubmitting());
+    state.setProperty("message", QStringLiteral("edited while sending"));
+    ASSERT_TRUE(waitIdle(state));
+    ASSERT_TRUE(state.hasReceipt()) << state.errorMessage().toStdString();
+    EXPECT_EQ(*state.receipt(), (ZelkFeedbackReceipt{"FB-7", 1, "Got it"}));
+    EXPECT_EQ(site.files(), 1u);
+    EXPECT_EQ(site.message(), "It crashes every time I paste.") << "edits after Send are not sent";
+
+    state.sendAnotherNote();
+    EXPECT_FALSE(state.hasReceipt());
+    EXPECT_EQ(state.kind(), QStringLiteral("bug"));
+    EXPECT_EQ(state.property("email").toString(), QStringLiteral("ada@example.org"));
+    EXPECT_EQ(state.property("senderName").toString(), QStringLiteral("Ada"));
+    EXPECT_TRUE(state.property("subject").toString().isEmpty());
+    EXPECT_TRUE(state.property("message").toString().isEmpty());
+    EXPECT_TRUE(state.screenshots().empty());
+    EXPECT_TRUE(state.hasStatusHint()) << "the hint line stays";
+}
+
+TEST_F(FeedbackForm, ClosingMidSendCancelsAndDropsTheLateAnswer) {
+    Site site(200, R"({"reference_code":"LATE"})", /*hang=*/true);
+    {
+        ZelkFeedbackSheetState state;
+        fill(state);
+        state.setProperty("baseURL", site.root());
+        int closes = 0;
+        QObject::connect(&state, &ZelkFeedbackSheetState::closeRequested, [&] { ++closes; });
+        state.submitFeedback();
+        ASSERT_TRUE(site.waitForRequest());
+        state.close();
+        EXPECT_EQ(closes, 1);
+        EXPECT_FALSE(state.isSubmitting());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(state.hasReceipt());
+        EXPECT_FALSE(state.hasError());
+    }
+    // And a form destroyed mid-send without closing neither waits for the site nor crashes.
+    Site silent(200, "{}", /*hang=*/true);
+    const auto started = std::chrono::steady_clock::now();
+    {
+        auto state = std::make_unique<ZelkFeedbackSheetState>();
+        fill(*state);
+        state->setProperty("baseURL", silent.root());
+        state->submitFeedback();
+        ASSERT_TRUE(silent.waitForRequest());
+        state.reset();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+}
+
+TEST_F(FeedbackForm, ButtonOpensTheWebFormInItsOwnLanguage) {
+    std::vector<QString> opened;
+    ZelkFeedbackDesktop::setUrlOpener([&](const QString& url) { opened.push_back(url); });
+    ZelkFeedbackButtonModel model;
+    model.setProperty("appName", QStringLiteral("Zelkora"));
+    model.setProperty("shortVersion", QStringLiteral("2.1.0"));
+    model.setProperty("kind", QStringLiteral("bug"));
+    model.setProperty("language", QStringLiteral("tr"));
+    EXPECT_EQ(model.label(), QStringLiteral("Geri Bildirim & Fikir Gönder"));
+    EXPECT_EQ(model.tooltip(), QStringLiteral("Sizi dinliyoruz — Hata bildir veya fikir paylaş"));
+    model.activate();
+    ZelkFeedbackDesktop::setUrlOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].startsWith(QStringLiteral("https://halvero.com/tr/geri-bildirim?type=bug&source=desktop_app&os=")))
+        << opened[0].toStdString();
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("&app=zelkora&version=2.1.0")));
+}
+
+TEST_F(FeedbackForm, ButtonLooksRenderAndTheCompactOneTakesNoFocus) {
+    for (const char* style : {"compactIcon", "labeledPill"}) {
+        testing::QmlScene scene(QStringLiteral(R"(
+import QtQuick
+import Zelk.UI
+Rectangle {
+    color: "#160D33"
+    property alias button: button
+    ZelkFeedbackButton { id: button; x: 12; y: 12; appName: "Zelkora"; shortVersion: "2.1.0"; language: "en"; style: "%1" }
+}
+)").arg(QLatin1String(style)),
+                                QSize(260, 60));
+        ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
+        auto* compact = scene.root()->findChild<QQuickItem*>(QStringLiteral("compactIcon"));
+        ASSERT_NE(compact, nullptr);
+        EXPECT_FALSE(compact->activeFocusOnTab());
+        const QImage image = scene.saveScreenshot(QStringLiteral("feedback-button-") + QLatin1String(style));
+        // The glass capsule lifts the ground just inside its left edge.
+        const auto ground = testing::probe(image, 4, 4);
+        const auto glass = testing::probe(image, 15, 20);
+        EXPECT_GT(glass.red + glass.green + glass.blue, ground.red + ground.green + ground.blue) << style;
+    }
+}
+
+class FeedbackFormScreens : public FeedbackForm, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FeedbackFormScreens, ComposerReceiptAndMirroring) {
+    const QString code = QString::fromLatin1(GetParam());
+    testing::QmlScene scene(QStringLiteral(R"(
+import QtQuick
+import Zelk.UI
+ZelkFeedbackSheet {
+    appName: "Zelkora"
+    shortVersion: "2.1.0"
+    buildNumber: "57"
+    hasClose: true
+}
+)"),
+                            QSize(600, 900), {{QStringLiteral("language"), code}});
+    ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
+    auto* state = scene.root()->property("state").value<ZelkFeedbackSheetState*>();
+    ASSERT_NE(state, nullptr);
+    state->setClipboardReader([] {
+        return std::optional(ZelkFeedbackScreenshot{"A", "a.png", "image/png", pngBytes(QColor(90, 160, 230))});
+    });
+    state->setProperty("email", QStringLiteral("ada@example.org"));
+    state->setProperty("message", QStringLiteral("no at sign"));
+    state->pasteFromClipboard();
+    state->pasteFromClipboard();
+    state->setProperty("email", QStringLiteral("ada"));
+    state->submitFeedback();
+    ASSERT_TRUE(waitIdle(*state));
+    ASSERT_TRUE(state->hasError());
+    scene.saveScreenshot(QStringLiteral("feedback-form-") + code);
+
+    auto* send = scene.root()->findChild<QQuickItem*>(QStringLiteral("sendButton"));
+    auto* close = scene.root()->findChild<QQuickItem*>(QStringLiteral("closeButton"));
+    auto* banner = scene.root()->findChild<QQuickItem*>(QStringLiteral("errorBanner"));
+    ASSERT_TRUE(send && close && banner);
+    EXPECT_TRUE(banner->isVisible());
+    auto* title = scene.root()->findChild<QQuickItem*>(QStringLiteral("title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(),
+              code == QStringLiteral("tr") ? QStringLiteral("Sizi dinleyerek programlarımızı sürekli geliştiriyoruz")
+                                           : QStringLiteral("We continuously improve our programs by listening to you"));
+    const double sendX = send->mapToScene(QPointF(send->width() / 2, 0)).x();
+    const double closeX = close->mapToScene(QPointF(close->width() / 2, 0)).x();
+    const bool rtl = code == QStringLiteral("ar");
+    EXPECT_EQ(sendX < 300, rtl) << "send button at " << sendX;
+    EXPECT_EQ(closeX < 300, rtl) << "close button at " << closeX;
+
+    Site site(200, R"({"reference_code":"FB-2026-0042","attachments_count":3})");
+    state->setProperty("baseURL", site.root());
+    state->setProperty("email", QStringLiteral("ada@example.org"));
+    state->setProperty("message", QStringLiteral("The palette opens twice after waking up."));
+    state->submitFeedback();
+    EXPECT_FALSE(send->isEnabled()) << "Send is disabled while the report travels";
+    ASSERT_TRUE(waitIdle(*state));
+    ASSERT_TRUE(state->hasReceipt()) << state->errorMessage().toStdString();
+    EXPECT_TRUE(send->isEnabled());
+    auto* receipt = scene.root()->findChild<QQuickItem*>(QStringLiteral("receiptCard"));
+    auto* composer = scene.root()->findChild<QQuickItem*>(QStringLiteral("composer"));
+    auto* count = scene.root()->findChild<QQuickItem*>(QStringLiteral("attachmentCount"));
+    ASSERT_TRUE(receipt && composer && count);
+    EXPECT_TRUE(receipt->isVisible());
+    EXPECT_FALSE(composer->isVisible());
+    EXPECT_EQ(count->property("text").toString(), QStringLiteral("📷 3"));
+    scene.saveScreenshot(QStringLiteral("feedback-receipt-") + code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FeedbackFormScreens, ::testing::Values("en", "tr", "ar"));
+
+} // namespace
+} // namespace zelk::ui
