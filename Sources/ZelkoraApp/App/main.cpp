@@ -11,7 +11,7 @@
 #include "ZelkPlatform/Desktop/DesktopInputX11.hpp"
 #include "ZelkoraApp/App/QtMainExecutor.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
-#include "ZelkoraApp/Views/Palette/AppIconProvider.hpp"
+#include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 #include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
 #include "ZelkoraCore/Store/LaunchStore.hpp"
 

@@ -1,5 +1,6 @@
 // The palette view over the real controller, on the offscreen platform: what it shows, how keys
 // reach the controller, and the screenshots of its main states.
+#include <fstream>
 #include <functional>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelController.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
+#include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 #include "ZelkoraApp/Views/Palette/FrostedSurfaceRules.hpp"
 #include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
 
@@ -180,6 +182,76 @@ TEST_F(CommandPaletteViewTests, TurkishTextsAndUnchangedKeyCaps) {
     }
     EXPECT_FALSE(texts.contains(QStringLiteral("All")));
     shot(QStringLiteral("palette-turkish"));
+}
+
+QQuickItem* findByType(QQuickItem* item, const QString& prefix) {
+    if (QString::fromLatin1(item->metaObject()->className()).startsWith(prefix)) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findByType(child, prefix)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void writeRedPng(const std::filesystem::path& file) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(QColor(220, 30, 30));
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "PNG"));
+}
+
+TEST(AppIconLoaderTests, DesktopEntriesAndBundlesYieldTheirIconFiles) {
+    zelk::testing::TempHome home;
+    const auto png = home.path() / "red.png";
+    writeRedPng(png);
+    const auto write = [&](const char* name, const std::string& extra) {
+        const auto path = home.path() / name;
+        std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=X\nExec=true\n" << extra;
+        return path.string();
+    };
+    const auto withIcon = loadDesktopAppIcon(write("a.desktop", "Icon=" + png.string() + "\n"));
+    ASSERT_NE(withIcon, nullptr);
+    EXPECT_EQ(decodeAppIcon(withIcon, 28).size(), QSize(48, 48));
+    EXPECT_EQ(loadDesktopAppIcon(write("b.desktop", "")), nullptr) << "no Icon key";
+    EXPECT_EQ(loadDesktopAppIcon(write("c.desktop", "Icon=" + (home.path() / "gone.png").string() + "\n")), nullptr);
+    EXPECT_EQ(loadDesktopAppIcon((home.path() / "missing.desktop").string()), nullptr);
+
+    const auto bundle = home.path() / "Red.app";
+    std::filesystem::create_directories(bundle / "Contents/Resources");
+    writeRedPng(bundle / "Contents/Resources/AppIcon.png");
+    const auto bundled = loadDesktopAppIcon(bundle.string());
+    ASSERT_NE(bundled, nullptr);
+    EXPECT_EQ(bundled->format, "png");
+}
+
+TEST(AppIconLoaderTests, ARowShowsTheEntrysIconWithRoundedCorners) {
+    installAppIconLoader();
+    ControllerHarness h;
+    const auto png = h.home.path() / "red.png";
+    writeRedPng(png);
+    std::ofstream(h.appsFolder / "org.example.redapp.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Redapp\nExec=true\nIcon=" << png.string() << "\n";
+    LaunchController& c = h.start();
+    auto host = std::make_shared<PaletteWindowHost>(c);
+    c.setPalettePanel(host);
+    c.setPaletteQuery("redapp");
+    c.openCommandPalette();
+    ASSERT_TRUE(waitUntil([&] { return host->view() && host->panel().panel()->isExposed(); }));
+    QQuickItem* icon = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        icon = findByType(host->view(), QStringLiteral("AppBundleIcon"));
+        return icon && icon->property("hasIcon").toBool();
+    }));
+    const QImage image = host->panel().panel()->grabWindow();
+    const QPointF centre = icon->mapToScene(QPointF(14, 14));
+    const QRgb middle = image.pixel(centre.toPoint());
+    EXPECT_GE(qRed(middle), 200);
+    EXPECT_LE(qGreen(middle), 50);
+    const QPointF corner = icon->mapToScene(QPointF(0.5, 0.5));
+    EXPECT_LT(qRed(image.pixel(corner.toPoint())), 150) << "the icon's corner is rounded off";
+    c.setPalettePanel(nullptr);
 }
 
 TEST(FrostedSurfaceRulesTests, TheBackdropIsOpaqueOnlyWithoutACompositor) {

@@ -1,5 +1,6 @@
 import QtQuick
 import Zelk.UI
+import Zelkora.Palette
 
 // An application's icon from the shared icon cache, or the launcher's accent tile with a symbol
 // when the cache has none.
@@ -9,7 +10,7 @@ Item {
     property string fallbackSymbol: "app.fill"
     property real size: 28
     readonly property color tileAccent: ZelkGlassTokens.accentColor("deepViolet")
-    readonly property bool hasIcon: icon.status === Image.Ready && icon.implicitWidth > 0
+    readonly property bool hasIcon: icon.hasIcon
 
     width: size
     height: size
@@ -28,22 +29,11 @@ Item {
         }
     }
 
-    // Rounded corners without a shader: the icon is drawn inside a clipping rounded rectangle.
-    Rectangle {
+    AppIconImage {
+        id: icon
         anchors.fill: parent
-        visible: root.hasIcon
-        radius: root.size * 0.22
-        color: "transparent"
-        clip: true
-        Image {
-            id: icon
-            anchors.fill: parent
-            fillMode: Image.PreserveAspectFit
-            smooth: true
-            mipmap: true
-            sourceSize: Qt.size(root.size * 2, root.size * 2)
-            source: root.appPath.length > 0
-                    ? "image://zelkappicon/" + encodeURIComponent(root.appPath) : ""
-        }
+        visible: hasIcon
+        cornerRadius: root.size * 0.22
+        appPath: root.appPath
     }
 }

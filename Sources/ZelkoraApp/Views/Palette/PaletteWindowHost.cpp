@@ -9,7 +9,7 @@
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelController.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
-#include "ZelkoraApp/Views/Palette/AppIconProvider.hpp"
+#include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 #include "ZelkoraApp/Views/Palette/FrostedSurfaceRules.hpp"
 
 namespace zelkora {
@@ -28,13 +28,13 @@ PaletteWindowHost::PaletteWindowHost(LaunchController& controller) : controller_
 
 PaletteWindowHost::~PaletteWindowHost() = default;
 
-void PaletteWindowHost::prepareEngine(QQmlEngine& engine) {
+void PaletteWindowHost::prepareEngine(QQmlEngine&) {
+    // Registration is process-wide; the engine needs nothing of its own.
     static const int surfaceType =
         qmlRegisterType<FrostedGlassSurfaceItem>("Zelkora.Palette", 1, 0, "FrostedGlassSurface");
     (void)surfaceType;
-    if (!engine.imageProvider(QLatin1String(AppIconProvider::providerId))) {
-        engine.addImageProvider(QLatin1String(AppIconProvider::providerId), new AppIconProvider);
-    }
+    static const int iconType = qmlRegisterType<AppIconImageItem>("Zelkora.Palette", 1, 0, "AppIconImage");
+    (void)iconType;
 }
 
 QQuickItem* PaletteWindowHost::buildView(QQmlEngine& engine, LaunchController& controller, QString* errors) {

@@ -41,7 +41,7 @@ class PaletteWindowHost final : public PalettePanel {
     // The errors of the last failed view load (empty when it loaded).
     const QString& loadErrors() const { return loadErrors_; }
 
-    // Makes the palette's QML (its qrc folder, the app-icon provider) known to an engine.
+    // Makes the palette's C++ items (Zelkora.Palette) known to the engines.
     static void prepareEngine(QQmlEngine& engine);
     // Builds one palette view over the controller; null (with `errors` filled) when it fails.
     static QQuickItem* buildView(QQmlEngine& engine, LaunchController& controller, QString* errors);

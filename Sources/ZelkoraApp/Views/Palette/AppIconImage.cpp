@@ -1,4 +1,4 @@
-#include "ZelkoraApp/Views/Palette/AppIconProvider.hpp"
+#include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,8 +9,9 @@
 
 #include <QBuffer>
 #include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
-#include <QUrl>
 
 #include "ZelkoraCore/Apps/DesktopEntry.hpp"
 
@@ -81,14 +82,36 @@ LaunchAppIconImage bundleIcon(const std::filesystem::path& bundle) {
 
 } // namespace
 
-AppIconProvider::AppIconProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+AppIconImageItem::AppIconImageItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    connect(this, &AppIconImageItem::cornerRadiusChanged, this, [this] { update(); });
+}
 
-QString AppIconProvider::sourceFor(const QString& appPath) {
-    if (appPath.isEmpty()) {
-        return {};
+void AppIconImageItem::setAppPath(const QString& path) {
+    if (path == appPath_) {
+        return;
     }
-    return QStringLiteral("image://") + QLatin1String(providerId) + QLatin1Char('/') +
-           QString::fromLatin1(QUrl::toPercentEncoding(appPath));
+    appPath_ = path;
+    image_ = path.isEmpty() ? QImage() : decodeAppIcon(LaunchAppIconCache::shared().icon(path.toStdString()), 128);
+    update();
+    Q_EMIT appPathChanged();
+}
+
+void AppIconImageItem::paint(QPainter* painter) {
+    if (image_.isNull()) {
+        return;
+    }
+    const QRectF box(0, 0, width(), height());
+    // Fitted inside the box, proportions kept.
+    QSizeF fitted = QSizeF(image_.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    const QRectF target(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2,
+                        fitted.width(), fitted.height());
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(box, cornerRadius_, cornerRadius_);
+    painter->setClipPath(clip);
+    painter->drawImage(target, image_);
 }
 
 QImage decodeAppIcon(const LaunchAppIconImage& icon, int edge) {
@@ -102,19 +125,6 @@ QImage decodeAppIcon(const LaunchAppIconImage& icon, int edge) {
         return image.isNull() ? image : image.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     return QImage::fromData(data);
-}
-
-QImage AppIconProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
-    const std::string path = QUrl::fromPercentEncoding(id.toLatin1()).toStdString();
-    const int edge = requestedSize.isValid() && requestedSize.width() > 0 ? requestedSize.width() : iconEdge;
-    QImage image = decodeAppIcon(LaunchAppIconCache::shared().icon(path), edge);
-    if (!image.isNull() && requestedSize.isValid() && requestedSize.width() > 0) {
-        image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    if (size) {
-        *size = image.size();
-    }
-    return image;
 }
 
 LaunchAppIconImage loadDesktopAppIcon(const std::string& path) {
