@@ -135,4 +135,22 @@ TEST_F(PaletteEndToEndX11Tests, HotKeyTypingReturnAndEscape) {
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 
+TEST_F(PaletteEndToEndX11Tests, CtrlCCopiesACalculationToTheClipboard) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+        GTEST_SKIP() << "xclip is not installed";
+    }
+    ASSERT_FALSE(openPalette().isEmpty());
+    run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("12*12")});
+    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    const auto clipboard = [] {
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        xclip.waitForFinished(3000);
+        return QString::fromUtf8(xclip.readAllStandardOutput()).trimmed();
+    };
+    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("144"); })) << clipboard().toStdString();
+    EXPECT_TRUE(eventually([&] { return visiblePalette().isEmpty(); })) << "copying hides the palette";
+    EXPECT_TRUE(readFile(marker).empty()) << "nothing was launched";
+}
+
 } // namespace
