@@ -17,6 +17,9 @@
 
 #include "Support/TempHome.hpp"
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,6 +55,7 @@ std::string readFile(const fs::path& path) {
 class PaletteEndToEndX11Tests : public ::testing::Test {
   protected:
     void SetUp() override {
+        beforeStart();
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
             GTEST_SKIP() << "xdotool is not installed";
         }
@@ -80,6 +84,9 @@ class PaletteEndToEndX11Tests : public ::testing::Test {
         app.start(QStringLiteral(ZELK_BINARY_DIR "/bin/Zelkora"), {});
         ASSERT_TRUE(app.waitForStarted(5000));
     }
+
+    // Runs before the program starts.
+    virtual void beforeStart() {}
 
     void TearDown() override {
         if (app.state() != QProcess::NotRunning) {
@@ -151,6 +158,47 @@ TEST_F(PaletteEndToEndX11Tests, CtrlCCopiesACalculationToTheClipboard) {
     EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("144"); })) << clipboard().toStdString();
     EXPECT_TRUE(eventually([&] { return visiblePalette().isEmpty(); })) << "copying hides the palette";
     EXPECT_TRUE(readFile(marker).empty()) << "nothing was launched";
+}
+
+std::string logsUnder(const fs::path& root) {
+    std::string all;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
+        if (entry.path().extension() == ".log") {
+            all += readFile(entry.path());
+        }
+    }
+    return all;
+}
+
+// Another client holds Alt+Space (in every lock state) before the app starts.
+class PaletteHotKeyTakenX11Tests : public PaletteEndToEndX11Tests {
+  protected:
+    void beforeStart() override {
+        other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+        const KeyCode space = XKeysymToKeycode(other, XK_space);
+        for (const unsigned int locks : {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)}) {
+            XGrabKey(other, space, Mod1Mask | locks, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
+        }
+        XSync(other, False);
+    }
+    void TearDown() override {
+        PaletteEndToEndX11Tests::TearDown();
+        if (other) {
+            XCloseDisplay(other);
+        }
+    }
+    Display* other = nullptr;
+};
+
+TEST_F(PaletteHotKeyTakenX11Tests, TheAppStartsAndLogsTheRefusedChord) {
+    EXPECT_TRUE(eventually([&] { return logsUnder(home.path()).find("could not be registered") != std::string::npos; }))
+        << logsUnder(home.path());
+    const std::string logs = logsUnder(home.path());
+    EXPECT_NE(logs.find("Alt+space could not be registered"), std::string::npos) << logs;
+    EXPECT_EQ(logs.find("Ctrl+Alt+space could not"), std::string::npos) << "the other chord was had";
+    EXPECT_EQ(app.state(), QProcess::Running);
 }
 
 } // namespace
