@@ -1,0 +1,57 @@
+// The Zelkora app: a resident launcher that answers the palette hot key anywhere.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <QApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
+#include "ZelkPlatform/Desktop/DesktopInput.hpp"
+#include "ZelkPlatform/Desktop/DesktopInputX11.hpp"
+#include "ZelkoraApp/App/QtMainExecutor.hpp"
+#include "ZelkoraApp/ViewModels/LaunchController.hpp"
+#include "ZelkoraApp/Views/MenuBar/MenuBarController.hpp"
+#include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
+#include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
+#include "ZelkoraCore/Store/LaunchStore.hpp"
+
+int main(int argc, char* argv[]) {
+    // The hot key, the panel and the clipboard all live on the X server: without one there is
+    // nothing to serve, and Qt would only abort with a less useful message.
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fputs("Zelkora needs an X11 session: DISPLAY is not set.\n", stderr);
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    // The panels are small and redrawn on every keystroke; the software renderer needs no GPU
+    // context and paints the first frame soonest.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zelkora"));
+    // Closing the last window (the palette hides, it never closes) must not end a resident app.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    zelkora::QtMainExecutor::install();
+    zelk::platform::setDesktopInput(zelk::platform::x11::desktopInput());
+    zelkora::installAppIconLoader();
+
+    // One controller for the whole run, over the state store in its default folder: loading the
+    // state, registering the hot keys and the first scan all start here.
+    auto controller = std::make_unique<zelkora::LaunchController>(zelkora::LaunchStore());
+    auto palette = std::make_shared<zelkora::PaletteWindowHost>(*controller);
+    controller->setPalettePanel(palette);
+
+    // The menu-bar item: the tray icon with its popover (at the pointer where no tray host runs)
+    // and the in-app command menu mirrored in the icon's context menu.
+    auto menuBar = std::make_unique<zelkora::MenuBarController>(*controller);
+
+    const int status = QApplication::exec();
+    // The controller releases its hot keys and joins its threads before the panel and the
+    // application object go away.
+    menuBar.reset();
+    controller->setPalettePanel(nullptr);
+    controller.reset();
+    return status;
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import Zelk.UI
+
+// One palette result: icon, title over subtitle, optional badge, the Ctrl shortcut badge and, on
+// the selected row, a return glyph. Clicks are the list's business, not the row's.
+Item {
+    id: row
+    property var item: ({})
+    property string shortcutBadge: ""
+    property bool isSelected: false
+    property color accent: "violet"
+    property bool isHovered: false
+
+    readonly property bool isSuite: item.category === "quorraSuite"
+    readonly property bool hasBadge: item.badge !== undefined && item.badge !== null && String(item.badge).length > 0
+
+    implicitHeight: Math.max(28, texts.implicitHeight) + 14
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        antialiasing: true
+        color: row.isSelected ? Qt.rgba(1, 1, 1, 0.11) : (row.isHovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent")
+    }
+
+    AppBundleIcon {
+        id: icon
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
+        size: 28
+        appPath: row.item.appPath ? row.item.appPath : ""
+        fallbackSymbol: row.item.symbolName ? row.item.symbolName : "app.fill"
+    }
+
+    Column {
+        id: texts
+        anchors.left: icon.right
+        anchors.leftMargin: 11
+        anchors.right: trailing.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 1.5
+        Text {
+            width: parent.width
+            text: row.item.title ? row.item.title : ""
+            font.pixelSize: 14
+            font.weight: row.isSelected ? Font.DemiBold : Font.Medium
+            color: row.isSelected ? "white" : Qt.rgba(1, 1, 1, 0.9)
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            width: parent.width
+            text: row.item.subtitle ? row.item.subtitle : ""
+            font.pixelSize: 11
+            color: row.isSelected ? Qt.rgba(1, 1, 1, 0.62) : Qt.rgba(1, 1, 1, 0.46)
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+
+    Row {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 11
+        Rectangle {
+            visible: row.hasBadge
+            anchors.verticalCenter: parent.verticalCenter
+            width: badgeText.implicitWidth + 13
+            height: badgeText.implicitHeight + 5
+            radius: 5
+            color: row.isSuite ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.15) : Qt.rgba(1, 1, 1, 0.06)
+            Text {
+                id: badgeText
+                anchors.centerIn: parent
+                text: row.hasBadge ? row.item.badge : ""
+                font.pixelSize: 10
+                font.weight: Font.Medium
+                font.family: "DejaVu Sans Mono"
+                color: row.isSuite ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.92) : Qt.rgba(1, 1, 1, 0.52)
+            }
+        }
+        Text {
+            visible: row.shortcutBadge.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(22, implicitWidth)
+            horizontalAlignment: Text.AlignRight
+            text: row.shortcutBadge
+            font.pixelSize: 10
+            font.weight: Font.Medium
+            font.family: "DejaVu Sans Mono"
+            color: row.isSelected ? Qt.rgba(1, 1, 1, 0.58) : Qt.rgba(1, 1, 1, 0.30)
+        }
+        Item {
+            visible: row.isSelected
+            anchors.verticalCenter: parent.verticalCenter
+            width: 14
+            height: glyph.height
+            ZelkSymbol {
+                id: glyph
+                anchors.centerIn: parent
+                name: "return"
+                pointSize: 10.5
+                color: Qt.rgba(1, 1, 1, 0.72)
+            }
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+#include <QString>
+
+#include "ZelkoraApp/ViewModels/PalettePanel.hpp"
+
+class QQmlEngine;
+class QQuickItem;
+
+namespace zelk::ui {
+class ZelkFloatingPanelController;
+}
+
+namespace zelkora {
+
+class LaunchController;
+
+// The command palette's window: a floating panel hosting a freshly built palette view on every
+// show. The controller drives it through PalettePanel; every way the panel closes by itself
+// (Escape, losing the focus) reaches the controller as paletteDidDismiss().
+class PaletteWindowHost final : public PalettePanel {
+  public:
+    static constexpr double panelWidth = 680;
+    static constexpr double panelHeight = 460;
+    static const QString viewUrl;
+
+    explicit PaletteWindowHost(LaunchController& controller);
+    ~PaletteWindowHost() override;
+
+    void show() override;
+    void hide() override;
+    bool isKeyWindow() const override;
+    bool hasTextSelection() const override;
+
+    zelk::ui::ZelkFloatingPanelController& panel() { return *panel_; }
+    // The view of the current showing, or none before the first.
+    QQuickItem* view() const;
+    // The errors of the last failed view load (empty when it loaded).
+    const QString& loadErrors() const { return loadErrors_; }
+
+    // Makes the palette's C++ items (Zelkora.Palette) known to the engines.
+    static void prepareEngine(QQmlEngine& engine);
+    // Builds one palette view over the controller; null (with `errors` filled) when it fails.
+    static QQuickItem* buildView(QQmlEngine& engine, LaunchController& controller, QString* errors);
+
+  private:
+    LaunchController& controller_;
+    std::unique_ptr<zelk::ui::ZelkFloatingPanelController> panel_;
+    QString loadErrors_;
+};
+
+} // namespace zelkora

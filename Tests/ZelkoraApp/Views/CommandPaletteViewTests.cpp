@@ -1,0 +1,267 @@
+// The palette view over the real controller, on the offscreen platform: what it shows, how keys
+// reach the controller, and the screenshots of its main states.
+#include <fstream>
+#include <functional>
+
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "ZelkbaseUI/Chrome/ZelkFloatingPanelController.hpp"
+#include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
+#include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
+#include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
+#include "ZelkoraApp/Views/Palette/FrostedSurfaceRules.hpp"
+#include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
+
+namespace zelkora::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+QQuickItem* findItem(QQuickItem* root, const char* name) {
+    return root ? root->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+}
+
+class CommandPaletteViewTests : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        h.addDesktopApp("org.example.calendar", "Calendar");
+        h.addDesktopApp("org.example.calculator", "Calculator");
+        h.addDesktopApp("org.example.camera", "Camera");
+        c = &h.start();
+        host = std::make_shared<PaletteWindowHost>(*c);
+        c->setPalettePanel(host);
+    }
+    void TearDown() override {
+        c->setPalettePanel(nullptr);
+        host.reset();
+    }
+
+    QQuickWindow& window() { return *host->panel().panel(); }
+
+    // Opens the palette and waits until its view is on screen with the search field focused.
+    QQuickItem& open() {
+        c->openCommandPalette();
+        if (!host->loadErrors().isEmpty()) {
+            ADD_FAILURE() << host->loadErrors().toStdString();
+            std::abort();
+        }
+        EXPECT_TRUE(waitUntil([&] { return host->view() && window().isExposed(); }));
+        QQuickItem* field = findItem(host->view(), "searchField");
+        EXPECT_NE(field, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return field && field->hasActiveFocus(); }));
+        return *host->view();
+    }
+
+    QImage shot(const QString& name) {
+        QImage image = window().grabWindow();
+        QDir().mkpath(QStringLiteral(ZELK_BINARY_DIR "/screenshots"));
+        EXPECT_TRUE(image.save(QStringLiteral(ZELK_BINARY_DIR "/screenshots/") + name + QStringLiteral(".png")));
+        return image;
+    }
+
+    void type(const char* text) {
+        // QTest has no keyClicks for a QWindow: one click per character, as typing does.
+        for (const QChar ch : QString::fromUtf8(text)) {
+            QTest::keyClick(&window(), ch.toLatin1());
+        }
+        EXPECT_EQ(c->paletteQuery(), text);
+    }
+
+    ControllerHarness h;
+    LaunchController* c = nullptr;
+    std::shared_ptr<PaletteWindowHost> host;
+};
+
+TEST_F(CommandPaletteViewTests, EmptyPaletteShowsTheFilterBarOnTheFrostedSurface) {
+    QQuickItem& view = open();
+    EXPECT_TRUE(findItem(&view, "filterBar")->isVisible());
+    EXPECT_FALSE(findItem(&view, "calculatorCard")->isVisible());
+    EXPECT_TRUE(c->isPaletteVisible());
+    const QImage image = shot(QStringLiteral("palette-empty"));
+    ASSERT_EQ(image.width(), 680);
+    // No compositor here: the surface is an opaque dark violet inside its rounded outline; the
+    // window's clear colour (black once grabbed) shows only in the rounded-off corners.
+    for (const QPoint inside : {QPoint(8, 230), QPoint(340, 300), QPoint(670, 100)}) {
+        const QRgb pixel = image.pixel(inside);
+        EXPECT_EQ(qAlpha(pixel), 255);
+        EXPECT_GE(qBlue(pixel), 20) << inside.x() << "," << inside.y();
+        EXPECT_GT(qBlue(pixel), qGreen(pixel)) << "the violet tint";
+    }
+    for (const QPoint corner : {QPoint(1, 1), QPoint(678, 1), QPoint(1, 458), QPoint(678, 458)}) {
+        const QRgb pixel = image.pixel(corner);
+        EXPECT_LE(qRed(pixel) + qGreen(pixel) + qBlue(pixel), 6) << "corner " << corner.x() << "," << corner.y();
+    }
+}
+
+TEST_F(CommandPaletteViewTests, TypingListsRowsAndOneReturnLaunchesExactlyOnce) {
+    QQuickItem& view = open();
+    type("cal");
+    ASSERT_GE(c->paletteResults().size(), 2u);
+    EXPECT_FALSE(findItem(&view, "filterBar")->isVisible()) << "typing hides the pills";
+    auto* list = findItem(&view, "resultsList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->property("count").toInt(), int(c->paletteResults().size()));
+    shot(QStringLiteral("palette-results"));
+
+    // The arrows reach the controller although the field has the focus, and wrap.
+    QTest::keyClick(&window(), Qt::Key_Up);
+    EXPECT_EQ(c->selectedResultIndex(), int(c->paletteResults().size()) - 1);
+    QTest::keyClick(&window(), Qt::Key_Down);
+    EXPECT_EQ(c->selectedResultIndex(), 0);
+
+    QTest::keyClick(&window(), Qt::Key_Return);
+    ASSERT_EQ(h.launched.size(), 1u) << "one press of Return runs one row";
+    EXPECT_NE(h.launched.front().find("org.example.ca"), std::string::npos);
+    EXPECT_FALSE(c->isPaletteVisible());
+    EXPECT_FALSE(window().isVisible());
+    runEventLoop(50ms);
+    EXPECT_EQ(h.launched.size(), 1u);
+}
+
+TEST_F(CommandPaletteViewTests, ACalculationShowsTheCardAndItsCopyButtonCopies) {
+    QQuickItem& view = open();
+    type("2+2*3");
+    ASSERT_TRUE(c->paletteCalculation().has_value());
+    EXPECT_TRUE(findItem(&view, "calculatorCard")->isVisible());
+    EXPECT_FALSE(findItem(&view, "filterBar")->isVisible());
+    shot(QStringLiteral("palette-calculation"));
+    QMetaObject::invokeMethod(findItem(&view, "copyButton"), "clicked");
+    EXPECT_EQ(h.pasteboard->string(), "8");
+    EXPECT_FALSE(c->isPaletteVisible());
+}
+
+TEST_F(CommandPaletteViewTests, ReturnWithNothingToRunKeepsThePaletteOpen) {
+    QQuickItem& view = open();
+    type("zzqqxx");
+    ASSERT_TRUE(c->paletteResults().empty());
+    ASSERT_FALSE(c->paletteCalculation().has_value());
+    EXPECT_TRUE(findItem(&view, "emptyState")->isVisible());
+    QTest::keyClick(&window(), Qt::Key_Return);
+    EXPECT_TRUE(c->isPaletteVisible());
+    EXPECT_TRUE(h.launched.empty());
+}
+
+TEST_F(CommandPaletteViewTests, EscapeHidesAndTellsTheController) {
+    open();
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(c->isPaletteVisible());
+    EXPECT_FALSE(c->hasPaletteKeyMonitor());
+}
+
+TEST_F(CommandPaletteViewTests, TheSearchFieldsSelectionIsReported) {
+    QQuickItem& view = open();
+    type("cal");
+    EXPECT_FALSE(host->hasTextSelection());
+    QMetaObject::invokeMethod(findItem(&view, "searchField"), "selectAll");
+    EXPECT_TRUE(host->hasTextSelection());
+    EXPECT_TRUE(host->isKeyWindow());
+}
+
+TEST_F(CommandPaletteViewTests, TurkishTextsAndUnchangedKeyCaps) {
+    c->setLanguageCode(QStringLiteral("tr"));
+    QQuickItem& view = open();
+    QStringList texts;
+    // Repeater rows are children in the item tree only, not in the object tree.
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->isVisible() && QString::fromLatin1(item->metaObject()->className()).startsWith(QStringLiteral("QQuickText"))) {
+            texts << item->property("text").toString();
+        }
+        for (QQuickItem* child : item->childItems()) {
+            collect(child);
+        }
+    };
+    collect(&view);
+    for (const char* expected : {"Tümü", "Uygulamalar", "Gezin", "Kapat", "Alt+Space", "Ctrl+1–9", "Zelkora"}) {
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    }
+    EXPECT_FALSE(texts.contains(QStringLiteral("All")));
+    shot(QStringLiteral("palette-turkish"));
+}
+
+QQuickItem* findByType(QQuickItem* item, const QString& prefix) {
+    if (QString::fromLatin1(item->metaObject()->className()).startsWith(prefix)) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findByType(child, prefix)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void writeRedPng(const std::filesystem::path& file) {
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(QColor(220, 30, 30));
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "PNG"));
+}
+
+TEST(AppIconLoaderTests, DesktopEntriesAndBundlesYieldTheirIconFiles) {
+    zelk::testing::TempHome home;
+    const auto png = home.path() / "red.png";
+    writeRedPng(png);
+    const auto write = [&](const char* name, const std::string& extra) {
+        const auto path = home.path() / name;
+        std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=X\nExec=true\n" << extra;
+        return path.string();
+    };
+    const auto withIcon = loadDesktopAppIcon(write("a.desktop", "Icon=" + png.string() + "\n"));
+    ASSERT_NE(withIcon, nullptr);
+    EXPECT_EQ(decodeAppIcon(withIcon, 28).size(), QSize(48, 48));
+    EXPECT_EQ(loadDesktopAppIcon(write("b.desktop", "")), nullptr) << "no Icon key";
+    EXPECT_EQ(loadDesktopAppIcon(write("c.desktop", "Icon=" + (home.path() / "gone.png").string() + "\n")), nullptr);
+    EXPECT_EQ(loadDesktopAppIcon((home.path() / "missing.desktop").string()), nullptr);
+
+    const auto bundle = home.path() / "Red.app";
+    std::filesystem::create_directories(bundle / "Contents/Resources");
+    writeRedPng(bundle / "Contents/Resources/AppIcon.png");
+    const auto bundled = loadDesktopAppIcon(bundle.string());
+    ASSERT_NE(bundled, nullptr);
+    EXPECT_EQ(bundled->format, "png");
+}
+
+TEST(AppIconLoaderTests, ARowShowsTheEntrysIconWithRoundedCorners) {
+    installAppIconLoader();
+    ControllerHarness h;
+    const auto png = h.home.path() / "red.png";
+    writeRedPng(png);
+    std::ofstream(h.appsFolder / "org.example.redapp.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Redapp\nExec=true\nIcon=" << png.string() << "\n";
+    LaunchController& c = h.start();
+    auto host = std::make_shared<PaletteWindowHost>(c);
+    c.setPalettePanel(host);
+    c.setPaletteQuery("redapp");
+    c.openCommandPalette();
+    ASSERT_TRUE(waitUntil([&] { return host->view() && host->panel().panel()->isExposed(); }));
+    QQuickItem* icon = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        icon = findByType(host->view(), QStringLiteral("AppBundleIcon"));
+        return icon && icon->property("hasIcon").toBool();
+    }));
+    const QImage image = host->panel().panel()->grabWindow();
+    const QPointF centre = icon->mapToScene(QPointF(14, 14));
+    const QRgb middle = image.pixel(centre.toPoint());
+    EXPECT_GE(qRed(middle), 200);
+    EXPECT_LE(qGreen(middle), 50);
+    const QPointF corner = icon->mapToScene(QPointF(0.5, 0.5));
+    EXPECT_LT(qRed(image.pixel(corner.toPoint())), 150) << "the icon's corner is rounded off";
+    c.setPalettePanel(nullptr);
+}
+
+TEST(FrostedSurfaceRulesTests, TheBackdropIsOpaqueOnlyWithoutACompositor) {
+    const QColor translucent = FrostedSurfaceRules::backdropColor(true);
+    const QColor opaque = FrostedSurfaceRules::backdropColor(false);
+    EXPECT_LT(translucent.alphaF(), 1.0f);
+    EXPECT_EQ(opaque.alpha(), 255);
+    EXPECT_EQ(translucent.rgb(), opaque.rgb()) << "the same dark base under the same tint";
+    EXPECT_FALSE(FrostedSurfaceRules::compositorRunning()) << "the offscreen platform has none";
+}
+
+} // namespace
+} // namespace zelkora::testing
