@@ -211,16 +211,27 @@ std::expected<std::string, FileError> readRegularFile(const fs::path& path, std:
     }
 }
 
+// The first half of every replacing write: the parent folder made, and the complete new content in
+// a temporary file beside `path`, synced, for the caller to move into place.
+namespace {
+
+std::expected<std::string, FileError> stageBeside(const fs::path& path, std::string_view bytes, mode_t mode,
+                                                  const char* verb) {
+    if (path.filename().empty()) {
+        return std::unexpected(makeError(verb, path, EISDIR));
+    }
+    if (auto created = createParent(parentOf(path)); !created) {
+        return std::unexpected(created.error());
+    }
+    return writeTemporaryBeside(path, bytes, mode);
+}
+
+} // namespace
+
 std::expected<void, FileError> writeFileAtomically(const fs::path& path, std::string_view bytes,
                                                    mode_t mode) {
-    if (path.filename().empty()) {
-        return std::unexpected(makeError("write", path, EISDIR));
-    }
     const fs::path parent = parentOf(path);
-    if (auto created = createParent(parent); !created) {
-        return created;
-    }
-    auto temporary = writeTemporaryBeside(path, bytes, mode);
+    auto temporary = stageBeside(path, bytes, mode, "write");
     if (!temporary) {
         return std::unexpected(temporary.error());
     }
@@ -234,14 +245,8 @@ std::expected<void, FileError> writeFileAtomically(const fs::path& path, std::st
 }
 
 std::expected<void, FileError> createFileExclusively(const fs::path& path, std::string_view bytes, mode_t mode) {
-    if (path.filename().empty()) {
-        return std::unexpected(makeError("create", path, EISDIR));
-    }
     const fs::path parent = parentOf(path);
-    if (auto created = createParent(parent); !created) {
-        return created;
-    }
-    auto temporary = writeTemporaryBeside(path, bytes, mode);
+    auto temporary = stageBeside(path, bytes, mode, "create");
     if (!temporary) {
         return std::unexpected(temporary.error());
     }

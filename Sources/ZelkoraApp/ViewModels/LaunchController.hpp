@@ -318,6 +318,9 @@ class LaunchController final : public QObject {
     void hotkeyProblemChanged();
 
   private:
+    // A new record identifier, or none after telling the user that none could be made.
+    std::optional<zelk::crypto::Uuid> newIdentifier();
+    void reportTriggerTaken(const std::string& trigger);
     struct Alive {};
 
     // Runs `work` on the main thread later, unless the controller is gone by then.

@@ -84,15 +84,11 @@ void LaunchController::addSnippet(const QString& triggerText, const QString& tit
     }
     if (std::any_of(snippets_.begin(), snippets_.end(),
                     [&](const auto& s) { return s.trigger == trigger; })) {
-        showToast(config_.language == zelk::ZelkLanguage::tr
-                      ? "'" + trigger + "' tetikleyicili bir kısaltma zaten var"
-                      : text("A snippet with trigger '", "") + trigger + "' already exists",
-                  true);
+        reportTriggerTaken(trigger);
         return;
     }
-    const auto id = zelk::crypto::Uuid::random();
+    const auto id = newIdentifier();
     if (!id) {
-        showToast(text("Could not create an identifier", "Kimlik oluşturulamadı"), true);
         return;
     }
     TextExpansionSnippet snippet{*id, trigger, title.empty() ? trigger : title, body, 0, true};
@@ -115,10 +111,7 @@ void LaunchController::updateSnippet(const TextExpansionSnippet& snippet) {
     // Two snippets with one trigger would make the expander's choice arbitrary.
     if (std::any_of(snippets_.begin(), snippets_.end(),
                     [&](const auto& s) { return s.id != snippet.id && s.trigger == snippet.trigger; })) {
-        showToast(config_.language == zelk::ZelkLanguage::tr
-                      ? "'" + snippet.trigger + "' tetikleyicili bir kısaltma zaten var"
-                      : text("A snippet with trigger '", "") + snippet.trigger + "' already exists",
-                  true);
+        reportTriggerTaken(snippet.trigger);
         return;
     }
     std::vector<TextExpansionSnippet> list = snippets_;
@@ -252,9 +245,8 @@ void LaunchController::addWebSearch(const QString& keywordText, const QString& t
                   true);
         return;
     }
-    const auto id = zelk::crypto::Uuid::random();
+    const auto id = newIdentifier();
     if (!id) {
-        showToast(text("Could not create an identifier", "Kimlik oluşturulamadı"), true);
         return;
     }
     std::vector<WebSearchShortcut> list = webSearches_;
@@ -349,6 +341,20 @@ void LaunchController::revealStorageFolder() {
                      "lifecycle");
         showToast(text("Could not open the storage folder", "Depolama klasörü açılamadı"), true);
     }
+}
+
+std::optional<zelk::crypto::Uuid> LaunchController::newIdentifier() {
+    auto id = zelk::crypto::Uuid::random();
+    if (!id) {
+        showToast(text("Could not create an identifier", "Kimlik oluşturulamadı"), true);
+    }
+    return id;
+}
+
+void LaunchController::reportTriggerTaken(const std::string& trigger) {
+    showToast(config_.language == zelk::ZelkLanguage::tr ? "'" + trigger + "' tetikleyicili bir kısaltma zaten var"
+                                                         : "A snippet with trigger '" + trigger + "' already exists",
+              true);
 }
 
 } // namespace zelkora

@@ -519,10 +519,8 @@ void finishSignIn(const std::weak_ptr<ZelkCreditsAccountStore::Core>& weak, std:
 
 } // namespace
 
-void ZelkCreditsAccountStore::startOneClickSignIn() {
-    cancelPendingSignIn();
+std::uint64_t ZelkCreditsAccountStore::beginSignIn(const std::stop_source& stop) {
     std::uint64_t id = 0;
-    std::stop_source stop;
     core_->change([&](Core& c) {
         c.state.isSigningIn = true;
         c.state.lastError.reset();
@@ -530,6 +528,13 @@ void ZelkCreditsAccountStore::startOneClickSignIn() {
         c.activeSignIn = id;
         c.activeSignInStop = stop;
     });
+    return id;
+}
+
+void ZelkCreditsAccountStore::startOneClickSignIn() {
+    cancelPendingSignIn();
+    std::stop_source stop;
+    const std::uint64_t id = beginSignIn(stop);
     const std::string portal = portalAddress();
     std::weak_ptr<Core> weak = core_;
     Core* core = core_.get();
@@ -565,15 +570,8 @@ void ZelkCreditsAccountStore::startOneClickSignIn() {
 
 void ZelkCreditsAccountStore::startDeviceSignIn() {
     cancelPendingSignIn();
-    std::uint64_t id = 0;
     std::stop_source stop;
-    core_->change([&](Core& c) {
-        c.state.isSigningIn = true;
-        c.state.lastError.reset();
-        id = c.nextSignIn++;
-        c.activeSignIn = id;
-        c.activeSignInStop = stop;
-    });
+    const std::uint64_t id = beginSignIn(stop);
     std::weak_ptr<Core> weak = core_;
     Core* core = core_.get();
     spawn([this, weak, core, id, stop](std::stop_token storeStop) {

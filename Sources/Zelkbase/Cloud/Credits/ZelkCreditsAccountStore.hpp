@@ -98,6 +98,8 @@ class ZelkCreditsAccountStore {
   private:
     void spawn(std::function<void(std::stop_token)> work);
     void refreshThen(std::function<void()> done);
+    // Marks a sign-in as under way and returns its id; `stop` cancels it.
+    std::uint64_t beginSignIn(const std::stop_source& stop);
     // Saves or deletes one app's budget (`change` runs on a worker), then refreshes the account.
     void changeAppBudget(std::optional<std::string> app,
                          std::function<void(ZelkCreditsAccountManager&, const std::string&)> change,
