@@ -80,16 +80,6 @@ std::string pasteText() {
     return zelkText("Please paste a valid Halvero token.", "Lütfen geçerli bir Halvero jetonu yapıştırın.");
 }
 
-std::optional<std::int64_t> micros(std::optional<double> amount, double factor) {
-    if (!amount || !std::isfinite(*amount)) {
-        return std::nullopt;
-    }
-    const double scaled = std::round(*amount * factor);
-    if (!std::isfinite(scaled) || scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(scaled);
-}
 
 std::optional<ZelkAppBudgetStatus> currentBudgetOf(const State& state) {
     if (!state.profile) {
@@ -472,8 +462,8 @@ void ZelkCreditsAccountStore::applyLiveBillingBalance(std::optional<double> usd,
     const State s = state();
     const double unit = s.profile ? static_cast<double>(s.profile->creditUnitMicros > 1 ? s.profile->creditUnitMicros : 1)
                                   : 1000.0;
-    const auto fromUSD = micros(usd, 1'000'000.0);
-    const auto fromCredits = micros(credits, unit);
+    const auto fromUSD = roundedMicros(usd, 1'000'000.0);
+    const auto fromCredits = roundedMicros(credits, unit);
     if (!fromUSD && !fromCredits) {
         return;
     }
@@ -482,7 +472,7 @@ void ZelkCreditsAccountStore::applyLiveBillingBalance(std::optional<double> usd,
             c.state.profile = c.state.profile->updatingBalance(fromUSD ? usd : std::nullopt,
                                                                fromUSD ? std::nullopt : credits);
         } else {
-            const std::int64_t amount = std::max<std::int64_t>(0, fromUSD ? *fromUSD : *micros(credits, 1000.0));
+            const std::int64_t amount = std::max<std::int64_t>(0, fromUSD ? *fromUSD : *roundedMicros(credits, 1000.0));
             ZelkCreditAccountProfile profile;
             profile.availableMicros = amount;
             profile.balanceMicros = amount;

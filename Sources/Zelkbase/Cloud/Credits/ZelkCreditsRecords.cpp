@@ -42,7 +42,9 @@ std::optional<double> ratioOf(std::optional<double> reported, std::optional<doub
     return std::nullopt;
 }
 
-// Rounds halves away from zero; nothing when the amount is unusable or beyond 64 bits.
+
+} // namespace
+
 std::optional<std::int64_t> roundedMicros(std::optional<double> amount, double factor) {
     if (!amount || !std::isfinite(*amount)) {
         return std::nullopt;
@@ -54,8 +56,6 @@ std::optional<std::int64_t> roundedMicros(std::optional<double> amount, double f
     }
     return static_cast<std::int64_t>(scaled);
 }
-
-} // namespace
 
 ZelkDeviceSignInStart ZelkDeviceSignInStart::decode(const Value& object) {
     requireObjectValue(object, "device sign-in start");

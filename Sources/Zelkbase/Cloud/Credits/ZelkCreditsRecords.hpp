@@ -13,6 +13,10 @@
 // json::DecodeError and yields no partial record.
 namespace zelk {
 
+// `amount` × `factor` rounded half away from zero; nothing when the amount is missing, not finite
+// or beyond 64 bits.
+std::optional<std::int64_t> roundedMicros(std::optional<double> amount, double factor);
+
 struct ZelkDeviceSignInStart {
     std::string deviceCode;
     std::string userCode;
