@@ -321,6 +321,9 @@ class LaunchController final : public QObject {
     // A new record identifier, or none after telling the user that none could be made.
     std::optional<zelk::crypto::Uuid> newIdentifier();
     void reportTriggerTaken(const std::string& trigger);
+    // The snippet's template filled in and put on the clipboard, its use recorded; false (with
+    // the error shown) when the clipboard would not take it.
+    bool copyExpansionOf(const TextExpansionSnippet& snippet);
     struct Alive {};
 
     // Runs `work` on the main thread later, unless the controller is gone by then.

@@ -148,13 +148,9 @@ void LaunchController::executeResult(const LaunchResultItem& item) {
             return;
         }
         const TextExpansionSnippet snippet = *found;
-        const std::string expanded = TextExpanderEngine::expandPlaceholders(
-            snippet.templateText,
-            PlaceholderContext{std::chrono::system_clock::now(), clipboardText(), {}, {}, {}});
-        if (!putOnClipboard(expanded)) {
+        if (!copyExpansionOf(snippet)) {
             return;
         }
-        recordSnippetExpanded(snippet);
         hidePaletteSteps();
         showToast(text("Copied expanded snippet (", "Genişletilmiş kısaltma kopyalandı (") + snippet.trigger +
                       ")",

@@ -185,13 +185,9 @@ void LaunchController::deleteSnippet(const QString& id) {
 }
 
 void LaunchController::copyExpandedSnippet(const TextExpansionSnippet& snippet) {
-    const std::string expanded = TextExpanderEngine::expandPlaceholders(
-        snippet.templateText,
-        PlaceholderContext{std::chrono::system_clock::now(), clipboardText(), {}, {}, {}});
-    if (!putOnClipboard(expanded)) {
+    if (!copyExpansionOf(snippet)) {
         return;
     }
-    recordSnippetExpanded(snippet);
     showToast(text("Copied expanded snippet", "Genişletilmiş metin kopyalandı"), false);
 }
 
@@ -355,6 +351,17 @@ void LaunchController::reportTriggerTaken(const std::string& trigger) {
     showToast(config_.language == zelk::ZelkLanguage::tr ? "'" + trigger + "' tetikleyicili bir kısaltma zaten var"
                                                          : "A snippet with trigger '" + trigger + "' already exists",
               true);
+}
+
+bool LaunchController::copyExpansionOf(const TextExpansionSnippet& snippet) {
+    const std::string expanded = TextExpanderEngine::expandPlaceholders(
+        snippet.templateText,
+        PlaceholderContext{.now = std::chrono::system_clock::now(), .clipboard = clipboardText()});
+    if (!putOnClipboard(expanded)) {
+        return false;
+    }
+    recordSnippetExpanded(snippet);
+    return true;
 }
 
 } // namespace zelkora
