@@ -67,7 +67,7 @@ TEST(BackdropLayout, RawValuesRoundTripAndUnknownOnesFail) {
 TEST(BackdropLayout, BaseCanvasAndItsStops) {
     struct Case {
         Atmosphere atmosphere;
-        ZelkBaseCanvasSpec spec;
+        ZelkBaseCanvasSpec canvas;
     };
     const Case cases[] = {
         {Atmosphere::automatic, {{0.05, 0.15}, {0.95, 0.85}, true, false}},
@@ -78,16 +78,16 @@ TEST(BackdropLayout, BaseCanvasAndItsStops) {
         {Atmosphere::stageSpotlight, {{0.2, 0.2}, {0.9, 0.9}, true, false}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ZelkAtmosphereComposer::baseCanvas(c.atmosphere), c.spec) << c.atmosphere.rawValue();
+        EXPECT_EQ(ZelkAtmosphereComposer::baseCanvas(c.atmosphere), c.canvas) << c.atmosphere.rawValue();
     }
     const ZelkAtmospherePalette palette{0x0B061C, 0x160D33, 0x6E1FA0, 0x531D94, 0x933CC4};
     const auto abyss = ZelkRGBA::fromHex(0x0B061C);
     const auto shadow = ZelkRGBA::fromHex(0x160D33);
-    const auto corner = ZelkAtmosphereComposer::baseStops(cases[4].spec, palette);
+    const auto corner = ZelkAtmosphereComposer::baseStops(cases[4].canvas, palette);
     EXPECT_EQ(corner[0], (ZelkGradientStop{0, shadow}));
     EXPECT_EQ(corner[1], (ZelkGradientStop{0.52, abyss}));
     EXPECT_EQ(corner[2], (ZelkGradientStop{1, shadow}));
-    const auto horizon = ZelkAtmosphereComposer::baseStops(cases[3].spec, palette);
+    const auto horizon = ZelkAtmosphereComposer::baseStops(cases[3].canvas, palette);
     EXPECT_EQ(horizon[0], (ZelkGradientStop{0, abyss}));
     EXPECT_EQ(horizon[1], (ZelkGradientStop{0.62, abyss}));
     EXPECT_EQ(horizon[2], (ZelkGradientStop{1, shadow}));

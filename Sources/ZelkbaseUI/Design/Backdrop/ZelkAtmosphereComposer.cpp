@@ -182,13 +182,13 @@ ZelkRegionalGlowLobe animatedLobe(const ZelkRegionalGlowLobe& lobe, std::int64_t
     return out;
 }
 
-std::array<ZelkGradientStop, 3> baseStops(const ZelkBaseCanvasSpec& spec, const ZelkAtmospherePalette& palette) {
+std::array<ZelkGradientStop, 3> baseStops(const ZelkBaseCanvasSpec& canvas, const ZelkAtmospherePalette& palette) {
     const ZelkRGBA abyss = ZelkRGBA::fromHex(palette.abyssHex);
     const ZelkRGBA shadow = ZelkRGBA::fromHex(palette.shadowHex);
-    const double middle = (spec.usesShadowLeading && spec.usesShadowTrailing) ? 0.52 : 0.62;
-    return {{{0, spec.usesShadowLeading ? shadow : abyss},
+    const double middle = (canvas.usesShadowLeading && canvas.usesShadowTrailing) ? 0.52 : 0.62;
+    return {{{0, canvas.usesShadowLeading ? shadow : abyss},
              {middle, abyss},
-             {1, spec.usesShadowTrailing ? shadow : abyss}}};
+             {1, canvas.usesShadowTrailing ? shadow : abyss}}};
 }
 
 } // namespace ZelkAtmosphereComposer

@@ -104,7 +104,7 @@ std::array<ZelkRegionalGlowLobe, 4> lobes(ZelkBackgroundAtmosphere atmosphere);
 ZelkRegionalGlowLobe animatedLobe(const ZelkRegionalGlowLobe& lobe, std::int64_t index, double time,
                                   ZelkBackgroundMotion motion);
 // The base gradient's three opaque stops for a palette.
-std::array<ZelkGradientStop, 3> baseStops(const ZelkBaseCanvasSpec& spec, const ZelkAtmospherePalette& palette);
+std::array<ZelkGradientStop, 3> baseStops(const ZelkBaseCanvasSpec& canvas, const ZelkAtmospherePalette& palette);
 
 } // namespace ZelkAtmosphereComposer
 

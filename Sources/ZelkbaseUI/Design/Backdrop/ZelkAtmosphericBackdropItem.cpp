@@ -313,10 +313,10 @@ void ZelkAtmosphericBackdropItem::advance(double seconds) {
 void ZelkAtmosphericBackdropItem::paint(QPainter* painter) {
     const double w = width();
     const double h = height();
-    const auto spec = ZelkAtmosphereComposer::baseCanvas(layout());
-    const auto stops = ZelkAtmosphereComposer::baseStops(spec, config_.palette.atmospherePalette());
-    QLinearGradient base(QPointF(spec.startPoint.x * w, spec.startPoint.y * h),
-                         QPointF(spec.endPoint.x * w, spec.endPoint.y * h));
+    const auto canvas = ZelkAtmosphereComposer::baseCanvas(layout());
+    const auto stops = ZelkAtmosphereComposer::baseStops(canvas, config_.palette.atmospherePalette());
+    QLinearGradient base(QPointF(canvas.startPoint.x * w, canvas.startPoint.y * h),
+                         QPointF(canvas.endPoint.x * w, canvas.endPoint.y * h));
     for (const auto& stop : stops) {
         base.setColorAt(stop.location, toQColor(stop.color));
     }

@@ -19,11 +19,11 @@ constexpr std::size_t first = 35;
 constexpr std::size_t count = 17;
 constexpr std::size_t limo = 38;
 
-Shape F(QPainterPath geometry, PaintSpec spec) {
-    return fill(std::move(geometry), spec);
+Shape F(QPainterPath geometry, PaintSpec shapePaint) {
+    return fill(std::move(geometry), shapePaint);
 }
-Shape S(QPainterPath geometry, PaintSpec spec, double width) {
-    return ZelkEmblemShapes::stroke(std::move(geometry), spec, width);
+Shape S(QPainterPath geometry, PaintSpec shapePaint, double width) {
+    return ZelkEmblemShapes::stroke(std::move(geometry), shapePaint, width);
 }
 
 QPointF polar(double radius, double degrees) {

@@ -18,11 +18,11 @@ using namespace ZelkEmblemShapes::paint;
 
 constexpr std::size_t count = 35;
 
-Shape F(QPainterPath geometry, PaintSpec spec) {
-    return fill(std::move(geometry), spec);
+Shape F(QPainterPath geometry, PaintSpec shapePaint) {
+    return fill(std::move(geometry), shapePaint);
 }
-Shape S(QPainterPath geometry, PaintSpec spec, double width) {
-    return ZelkEmblemShapes::stroke(std::move(geometry), spec, width);
+Shape S(QPainterPath geometry, PaintSpec shapePaint, double width) {
+    return ZelkEmblemShapes::stroke(std::move(geometry), shapePaint, width);
 }
 // A text bar: a pill of its own height.
 QPainterPath bar(double x, double y, double width, double height) {

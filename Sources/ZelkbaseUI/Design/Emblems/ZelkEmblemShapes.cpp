@@ -286,15 +286,15 @@ QPainterPath path(std::string_view commands) {
     return p;
 }
 
-Shape fill(QPainterPath geometry, PaintSpec spec) {
+Shape fill(QPainterPath geometry, PaintSpec shapePaint) {
     Shape shape;
     shape.path = std::move(geometry);
-    shape.paint = spec;
+    shape.paint = shapePaint;
     return shape;
 }
 
-Shape stroke(QPainterPath geometry, PaintSpec spec, double width) {
-    Shape shape = fill(std::move(geometry), spec);
+Shape stroke(QPainterPath geometry, PaintSpec shapePaint, double width) {
+    Shape shape = fill(std::move(geometry), shapePaint);
     shape.width = width;
     return shape;
 }

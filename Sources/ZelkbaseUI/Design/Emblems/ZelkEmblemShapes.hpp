@@ -118,8 +118,8 @@ QPainterPath arc(double cx, double cy, double radius, double fromDegrees, double
 // Absolute commands: M x y, L x y, Q cx cy x y, C c1x c1y c2x c2y x y, Z.
 QPainterPath path(std::string_view commands);
 
-Shape fill(QPainterPath geometry, PaintSpec spec);
-Shape stroke(QPainterPath geometry, PaintSpec spec, double width);
+Shape fill(QPainterPath geometry, PaintSpec shapePaint);
+Shape stroke(QPainterPath geometry, PaintSpec shapePaint, double width);
 Shape shared(Shared which);
 
 } // namespace ZelkEmblemShapes

@@ -15,11 +15,11 @@ using namespace ZelkEmblemShapes::paint;
 constexpr std::size_t first = 52;
 constexpr std::size_t count = 39;
 
-Shape F(QPainterPath geometry, PaintSpec spec) {
-    return fill(std::move(geometry), spec);
+Shape F(QPainterPath geometry, PaintSpec shapePaint) {
+    return fill(std::move(geometry), shapePaint);
 }
-Shape S(QPainterPath geometry, PaintSpec spec, double width) {
-    return ZelkEmblemShapes::stroke(std::move(geometry), spec, width);
+Shape S(QPainterPath geometry, PaintSpec shapePaint, double width) {
+    return ZelkEmblemShapes::stroke(std::move(geometry), shapePaint, width);
 }
 
 // The symmetric shield four emblems share (not the split shield of the design system).
