@@ -26,6 +26,7 @@
 #include "ZelkbaseUI/Credits/ZelkCreditsAccountModel.hpp"
 #include "ZelkbaseUI/Feedback/ZelkFeedbackButtonModel.hpp"
 #include "ZelkbaseUI/Feedback/ZelkFeedbackSheetState.hpp"
+#include "ZelkbaseUI/AI/ZelkAIModelCatalogStoreModel.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -61,6 +62,8 @@ void registerTypes() {
     // Feedback: the button's model and the in-app form's state.
     qmlRegisterType<ZelkFeedbackButtonModel>(uri, 1, 0, "ZelkFeedbackButtonModel");
     qmlRegisterType<ZelkFeedbackSheetState>(uri, 1, 0, "ZelkFeedbackSheetState");
+    // The AI model catalog store for the settings views.
+    qmlRegisterType<ZelkAIModelCatalogStoreModel>(uri, 1, 0, "ZelkAIModelCatalogStore");
 }
 
 }  // namespace
