@@ -240,6 +240,8 @@ class LaunchController final : public QObject {
     void runWebSearch(const WebSearchShortcut& shortcut, const std::string& query);
     Q_INVOKABLE void toggleLaunchAtLogin(bool enabled);
     Q_INVOKABLE void revealStorageFolder();
+    // Shows an application's bundle or desktop entry in the file browser.
+    Q_INVOKABLE void revealApplication(const QString& path);
 
     // The QML forms of the editing operations, by identifier.
     Q_INVOKABLE void updateSnippet(const QString& id, const QString& trigger, const QString& title,

@@ -352,6 +352,17 @@ void LaunchController::revealStorageFolder() {
     }
 }
 
+void LaunchController::revealApplication(const QString& path) {
+    const std::string target = LaunchVariants::stdText(path);
+    if (target.empty()) {
+        return;
+    }
+    if (!env_.revealInFileBrowser(target)) {
+        logger_.warn(fmt::format("Could not show {} in the file manager", target), "lifecycle");
+        showToast(text("Could not open the file manager", "Dosya yöneticisi açılamadı"), true);
+    }
+}
+
 std::optional<zelk::crypto::Uuid> LaunchController::newIdentifier() {
     auto id = zelk::crypto::Uuid::random();
     if (!id) {
