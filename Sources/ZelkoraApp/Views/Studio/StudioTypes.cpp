@@ -7,6 +7,7 @@
 #include "ZelkoraApp/ViewModels/Studio/SettingsModel.hpp"
 #include "ZelkoraApp/ViewModels/Studio/SuiteHubLiveBarModel.hpp"
 #include "ZelkoraApp/ViewModels/Studio/SuiteHubModel.hpp"
+#include "ZelkoraApp/Views/Studio/StudioExpanderTypes.hpp"
 
 namespace zelkora {
 namespace {
@@ -17,6 +18,8 @@ void registerOnce() {
     qmlRegisterType<SuiteHubModel>(uri, 1, 0, "SuiteHubModel");
     qmlRegisterType<SuiteHubLiveBarModel>(uri, 1, 0, "SuiteHubLiveBarModel");
     qmlRegisterType<SettingsModel>(uri, 1, 0, "SettingsModel");
+    // The text expander and commands-and-web pages.
+    registerStudioExpanderTypes();
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "ZelkoraApp/ViewModels/Studio/CommandsWebUIState.hpp"
 #include "ZelkoraApp/ViewModels/Studio/TextExpanderUIState.hpp"
 #include "ZelkoraApp/Views/Studio/StudioExpanderTypes.hpp"
+#include "ZelkoraApp/Views/Studio/StudioViewSupport.hpp"
+#include "ZelkoraApp/Views/Studio/StudioWindow.hpp"
 
 namespace zelkora::testing {
 namespace {
@@ -399,6 +401,34 @@ TEST_F(CommandsWebPageTests, TilesAndExamplesReachTheController) {
     EXPECT_EQ(c->paletteQuery(), "255 to hex");
     EXPECT_EQ(h.panel->shows, 1);
     EXPECT_TRUE(c->paletteCalculation().has_value());
+}
+
+TEST(StudioFrameExpanderPagesTests, TheFrameShowsBothPagesAndLeavingOneDiscardsItsInput) {
+    ControllerHarness h;
+    LaunchController& c = h.start();
+    c.setSelectedTab(LaunchStudioTab::expander);
+    auto studio = openStudio(h);
+    ASSERT_NE(studio->root(), nullptr) << studio->loadErrors().toStdString();
+    const auto page = [&] { return studio->root()->property("page").value<QQuickItem*>(); };
+    ASSERT_NE(page(), nullptr);
+    auto* expander = qobject_cast<TextExpanderUIState*>(page()->property("uiState").value<QObject*>());
+    ASSERT_NE(expander, nullptr);
+    EXPECT_EQ(expander->controllerObject(), &c);
+    expander->setTriggerInput(QStringLiteral(";draft"));
+    saveScreenshot(grab(*studio), QStringLiteral("studio-window-text-expander-en"));
+
+    c.setSelectedTab(LaunchStudioTab::commandsAndSearch);
+    ASSERT_NE(page(), nullptr);
+    ASSERT_NE(qobject_cast<CommandsWebUIState*>(page()->property("uiState").value<QObject*>()), nullptr);
+    c.setLanguageCode(QStringLiteral("tr"));
+    saveScreenshot(grab(*studio), QStringLiteral("studio-window-commands-web-tr"));
+
+    c.setSelectedTab(LaunchStudioTab::expander);
+    auto* fresh = qobject_cast<TextExpanderUIState*>(page()->property("uiState").value<QObject*>());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->triggerInput().isEmpty()) << "the page starts anew";
+    EXPECT_EQ(fresh->sandboxLastMatches(), 0);
+    saveScreenshot(grab(*studio), QStringLiteral("studio-window-text-expander-tr"));
 }
 
 } // namespace
