@@ -263,6 +263,7 @@ Item {
                                         id: keywordText
                                         anchors.centerIn: parent
                                         text: shortcutRow.modelData.keyword
+                                        textFormat: Text.PlainText
                                         font.pixelSize: 12
                                         font.bold: true
                                         font.family: "DejaVu Sans Mono"
@@ -281,6 +282,7 @@ Item {
                                         width: parent.width
                                         elide: Text.ElideRight
                                         text: shortcutRow.modelData.title
+                                        textFormat: Text.PlainText
                                         font.pixelSize: 13
                                         font.weight: Font.DemiBold
                                         color: ZelkGlassTokens.textPrimary
@@ -391,6 +393,7 @@ Item {
                                         width: parent.width
                                         elide: Text.ElideRight
                                         text: example.modelData.expr
+                                        textFormat: Text.PlainText
                                         font.pixelSize: 13
                                         font.bold: true
                                         font.family: "DejaVu Sans Mono"
@@ -398,6 +401,7 @@ Item {
                                     }
                                     Text {
                                         objectName: "exampleAnswer"
+                                        textFormat: Text.PlainText
                                         width: parent.width
                                         elide: Text.ElideRight
                                         maximumLineCount: 1

@@ -384,6 +384,7 @@ Item {
                                                 id: triggerText
                                                 anchors.centerIn: parent
                                                 text: row.modelData.trigger
+                                                textFormat: Text.PlainText
                                                 font.pixelSize: 13
                                                 font.bold: true
                                                 font.family: "DejaVu Sans Mono"
@@ -404,6 +405,7 @@ Item {
                                                 Text {
                                                     id: rowTitle
                                                     text: row.modelData.title
+                                                    textFormat: Text.PlainText
                                                     width: Math.min(implicitWidth, parent.width - usage.implicitWidth - 6)
                                                     elide: Text.ElideRight
                                                     font.pixelSize: 13

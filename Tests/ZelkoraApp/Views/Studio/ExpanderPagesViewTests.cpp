@@ -297,6 +297,34 @@ TEST_F(TextExpanderPageTests, TheExpanderSwitchAndChipsAreOneCallEach) {
               QStringLiteral("{{date}}{{date}}"));
 }
 
+QQuickItem* textShowing(QQuickItem* item, const QString& text) {
+    const QString type = QString::fromLatin1(item->metaObject()->className());
+    if (type.startsWith(QStringLiteral("QQuickText")) && item->property("text").toString() == text) {
+        return item;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = textShowing(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(TextExpanderPageTests, MarkupInUserTextIsShownAsTyped) {
+    c->addSnippet(QStringLiteral(";plain"), QStringLiteral("Bold"), QStringLiteral("x"));
+    c->addSnippet(QStringLiteral(";<i>rich</i>"), QStringLiteral("<b>Bold</b>"), QStringLiteral("<img src=\"x.png\">"));
+    auto scene = open();
+    QQuickItem* plain = textShowing(scene->root(), QStringLiteral("Bold"));
+    QQuickItem* markup = textShowing(scene->root(), QStringLiteral("<b>Bold</b>"));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(markup, nullptr);
+    // Interpreted, the markup would draw the same four letters as the plain title.
+    EXPECT_GT(markup->implicitWidth(), plain->implicitWidth() * 2);
+    QQuickItem* trigger = textShowing(scene->root(), QStringLiteral(";<i>rich</i>"));
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_GT(trigger->implicitWidth(), textShowing(scene->root(), QStringLiteral(";plain"))->implicitWidth());
+}
+
 class CommandsWebPageTests : public ::testing::Test {
   protected:
     void SetUp() override { c = &h.start(); }
