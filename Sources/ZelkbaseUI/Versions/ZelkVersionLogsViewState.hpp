@@ -85,7 +85,7 @@ class ZelkVersionLogsViewState final : public QObject {
     // Deletes the log at once; files that stay are named in clearError.
     Q_INVOKABLE void clearLogs();
 
-  signals:
+  Q_SIGNALS:
     void selectedMinLevelChanged();
     void entriesChanged();
     void releasesChanged();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -14,6 +15,7 @@
 #include "ZelkoraApp/Views/MenuBar/MenuBarController.hpp"
 #include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 #include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
+#include "ZelkoraApp/Views/Studio/StudioWindow.hpp"
 #include "ZelkoraCore/Store/LaunchStore.hpp"
 
 int main(int argc, char* argv[]) {
@@ -39,17 +41,32 @@ int main(int argc, char* argv[]) {
 
     // One controller for the whole run, over the state store in its default folder: loading the
     // state, registering the hot keys and the first scan all start here.
-    auto controller = std::make_unique<zelkora::LaunchController>(zelkora::LaunchStore());
+    // The studio window is made once, right after the controller, and only shown and hidden later;
+    // the controller fronts it when a destructive command waits for confirmation.
+    std::unique_ptr<zelkora::StudioWindow> studio;
+    zelkora::LaunchControllerEnvironment environment;
+    environment.bringStudioWindowToFront = [&studio] {
+        if (studio) {
+            studio->showAndRaise();
+        }
+    };
+    auto controller = std::make_unique<zelkora::LaunchController>(zelkora::LaunchStore(), std::move(environment));
     auto palette = std::make_shared<zelkora::PaletteWindowHost>(*controller);
     controller->setPalettePanel(palette);
 
     // The menu-bar item: the tray icon with its popover (at the pointer where no tray host runs)
     // and the in-app command menu mirrored in the icon's context menu.
     auto menuBar = std::make_unique<zelkora::MenuBarController>(*controller);
+    studio = std::make_unique<zelkora::StudioWindow>(*controller);
+    const auto openStudio = [&studio] { studio->showAndRaise(); };
+    controller->bindStudioWindowOpener(openStudio);
+    menuBar->setOpenStudio(openStudio);
+    menuBar->installShortcuts(studio->view());
 
     const int status = QApplication::exec();
     // The controller releases its hot keys and joins its threads before the panel and the
     // application object go away.
+    studio.reset();
     menuBar.reset();
     controller->setPalettePanel(nullptr);
     controller.reset();

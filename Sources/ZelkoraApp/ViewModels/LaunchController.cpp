@@ -65,6 +65,9 @@ LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
             env.pasteboard = std::shared_ptr<zelk::platform::Pasteboard>(std::move(*system));
         }
     }
+    if (!env.revealInFileBrowser) {
+        env.revealInFileBrowser = [](const std::string& path) { return AppIndexerService::revealInFinder(path); };
+    }
     if (!env.bringStudioWindowToFront) {
         env.bringStudioWindowToFront = [] {};
     }

@@ -223,7 +223,8 @@ class LaunchController final : public QObject {
 
     // --- editing and settings ---
     Q_INVOKABLE void addSnippet(const QString& trigger, const QString& title, const QString& templateText);
-    void updateSnippet(const TextExpansionSnippet& snippet);
+    // False when nothing was stored: no snippet with that id, or its trigger is another's.
+    bool updateSnippet(const TextExpansionSnippet& snippet);
     void toggleSnippetEnabled(const zelk::crypto::Uuid& id);
     void deleteSnippet(const TextExpansionSnippet& snippet);
     void copyExpandedSnippet(const TextExpansionSnippet& snippet);
@@ -231,10 +232,16 @@ class LaunchController final : public QObject {
     // False when the state could not be saved (already logged and shown as an error toast).
     bool persistState();
     Q_INVOKABLE void addWebSearch(const QString& keyword, const QString& title, const QString& urlTemplate);
+    enum class WebSearchAddOutcome { added, incomplete, duplicate };
+    // addWebSearch with its outcome; a keyword or template with nothing left after trimming is
+    // refused with an error toast, so the caller can keep what the user typed.
+    WebSearchAddOutcome tryAddWebSearch(const QString& keyword, const QString& title, const QString& urlTemplate);
     void deleteWebSearch(const WebSearchShortcut& shortcut);
     void runWebSearch(const WebSearchShortcut& shortcut, const std::string& query);
     Q_INVOKABLE void toggleLaunchAtLogin(bool enabled);
     Q_INVOKABLE void revealStorageFolder();
+    // Shows an application's bundle or desktop entry in the file browser.
+    Q_INVOKABLE void revealApplication(const QString& path);
 
     // The QML forms of the editing operations, by identifier.
     Q_INVOKABLE void updateSnippet(const QString& id, const QString& trigger, const QString& title,

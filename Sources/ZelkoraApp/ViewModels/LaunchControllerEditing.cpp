@@ -102,17 +102,17 @@ void LaunchController::addSnippet(const QString& triggerText, const QString& tit
     }
 }
 
-void LaunchController::updateSnippet(const TextExpansionSnippet& snippet) {
+bool LaunchController::updateSnippet(const TextExpansionSnippet& snippet) {
     const auto it = std::find_if(snippets_.begin(), snippets_.end(),
                                  [&](const TextExpansionSnippet& s) { return s.id == snippet.id; });
     if (it == snippets_.end()) {
-        return;
+        return false;
     }
     // Two snippets with one trigger would make the expander's choice arbitrary.
     if (std::any_of(snippets_.begin(), snippets_.end(),
                     [&](const auto& s) { return s.id != snippet.id && s.trigger == snippet.trigger; })) {
         reportTriggerTaken(snippet.trigger);
-        return;
+        return false;
     }
     std::vector<TextExpansionSnippet> list = snippets_;
     list[static_cast<std::size_t>(it - snippets_.begin())] = snippet;
@@ -122,6 +122,7 @@ void LaunchController::updateSnippet(const TextExpansionSnippet& snippet) {
                                                              : text("Updated snippet ", "") + snippet.trigger,
                   false);
     }
+    return true;
 }
 
 void LaunchController::updateSnippet(const QString& id, const QString& trigger, const QString& title,
@@ -225,13 +226,24 @@ void LaunchController::recordSnippetExpanded(const TextExpansionSnippet& snippet
 
 void LaunchController::addWebSearch(const QString& keywordText, const QString& titleText,
                                     const QString& templateText) {
+    tryAddWebSearch(keywordText, titleText, templateText);
+}
+
+LaunchController::WebSearchAddOutcome LaunchController::tryAddWebSearch(const QString& keywordText,
+                                                                        const QString& titleText,
+                                                                        const QString& templateText) {
     const std::string keyword = zelk::unicode::lowercased(
         zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(keywordText)));
     const std::string title = zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(titleText));
     const std::string urlTemplate =
         zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(templateText));
+    // A keyword of only a line break passes the page's check, which trims spaces and tabs alone;
+    // dropping it without a word would look like the shortcut had been added.
     if (keyword.empty() || urlTemplate.empty()) {
-        return;
+        showToast(text("A web shortcut needs a keyword and a URL template",
+                       "Web kısayolu için bir kısayol ve URL şablonu gerekir"),
+                  true);
+        return WebSearchAddOutcome::incomplete;
     }
     if (std::any_of(webSearches_.begin(), webSearches_.end(),
                     [&](const auto& s) { return zelk::unicode::lowercased(s.keyword) == keyword; })) {
@@ -239,11 +251,11 @@ void LaunchController::addWebSearch(const QString& keywordText, const QString& t
                       ? "'" + keyword + "' kısayolu zaten kayıtlı"
                       : text("Keyword '", "") + keyword + "' already exists",
                   true);
-        return;
+        return WebSearchAddOutcome::duplicate;
     }
     const auto id = newIdentifier();
     if (!id) {
-        return;
+        return WebSearchAddOutcome::incomplete;
     }
     std::vector<WebSearchShortcut> list = webSearches_;
     list.push_back(WebSearchShortcut{*id, keyword, title.empty() ? zelk::unicode::uppercased(keyword) : title,
@@ -255,6 +267,7 @@ void LaunchController::addWebSearch(const QString& keywordText, const QString& t
                       : text("Added web shortcut '", "") + keyword + "'",
                   false);
     }
+    return WebSearchAddOutcome::added;
 }
 
 void LaunchController::deleteWebSearch(const WebSearchShortcut& shortcut) {
@@ -336,6 +349,17 @@ void LaunchController::revealStorageFolder() {
         logger_.warn(fmt::format("Could not open the storage folder: {}", opened.error().description()),
                      "lifecycle");
         showToast(text("Could not open the storage folder", "Depolama klasörü açılamadı"), true);
+    }
+}
+
+void LaunchController::revealApplication(const QString& path) {
+    const std::string target = LaunchVariants::stdText(path);
+    if (target.empty()) {
+        return;
+    }
+    if (!env_.revealInFileBrowser(target)) {
+        logger_.warn(fmt::format("Could not show {} in the file manager", target), "lifecycle");
+        showToast(text("Could not open the file manager", "Dosya yöneticisi açılamadı"), true);
     }
 }
 

@@ -51,6 +51,8 @@ struct LaunchControllerEnvironment {
     std::optional<std::vector<std::filesystem::path>> desktopEntryDirectories;
     std::function<std::set<std::string>(const std::vector<IndexedApplication>&)> runningBundleIDs;
     std::function<std::expected<void, AppLaunchError>(const std::string& path)> launchApplication;
+    // Shows an item in the file browser; false when no file browser could be asked.
+    std::function<bool(const std::string& path)> revealInFileBrowser;
     // Runs on a background thread; true when live rates were applied to the store.
     std::function<bool(CurrencyRateStore&)> fetchLiveRates;
     std::shared_ptr<zelk::ZelkSuiteTelemetryBus> telemetryBus;

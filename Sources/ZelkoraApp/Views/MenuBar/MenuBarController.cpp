@@ -78,6 +78,16 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     };
     addCommand(text("Open Studio", "Stüdyoyu Aç"), QKeySequence(QStringLiteral("Ctrl+,")),
                [this] { model_->openStudio(); });
+    // The studio's pages by key, as the app's command menu has them; each picks its page first,
+    // then opens (or fronts) the window.
+    addCommand(text("Open Suite Hub", "Halvero Paket Merkezini Aç"), QKeySequence(QStringLiteral("Ctrl+1")), [this] {
+        controller_.setSelectedTab(LaunchStudioTab::suiteHub);
+        model_->openStudio();
+    });
+    addCommand(text("Open Text Expander", "Metin Genişleticiyi Aç"), QKeySequence(QStringLiteral("Ctrl+2")), [this] {
+        controller_.setSelectedTab(LaunchStudioTab::expander);
+        model_->openStudio();
+    });
     menu_->addSeparator();
     addCommand(text("Quit", "Çıkış"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { model_->quit(); });
     refreshMenuTitles();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
+
+namespace zelkora {
+
+// The sandbox's expansion of a whole text: the engine runs pass after pass, each over the text
+// the previous one produced, so a template that brings in another snippet's trigger is expanded
+// too. A template that holds its own trigger would never stop, hence the bound.
+namespace SandboxExpansion {
+
+inline constexpr int maximumPasses = 16;
+
+struct Result {
+    std::string text;
+    // Replaced occurrences over all passes.
+    std::size_t matches = 0;
+    // Passes that changed the text.
+    int passes = 0;
+    // True when the last allowed pass still changed the text.
+    bool reachedBound = false;
+};
+
+using Pass = std::function<TextExpansionOutcome(std::string_view)>;
+
+// Runs `pass` until it matches nothing or leaves the text as it was, at most `limit` times.
+Result expandToRest(std::string text, const Pass& pass, int limit = maximumPasses);
+
+} // namespace SandboxExpansion
+} // namespace zelkora

@@ -1,0 +1,76 @@
+#include "ZelkoraApp/Views/Studio/StudioWindow.hpp"
+
+#include <QCoreApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include "ZelkbaseUI/ZelkUIModule.hpp"
+#include "ZelkoraApp/ViewModels/LaunchController.hpp"
+#include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
+#include "ZelkoraApp/ViewModels/Studio/StudioWindowModel.hpp"
+#include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
+#include "ZelkoraApp/Views/Studio/StudioTypes.hpp"
+
+namespace zelkora {
+
+const QString StudioWindow::viewUrl = QStringLiteral("qrc:/Zelkora/Studio/StudioWindow.qml");
+
+StudioWindow::StudioWindow(LaunchController& controller)
+    : model_(std::make_unique<StudioWindowModel>(controller)), view_(std::make_unique<QQuickView>()) {
+    zelk::ui::installZelkUIModule(*view_->engine());
+    // The pages show application icons the way the palette does.
+    PaletteWindowHost::prepareEngine(*view_->engine());
+    registerStudioTypes();
+
+    // Frameless: the header is the title bar, with its own window buttons and drag area.
+    view_->setFlags(Qt::Window | Qt::FramelessWindowHint);
+    view_->setTitle(QStringLiteral("Zelkora — by Halvero"));
+    // Seen only where the backdrop has not painted yet.
+    view_->setColor(QColor(0x10, 0x0c, 0x1a));
+    view_->setResizeMode(QQuickView::SizeRootObjectToView);
+    view_->setMinimumSize(QSize(StudioWindowModel::minimumWidth, StudioWindowModel::minimumHeight));
+    view_->resize(StudioWindowModel::defaultWidth, StudioWindowModel::defaultHeight);
+    view_->setInitialProperties({{QStringLiteral("studio"), QVariant::fromValue(static_cast<QObject*>(model_.get()))}});
+    view_->setSource(QUrl(viewUrl));
+    if (view_->status() == QQuickView::Error) {
+        for (const auto& error : view_->errors()) {
+            loadErrors_ += error.toString() + QLatin1Char('\n');
+            controller.logger().warn(LaunchVariants::stdText(error.toString()), "studio");
+        }
+    }
+}
+
+StudioWindow::~StudioWindow() {
+    // The view goes before the model its bindings read; hidden and released first, the software
+    // scene graph frees its textures.
+    view_->hide();
+    view_->setSource(QUrl());
+    view_->releaseResources();
+    QCoreApplication::processEvents();
+    view_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void StudioWindow::showAndRaise() {
+    if (view_->windowState() & Qt::WindowMinimized) {
+        view_->setWindowStates(view_->windowStates() & ~Qt::WindowMinimized);
+    }
+    view_->show();
+    view_->raise();
+    view_->requestActivate();
+}
+
+void StudioWindow::hide() {
+    view_->hide();
+}
+
+bool StudioWindow::isVisible() const {
+    return view_->isVisible();
+}
+
+QQuickItem* StudioWindow::root() const {
+    return view_->rootObject();
+}
+
+} // namespace zelkora

@@ -1,0 +1,405 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Zelk.UI
+
+// The studio window's content: the backdrop, the header merged into the title bar, the page of
+// the selected tab, the toast and the confirmation of a destructive command. Every value comes
+// from `studio` (the frame's model) or the controller; the frame keeps no state of its own.
+Item {
+    id: root
+    required property QtObject studio
+    readonly property QtObject controller: studio.controller
+    readonly property color accent: studio.accent
+    readonly property var texts: studio.texts
+    readonly property alias page: pageLoader.item
+    readonly property alias titleBar: titleBar
+
+    width: 1200
+    height: 760
+
+    function alpha(colour, opacity) {
+        return Qt.rgba(colour.r, colour.g, colour.b, opacity)
+    }
+
+    ZelkGroundBackground {
+        palette: "deepViolet"
+    }
+
+    ZelkUnifiedTitleBar {
+        id: titleBar
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        minHeight: 52
+        trailingPadding: 18
+        verticalPadding: 8
+
+        Item {
+            id: header
+            width: parent.width
+            height: Math.max(brandGroup.implicitHeight, tabGroup.implicitHeight, actionGroup.implicitHeight)
+            // Near the window's smallest width the tabs drop their symbols and some padding
+            // rather than run into the brand or the actions.
+            readonly property bool compact: width < titleRow.implicitWidth + 34 + 60 + tabGroup.fullWidth
+                                                    + actionGroup.width + 2 * 12
+
+            Row {
+                id: brandGroup
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+
+                ZelkBrandMark {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 24
+                    style: "currentApp"
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 1
+                    Row {
+                        id: titleRow
+                        spacing: 8
+                        Text {
+                            objectName: "studioTitle"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.texts.title
+                            color: ZelkGlassTokens.textPrimary
+                            font.pixelSize: 16
+                            font.bold: true
+                        }
+                        ZelkVersionBadgeButton {
+                            id: versionBadge
+                            objectName: "versionBadge"
+                            anchors.verticalCenter: parent.verticalCenter
+                            model: root.studio
+                        }
+                        ZelkFeedbackButton {
+                            objectName: "feedbackButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            appName: "Zelkora"
+                            shortVersion: root.studio.shortVersion
+                            buildNumber: root.studio.buildNumber
+                            kind: "feature"
+                            language: root.studio.language
+                            style: "compactIcon"
+                        }
+                    }
+                    Text {
+                        objectName: "studioSubtitle"
+                        // The flexible spaces give way first, then the subtitle is cut short: the
+                        // tabs and the actions always keep their full size.
+                        width: Math.min(implicitWidth, Math.max(60, header.width - tabGroup.width
+                                                                 - actionGroup.width - 2 * 12 - 34))
+                        elide: Text.ElideRight
+                        text: root.texts.subtitle
+                        color: ZelkGlassTokens.textSecondary
+                        font.pixelSize: 11
+                    }
+                }
+            }
+
+            Row {
+                id: tabGroup
+                // Flexible space on both sides: centred between the brand and the actions.
+                x: {
+                    const free = actionGroup.x - brandGroup.width
+                    return brandGroup.width + Math.max(12, (free - width) / 2)
+                }
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                // The width of the four buttons with their symbols and full padding.
+                readonly property real fullWidth: {
+                    let total = 3 * spacing
+                    for (let i = 0; i < tabButtons.count; ++i) {
+                        const button = tabButtons.itemAt(i)
+                        total += button ? button.fullWidth : 0
+                    }
+                    return total
+                }
+
+                // Four fixed buttons that read their entry, so a changed count updates a label in
+                // place instead of rebuilding the row.
+                Repeater {
+                    id: tabButtons
+                    model: 4
+                    delegate: Item {
+                        id: tabButton
+                        required property int index
+                        readonly property var modelData: root.studio.tabs[index]
+                        readonly property bool selected: root.studio.selectedTab === modelData.tab
+                        objectName: "tab_" + modelData.tab
+                        readonly property real fullWidth: tabText.implicitWidth + tabSymbol.width + tabRow.spacing + 22
+                        implicitWidth: tabRow.implicitWidth + (header.compact ? 14 : 22)
+                        implicitHeight: tabRow.implicitHeight + 14
+                        width: implicitWidth
+                        height: implicitHeight
+
+                        ZelkGlassShape {
+                            anchors.fill: parent
+                            cornerRadius: 9
+                            fillColor: tabButton.selected ? root.alpha(root.accent, 0.28) : ZelkGlassTokens.surface1
+                            strokeColor: tabButton.selected ? root.alpha(root.accent, 0.68) : ZelkGlassTokens.borderSubtle
+                            strokeWidth: 1
+                        }
+                        Row {
+                            id: tabRow
+                            anchors.centerIn: parent
+                            spacing: 5
+                            ZelkSymbol {
+                                id: tabSymbol
+                                visible: !header.compact
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: tabButton.modelData.symbol
+                                pointSize: 12
+                                color: tabButton.selected ? "white" : ZelkGlassTokens.textSecondary
+                            }
+                            Text {
+                                id: tabText
+                                objectName: "tabLabel"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: tabButton.modelData.label
+                                font.pixelSize: 12
+                                font.weight: tabButton.selected ? Font.DemiBold : Font.Medium
+                                color: tabButton.selected ? "white" : ZelkGlassTokens.textSecondary
+                            }
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: root.studio.selectTab(tabButton.modelData.tab)
+                        }
+                    }
+                }
+            }
+
+            Row {
+                id: actionGroup
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+
+                ZelkGlassButton {
+                    id: rescanButton
+                    objectName: "rescanButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.studio.rescanLabel
+                    enabled: !root.studio.isScanning
+                    font.pixelSize: 13
+                    contentItem: Row {
+                        spacing: 6
+                        ZelkSymbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "arrow.clockwise"
+                            pointSize: 12
+                            color: ZelkGlassTokens.textPrimary
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: rescanButton.text
+                            font: rescanButton.font
+                            color: ZelkGlassTokens.textPrimary
+                        }
+                    }
+                    onClicked: root.studio.rescan()
+                }
+                ZelkPrimaryButton {
+                    id: paletteButton
+                    objectName: "paletteButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.texts.palette
+                    font.pixelSize: 13
+                    contentItem: Row {
+                        spacing: 6
+                        ZelkSymbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "command.square.fill"
+                            pointSize: 12
+                            color: Qt.rgba(0, 0, 0, 0.9)
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: paletteButton.text
+                            font: paletteButton.font
+                            color: Qt.rgba(0, 0, 0, 0.9)
+                        }
+                    }
+                    onClicked: root.studio.openPalette()
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: divider
+        anchors.top: titleBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 1
+        color: ZelkGlassTokens.borderSubtle
+    }
+
+    // One page at a time: a new source destroys the previous page with all its input state.
+    Loader {
+        id: pageLoader
+        objectName: "pageLoader"
+        anchors.top: divider.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        function reload() {
+            if (root.studio.pageAvailable)
+                setSource(root.studio.pageUrl, { controller: root.controller, accent: root.accent })
+            else
+                source = ""
+        }
+        Component.onCompleted: reload()
+        Connections {
+            target: root.studio
+            function onSelectedTabChanged() { pageLoader.reload() }
+        }
+    }
+
+    // The toast floats above the page, 22 above the bottom edge; it keeps its last text while it
+    // fades out, and a newer toast changes the text in place.
+    Item {
+        id: toast
+        objectName: "toast"
+        readonly property bool shown: root.controller.toastMessage.length > 0
+        property string lastMessage: ""
+        property bool lastIsError: false
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: banner.implicitWidth
+        height: banner.implicitHeight
+        y: shown ? root.height - 22 - height : root.height
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+
+        Connections {
+            target: root.controller
+            function onToastMessageChanged() { toast.remember() }
+            function onToastIsErrorChanged() { toast.remember() }
+        }
+        function remember() {
+            if (root.controller.toastMessage.length > 0) {
+                lastMessage = root.controller.toastMessage
+                lastIsError = root.controller.toastIsError
+            }
+        }
+        Component.onCompleted: remember()
+
+        ZelkToastBanner {
+            id: banner
+            message: toast.lastMessage
+            isError: toast.lastIsError
+        }
+    }
+
+    // The confirmation of the one destructive command: shown exactly while a command is pending.
+    FocusScope {
+        id: confirmation
+        objectName: "confirmation"
+        anchors.fill: parent
+        visible: root.studio.hasPendingConfirmation
+        z: 10
+        onVisibleChanged: if (visible) dialogCard.forceActiveFocus()
+
+        Rectangle {
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.45)
+        }
+        // A click beside the dialog dismisses it like Cancel; clicks never reach the page.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.studio.cancelPending()
+        }
+
+        Item {
+            id: dialogCard
+            anchors.centerIn: parent
+            width: 420
+            height: dialogColumn.implicitHeight + 40
+            focus: true
+            Keys.onEscapePressed: root.studio.cancelPending()
+
+            MouseArea {
+                anchors.fill: parent
+            }
+            ZelkGlassShape {
+                anchors.fill: parent
+                cornerRadius: 14
+                fillColor: Qt.rgba(0.09, 0.07, 0.14, 0.97)
+                strokeColor: ZelkGlassTokens.borderStrong
+                strokeWidth: 1
+            }
+            Column {
+                id: dialogColumn
+                x: 20
+                y: 20
+                width: parent.width - 40
+                spacing: 12
+                Text {
+                    objectName: "confirmTitle"
+                    width: parent.width
+                    text: root.texts.confirmTitle
+                    color: ZelkGlassTokens.textPrimary
+                    font.pixelSize: 15
+                    font.bold: true
+                    wrapMode: Text.WordWrap
+                }
+                Text {
+                    objectName: "confirmMessage"
+                    width: parent.width
+                    text: root.studio.confirmationMessage
+                    color: ZelkGlassTokens.textSecondary
+                    font.pixelSize: 13
+                    wrapMode: Text.WordWrap
+                }
+                Item {
+                    width: parent.width
+                    height: buttons.implicitHeight
+                    Row {
+                        id: buttons
+                        anchors.right: parent.right
+                        spacing: 8
+                        ZelkGlassButton {
+                            objectName: "cancelButton"
+                            text: root.texts.cancelButton
+                            focusPolicy: Qt.NoFocus
+                            onClicked: root.studio.cancelPending()
+                        }
+                        T.Button {
+                            id: destructiveButton
+                            objectName: "confirmButton"
+                            text: root.texts.confirmButton
+                            focusPolicy: Qt.NoFocus
+                            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                            leftPadding: 12
+                            rightPadding: 12
+                            topPadding: 6
+                            bottomPadding: 6
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                            opacity: pressed ? 0.8 : 1
+                            contentItem: Text {
+                                text: destructiveButton.text
+                                font: destructiveButton.font
+                                color: "white"
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            background: ZelkGlassShape {
+                                cornerRadius: 8
+                                fillColor: root.alpha(ZelkGlassTokens.danger, 0.85)
+                            }
+                            onClicked: root.studio.confirmPending()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

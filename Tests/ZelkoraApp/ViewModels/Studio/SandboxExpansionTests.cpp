@@ -1,0 +1,66 @@
+// The sandbox's expansion to rest, over the real engine's text expansion.
+#include <gtest/gtest.h>
+
+#include "ZelkoraApp/ViewModels/Studio/SandboxExpansion.hpp"
+
+namespace zelkora {
+namespace {
+
+TextExpansionSnippet snippet(const std::string& trigger, const std::string& body, bool enabled = true) {
+    return TextExpansionSnippet{*zelk::crypto::Uuid::random(), trigger, trigger, body, 0, enabled};
+}
+
+SandboxExpansion::Pass engineOver(const std::vector<TextExpansionSnippet>& snippets) {
+    return [snippets](std::string_view text) {
+        return TextExpanderEngine::expandInText(text, snippets,
+                                                PlaceholderContext{.now = std::chrono::system_clock::now()});
+    };
+}
+
+TEST(SandboxExpansion, PassesRunUntilTheTextRests) {
+    struct Case {
+        const char* name;
+        std::vector<TextExpansionSnippet> snippets;
+        std::string text;
+        std::string expected;
+        std::size_t matches;
+        int passes;
+    };
+    const std::vector<Case> cases{
+        {"no trigger", {snippet(";a", "A")}, "plain text", "plain text", 0, 0},
+        {"one pass", {snippet(";a", "A")}, "x ;a", "x A", 1, 1},
+        {"three occurrences at once", {snippet(";a", "A")}, ";a ;a ;a", "A A A", 3, 1},
+        // One pass replaces the triggers one after the other (longest first, then in list
+        // order), so a template that brings in a trigger already passed over waits for the next.
+        {"chain in one pass", {snippet(";a", "A;b"), snippet(";b", "B")}, "go ;a", "go AB", 2, 1},
+        {"chain over two passes", {snippet(";a", "A"), snippet(";b", "B;a")}, "go ;b", "go BA", 2, 2},
+        {"disabled", {snippet(";a", "A", false)}, "x ;a", "x ;a", 0, 0},
+        // Expanding to the same text is no change.
+        {"identity", {snippet(";a", ";a")}, "x ;a", "x ;a", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto result = SandboxExpansion::expandToRest(c.text, engineOver(c.snippets));
+        EXPECT_EQ(result.text, c.expected) << c.name;
+        EXPECT_EQ(result.matches, c.matches) << c.name;
+        EXPECT_EQ(result.passes, c.passes) << c.name;
+        EXPECT_FALSE(result.reachedBound) << c.name;
+    }
+}
+
+TEST(SandboxExpansion, ATemplateHoldingItsOwnTriggerStopsAtTheBound) {
+    const auto result = SandboxExpansion::expandToRest(";loop", engineOver({snippet(";loop", "x;loop")}));
+    EXPECT_TRUE(result.reachedBound);
+    EXPECT_EQ(result.passes, SandboxExpansion::maximumPasses);
+    EXPECT_EQ(result.matches, std::size_t(SandboxExpansion::maximumPasses));
+    EXPECT_EQ(result.text, std::string(SandboxExpansion::maximumPasses, 'x') + ";loop");
+
+    // Two templates that lead back to each other rest too.
+    const auto cycle =
+        SandboxExpansion::expandToRest(";p", engineOver({snippet(";p", "1;q"), snippet(";q", "2;p")}), 5);
+    EXPECT_TRUE(cycle.reachedBound);
+    EXPECT_EQ(cycle.text, "1212121212;p");
+    EXPECT_EQ(cycle.matches, 10u);
+}
+
+} // namespace
+} // namespace zelkora
