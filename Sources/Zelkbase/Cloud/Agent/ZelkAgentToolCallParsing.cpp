@@ -6,6 +6,7 @@
 #include "ZelkPlatform/Net/HttpError.hpp"
 #include "ZelkPlatform/Net/HttpUrl.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Cloud/AI/ZelkAIClientError.hpp"
 #include "Zelkbase/Cloud/Agent/ZelkAgentChatEngine.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 
@@ -193,6 +194,9 @@ std::string ZelkAgentChatEngine::summarizeCall(const ZelkAgentToolCall& call, bo
 }
 
 std::string ZelkAgentChatEngine::friendlyErrorMessage(const std::exception& error, ZelkLanguage language) {
+    if (const auto* client = dynamic_cast<const ZelkAIClientError*>(&error)) {
+        return client->localizedDescription(language);
+    }
     const std::string description = error.what();
     const std::string lower = unicode::lowercased(description);
     if (isUnreachableLocalServer(error) || contains(lower, "11434") || mentionsLMStudioPort(lower) ||

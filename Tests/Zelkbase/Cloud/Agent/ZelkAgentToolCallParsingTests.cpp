@@ -4,6 +4,7 @@
 
 #include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "ZelkPlatform/Net/HttpError.hpp"
+#include "Zelkbase/Cloud/AI/ZelkAIClientError.hpp"
 #include "Zelkbase/Cloud/Agent/ZelkAgentChatEngine.hpp"
 
 namespace zelk {
@@ -156,6 +157,12 @@ TEST(ZelkAgentToolCallParsing, FriendlyErrorsTable) {
     const platform::HttpError refused(platform::HttpErrorKind::couldNotConnect, "127.0.0.1",
                                       "request to 127.0.0.1 failed: Couldn't connect to server");
     EXPECT_EQ(Engine::friendlyErrorMessage(refused, ZelkLanguage::en), local);
+    // The chat client's own errors describe themselves, even when they mention 401.
+    const auto unauthorized = ZelkAIClientError::httpError(401, "Unauthorized");
+    EXPECT_EQ(Engine::friendlyErrorMessage(unauthorized, ZelkLanguage::en), "HTTP 401: Unauthorized");
+    const auto missingKey = ZelkAIClientError::missingAPIKey();
+    EXPECT_EQ(Engine::friendlyErrorMessage(missingKey, ZelkLanguage::tr),
+              missingKey.localizedDescription(ZelkLanguage::tr));
 }
 
 } // namespace
