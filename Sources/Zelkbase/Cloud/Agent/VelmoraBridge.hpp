@@ -1,6 +1,9 @@
 #pragma once
 
 #include <exception>
+#include <future>
+#include <mutex>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -86,6 +89,8 @@ class VelmoraBridge {
 
     int port_;
     std::filesystem::path baseDirectory_;
+    std::mutex releasesMutex_;
+    std::vector<std::future<void>> pendingReleases_;
     std::optional<std::filesystem::path> legacyDirectory_;
     std::shared_ptr<const platform::HttpClient> session_;
     // Last: destroying the bridge awaits the releases before anything they use goes away.
