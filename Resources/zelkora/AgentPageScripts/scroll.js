@@ -1,5 +1,16 @@
-const scroller = document.querySelector('[data-testid="conversation-panel-messages"], .MessageList, [role="main"], main') ||
-  document.scrollingElement || document.documentElement;
+// The first of the usual message panes that really scrolls; a pane that does not (a plain
+// <main> on a page that scrolls as a whole) would leave every scroll without effect.
+function scrolls(el) {
+  try {
+    const overflow = getComputedStyle(el).overflowY;
+    return el.scrollHeight > el.clientHeight + 1 && (overflow === 'auto' || overflow === 'scroll' || overflow === 'overlay');
+  } catch (e) {
+    return false;
+  }
+}
+const panes = ['[data-testid="conversation-panel-messages"]', '.MessageList', '[role="main"]', 'main']
+  .map((selector) => document.querySelector(selector)).filter((el) => el);
+const scroller = panes.find(scrolls) || document.scrollingElement || document.documentElement;
 if (!scroller) return JSON.stringify({ ok: false, error: 'No scrollable container' });
 try {
   if (DIR === 'top') scroller.scrollTo({ top: 0, behavior: 'instant' });

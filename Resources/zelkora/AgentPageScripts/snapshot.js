@@ -1,3 +1,14 @@
+// The bridge's own highlight is no page content.
+function withoutRing(read) {
+  const ring = document.getElementById('__zelkAgentHighlightRing');
+  const display = ring ? ring.style.display : '';
+  if (ring) ring.style.display = 'none';
+  try {
+    return read();
+  } finally {
+    if (ring) ring.style.display = display;
+  }
+}
 function clean(text, max) {
   const s = String(text == null ? '' : text).replace(/\s+/g, ' ').trim();
   return s.length > max ? s.slice(0, max) + '\u2026' : s;
@@ -74,7 +85,7 @@ outer: for (const root of roots) {
   }
 }
 const main = document.querySelector('main, [role="main"], #main') || document.body;
-const lines = String((main && main.innerText) || '').split('\n').map((l) => l.replace(/\s+/g, ' ').trim())
+const lines = String(withoutRing(() => main && main.innerText) || '').split('\n').map((l) => l.replace(/\s+/g, ' ').trim())
   .filter((l) => l);
 let pageText = lines.join('\n');
 if (pageText.length > MAX_TEXT) pageText = pageText.slice(0, MAX_TEXT) + '\n\u2026[truncated]';
