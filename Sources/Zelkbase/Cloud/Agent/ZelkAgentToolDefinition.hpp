@@ -38,6 +38,9 @@ struct ZelkAgentToolResult {
     std::string output;
     // The turn stops after this step and hands `output` to the user.
     bool requiresHumanAction = false;
+    // The call carried a secret that its argument names do not show (text typed into a password
+    // field): its step record shows no argument values.
+    bool containsSecret = false;
 
     friend bool operator==(const ZelkAgentToolResult&, const ZelkAgentToolResult&) = default;
 };
