@@ -26,7 +26,8 @@ constexpr std::array<std::string_view, 31> riskyButtonPatterns = {
     "sil",      "remove",   "kaldır",   "kaldir",   "block",   "engelle", "report",  "şikayet",
     "transfer", "confirm payment", "onayla ve öde", "submit", "post", "publish", "share"};
 
-// The programs' code, read once per file: the resource folder does not change while a program runs.
+// The code of the program `name` (its file is `name` with ".js"), read once: the resource folder
+// does not change while a program runs.
 std::string scriptFile(std::string_view name) {
     static std::mutex mutex;
     static std::map<std::string, std::string, std::less<>> cache;
@@ -34,7 +35,7 @@ std::string scriptFile(std::string_view name) {
     if (const auto found = cache.find(name); found != cache.end()) {
         return found->second;
     }
-    auto text = platform::readFile(scriptsDirectory() / std::string(name));
+    auto text = platform::readFile(scriptsDirectory() / (std::string(name) + ".js"));
     if (!text) {
         // A program that says what is missing instead of one that fails to parse.
         return "return JSON.stringify({ ok: false, error: " +
@@ -47,7 +48,7 @@ std::string program(std::string_view constants, bool withCommonHelpers, std::str
     std::string text = "(() => {\n";
     text += constants;
     if (withCommonHelpers) {
-        text += scriptFile("common.js");
+        text += scriptFile("common");
     }
     text += scriptFile(body);
     text += "\n})()";
@@ -154,39 +155,39 @@ std::string snapshotScript(int maxNodes, int maxTextChars, std::string_view mode
                                   constant("MAX_TEXT", std::to_string(std::clamp(maxTextChars, 400, 16000))) +
                                   constant("MODE", jsonStringLiteral(mode)) +
                                   constant("DIFF", diff ? "true" : "false");
-    return program(constants, false, "snapshot.js");
+    return program(constants, false, "snapshot");
 }
 
 std::string extractTextScript(int maxChars) {
-    return program(constant("MAX", std::to_string(std::clamp(maxChars, 500, 20000))), false, "extract-text.js");
+    return program(constant("MAX", std::to_string(std::clamp(maxChars, 500, 20000))), false, "extract-text");
 }
 
 std::string inspectTargetScript(std::string_view target) {
-    return program(constant("TARGET", jsonStringLiteral(target)), true, "inspect.js");
+    return program(constant("TARGET", jsonStringLiteral(target)), true, "inspect");
 }
 
-std::string inspectFocusScript() { return program("", true, "inspect-focus.js"); }
+std::string inspectFocusScript() { return program("", true, "inspect-focus"); }
 
 std::string clickScript(std::string_view target, std::optional<std::string_view> label) {
     return program(constant("TARGET", jsonStringLiteral(target)) +
                        constant("BADGE", jsonStringLiteral(label.value_or(""))),
-                   true, "click.js");
+                   true, "click");
 }
 
 std::string fillScript(std::string_view target, std::string_view value, std::optional<std::string_view> label) {
     return program(constant("TARGET", jsonStringLiteral(target)) + constant("VALUE", jsonStringLiteral(value)) +
                        constant("BADGE", jsonStringLiteral(label.value_or("Draft"))),
-                   true, "fill.js");
+                   true, "fill");
 }
 
 std::string pressKeyScript(std::string_view key) {
-    return program(constant("KEY", jsonStringLiteral(key)), false, "press-key.js");
+    return program(constant("KEY", jsonStringLiteral(key)), false, "press-key");
 }
 
 std::string scrollScript(std::string_view direction, int amount) {
     return program(constant("DIR", jsonStringLiteral(unicode::lowercased(direction))) +
                        constant("PX", std::to_string(std::clamp(amount, 80, 3000))),
-                   false, "scroll.js");
+                   false, "scroll");
 }
 
 std::string formatCompactSnapshot(std::string_view text) {
