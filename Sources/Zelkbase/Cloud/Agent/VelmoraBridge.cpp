@@ -15,9 +15,12 @@
 #include "ZelkPlatform/Files/UniqueFd.hpp"
 #include "ZelkPlatform/Net/HttpUrl.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Cloud/Agent/ZelkAgentSupport.hpp"
 
 namespace zelk {
 namespace {
+
+using agent_support::stringMember;
 
 constexpr std::size_t minimumTokenCharacters = 16;
 // A token is a short text; anything much larger in its place is not one.
@@ -74,13 +77,6 @@ std::optional<std::string> readProcText(const char* path) {
     return std::move(*text);
 }
 
-const std::string* stringMember(const json::Value& object, std::string_view key) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : found->get_ptr<const std::string*>();
-}
 
 const std::string* nonEmpty(const std::string* text) { return text != nullptr && !text->empty() ? text : nullptr; }
 

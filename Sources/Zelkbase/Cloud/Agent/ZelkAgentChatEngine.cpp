@@ -7,27 +7,15 @@
 #include "ZelkPlatform/Net/HttpUrl.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Cloud/AI/ZelkAIClientError.hpp"
+#include "Zelkbase/Cloud/Agent/ZelkAgentSupport.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 
 namespace zelk {
 namespace {
 
-// The first `limit` user-perceived characters of `text`, and whether anything was cut.
-std::pair<std::string, bool> leadingGraphemes(const std::string& text, std::size_t limit) {
-    // Fewer bytes than the limit cannot hold more characters than it.
-    if (text.size() <= limit) {
-        return {text, false};
-    }
-    const auto clusters = unicode::graphemes(text);
-    if (clusters.size() <= limit) {
-        return {text, false};
-    }
-    std::string cut;
-    for (std::size_t i = 0; i < limit; ++i) {
-        cut += clusters[i];
-    }
-    return {std::move(cut), true};
-}
+using agent_support::leadingGraphemes;
+using agent_support::member;
+
 
 json::Value message(std::string_view role, const std::string& content) {
     json::Value entry = json::Value::object();
@@ -63,13 +51,6 @@ std::string replyText(const json::Value& content) {
     return joined;
 }
 
-const json::Value* member(const json::Value& object, std::string_view key) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
 
 std::string refusedCallOutput(const ZelkAgentToolCall& call, const std::vector<ZelkAgentToolDefinition>& tools) {
     std::string names;

@@ -8,6 +8,7 @@
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Cloud/AI/ZelkAIClientError.hpp"
 #include "Zelkbase/Cloud/Agent/ZelkAgentChatEngine.hpp"
+#include "Zelkbase/Cloud/Agent/ZelkAgentSupport.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 
 namespace zelk {
@@ -15,19 +16,11 @@ namespace {
 
 std::string newCallId() { return crypto::Uuid::random().value_or(crypto::Uuid{}).string(); }
 
-// The member under `key` of an object; nullptr for a missing key or when `object` is no object.
-const json::Value* field(const json::Value& object, std::string_view key) {
-    if (!object.is_object()) {
-        return nullptr;
-    }
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
 
 bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
 
 AnySendableValue::Object argumentsOf(const json::Value& function) {
-    const json::Value* found = field(function, "arguments");
+    const json::Value* found = agent_support::member(function, "arguments");
     if (found == nullptr) {
         return {};
     }
@@ -43,17 +36,6 @@ AnySendableValue::Object argumentsOf(const json::Value& function) {
     return {};
 }
 
-std::string cutToGraphemes(const std::string& text, std::size_t limit) {
-    const auto clusters = unicode::graphemes(text);
-    if (clusters.size() <= limit) {
-        return text;
-    }
-    std::string cut;
-    for (std::size_t i = 0; i < limit; ++i) {
-        cut += clusters[i];
-    }
-    return cut + "\u2026";
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -91,19 +73,19 @@ ZelkAgentChatEngine::NativeToolCalls ZelkAgentChatEngine::parseNativeToolCalls(c
     if (!message.is_object()) {
         return result;
     }
-    const json::Value* list = field(message, "tool_calls");
+    const json::Value* list = agent_support::member(message, "tool_calls");
     if (list == nullptr || !list->is_array() ||
         !std::all_of(list->begin(), list->end(), [](const json::Value& entry) { return entry.is_object(); })) {
         return result;
     }
     for (const auto& entry : *list) {
         result.raw.push_back(entry);
-        const json::Value* function = field(entry, "function");
-        const json::Value* name = function == nullptr ? nullptr : field(*function, "name");
+        const json::Value* function = agent_support::member(entry, "function");
+        const json::Value* name = function == nullptr ? nullptr : agent_support::member(*function, "name");
         if (name == nullptr || !name->is_string()) {
             continue;
         }
-        const json::Value* id = field(entry, "id");
+        const json::Value* id = agent_support::member(entry, "id");
         ZelkAgentToolCall call;
         call.id = id != nullptr && id->is_string() ? id->get<std::string>() : newCallId();
         call.name = name->get<std::string>();
@@ -134,7 +116,7 @@ std::optional<ZelkAgentToolCall> ZelkAgentChatEngine::parseFallbackJSONToolCall(
     if (!parsed || !parsed->is_object()) {
         return std::nullopt;
     }
-    const json::Value* tool = field(*parsed, "tool");
+    const json::Value* tool = agent_support::member(*parsed, "tool");
     if (tool == nullptr || !tool->is_string()) {
         return std::nullopt;
     }
@@ -145,7 +127,7 @@ std::optional<ZelkAgentToolCall> ZelkAgentChatEngine::parseFallbackJSONToolCall(
     ZelkAgentToolCall call;
     call.id = newCallId();
     call.name = std::move(name);
-    const json::Value* arguments = field(*parsed, "arguments");
+    const json::Value* arguments = agent_support::member(*parsed, "arguments");
     if (arguments != nullptr && arguments->is_object()) {
         call.arguments = AnySendableValue::objectFromFoundation(*arguments);
     }
@@ -185,7 +167,8 @@ std::string ZelkAgentChatEngine::summarizeCall(const ZelkAgentToolCall& call, bo
         if (isSecretArgumentName(key) || maskAllValues || (aimsAtPasswordField && !valueNamesField)) {
             text = "\u2022\u2022\u2022\u2022";
         } else {
-            text = cutToGraphemes(value.stringValue().value_or("\u2026"), 36);
+            auto [shownText, cut] = agent_support::leadingGraphemes(value.stringValue().value_or("\u2026"), 36);
+            text = cut ? shownText + "\u2026" : shownText;
         }
         summary += (shown == 0 ? "" : ", ") + key + "=" + text;
         ++shown;

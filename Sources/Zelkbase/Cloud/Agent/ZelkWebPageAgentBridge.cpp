@@ -11,9 +11,12 @@
 #include "ZelkPlatform/Files/Folders.hpp"
 #include "ZelkPlatform/Formats/Json.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Cloud/Agent/ZelkAgentSupport.hpp"
 
 namespace zelk::ZelkWebPageAgentBridge {
 namespace {
+
+using agent_support::stringMember;
 
 constexpr std::array<std::string_view, 6> sendMarkers = {
     "data-testid=\"send\"", "data-icon=\"send\"", "aria-label=\"send\"", "aria-label=\"gönder\"", "send-button",
@@ -65,10 +68,6 @@ std::string lowerTrimmed(std::string_view text) {
 
 bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
 
-const std::string* stringMember(const json::Value& object, std::string_view key) {
-    const auto found = object.find(key);
-    return found == object.end() ? nullptr : found->get_ptr<const std::string*>();
-}
 
 std::vector<std::string> stringList(const json::Value& object, std::string_view key) {
     std::vector<std::string> list;
