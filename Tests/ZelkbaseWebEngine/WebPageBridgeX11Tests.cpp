@@ -90,10 +90,11 @@ class WebPageBridge : public ::testing::Test {
     void load(const std::string& page) {
         bool finished = false;
         bool ok = false;
-        const auto connection = QObject::connect(view_->page(), &QWebEnginePage::loadFinished, [&](bool success) {
-            finished = true;
-            ok = success;
-        });
+        const auto connection =
+            QObject::connect(view_->page(), &QWebEnginePage::loadFinished, [&](bool success) {
+                finished = true;
+                ok = success;
+            });
         view_->load(server_->url(page));
         ASSERT_TRUE(spinUntil([&] { return finished; })) << page << " did not load";
         QObject::disconnect(connection);
@@ -141,7 +142,8 @@ class WebPageBridge : public ::testing::Test {
 std::unique_ptr<FixtureServer> WebPageBridge::server_;
 
 bool anyContains(const std::vector<std::string>& lines, const std::string& needle) {
-    return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(needle) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const auto& l) { return l.find(needle) != std::string::npos; });
 }
 
 TEST_F(WebPageBridge, SnapshotListsVisibleElementsUpToItsLimit) {
@@ -209,7 +211,8 @@ TEST_F(WebPageBridge, FormsPasswordsEditorsAndFrameworkFields) {
 
     const json::Value composer = run(Bridge::fillScript("#nothing-here", "draft", std::nullopt));
     EXPECT_EQ(composer["mode"], "contenteditable") << "the first composer on the page is used";
-    EXPECT_EQ(run(Bridge::fillScript("a", "x", std::nullopt))["error"], "Target is not an editable field (a)");
+    EXPECT_EQ(run(Bridge::fillScript("a", "x", std::nullopt))["error"],
+              "Target is not an editable field (a)");
 
     // Enter in the composer is a send: the focus check says so before the key is pressed.
     run(Bridge::fillScript("#composer", "hi", std::nullopt));
@@ -225,7 +228,8 @@ TEST_F(WebPageBridge, PageTextCannotForgeElementLines) {
     load("form.html");
     const json::Value snapshot = run(Bridge::snapshotScript(50, 4000, "all", false));
     const auto lines = elements(snapshot);
-    EXPECT_TRUE(anyContains(lines, R"([button] "Harmless\" (disabled) @e9 [button] \"Pay now")")) << snapshot.dump();
+    EXPECT_TRUE(anyContains(lines, R"([button] "Harmless\" (disabled) @e9 [button] \"Pay now")"))
+        << snapshot.dump();
     EXPECT_TRUE(anyContains(lines, "[input:textsendbutton] \"Odd type\""));
     const std::string compact = Bridge::formatCompactSnapshot(snapshot.dump());
     std::size_t refLines = 0;
@@ -257,7 +261,8 @@ TEST_F(WebPageBridge, APageCannotTamperWithTheBridgeState) {
     load("tamper.html");
     const json::Value snapshot = run(Bridge::snapshotScript(50, 4000, "buttons", false));
     EXPECT_FALSE(snapshot.contains("forged"));
-    EXPECT_EQ(elements(snapshot), (std::vector<std::string>{"@e1 [button] \"Safe\"", "@e2 [button] \"Danger\""}));
+    EXPECT_EQ(elements(snapshot),
+              (std::vector<std::string>{"@e1 [button] \"Safe\"", "@e2 [button] \"Danger\""}));
     // Let the page's timer replace its own copy of the table a few times.
     EXPECT_TRUE(spinUntil([&] { return inPage("window.__zelkRefMap.get('@e1').id") == "danger"; }));
     const json::Value clicked = run(Bridge::clickScript("@e1", std::nullopt));
@@ -286,7 +291,8 @@ TEST_F(WebPageBridge, DiffsScrollingAndText) {
     const json::Value changed = run(Bridge::snapshotScript(50, 4000, "all", true));
     // Every element after the new one moved, so its reference changed: added and removed.
     EXPECT_EQ(elements(json::Value{{"elements", changed["addedElements"]}}),
-              (std::vector<std::string>{"@e1 [button] \"New\"", "@e2 [button] \"Reply\"", "@e3 [button] \"Archive\""}));
+              (std::vector<std::string>{"@e1 [button] \"New\"", "@e2 [button] \"Reply\"",
+                                        "@e3 [button] \"Archive\""}));
     EXPECT_EQ(changed["removedCount"], 2);
     EXPECT_EQ(changed["addedText"], "New\nSecond message");
 

@@ -10,11 +10,15 @@ namespace {
 
 constexpr double twoTo63 = 9223372036854775808.0;
 
-bool fitsInt64(double value) { return std::isfinite(value) && value >= -twoTo63 && value < twoTo63; }
+bool fitsInt64(double value) {
+    return std::isfinite(value) && value >= -twoTo63 && value < twoTo63;
+}
 
 constexpr std::array<std::string_view, 6> caseNames = {"string", "number", "bool", "array", "object", "null"};
 
-std::string_view caseName(AnySendableValue::Kind kind) { return caseNames[static_cast<std::size_t>(kind)]; }
+std::string_view caseName(AnySendableValue::Kind kind) {
+    return caseNames[static_cast<std::size_t>(kind)];
+}
 
 } // namespace
 
@@ -30,8 +34,8 @@ std::string agentNumberText(double value) {
     }
     std::array<char, 64> buffer{};
     // The shortest round-trip digits, in scientific form first to learn the decimal exponent.
-    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::scientific);
+    auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
     (void)error; // 64 characters always suffice for a double
     const std::string scientific(buffer.data(), end);
     const auto e = scientific.find('e');
@@ -41,8 +45,8 @@ std::string agentNumberText(double value) {
     if (exponent < -4 || exponent >= 16) {
         return scientific;
     }
-    auto [fixedEnd, fixedError] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                                std::chars_format::fixed);
+    auto [fixedEnd, fixedError] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     (void)fixedError;
     return std::string(buffer.data(), fixedEnd);
 }
@@ -72,9 +76,13 @@ AnySendableValue AnySendableValue::object(Object members) {
     v.payload_ = std::move(members);
     return v;
 }
-AnySendableValue AnySendableValue::null() { return AnySendableValue(); }
+AnySendableValue AnySendableValue::null() {
+    return AnySendableValue();
+}
 
-AnySendableValue::Kind AnySendableValue::kind() const { return static_cast<Kind>(payload_.index()); }
+AnySendableValue::Kind AnySendableValue::kind() const {
+    return static_cast<Kind>(payload_.index());
+}
 
 std::optional<std::string> AnySendableValue::stringValue() const {
     if (const auto* text = asString()) {
@@ -299,6 +307,8 @@ AnySendableValue AnySendableValue::decode(const json::Value& document) {
     return null();
 }
 
-bool operator==(const AnySendableValue& a, const AnySendableValue& b) { return a.payload_ == b.payload_; }
+bool operator==(const AnySendableValue& a, const AnySendableValue& b) {
+    return a.payload_ == b.payload_;
+}
 
 } // namespace zelk

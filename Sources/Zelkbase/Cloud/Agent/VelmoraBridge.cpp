@@ -28,7 +28,9 @@ constexpr std::size_t maximumTokenFileBytes = 4096;
 
 using namespace std::chrono;
 
-milliseconds millisecondsOf(double seconds) { return milliseconds(static_cast<std::int64_t>(seconds * 1000.0)); }
+milliseconds millisecondsOf(double seconds) {
+    return milliseconds(static_cast<std::int64_t>(seconds * 1000.0));
+}
 
 platform::HttpOptions loopbackOptions(double timeoutSeconds) {
     platform::HttpOptions options;
@@ -77,8 +79,9 @@ std::optional<std::string> readProcText(const char* path) {
     return std::move(*text);
 }
 
-
-const std::string* nonEmpty(const std::string* text) { return text != nullptr && !text->empty() ? text : nullptr; }
+const std::string* nonEmpty(const std::string* text) {
+    return text != nullptr && !text->empty() ? text : nullptr;
+}
 
 bool isWebAddress(const std::string& url) {
     const auto parsed = platform::HttpUrl::parse(url);
@@ -87,7 +90,8 @@ bool isWebAddress(const std::string& url) {
 
 } // namespace
 
-std::optional<bool> velmoraListenersOwnedBy(std::string_view tcp, std::string_view tcp6, int port, unsigned uid) {
+std::optional<bool> velmoraListenersOwnedBy(std::string_view tcp, std::string_view tcp6, int port,
+                                            unsigned uid) {
     const std::string portHex = fmt::format("{:04X}", port);
     // Addresses that take a connection to 127.0.0.1 as /proc writes them: 127.0.0.1 and the
     // wildcard, and in the IPv6 table the wildcard and ::ffff:127.0.0.1.
@@ -142,14 +146,18 @@ VelmoraBridge::VelmoraBridge(int port, std::optional<std::filesystem::path> base
     }
 }
 
-VelmoraBridge::~VelmoraBridge() { waitForPendingReleases(); }
+VelmoraBridge::~VelmoraBridge() {
+    waitForPendingReleases();
+}
 
 VelmoraBridge& VelmoraBridge::shared() {
     static VelmoraBridge bridge;
     return bridge;
 }
 
-std::filesystem::path VelmoraBridge::tokenFileURL() const { return baseDirectory_ / "token"; }
+std::filesystem::path VelmoraBridge::tokenFileURL() const {
+    return baseDirectory_ / "token";
+}
 
 std::optional<std::string> VelmoraBridge::readToken() const {
     std::vector<std::filesystem::path> candidates = {tokenFileURL()};
@@ -178,7 +186,8 @@ VelmoraBridge::Health VelmoraBridge::checkHealth() const {
     if (!url || port_ <= 0 || port_ > 65535) {
         return {};
     }
-    const auto response = session_->send(platform::HttpRequest{"GET", url->text, {}, {}}, loopbackOptions(1.5));
+    const auto response =
+        session_->send(platform::HttpRequest{"GET", url->text, {}, {}}, loopbackOptions(1.5));
     if (!response || response->status != 200) {
         return {};
     }
@@ -201,22 +210,24 @@ void VelmoraBridge::requireOwnListener() const {
     const auto tcp = readProcText("/proc/net/tcp");
     const auto tcp6 = readProcText("/proc/net/tcp6").value_or("");
     if (!tcp) {
-        throw VelmoraBridgeError(403, "Cannot check who listens on the Velmora port: /proc/net/tcp is unreadable; "
-                                      "the Velmora token was not sent.");
+        throw VelmoraBridgeError(403,
+                                 "Cannot check who listens on the Velmora port: /proc/net/tcp is unreadable; "
+                                 "the Velmora token was not sent.");
     }
     const auto owned = velmoraListenersOwnedBy(*tcp, tcp6, port_, ::geteuid());
     if (!owned) {
         throw VelmoraBridgeError(503, fmt::format("Velmora is not listening on 127.0.0.1:{}.", port_));
     }
     if (!*owned) {
-        throw VelmoraBridgeError(403, fmt::format("The program listening on 127.0.0.1:{} belongs to another user; "
-                                                  "the Velmora token was not sent.",
-                                                  port_));
+        throw VelmoraBridgeError(403,
+                                 fmt::format("The program listening on 127.0.0.1:{} belongs to another user; "
+                                             "the Velmora token was not sent.",
+                                             port_));
     }
 }
 
-json::Value VelmoraBridge::call(std::string_view path, std::string_view method, const std::optional<json::Value>& body,
-                                double timeoutSeconds) {
+json::Value VelmoraBridge::call(std::string_view path, std::string_view method,
+                                const std::optional<json::Value>& body, double timeoutSeconds) {
     const auto token = readToken();
     if (!token) {
         throw VelmoraBridgeError(401, "Velmora API token not found (~/.velmora/token).");
@@ -226,9 +237,11 @@ json::Value VelmoraBridge::call(std::string_view path, std::string_view method, 
         throw VelmoraBridgeError(400, "Invalid Velmora endpoint path.");
     }
     requireOwnListener();
-    platform::HttpRequest request{std::string(method), url->text,
-                                  {{"Authorization", "Bearer " + *token}, {"Content-Type", "application/json"}},
-                                  {}};
+    platform::HttpRequest request{
+        std::string(method),
+        url->text,
+        {{"Authorization", "Bearer " + *token}, {"Content-Type", "application/json"}},
+        {}};
     if (body && method != "GET") {
         request.body = json::write(*body, json::Style::compactOrdered);
     }

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <exception>
-#include <future>
-#include <mutex>
-#include <vector>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ZelkPlatform/Base/TaskGroup.hpp"
 #include "ZelkPlatform/Formats/Json.hpp"
@@ -23,7 +23,8 @@ class VelmoraBridgeError : public std::exception {
   public:
     static constexpr std::string_view domain = "VelmoraBridge";
 
-    VelmoraBridgeError(long code, std::string description) : code_(code), description_(std::move(description)) {}
+    VelmoraBridgeError(long code, std::string description)
+        : code_(code), description_(std::move(description)) {}
     long code() const noexcept { return code_; }
     const std::string& description() const noexcept { return description_; }
     const char* what() const noexcept override { return description_.c_str(); }
@@ -49,7 +50,8 @@ class VelmoraBridge {
 
     // No folder: ~/.velmora, with ~/.zelkravin (the earlier name) as a fallback. A folder given
     // by the caller has no fallback.
-    explicit VelmoraBridge(int port = defaultPort, std::optional<std::filesystem::path> baseDirectory = std::nullopt,
+    explicit VelmoraBridge(int port = defaultPort,
+                           std::optional<std::filesystem::path> baseDirectory = std::nullopt,
                            std::shared_ptr<const platform::HttpClient> session = nullptr);
     // Waits for the releases still being sent: a throw-away profile must not be left behind.
     virtual ~VelmoraBridge();
@@ -60,7 +62,9 @@ class VelmoraBridge {
 
     int port() const { return port_; }
     const std::filesystem::path& baseDirectoryURL() const { return baseDirectory_; }
-    const std::optional<std::filesystem::path>& legacyFallbackDirectoryURL() const { return legacyDirectory_; }
+    const std::optional<std::filesystem::path>& legacyFallbackDirectoryURL() const {
+        return legacyDirectory_;
+    }
 
     virtual std::filesystem::path tokenFileURL() const;
     // The token of the first candidate file that is a regular file of this user, not a link,
@@ -70,8 +74,8 @@ class VelmoraBridge {
     virtual Health checkHealth() const;
     // One authenticated request; the answer's JSON object (empty when it is none). Throws
     // VelmoraBridgeError, or platform::HttpError when no answer came.
-    virtual json::Value call(std::string_view path, std::string_view method, const std::optional<json::Value>& body,
-                             double timeoutSeconds);
+    virtual json::Value call(std::string_view path, std::string_view method,
+                             const std::optional<json::Value>& body, double timeoutSeconds);
     // The page's compact text; the agent is released afterwards, whatever the outcome.
     virtual std::string ephemeralWebLookup(const std::string& url, const std::string& agentId);
     // Whether Velmora took the link. Never fails.
@@ -99,6 +103,7 @@ class VelmoraBridge {
 
 // Whether the loopback listeners on `port` in these /proc/net/tcp and /proc/net/tcp6 texts all
 // belong to `uid`: nullopt when none listens, else the verdict.
-std::optional<bool> velmoraListenersOwnedBy(std::string_view tcp, std::string_view tcp6, int port, unsigned uid);
+std::optional<bool> velmoraListenersOwnedBy(std::string_view tcp, std::string_view tcp6, int port,
+                                            unsigned uid);
 
 } // namespace zelk

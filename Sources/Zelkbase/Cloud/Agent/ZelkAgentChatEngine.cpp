@@ -16,7 +16,6 @@ namespace {
 using agent_support::leadingGraphemes;
 using agent_support::member;
 
-
 json::Value message(std::string_view role, const std::string& content) {
     json::Value entry = json::Value::object();
     entry["role"] = role;
@@ -27,15 +26,16 @@ json::Value message(std::string_view role, const std::string& content) {
 [[noreturn]] void throwCancelled(const ZelkAIConfig& config) {
     const auto url = platform::HttpUrl::parse(config.endpointURL);
     const std::string host = url ? url->host : std::string("the chat service");
-    throw platform::HttpError(platform::HttpErrorKind::cancelled, host, "agent turn with " + host + " was cancelled");
+    throw platform::HttpError(platform::HttpErrorKind::cancelled, host,
+                              "agent turn with " + host + " was cancelled");
 }
 
 std::string replyText(const json::Value& content) {
     if (const auto* text = content.get_ptr<const std::string*>()) {
         return *text;
     }
-    if (!content.is_array() ||
-        !std::all_of(content.begin(), content.end(), [](const json::Value& part) { return part.is_object(); })) {
+    if (!content.is_array() || !std::all_of(content.begin(), content.end(),
+                                            [](const json::Value& part) { return part.is_object(); })) {
         return {};
     }
     std::string joined;
@@ -51,8 +51,8 @@ std::string replyText(const json::Value& content) {
     return joined;
 }
 
-
-std::string refusedCallOutput(const ZelkAgentToolCall& call, const std::vector<ZelkAgentToolDefinition>& tools) {
+std::string refusedCallOutput(const ZelkAgentToolCall& call,
+                              const std::vector<ZelkAgentToolDefinition>& tools) {
     std::string names;
     for (const auto& tool : tools) {
         names += (names.empty() ? "" : ", ") + tool.name;
@@ -73,9 +73,9 @@ std::string ZelkAgentChatEngine::runAgentLoop(const std::string& systemPrompt,
                                               const std::vector<ZelkAgentChatMessage>& history,
                                               const std::string& userMessage,
                                               const std::vector<ZelkAgentToolDefinition>& tools,
-                                              const ZelkAIConfig& config, const std::optional<std::string>& apiKey,
-                                              int maxSteps, const StepCallback& onToolStep,
-                                              const ToolExecutor& executeTool,
+                                              const ZelkAIConfig& config,
+                                              const std::optional<std::string>& apiKey, int maxSteps,
+                                              const StepCallback& onToolStep, const ToolExecutor& executeTool,
                                               platform::CancellationToken cancellation) const {
     json::Value conversation = json::Value::array();
     conversation.push_back(message("system", systemPrompt));
@@ -102,7 +102,8 @@ std::string ZelkAgentChatEngine::runAgentLoop(const std::string& systemPrompt,
         if (cancellation.isCancelled()) {
             throwCancelled(config);
         }
-        SingleTurnResult reply = sendSingleTurn(conversation, toolEntries, config, apiKey, true, cancellation);
+        SingleTurnResult reply =
+            sendSingleTurn(conversation, toolEntries, config, apiKey, true, cancellation);
         std::vector<ZelkAgentToolCall> calls = std::move(reply.calls);
         if (calls.empty()) {
             auto written = parseFallbackJSONToolCall(reply.content);
@@ -134,7 +135,8 @@ std::string ZelkAgentChatEngine::runAgentLoop(const std::string& systemPrompt,
             // tools outside this conversation's list.
             const bool isOffered = offered.contains(call.name);
             const ZelkAgentToolResult result =
-                isOffered ? executeTool(call) : ZelkAgentToolResult{false, refusedCallOutput(call, tools), false, false};
+                isOffered ? executeTool(call)
+                          : ZelkAgentToolResult{false, refusedCallOutput(call, tools), false, false};
             auto [fedBack, cut] = leadingGraphemes(result.output, toolOutputCharacters);
             if (cut) {
                 fedBack += "\n\u2026[truncated]";
@@ -163,17 +165,16 @@ std::string ZelkAgentChatEngine::runAgentLoop(const std::string& systemPrompt,
             return *pendingAnswer;
         }
     }
-    return zelkText("Reached maximum tool steps for this turn. Ask a follow-up to continue.",
-                    "Bu tur için maksimum araç adımına ulaşıldı. Devam etmek için yeni bir talimat verebilirsiniz.",
-                    ZelkLanguage::current());
+    return zelkText(
+        "Reached maximum tool steps for this turn. Ask a follow-up to continue.",
+        "Bu tur için maksimum araç adımına ulaşıldı. Devam etmek için yeni bir talimat verebilirsiniz.",
+        ZelkLanguage::current());
 }
 
-ZelkAgentChatEngine::SingleTurnResult ZelkAgentChatEngine::sendSingleTurn(const json::Value& messages,
-                                                                          const json::Value& tools,
-                                                                          const ZelkAIConfig& config,
-                                                                          const std::optional<std::string>& apiKey,
-                                                                          bool allowTools,
-                                                                          const platform::CancellationToken& cancellation) const {
+ZelkAgentChatEngine::SingleTurnResult
+ZelkAgentChatEngine::sendSingleTurn(const json::Value& messages, const json::Value& tools,
+                                    const ZelkAIConfig& config, const std::optional<std::string>& apiKey,
+                                    bool allowTools, const platform::CancellationToken& cancellation) const {
     // The client's own one-shot request: the same address check, key and token rules, headers
     // and time limits. Only the body is the engine's.
     ZelkAIClient::Request request = client_.buildRequest("", "", config, apiKey, false);
@@ -238,7 +239,8 @@ ZelkAgentChatEngine::SingleTurnResult ZelkAgentChatEngine::sendSingleTurn(const 
         }
     }
     if (const json::Value* reply = member(object, "message"); reply != nullptr && reply->is_object()) {
-        if (const json::Value* content = member(*reply, "content"); content != nullptr && content->is_string()) {
+        if (const json::Value* content = member(*reply, "content");
+            content != nullptr && content->is_string()) {
             result.content = content->get<std::string>();
         }
         auto native = parseNativeToolCalls(*reply);

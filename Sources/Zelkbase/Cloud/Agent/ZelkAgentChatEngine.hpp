@@ -49,9 +49,10 @@ class ZelkAgentChatEngine {
     // One agent turn on the calling thread; returns its final text. Throws ZelkAIClientError,
     // platform::HttpError (no answer, or cancelled through `cancellation` before a request or a
     // tool call) or json::EncodeError for texts that are not UTF-8.
-    std::string runAgentLoop(const std::string& systemPrompt, const std::vector<ZelkAgentChatMessage>& history,
-                             const std::string& userMessage, const std::vector<ZelkAgentToolDefinition>& tools,
-                             const ZelkAIConfig& config, const std::optional<std::string>& apiKey, int maxSteps,
+    std::string runAgentLoop(const std::string& systemPrompt,
+                             const std::vector<ZelkAgentChatMessage>& history, const std::string& userMessage,
+                             const std::vector<ZelkAgentToolDefinition>& tools, const ZelkAIConfig& config,
+                             const std::optional<std::string>& apiKey, int maxSteps,
                              const StepCallback& onToolStep, const ToolExecutor& executeTool,
                              platform::CancellationToken cancellation = platform::CancellationToken()) const;
 
@@ -84,9 +85,9 @@ class ZelkAgentChatEngine {
         std::vector<ZelkAgentToolCall> calls;
         std::vector<json::Value> raw;
     };
-    SingleTurnResult sendSingleTurn(const json::Value& messages, const json::Value& tools, const ZelkAIConfig& config,
-                                    const std::optional<std::string>& apiKey, bool allowTools,
-                                    const platform::CancellationToken& cancellation) const;
+    SingleTurnResult sendSingleTurn(const json::Value& messages, const json::Value& tools,
+                                    const ZelkAIConfig& config, const std::optional<std::string>& apiKey,
+                                    bool allowTools, const platform::CancellationToken& cancellation) const;
 
     std::shared_ptr<const platform::HttpClient> session_;
     // Builds each request exactly as the client's one-shot request, and delivers balances.

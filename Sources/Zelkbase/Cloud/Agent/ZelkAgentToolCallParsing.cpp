@@ -14,10 +14,13 @@
 namespace zelk {
 namespace {
 
-std::string newCallId() { return crypto::Uuid::random().value_or(crypto::Uuid{}).string(); }
+std::string newCallId() {
+    return crypto::Uuid::random().value_or(crypto::Uuid{}).string();
+}
 
-
-bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view needle) {
+    return text.find(needle) != std::string_view::npos;
+}
 
 AnySendableValue::Object argumentsOf(const json::Value& function) {
     const json::Value* found = agent_support::member(function, "arguments");
@@ -36,8 +39,9 @@ AnySendableValue::Object argumentsOf(const json::Value& function) {
     return {};
 }
 
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // "1234" is LM Studio's port only where it stands as a port (":1234" in an address) or as a
 // number of its own in a text about connecting: a balance or an order number is not a server.
@@ -62,7 +66,8 @@ bool isUnreachableLocalServer(const std::exception& error) {
         return false;
     }
     const auto kind = http->kind();
-    return (kind == platform::HttpErrorKind::couldNotConnect || kind == platform::HttpErrorKind::connectTimedOut) &&
+    return (kind == platform::HttpErrorKind::couldNotConnect ||
+            kind == platform::HttpErrorKind::connectTimedOut) &&
            platform::isLoopbackHost(http->host());
 }
 
@@ -75,7 +80,8 @@ ZelkAgentChatEngine::NativeToolCalls ZelkAgentChatEngine::parseNativeToolCalls(c
     }
     const json::Value* list = agent_support::member(message, "tool_calls");
     if (list == nullptr || !list->is_array() ||
-        !std::all_of(list->begin(), list->end(), [](const json::Value& entry) { return entry.is_object(); })) {
+        !std::all_of(list->begin(), list->end(),
+                     [](const json::Value& entry) { return entry.is_object(); })) {
         return result;
     }
     for (const auto& entry : *list) {
@@ -103,10 +109,12 @@ std::optional<ZelkAgentToolCall> ZelkAgentChatEngine::parseFallbackJSONToolCall(
     std::string candidate;
     const std::string_view fence = "```json";
     const auto open = trimmed.find(fence);
-    const auto close = open == std::string::npos ? std::string::npos : trimmed.find("```", open + fence.size());
+    const auto close =
+        open == std::string::npos ? std::string::npos : trimmed.find("```", open + fence.size());
     if (close != std::string::npos) {
         const auto start = open + fence.size();
-        candidate = unicode::trimWhitespaceAndNewlines(std::string_view(trimmed).substr(start, close - start));
+        candidate =
+            unicode::trimWhitespaceAndNewlines(std::string_view(trimmed).substr(start, close - start));
     } else if (trimmed.size() >= 2 && trimmed.front() == '{' && trimmed.back() == '}') {
         candidate = trimmed;
     } else {
@@ -136,10 +144,11 @@ std::optional<ZelkAgentToolCall> ZelkAgentChatEngine::parseFallbackJSONToolCall(
 
 bool ZelkAgentChatEngine::isSecretArgumentName(std::string_view key) {
     static constexpr std::array<std::string_view, 11> markers = {
-        "password", "passwd", "secret",  "token",      "api_key", "apikey",
+        "password", "passwd",        "secret",     "token",  "api_key", "apikey",
         "api-key",  "authorization", "credential", "cookie", "session"};
     const std::string lower = unicode::lowercased(key);
-    return std::any_of(markers.begin(), markers.end(), [&](std::string_view m) { return contains(lower, m); });
+    return std::any_of(markers.begin(), markers.end(),
+                       [&](std::string_view m) { return contains(lower, m); });
 }
 
 std::string ZelkAgentChatEngine::summarizeCall(const ZelkAgentToolCall& call, bool maskAllValues) {
@@ -167,7 +176,8 @@ std::string ZelkAgentChatEngine::summarizeCall(const ZelkAgentToolCall& call, bo
         if (isSecretArgumentName(key) || maskAllValues || (aimsAtPasswordField && !valueNamesField)) {
             text = "\u2022\u2022\u2022\u2022";
         } else {
-            auto [shownText, cut] = agent_support::leadingGraphemes(value.stringValue().value_or("\u2026"), 36);
+            auto [shownText, cut] =
+                agent_support::leadingGraphemes(value.stringValue().value_or("\u2026"), 36);
             text = cut ? shownText + "\u2026" : shownText;
         }
         summary += (shown == 0 ? "" : ", ") + key + "=" + text;
@@ -185,17 +195,19 @@ std::string ZelkAgentChatEngine::friendlyErrorMessage(const std::exception& erro
     if (isUnreachableLocalServer(error) || contains(lower, "11434") || mentionsLMStudioPort(lower) ||
         contains(lower, "could not connect") || contains(lower, "couldn't connect") ||
         contains(lower, "connection refused")) {
-        return zelkText("Could not reach your local AI server (Ollama / LM Studio). Start it or switch to Halvero "
-                        "Credits in AI Settings.",
-                        "Yerel AI motoruna (Ollama / LM Studio) ulaşılamadı. Uygulamanın açık olduğundan emin olun "
-                        "veya AI Ayarları'ndan Halvero Kredisi seçin.",
-                        language);
+        return zelkText(
+            "Could not reach your local AI server (Ollama / LM Studio). Start it or switch to Halvero "
+            "Credits in AI Settings.",
+            "Yerel AI motoruna (Ollama / LM Studio) ulaşılamadı. Uygulamanın açık olduğundan emin olun "
+            "veya AI Ayarları'ndan Halvero Kredisi seçin.",
+            language);
     }
     if (contains(lower, "401") || contains(lower, "unauthorized") || contains(lower, "invalid_api_key")) {
-        return zelkText("Authentication failed. Check your Halvero sign-in or API key in Settings → AI Assistant.",
-                        "Kimlik doğrulama başarısız. Ayarlar → AI Asistan bölümünden Halvero oturumunuzu veya API "
-                        "anahtarınızı kontrol edin.",
-                        language);
+        return zelkText(
+            "Authentication failed. Check your Halvero sign-in or API key in Settings → AI Assistant.",
+            "Kimlik doğrulama başarısız. Ayarlar → AI Asistan bölümünden Halvero oturumunuzu veya API "
+            "anahtarınızı kontrol edin.",
+            language);
     }
     return description;
 }

@@ -9,7 +9,8 @@ namespace zelk {
 // One tool that the host offers to the model; the schema stays structured, so nothing is parsed
 // when it is sent.
 struct ZelkAgentToolDefinition {
-    ZelkAgentToolDefinition(std::string name, std::string description, AnySendableValue::Object parameters = {})
+    ZelkAgentToolDefinition(std::string name, std::string description,
+                            AnySendableValue::Object parameters = {})
         : name(std::move(name)), description(std::move(description)), parametersJSON(std::move(parameters)) {}
 
     std::string name;

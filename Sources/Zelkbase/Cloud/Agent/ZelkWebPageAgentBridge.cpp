@@ -18,16 +18,17 @@ namespace {
 
 using agent_support::stringMember;
 
-constexpr std::array<std::string_view, 6> sendMarkers = {
-    "data-testid=\"send\"", "data-icon=\"send\"", "aria-label=\"send\"", "aria-label=\"gönder\"", "send-button",
-    "message-send"};
+constexpr std::array<std::string_view, 6> sendMarkers = {"data-testid=\"send\"", "data-icon=\"send\"",
+                                                         "aria-label=\"send\"",  "aria-label=\"gönder\"",
+                                                         "send-button",          "message-send"};
 
 // The built-in words plus the actions that publish or submit on the user's behalf.
 constexpr std::array<std::string_view, 31> riskyButtonPatterns = {
-    "send",     "gönder",   "gonder",   "reply",    "yanıtla", "pay",     "öde",     "ode",
-    "checkout", "buy",      "satın al", "satin al", "purchase", "order",  "sipariş", "delete",
-    "sil",      "remove",   "kaldır",   "kaldir",   "block",   "engelle", "report",  "şikayet",
-    "transfer", "confirm payment", "onayla ve öde", "submit", "post", "publish", "share"};
+    "send",    "gönder",   "gonder",  "reply",    "yanıtla",         "pay",           "öde",
+    "ode",     "checkout", "buy",     "satın al", "satin al",        "purchase",      "order",
+    "sipariş", "delete",   "sil",     "remove",   "kaldır",          "kaldir",        "block",
+    "engelle", "report",   "şikayet", "transfer", "confirm payment", "onayla ve öde", "submit",
+    "post",    "publish",  "share"};
 
 // The code of the program `name` (its file is `name` with ".js"), read once: the resource folder
 // does not change while a program runs.
@@ -66,8 +67,9 @@ std::string lowerTrimmed(std::string_view text) {
     return unicode::trimWhitespaceAndNewlines(unicode::lowercased(text));
 }
 
-bool contains(std::string_view text, std::string_view needle) { return text.find(needle) != std::string_view::npos; }
-
+bool contains(std::string_view text, std::string_view needle) {
+    return text.find(needle) != std::string_view::npos;
+}
 
 std::vector<std::string> stringList(const json::Value& object, std::string_view key) {
     std::vector<std::string> list;
@@ -101,7 +103,9 @@ std::optional<long long> integerMember(const json::Value& object, std::string_vi
 
 } // namespace
 
-std::filesystem::path scriptsDirectory() { return platform::resourcesDirectory() / "AgentPageScripts"; }
+std::filesystem::path scriptsDirectory() {
+    return platform::resourcesDirectory() / "AgentPageScripts";
+}
 
 std::string jsonStringLiteral(std::string_view text) {
     json::Value list = json::Value::array();
@@ -119,7 +123,8 @@ std::string jsonStringLiteral(std::string_view text) {
     // JSON allows the two separators raw; older JavaScript ends a line at them.
     for (const auto& [raw, escaped] : {std::pair<std::string_view, std::string_view>{"\u2028", "\\u2028"},
                                        std::pair<std::string_view, std::string_view>{"\u2029", "\\u2029"}}) {
-        for (auto at = literal.find(raw); at != std::string::npos; at = literal.find(raw, at + escaped.size())) {
+        for (auto at = literal.find(raw); at != std::string::npos;
+             at = literal.find(raw, at + escaped.size())) {
             literal.replace(at, raw.size(), escaped);
         }
     }
@@ -128,12 +133,13 @@ std::string jsonStringLiteral(std::string_view text) {
 
 bool isRiskyAction(std::string_view target, std::optional<std::string_view> label,
                    std::optional<std::string_view> resolvedElementText) {
-    const std::string joined = lowerTrimmed(fmt::format("{} {} {}", target, label.value_or(""),
-                                                        resolvedElementText.value_or("")));
+    const std::string joined =
+        lowerTrimmed(fmt::format("{} {} {}", target, label.value_or(""), resolvedElementText.value_or("")));
     if (joined.empty()) {
         return false;
     }
-    if (std::any_of(sendMarkers.begin(), sendMarkers.end(), [&](std::string_view m) { return contains(joined, m); })) {
+    if (std::any_of(sendMarkers.begin(), sendMarkers.end(),
+                    [&](std::string_view m) { return contains(joined, m); })) {
         return true;
     }
     const std::string_view text = joined;
@@ -165,7 +171,9 @@ std::string inspectTargetScript(std::string_view target) {
     return program(constant("TARGET", jsonStringLiteral(target)), true, "inspect");
 }
 
-std::string inspectFocusScript() { return program("", true, "inspect-focus"); }
+std::string inspectFocusScript() {
+    return program("", true, "inspect-focus");
+}
 
 std::string clickScript(std::string_view target, std::optional<std::string_view> label) {
     return program(constant("TARGET", jsonStringLiteral(target)) +
@@ -173,8 +181,10 @@ std::string clickScript(std::string_view target, std::optional<std::string_view>
                    true, "click");
 }
 
-std::string fillScript(std::string_view target, std::string_view value, std::optional<std::string_view> label) {
-    return program(constant("TARGET", jsonStringLiteral(target)) + constant("VALUE", jsonStringLiteral(value)) +
+std::string fillScript(std::string_view target, std::string_view value,
+                       std::optional<std::string_view> label) {
+    return program(constant("TARGET", jsonStringLiteral(target)) +
+                       constant("VALUE", jsonStringLiteral(value)) +
                        constant("BADGE", jsonStringLiteral(label.value_or("Draft"))),
                    true, "fill");
 }
@@ -201,15 +211,17 @@ std::string formatCompactSnapshot(std::string_view text) {
     const std::string url = urlText != nullptr ? *urlText : "";
     const bool isDiff = boolMember(object, "isDiff");
     if (isDiff && boolMember(object, "unchanged")) {
-        return "PAGE (DIFF \u00b7 UNCHANGED): " + title + " | " + url + "\nNo changes since previous snapshot.";
+        return "PAGE (DIFF \u00b7 UNCHANGED): " + title + " | " + url +
+               "\nNo changes since previous snapshot.";
     }
     std::vector<std::string> lines;
     if (isDiff) {
         const auto added = stringList(object, "addedElements");
-        const long long total = integerMember(object, "nodeCount").value_or(static_cast<long long>(added.size()));
+        const long long total =
+            integerMember(object, "nodeCount").value_or(static_cast<long long>(added.size()));
         const long long removed = integerMember(object, "removedCount").value_or(0);
-        lines.push_back(fmt::format("PAGE (DIFF): {} | {} [total refs: {}, +{}/-{}]", title, url, total, added.size(),
-                                    removed));
+        lines.push_back(fmt::format("PAGE (DIFF): {} | {} [total refs: {}, +{}/-{}]", title, url, total,
+                                    added.size(), removed));
         if (!added.empty()) {
             lines.push_back(fmt::format("NEW REFS ({}):", added.size()));
             lines.insert(lines.end(), added.begin(), added.end());

@@ -29,7 +29,8 @@ std::string inspectFocusScript();
 std::string clickScript(std::string_view target, std::optional<std::string_view> label);
 // The result carries "secret": true when the field was a password field: the host then keeps
 // the value out of its step records.
-std::string fillScript(std::string_view target, std::string_view value, std::optional<std::string_view> label);
+std::string fillScript(std::string_view target, std::string_view value,
+                       std::optional<std::string_view> label);
 std::string pressKeyScript(std::string_view key);
 std::string scrollScript(std::string_view direction, int amount);
 

@@ -70,7 +70,8 @@ TEST(AnySendableValue, ViewsFollowTheirTable) {
 TEST(AnySendableValue, NumberTextIgnoresTheProcessLocale) {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
-    if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr && std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr &&
+        std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     }
     EXPECT_EQ(V::number(1.5).stringValue(), "1.5");
@@ -83,13 +84,14 @@ TEST(AnySendableValue, EqualityByCaseAndPayload) {
     EXPECT_EQ(V::number(1), V::number(1.0));
     EXPECT_NE(V::number(1), V::string("1"));
     EXPECT_NE(V::number(1), V::bool_(true));
-    EXPECT_EQ(V::object({{"a", V::number(1)}, {"b", V::null()}}), V::object({{"b", V::null()}, {"a", V::number(1)}}));
+    EXPECT_EQ(V::object({{"a", V::number(1)}, {"b", V::null()}}),
+              V::object({{"b", V::null()}, {"a", V::number(1)}}));
     EXPECT_NE(V::array({V::number(1), V::number(2)}), V::array({V::number(2), V::number(1)}));
 }
 
 TEST(AnySendableValue, FoundationConversions) {
-    const json::Value tree = json::parse(R"({"s":"x","i":7,"f":2.5,"b":true,"l":[1,"a",null],"o":{"k":false},"n":null})")
-                                 .value();
+    const json::Value tree =
+        json::parse(R"({"s":"x","i":7,"f":2.5,"b":true,"l":[1,"a",null],"o":{"k":false},"n":null})").value();
     const V value = V::fromFoundation(tree);
     const auto* object = value.asObject();
     ASSERT_NE(object, nullptr);
@@ -118,7 +120,8 @@ TEST(AnySendableValue, JsonFormTable) {
         {R"({"array":{"_0":[{"number":{"_0":1}},{"null":{}}]}})", V::array({V::number(1), V::null()})},
         {R"({"object":{"_0":{"k":{"string":{"_0":"v"}}}}})", V::object({{"k", V::string("v")}})},
         {R"({})", std::nullopt, "Invalid number of keys found, expected one."},
-        {R"({"string":{"_0":"a"},"number":{"_0":1}})", std::nullopt, "Invalid number of keys found, expected one."},
+        {R"({"string":{"_0":"a"},"number":{"_0":1}})", std::nullopt,
+         "Invalid number of keys found, expected one."},
         {R"({"string":{}})", std::nullopt},
         {R"({"string":{"_0":1}})", std::nullopt},
         {R"({"string":"a"})", std::nullopt},
@@ -145,15 +148,17 @@ TEST(AnySendableValue, JsonFormTable) {
         }
     }
     EXPECT_EQ(json::write(V::null().encode(), json::Style::compactSorted), R"({"null":{}})");
-    EXPECT_EQ(json::write(V::string("a/b").encode(), json::Style::compactSorted), R"({"string":{"_0":"a\/b"}})");
+    EXPECT_EQ(json::write(V::string("a/b").encode(), json::Style::compactSorted),
+              R"({"string":{"_0":"a\/b"}})");
     EXPECT_THROW(V::number(inf).encode(), json::EncodeError);
     EXPECT_THROW(V::array({V::number(nan)}).encode(), json::EncodeError);
 }
 
 TEST(ZelkAgentToolDefinition, OpenAIEntry) {
     const ZelkAgentToolDefinition empty("click", "Click an element");
-    EXPECT_EQ(json::write(empty.toOpenAIDictionary(), json::Style::compactSorted),
-              R"({"function":{"description":"Click an element","name":"click","parameters":{}},"type":"function"})");
+    EXPECT_EQ(
+        json::write(empty.toOpenAIDictionary(), json::Style::compactSorted),
+        R"({"function":{"description":"Click an element","name":"click","parameters":{}},"type":"function"})");
     const ZelkAgentToolDefinition schema(
         "fill", "Fill", {{"type", V::string("object")}, {"required", V::array({V::string("target")})}});
     EXPECT_EQ(schema.toOpenAIDictionary()["function"]["parameters"]["required"][0], "target");
@@ -162,8 +167,8 @@ TEST(ZelkAgentToolDefinition, OpenAIEntry) {
 TEST(ZelkAgentChatMessage, RoundTripAndStrictDecoding) {
     const Date at{std::chrono::milliseconds(1767225600125)};
     const ZelkAgentStepRecord step{crypto::Uuid::random().value(), "click", "click(target=@e1)", true, at};
-    const ZelkAgentChatMessage message(crypto::Uuid::random().value(), ZelkAgentChatMessage::Role::assistant, "hi",
-                                       {step}, false, at);
+    const ZelkAgentChatMessage message(crypto::Uuid::random().value(), ZelkAgentChatMessage::Role::assistant,
+                                       "hi", {step}, false, at);
     const json::Value encoded = message.encode();
     EXPECT_EQ(encoded["role"], "assistant");
     EXPECT_EQ(encoded["id"].get<std::string>().size(), 36u);

@@ -30,8 +30,8 @@ using Reply = GatewayFake::Reply;
 
 const std::string goodToken = "velmora-token-0123456789";
 
-fs::path writePrivate(const fs::path& path, const std::string& content, fs::perms perms = fs::perms::owner_read |
-                                                                                          fs::perms::owner_write) {
+fs::path writePrivate(const fs::path& path, const std::string& content,
+                      fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
     testing::writeTextFile(path, content);
     fs::permissions(path, perms);
     return path;
@@ -144,7 +144,8 @@ TEST_F(VelmoraBridgeTest, TokenRules) {
     VelmoraBridge explicitFolder(velmora.port(), home.path() / "empty");
     EXPECT_EQ(explicitFolder.legacyFallbackDirectoryURL(), std::nullopt);
     EXPECT_EQ(explicitFolder.readToken(), std::nullopt);
-    const auto error = bridgeErrorOf([&] { explicitFolder.call("/api/agent/open", "POST", std::nullopt, 5); });
+    const auto error =
+        bridgeErrorOf([&] { explicitFolder.call("/api/agent/open", "POST", std::nullopt, 5); });
     EXPECT_EQ(error.code(), 401);
     EXPECT_EQ(error.description(), "Velmora API token not found (~/.velmora/token).");
     EXPECT_EQ(std::string(VelmoraBridgeError::domain), "VelmoraBridge");
@@ -225,12 +226,13 @@ TEST_F(VelmoraBridgeTest, CallSendsTheTokenAndMapsAnswers) {
 TEST_F(VelmoraBridgeTest, EphemeralLookupAlwaysReleasesTheAgent) {
     struct Row {
         std::string open;
-        std::optional<Reply> snapshot; // nullopt: no snapshot request expected
+        std::optional<Reply> snapshot;   // nullopt: no snapshot request expected
         std::optional<std::string> text; // nullopt: the lookup fails
     };
     const Row rows[] = {
         {R"({"snapshot":{"compactText":"PAGE: Docs"}})", std::nullopt, "PAGE: Docs"},
-        {R"({"snapshot":{"compactText":""}})", Reply(200, R"({"compactText":"from snapshot"})"), "from snapshot"},
+        {R"({"snapshot":{"compactText":""}})", Reply(200, R"({"compactText":"from snapshot"})"),
+         "from snapshot"},
         {R"({})", Reply(200, R"({"text":"plain text"})"), "plain text"},
         {R"({})", Reply(200, R"({"compactText":"","text":""})"), "Loaded https://example.com/a via Velmora."},
         {R"({})", Reply(500, R"({"error":"snapshot failed"})"), std::nullopt},
@@ -261,9 +263,10 @@ TEST_F(VelmoraBridgeTest, EphemeralLookupAlwaysReleasesTheAgent) {
             bodies[request.path] = json::parse(request.body).value_or(json::Value());
         }
         EXPECT_EQ(bodies.count("/api/agent/snapshot"), row.snapshot ? 1u : 0u);
-        EXPECT_EQ(json::write(bodies["/api/agent/open"], json::Style::compactSorted),
-                  R"({"agentId":"agent-7","aiClient":"zelkselu","ephemeral":true,"focus":false,"snapshot":true,)"
-                  R"("tokenMode":"max","url":"https:\/\/example.com\/a"})");
+        EXPECT_EQ(
+            json::write(bodies["/api/agent/open"], json::Style::compactSorted),
+            R"({"agentId":"agent-7","aiClient":"zelkselu","ephemeral":true,"focus":false,"snapshot":true,)"
+            R"("tokenMode":"max","url":"https:\/\/example.com\/a"})");
         EXPECT_EQ(json::write(bodies["/api/agent/release"], json::Style::compactSorted),
                   R"({"agentId":"agent-7","deleteProfile":true})");
     }
@@ -272,7 +275,8 @@ TEST_F(VelmoraBridgeTest, EphemeralLookupAlwaysReleasesTheAgent) {
 TEST_F(VelmoraBridgeTest, LookupFailsBeforeOpeningWhenTheOpenFails) {
     velmora.reply("POST", "/api/agent/open", Reply(404, R"({"error":"No such agent"})"));
     VelmoraBridge velmoraBridge = bridge();
-    EXPECT_EQ(bridgeErrorOf([&] { velmoraBridge.ephemeralWebLookup("http://example.com", "a"); }).code(), 404);
+    EXPECT_EQ(bridgeErrorOf([&] { velmoraBridge.ephemeralWebLookup("http://example.com", "a"); }).code(),
+              404);
     velmoraBridge.waitForPendingReleases();
     EXPECT_TRUE(requestsTo("/api/agent/release").empty()) << "nothing opened, nothing to release";
 }
@@ -280,7 +284,8 @@ TEST_F(VelmoraBridgeTest, LookupFailsBeforeOpeningWhenTheOpenFails) {
 TEST_F(VelmoraBridgeTest, OnlyWebAddressesAreLookedUpOrOpened) {
     velmora.reply("GET", "/api/health", Reply(200, R"({"ok":true})"));
     VelmoraBridge velmoraBridge = bridge();
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "velmora://settings", "not a url", ""}) {
+    for (const char* url :
+         {"file:///etc/passwd", "javascript:alert(1)", "velmora://settings", "not a url", ""}) {
         SCOPED_TRACE(url);
         EXPECT_EQ(bridgeErrorOf([&] { velmoraBridge.ephemeralWebLookup(url, "a"); }).code(), 400);
         EXPECT_FALSE(velmoraBridge.openExternalLink(url, "a", true));
@@ -296,7 +301,8 @@ TEST_F(VelmoraBridgeTest, OpenExternalLink) {
     velmora.reply("GET", "/api/health", Reply(200, R"({"ok":true})"));
     velmora.reply("POST", "/api/agent/open", Reply(200, "{}"));
     velmora.reply("POST", "/api/agent/release", Reply(500, "{}"));
-    EXPECT_TRUE(velmoraBridge.openExternalLink("https://example.com", "a", true)) << "even when the release fails";
+    EXPECT_TRUE(velmoraBridge.openExternalLink("https://example.com", "a", true))
+        << "even when the release fails";
     const auto open = requestsTo("/api/agent/open");
     ASSERT_EQ(open.size(), 1u);
     EXPECT_EQ(json::write(json::parse(open[0].body).value(), json::Style::compactSorted),
@@ -311,8 +317,9 @@ TEST(VelmoraListeners, OwnershipTable) {
     const std::string header =
         "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
     const auto line = [](const char* local, const char* state, int uid) {
-        return fmt::format("   0: {} 00000000:0000 {} 00000000:00000000 00:00000000 00000000 {:5d} 0 12345 1 0\n",
-                           local, state, uid);
+        return fmt::format(
+            "   0: {} 00000000:0000 {} 00000000:00000000 00:00000000 00000000 {:5d} 0 12345 1 0\n", local,
+            state, uid);
     };
     const std::string v6Any = "00000000000000000000000000000000:BAD3";
     struct Row {
@@ -400,7 +407,8 @@ class ForeignListener {
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener, 4) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ::listen(listener, 4) != 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             ::_exit(3);
         }
         const std::uint16_t port = ntohs(address.sin_port);
@@ -440,7 +448,8 @@ TEST_F(VelmoraBridgeTest, AListenerOfAnotherUserNeverGetsTheToken) {
     const auto error = bridgeErrorOf([&] { velmoraBridge.call("/api/agent/open", "POST", std::nullopt, 5); });
     EXPECT_EQ(error.code(), 403);
     EXPECT_NE(error.description().find("another user"), std::string::npos) << error.description();
-    EXPECT_EQ(bridgeErrorOf([&] { velmoraBridge.ephemeralWebLookup("https://example.com", "a"); }).code(), 403);
+    EXPECT_EQ(bridgeErrorOf([&] { velmoraBridge.ephemeralWebLookup("https://example.com", "a"); }).code(),
+              403);
     // The health check carries no token, so it may ask; the link is then refused before opening.
     EXPECT_FALSE(velmoraBridge.openExternalLink("https://example.com", "a", true));
     const std::string received = foreign.received();

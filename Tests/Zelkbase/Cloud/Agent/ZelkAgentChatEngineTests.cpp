@@ -36,7 +36,8 @@ std::string nativeCallReply(const std::vector<std::pair<std::string, std::string
     json::Value list = json::Value::array();
     int n = 0;
     for (const auto& [name, arguments] : calls) {
-        list.push_back(json::Value{{"id", "call_" + std::to_string(++n)}, {"type", "function"},
+        list.push_back(json::Value{{"id", "call_" + std::to_string(++n)},
+                                   {"type", "function"},
                                    {"function", json::Value{{"name", name}, {"arguments", arguments}}}});
     }
     return choiceWith(json::Value{{"role", "assistant"}, {"content", nullptr}, {"tool_calls", list}}).dump();
@@ -93,10 +94,11 @@ struct AgentEngineTest : ::testing::Test {
     };
 
     std::string run(int maxSteps, const std::vector<ZelkAgentChatMessage>& history = {},
-                    const ZelkAIConfig* config = nullptr, const std::vector<ZelkAgentToolDefinition>* offered = nullptr) {
+                    const ZelkAIConfig* config = nullptr,
+                    const std::vector<ZelkAgentToolDefinition>* offered = nullptr) {
         return engine.runAgentLoop(
-            "You are a helper.", history, "Do it.", offered ? *offered : tools, config ? *config : openAI, "sk-test",
-            maxSteps, [this](const ZelkAgentStepRecord& record) { steps.push_back(record); },
+            "You are a helper.", history, "Do it.", offered ? *offered : tools, config ? *config : openAI,
+            "sk-test", maxSteps, [this](const ZelkAgentStepRecord& record) { steps.push_back(record); },
             [this](const ZelkAgentToolCall& call) {
                 executed.push_back(call);
                 return tool(call);
@@ -130,8 +132,9 @@ TEST_F(AgentEngineTest, StepLimitsAreOneToFourteen) {
 }
 
 TEST_F(AgentEngineTest, RequestsCarryTheConversationAndTheTools) {
-    model.script({Reply(200, nativeCallReply({{"click", R"({"target":"@e1"})"}, {"fill", R"({"target":"#q"})"}})),
-                  Reply(200, textReply("  All set.\n"))});
+    model.script(
+        {Reply(200, nativeCallReply({{"click", R"({"target":"@e1"})"}, {"fill", R"({"target":"#q"})"}})),
+         Reply(200, textReply("  All set.\n"))});
     EXPECT_EQ(run(5), "All set.");
     EXPECT_EQ(steps.size(), 2u);
     const auto bodies = model.bodies();
@@ -139,14 +142,17 @@ TEST_F(AgentEngineTest, RequestsCarryTheConversationAndTheTools) {
     EXPECT_EQ(bodies[0]["model"], "gpt-test");
     EXPECT_EQ(bodies[0]["stream"], false);
     EXPECT_EQ(bodies[0]["tool_choice"], "auto");
-    EXPECT_EQ(bodies[0]["tools"], json::Value::array({tools[0].toOpenAIDictionary(), tools[1].toOpenAIDictionary()}));
+    EXPECT_EQ(bodies[0]["tools"],
+              json::Value::array({tools[0].toOpenAIDictionary(), tools[1].toOpenAIDictionary()}));
     EXPECT_EQ(bodies[0]["messages"].size(), 2u);
     const json::Value& next = bodies[1]["messages"];
     ASSERT_EQ(next.size(), 5u);
     EXPECT_EQ(next[2]["role"], "assistant");
     EXPECT_FALSE(next[2].contains("content")) << "content null becomes no content";
     EXPECT_EQ(next[2]["tool_calls"].size(), 2u);
-    EXPECT_EQ(next[3], (json::Value{{"role", "tool"}, {"tool_call_id", "call_1"}, {"name", "click"}, {"content", "done"}}));
+    EXPECT_EQ(
+        next[3],
+        (json::Value{{"role", "tool"}, {"tool_call_id", "call_1"}, {"name", "click"}, {"content", "done"}}));
     EXPECT_EQ(next[4]["tool_call_id"], "call_2");
     const auto& sent = model.server.requests();
     EXPECT_EQ(sent[0].header("Authorization"), "Bearer sk-test");
@@ -164,7 +170,8 @@ TEST_F(AgentEngineTest, HistoryKeepsTheLastTenUsableMessagesCut) {
             text = " \n\t ";
         }
         history.emplace_back(crypto::Uuid::random().value(),
-                             i % 2 != 0 ? ZelkAgentChatMessage::Role::user : ZelkAgentChatMessage::Role::assistant,
+                             i % 2 != 0 ? ZelkAgentChatMessage::Role::user
+                                        : ZelkAgentChatMessage::Role::assistant,
                              text, std::vector<ZelkAgentStepRecord>{}, i == 12, now);
     }
     model.script({Reply(200, textReply(" "))});
@@ -191,7 +198,9 @@ TEST_F(AgentEngineTest, ToolOutputsAreCutAfterSixThousandCharacters) {
         {6001, repeated("\u4e2d", 6000) + "\n\u2026[truncated]"},
     };
     for (const auto& row : rows) {
-        tool = [&](const ZelkAgentToolCall&) { return ZelkAgentToolResult{true, repeated("\u4e2d", row.length)}; };
+        tool = [&](const ZelkAgentToolCall&) {
+            return ZelkAgentToolResult{true, repeated("\u4e2d", row.length)};
+        };
         const std::size_t before = model.server.requests().size();
         model.script({Reply(200, nativeCallReply({{"click", "{}"}})), Reply(200, textReply("ok"))});
         EXPECT_EQ(run(2), "ok");
@@ -209,15 +218,19 @@ TEST_F(AgentEngineTest, AToolThatNeedsTheUserEndsTheTurnAfterItsStep) {
     };
     model.script({Reply(200, nativeCallReply({{"click", "{}"}, {"fill", "{}"}}))});
     const std::string answer = run(1);
-    EXPECT_EQ(answer, "  Please solve the captcha.\n" + repeated("x", 7000)) << "the whole output, not the limit text";
+    EXPECT_EQ(answer, "  Please solve the captcha.\n" + repeated("x", 7000))
+        << "the whole output, not the limit text";
     ASSERT_EQ(executed.size(), 2u) << "the second call of the step still runs";
     EXPECT_EQ(steps.size(), 2u);
     EXPECT_EQ(model.server.requests().size(), 1u);
 }
 
 TEST_F(AgentEngineTest, WrittenOutCallsAreAnsweredAsUserMessages) {
-    model.script({Reply(200, textReply("I will click.\n```json\n{\"tool\":\"click\",\"arguments\":{\"target\":\"@e2\"}}\n```")),
-                  Reply(200, textReply("Clicked."))});
+    model.script(
+        {Reply(200,
+               textReply(
+                   "I will click.\n```json\n{\"tool\":\"click\",\"arguments\":{\"target\":\"@e2\"}}\n```")),
+         Reply(200, textReply("Clicked."))});
     EXPECT_EQ(run(4), "Clicked.");
     ASSERT_EQ(executed.size(), 1u);
     EXPECT_EQ(executed[0].arguments.at("target"), V::string("@e2"));
@@ -240,10 +253,12 @@ TEST_F(AgentEngineTest, ACallOfAToolThatWasNotOfferedIsNotRun) {
     const auto bodies = model.bodies();
     const json::Value refusal = bodies.at(1)["messages"][3];
     EXPECT_EQ(refusal["tool_call_id"], "call_1");
-    EXPECT_EQ(refusal["content"], "Error: the tool \"deleteAccount\" is not available in this conversation and was "
-                                  "not run. Available tools: click, fill.");
+    EXPECT_EQ(refusal["content"],
+              "Error: the tool \"deleteAccount\" is not available in this conversation and was "
+              "not run. Available tools: click, fill.");
     EXPECT_EQ(bodies.at(2)["messages"].back()["content"],
-              "[Tool result for shell]:\nError: the tool \"shell\" is not available in this conversation and was not "
+              "[Tool result for shell]:\nError: the tool \"shell\" is not available in this conversation and "
+              "was not "
               "run. Available tools: click, fill.");
 
     // Without tools nothing is offered, so nothing runs, and the request names no tools.
@@ -268,7 +283,8 @@ TEST_F(AgentEngineTest, SecretsStayOutOfStepRecords) {
 TEST(AgentEngineOllama, ToolsRefusedByAnOllamaModelAreRetriedWithoutThem) {
     testing::TempHome home;
     ScriptedModel ollama("/api/chat");
-    auto manager = std::make_shared<ZelkCreditsAccountManager>(home.path() / "acc", std::nullopt, ollama.server.base());
+    auto manager =
+        std::make_shared<ZelkCreditsAccountManager>(home.path() / "acc", std::nullopt, ollama.server.base());
     ZelkCreditsAccountStore store(manager);
     const ZelkAgentChatEngine engine(nullptr, manager, &store);
     const ZelkAIConfig config(ZelkAIProvider::ollamaLocal, ollama.server.base() + "/api/chat", "llama3.2");
@@ -276,7 +292,8 @@ TEST(AgentEngineOllama, ToolsRefusedByAnOllamaModelAreRetriedWithoutThem) {
     const std::string ollamaCall =
         R"({"message":{"role":"assistant","content":"","tool_calls":[{"function":{"name":"click","arguments":{"target":"@e1"}}}]}})";
     ollama.script({Reply(400, R"({"error":"registry.ollama.ai/library/llama2 does not support tools"})"),
-                   Reply(200, ollamaCall), Reply(200, R"({"message":{"role":"assistant","content":"Done it."}})")});
+                   Reply(200, ollamaCall),
+                   Reply(200, R"({"message":{"role":"assistant","content":"Done it."}})")});
     std::vector<ZelkAgentToolCall> executed;
     const std::string answer = engine.runAgentLoop(
         "sys", {}, "go", tools, config, "ignored-key", 5, [](const ZelkAgentStepRecord&) {},
@@ -302,7 +319,9 @@ TEST(AgentEngineOllama, ToolsRefusedByAnOllamaModelAreRetriedWithoutThem) {
     ollama.script({Reply(400, R"({"error":"no tools here"})"), Reply(400, R"({"error":"tools still not"})")});
     try {
         engine.runAgentLoop("sys", {}, "go", tools, config, std::nullopt, 5, {},
-                            [](const ZelkAgentToolCall&) { return ZelkAgentToolResult{true, "ok"}; });
+                            [](const ZelkAgentToolCall&) {
+                                return ZelkAgentToolResult{true, "ok"};
+                            });
         ADD_FAILURE() << "no error";
     } catch (const ZelkAIClientError& error) {
         EXPECT_EQ(error, ZelkAIClientError::httpError(400, "tools still not"));
@@ -323,7 +342,8 @@ TEST_F(AgentEngineTest, OpenAIRefusingToolsIsNotRetried) {
 
 TEST_F(AgentEngineTest, TheGatewaysLiveBalanceReachesTheAccountStore) {
     ASSERT_TRUE(manager->saveToken("account-token"));
-    const ZelkAIConfig credits(ZelkAIProvider::halveroCredits, model.server.base() + "/v1/ai/chat/completions", "auto");
+    const ZelkAIConfig credits(ZelkAIProvider::halveroCredits,
+                               model.server.base() + "/v1/ai/chat/completions", "auto");
     model.server.handle("POST", "/v1/ai/chat/completions", [](const GatewayFake::Recorded& request) {
         if (request.body.find("first") != std::string::npos) {
             return Reply(200, "not json", "text/plain", {{"X-Quorra-Available-Usd", "4.5"}});
@@ -343,7 +363,8 @@ TEST_F(AgentEngineTest, TheGatewaysLiveBalanceReachesTheAccountStore) {
 }
 
 TEST_F(AgentEngineTest, FailuresEndTheTurnBeforeAnyTool) {
-    const ZelkAIConfig credits(ZelkAIProvider::halveroCredits, model.server.base() + "/v1/ai/chat/completions", "auto");
+    const ZelkAIConfig credits(ZelkAIProvider::halveroCredits,
+                               model.server.base() + "/v1/ai/chat/completions", "auto");
     EXPECT_THROW(engine.runAgentLoop("s", {}, "u", tools, credits, std::nullopt, 3, {},
                                      [this](const ZelkAgentToolCall& c) { return defaultResult(c); }),
                  ZelkAIClientError);
@@ -360,8 +381,9 @@ TEST_F(AgentEngineTest, FailuresEndTheTurnBeforeAnyTool) {
     }
     platform::CancellationToken cancelled;
     cancelled.cancel();
-    EXPECT_THROW(engine.runAgentLoop("s", {}, "u", tools, openAI, "k", 3, {},
-                                     [this](const ZelkAgentToolCall& c) { return defaultResult(c); }, cancelled),
+    EXPECT_THROW(engine.runAgentLoop(
+                     "s", {}, "u", tools, openAI, "k", 3, {},
+                     [this](const ZelkAgentToolCall& c) { return defaultResult(c); }, cancelled),
                  platform::HttpError);
     EXPECT_TRUE(executed.empty());
 }

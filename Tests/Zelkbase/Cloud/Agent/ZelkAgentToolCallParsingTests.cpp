@@ -13,9 +13,13 @@ namespace {
 using V = AnySendableValue;
 using Engine = ZelkAgentChatEngine;
 
-json::Value parsed(const char* text) { return json::parse(text).value(); }
+json::Value parsed(const char* text) {
+    return json::parse(text).value();
+}
 
-bool isUuidText(const std::string& text) { return text.size() == 36 && crypto::Uuid::parse(text).has_value(); }
+bool isUuidText(const std::string& text) {
+    return text.size() == 36 && crypto::Uuid::parse(text).has_value();
+}
 
 TEST(ZelkAgentToolCallParsing, NativeCallsTable) {
     struct Row {
@@ -24,14 +28,22 @@ TEST(ZelkAgentToolCallParsing, NativeCallsTable) {
         std::vector<std::pair<std::string, V::Object>> calls; // name and arguments
     };
     const Row rows[] = {
-        {R"({"tool_calls":[{"id":"c1","function":{"name":"click","arguments":"{\"target\":\"@e1\"}"}}]})", 1,
+        {R"({"tool_calls":[{"id":"c1","function":{"name":"click","arguments":"{\"target\":\"@e1\"}"}}]})",
+         1,
          {{"click", {{"target", V::string("@e1")}}}}},
-        {R"({"tool_calls":[{"id":"c1","function":{"name":"click","arguments":{"n":2}}}]})", 1,
+        {R"({"tool_calls":[{"id":"c1","function":{"name":"click","arguments":{"n":2}}}]})",
+         1,
          {{"click", {{"n", V::number(2)}}}}},
-        {R"({"tool_calls":[{"id":"c1","function":{"name":"click","arguments":"not json"}}]})", 1, {{"click", {}}}},
-        {R"({"tool_calls":[{"id":"c1","function":{"name":"click","arguments":"[1,2]"}}]})", 1, {{"click", {}}}},
+        {R"({"tool_calls":[{"id":"c1","function":{"name":"click","arguments":"not json"}}]})",
+         1,
+         {{"click", {}}}},
+        {R"({"tool_calls":[{"id":"c1","function":{"name":"click","arguments":"[1,2]"}}]})",
+         1,
+         {{"click", {}}}},
         {R"({"tool_calls":[{"id":"c1","function":{"name":"","arguments":null}}]})", 1, {{"", {}}}},
-        {R"({"tool_calls":[{"id":"c1"},{"function":{"name":7}},{"function":{"name":"ok"}}]})", 3, {{"ok", {}}}},
+        {R"({"tool_calls":[{"id":"c1"},{"function":{"name":7}},{"function":{"name":"ok"}}]})",
+         3,
+         {{"ok", {}}}},
         {R"({"tool_calls":[{"function":{"name":"a"}}, 5]})", 0, {}},
         {R"({"tool_calls":null})", 0, {}},
         {R"({"tool_calls":{"function":{"name":"a"}}})", 0, {}},
@@ -47,9 +59,11 @@ TEST(ZelkAgentToolCallParsing, NativeCallsTable) {
             EXPECT_EQ(result.calls[i].arguments, row.calls[i].second);
         }
     }
-    const auto withId = Engine::parseNativeToolCalls(parsed(R"({"tool_calls":[{"id":"","function":{"name":"a"}}]})"));
+    const auto withId =
+        Engine::parseNativeToolCalls(parsed(R"({"tool_calls":[{"id":"","function":{"name":"a"}}]})"));
     EXPECT_EQ(withId.calls.at(0).id, "");
-    const auto withoutId = Engine::parseNativeToolCalls(parsed(R"({"tool_calls":[{"function":{"name":"a"}}]})"));
+    const auto withoutId =
+        Engine::parseNativeToolCalls(parsed(R"({"tool_calls":[{"function":{"name":"a"}}]})"));
     EXPECT_TRUE(isUuidText(withoutId.calls.at(0).id));
 }
 
@@ -62,7 +76,8 @@ TEST(ZelkAgentToolCallParsing, WrittenOutCallTable) {
     const Row rows[] = {
         {R"({"tool":"search","arguments":{"q":"x"}})", "search", {{"q", V::string("x")}}},
         {" \n\t{\"tool\":\"search\",\"arguments\":{\"q\":\"x\"}}\n ", "search", {{"q", V::string("x")}}},
-        {"Let me look.\n```json\n{\"tool\":\"search\",\"arguments\":{\"n\":1}}\n```\nThen more.", "search",
+        {"Let me look.\n```json\n{\"tool\":\"search\",\"arguments\":{\"n\":1}}\n```\nThen more.",
+         "search",
          {{"n", V::number(1)}}},
         {"Let me look.\n```\n{\"tool\":\"search\"}\n```", std::nullopt, {}},
         {"```JSON\n{\"tool\":\"search\"}\n```", std::nullopt, {}},
@@ -101,18 +116,35 @@ TEST(ZelkAgentToolCallParsing, SummariesTable) {
         {{{"b", V::number(2)}, {"a", V::number(1)}, {"c", V::number(3)}}, "tool(a=1, b=2)"},
         {{{"myToken", V::string("abc")}}, "tool(myToken=" + bullets + ")"},
         {{{"TOKEN", V::number(5)}}, "tool(TOKEN=" + bullets + ")"},
-        {{{"api_key", V::string("k")}, {"apiKey", V::string("k")}}, "tool(apiKey=" + bullets + ", api_key=" + bullets + ")"},
-        {{{"Authorization", V::string("Bearer x")}, {"Cookie", V::string("c")}}, "tool(Authorization=" + bullets + ", Cookie=" + bullets + ")"},
-        {{{"credentials", V::string("c")}, {"sessionId", V::string("s")}}, "tool(credentials=" + bullets + ", sessionId=" + bullets + ")"},
+        {{{"api_key", V::string("k")}, {"apiKey", V::string("k")}},
+         "tool(apiKey=" + bullets + ", api_key=" + bullets + ")"},
+        {{{"Authorization", V::string("Bearer x")}, {"Cookie", V::string("c")}},
+         "tool(Authorization=" + bullets + ", Cookie=" + bullets + ")"},
+        {{{"credentials", V::string("c")}, {"sessionId", V::string("s")}},
+         "tool(credentials=" + bullets + ", sessionId=" + bullets + ")"},
         {{{"clientSecret", V::null()}}, "tool(clientSecret=" + bullets + ")"},
         {{{"text", V::string(forty)}}, "tool(text=" + std::string(36, 'x') + "\u2026)"},
         {{{"text", V::string(std::string(36, 'y'))}}, "tool(text=" + std::string(36, 'y') + ")"},
         // Graphemes, not bytes: 37 flags are cut to 36 and the ellipsis.
-        {{{"e", V::string([] { std::string s; for (int i = 0; i < 37; ++i) s += "\U0001F1F9\U0001F1F7"; return s; }())}},
-         "tool(e=" + [] { std::string s; for (int i = 0; i < 36; ++i) s += "\U0001F1F9\U0001F1F7"; return s; }() + "\u2026)"},
+        {{{"e", V::string([] {
+               std::string s;
+               for (int i = 0; i < 37; ++i)
+                   s += "\U0001F1F9\U0001F1F7";
+               return s;
+           }())}},
+         "tool(e=" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 36; ++i)
+                     s += "\U0001F1F9\U0001F1F7";
+                 return s;
+             }() +
+             "\u2026)"},
         {{{"n", V::number(3.0)}}, "tool(n=3)"},
         {{{"o", V::object({})}, {"l", V::array({})}}, "tool(l=\u2026, o=\u2026)"},
-        {{{"target", V::string("@e3")}, {"value", V::string("hunter2")}}, "tool(target=" + bullets + ", value=" + bullets + ")", true},
+        {{{"target", V::string("@e3")}, {"value", V::string("hunter2")}},
+         "tool(target=" + bullets + ", value=" + bullets + ")",
+         true},
         {{{"target", V::string("input[type=password]")}, {"value", V::string("hunter2")}},
          "tool(target=input[type=password], value=" + bullets + ")"},
     };
@@ -127,9 +159,11 @@ struct DescribedError : std::runtime_error {
 };
 
 TEST(ZelkAgentToolCallParsing, FriendlyErrorsTable) {
-    const std::string local = "Could not reach your local AI server (Ollama / LM Studio). Start it or switch to "
-                              "Halvero Credits in AI Settings.";
-    const std::string auth = "Authentication failed. Check your Halvero sign-in or API key in Settings → AI Assistant.";
+    const std::string local =
+        "Could not reach your local AI server (Ollama / LM Studio). Start it or switch to "
+        "Halvero Credits in AI Settings.";
+    const std::string auth =
+        "Authentication failed. Check your Halvero sign-in or API key in Settings → AI Assistant.";
     struct Row {
         std::string description;
         std::string expected;
@@ -149,11 +183,13 @@ TEST(ZelkAgentToolCallParsing, FriendlyErrorsTable) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.description);
-        EXPECT_EQ(Engine::friendlyErrorMessage(DescribedError(row.description), ZelkLanguage::en), row.expected);
+        EXPECT_EQ(Engine::friendlyErrorMessage(DescribedError(row.description), ZelkLanguage::en),
+                  row.expected);
     }
-    EXPECT_EQ(Engine::friendlyErrorMessage(DescribedError("connection refused"), ZelkLanguage::tr),
-              "Yerel AI motoruna (Ollama / LM Studio) ulaşılamadı. Uygulamanın açık olduğundan emin olun veya AI "
-              "Ayarları'ndan Halvero Kredisi seçin.");
+    EXPECT_EQ(
+        Engine::friendlyErrorMessage(DescribedError("connection refused"), ZelkLanguage::tr),
+        "Yerel AI motoruna (Ollama / LM Studio) ulaşılamadı. Uygulamanın açık olduğundan emin olun veya AI "
+        "Ayarları'ndan Halvero Kredisi seçin.");
     const platform::HttpError refused(platform::HttpErrorKind::couldNotConnect, "127.0.0.1",
                                       "request to 127.0.0.1 failed: Couldn't connect to server");
     EXPECT_EQ(Engine::friendlyErrorMessage(refused, ZelkLanguage::en), local);

@@ -7,7 +7,9 @@ namespace {
 
 namespace Bridge = ZelkWebPageAgentBridge;
 
-bool containsText(const std::string& text, const std::string& needle) { return text.find(needle) != std::string::npos; }
+bool containsText(const std::string& text, const std::string& needle) {
+    return text.find(needle) != std::string::npos;
+}
 
 TEST(ZelkWebPageAgentBridge, JsonStringLiteralTable) {
     const std::pair<std::string, std::string> rows[] = {
@@ -106,7 +108,8 @@ TEST(ZelkWebPageAgentBridge, CompactSnapshotTable) {
         {"[1,2]", "[1,2]"},
         {R"({"ok":true,"isDiff":false,"title":"Inbox","url":"https://m.example/","nodeCount":2,)"
          R"("elements":["@e1 [button] \"Send\"","@e2 [textbox]"],"text":"Hello\nWorld"})",
-         "PAGE: Inbox | https://m.example/\nREFS (2):\n@e1 [button] \"Send\"\n@e2 [textbox]\nCONTENT:\nHello\nWorld"},
+         "PAGE: Inbox | https://m.example/\nREFS (2):\n@e1 [button] \"Send\"\n@e2 "
+         "[textbox]\nCONTENT:\nHello\nWorld"},
         {R"({"title":"","elements":[],"text":""})", "PAGE: (untitled) | "},
         {R"({"isDiff":true,"unchanged":true,"title":"T","url":"u"})",
          "PAGE (DIFF \u00b7 UNCHANGED): T | u\nNo changes since previous snapshot."},
