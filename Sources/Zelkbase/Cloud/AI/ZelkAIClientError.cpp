@@ -1,0 +1,135 @@
+#include "Zelkbase/Cloud/AI/ZelkAIClientError.hpp"
+
+#include <utility>
+
+#include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Cloud/AI/ZelkAIProvider.hpp"
+#include "Zelkbase/Cloud/Credits/ZelkDistributionChannel.hpp"
+#include "Zelkbase/Localization/ZelkText.hpp"
+
+namespace zelk {
+namespace {
+
+std::optional<std::string> trimmedNonBlank(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    std::string trimmed = unicode::trimWhitespaceAndNewlines(*text);
+    if (trimmed.empty()) {
+        return std::nullopt;
+    }
+    return trimmed;
+}
+
+std::string withDetail(std::string text, const std::optional<std::string>& detail) {
+    if (const auto shown = trimmedNonBlank(detail)) {
+        text += " (" + *shown + ")";
+    }
+    return text;
+}
+
+std::string budgetText(const std::optional<std::string>& app, ZelkLanguage language) {
+    const auto name = trimmedNonBlank(app);
+    const bool store = ZelkDistributionChannel::current() == ZelkDistributionChannel::appStore;
+    const std::string host = zelkAIPortalHost();
+    const std::string en = name ? *name + " reached" : std::string("This app reached");
+    const std::string tr =
+        name ? *name + " için belirlediğiniz" : std::string("Bu uygulama için belirlediğiniz");
+    if (store) {
+        return zelkText(
+            en + " its Halvero credit spending limit. Increase or remove the limit from the Credits "
+                 "menu, or switch to your own API key / local Ollama.",
+            tr + " Halvero kredi harcama limitine ulaşıldı. Üst çubuktaki Kredi menüsünden limiti "
+                 "artırabilir veya kendi API anahtarınıza / yerel Ollama'ya geçebilirsiniz.",
+            language);
+    }
+    return zelkText(
+        en + " its Halvero credit spending limit. Increase or remove the limit from the Credits menu or " +
+            host + "/en/usage, or switch to your own API key / local Ollama.",
+        tr + " Halvero kredi harcama limitine ulaşıldı. Üst çubuktaki Kredi menüsünden veya " + host +
+            "/kullanim sayfasından limiti artırabilir ya da kendi API anahtarınıza / yerel Ollama'ya "
+            "geçebilirsiniz.",
+        language);
+}
+
+} // namespace
+
+ZelkAIClientError ZelkAIClientError::appBudgetExceeded(std::optional<std::string> app,
+                                                       std::optional<std::string> detail) {
+    ZelkAIClientError error(Kind::appBudgetExceeded);
+    error.app_ = std::move(app);
+    error.detail_ = std::move(detail);
+    return error;
+}
+
+ZelkAIClientError ZelkAIClientError::insufficientCredits(std::optional<std::string> detail) {
+    ZelkAIClientError error(Kind::insufficientCredits);
+    error.detail_ = std::move(detail);
+    return error;
+}
+
+ZelkAIClientError ZelkAIClientError::httpError(int statusCode, std::string message) {
+    ZelkAIClientError error(Kind::httpError);
+    error.statusCode_ = statusCode;
+    error.message_ = std::move(message);
+    return error;
+}
+
+ZelkAIClientError ZelkAIClientError::invalidEndpoint() {
+    return ZelkAIClientError(Kind::invalidEndpoint);
+}
+ZelkAIClientError ZelkAIClientError::missingAPIKey() {
+    return ZelkAIClientError(Kind::missingAPIKey);
+}
+ZelkAIClientError ZelkAIClientError::emptyResponse() {
+    return ZelkAIClientError(Kind::emptyResponse);
+}
+ZelkAIClientError ZelkAIClientError::streamInterrupted() {
+    return ZelkAIClientError(Kind::streamInterrupted);
+}
+
+std::string ZelkAIClientError::localizedDescription(ZelkLanguage language) const {
+    switch (kind_) {
+    case Kind::invalidEndpoint:
+        return zelkText("Invalid AI endpoint URL.", "Geçersiz AI uç noktası adresi.", language);
+    case Kind::missingAPIKey:
+        return zelkText("API key or Halvero credit token is required for this provider.",
+                        "Bu sağlayıcı için API anahtarı veya Halvero kredi jetonu gereklidir.", language);
+    case Kind::emptyResponse:
+        return zelkText("Provider returned an empty response.", "Sağlayıcı boş yanıt döndürdü.", language);
+    case Kind::streamInterrupted:
+        return zelkText("The provider's answer broke off before it was complete.",
+                        "Sağlayıcının yanıtı tamamlanmadan kesildi.", language);
+    case Kind::insufficientCredits: {
+        const std::string host = zelkAIPortalHost();
+        return withDetail(
+            zelkText("Insufficient Halvero Credits. Top up at " + host +
+                         "/en/credits or switch to your own API key / local Ollama.",
+                     "Halvero Krediniz yetersiz. " + host +
+                         "/kredi üzerinden kredi yükleyebilir veya kendi API anahtarınıza / yerel "
+                         "Ollama'ya geçebilirsiniz.",
+                     language),
+            detail_);
+    }
+    case Kind::appBudgetExceeded:
+        return withDetail(budgetText(app_, language), detail_);
+    case Kind::httpError:
+        return "HTTP " + std::to_string(statusCode_) + ": " + message_;
+    }
+    return {};
+}
+
+std::string ZelkAIClientError::errorDescription() const {
+    return localizedDescription(ZelkLanguage::current());
+}
+
+const char* ZelkAIClientError::what() const noexcept {
+    try {
+        whatText_ = localizedDescription(ZelkLanguage(ZelkLanguage::en));
+    } catch (...) {
+        return "AI client error";
+    }
+    return whatText_.c_str();
+}
+
+} // namespace zelk

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "Zelkbase/Localization/ZelkLanguage.hpp"
+
+namespace zelk {
+
+// The one error type of the chat client, described for the user in English and Turkish (other
+// languages through the catalogs). Transport failures are not turned into it: they travel as
+// platform::HttpError.
+class ZelkAIClientError : public std::exception {
+  public:
+    enum class Kind {
+        appBudgetExceeded,   // 402 marked "app_budget_exceeded": the app's spending cap
+        insufficientCredits, // any other 402
+        httpError,           // any other status outside 200 to 299
+        invalidEndpoint,     // the endpoint is not an http or https URL
+        missingAPIKey,       // no usable key or account token for this endpoint
+        emptyResponse,       // not an HTTP answer, or a one-shot answer without content
+        streamInterrupted,   // a streamed answer stopped before its end marker
+    };
+
+    static ZelkAIClientError appBudgetExceeded(std::optional<std::string> app,
+                                               std::optional<std::string> detail);
+    static ZelkAIClientError insufficientCredits(std::optional<std::string> detail);
+    // `message` as carried; the mapping of answers cuts it to 300 characters beforehand.
+    static ZelkAIClientError httpError(int statusCode, std::string message);
+    static ZelkAIClientError invalidEndpoint();
+    static ZelkAIClientError missingAPIKey();
+    static ZelkAIClientError emptyResponse();
+    static ZelkAIClientError streamInterrupted();
+
+    Kind kind() const noexcept { return kind_; }
+    const std::optional<std::string>& app() const noexcept { return app_; }
+    const std::optional<std::string>& detail() const noexcept { return detail_; }
+    int statusCode() const noexcept { return statusCode_; }
+    const std::string& message() const noexcept { return message_; }
+
+    std::string localizedDescription(ZelkLanguage language) const;
+    std::string description(ZelkLanguage language) const { return localizedDescription(language); }
+    // In the current interface language, read at each call.
+    std::string errorDescription() const;
+    // The English description.
+    const char* what() const noexcept override;
+
+    friend bool operator==(const ZelkAIClientError& a, const ZelkAIClientError& b) {
+        return a.kind_ == b.kind_ && a.app_ == b.app_ && a.detail_ == b.detail_ &&
+               a.statusCode_ == b.statusCode_ && a.message_ == b.message_;
+    }
+
+  private:
+    explicit ZelkAIClientError(Kind kind) : kind_(kind) {}
+
+    Kind kind_;
+    std::optional<std::string> app_;
+    std::optional<std::string> detail_;
+    int statusCode_ = 0;
+    std::string message_;
+    mutable std::string whatText_;
+};
+
+} // namespace zelk
