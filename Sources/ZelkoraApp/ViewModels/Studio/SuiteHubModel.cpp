@@ -212,4 +212,8 @@ void SuiteHubModel::revealWorkspace() {
     }
 }
 
+int SuiteHubModel::columnCount(qreal width, qreal minimumItemWidth, qreal spacing) const {
+    return SuiteHubRules::adaptiveColumns(width, minimumItemWidth, spacing).count;
+}
+
 } // namespace zelkora

@@ -56,6 +56,9 @@ class SuiteHubModel : public QObject {
     Q_INVOKABLE void revealApp(const QString& path);
     Q_INVOKABLE void revealWorkspace();
 
+    // The adaptive grid's column count for a width.
+    Q_INVOKABLE int columnCount(qreal width, qreal minimumItemWidth, qreal spacing) const;
+
   Q_SIGNALS:
     void controllerChanged();
     void filterTextChanged();
