@@ -238,10 +238,13 @@ Item {
         }
     }
 
+    // One of the grid's 24 fixed tiles: it shows the entry at its place in the list, or hides.
     component MacAppTile: Item {
         id: tile
-        required property var modelData
+        required property int index
+        readonly property var modelData: index < hub.macApps.length ? hub.macApps[index] : null
         objectName: "macAppTile"
+        visible: modelData !== null
         height: tileRow.implicitHeight + 18
         Rectangle {
             anchors.fill: parent
@@ -256,7 +259,7 @@ Item {
             spacing: 10
             AppBundleIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                appPath: tile.modelData.path
+                appPath: tile.modelData ? tile.modelData.path : ""
                 fallbackSymbol: "app.fill"
                 size: 28
             }
@@ -268,7 +271,7 @@ Item {
                     objectName: "macAppName"
                     width: parent.width
                     elide: Text.ElideRight
-                    text: tile.modelData.name
+                    text: tile.modelData ? tile.modelData.name : ""
                     color: ZelkGlassTokens.textPrimary
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
@@ -276,7 +279,7 @@ Item {
                 Text {
                     width: parent.width
                     elide: Text.ElideRight
-                    text: tile.modelData.version
+                    text: tile.modelData ? tile.modelData.version : ""
                     color: ZelkGlassTokens.textMuted
                     font.pixelSize: 10
                     font.family: "monospace"
@@ -555,8 +558,9 @@ Item {
                         columns: hub.columnCount(width, 220, 10)
                         columnSpacing: 10
                         rowSpacing: 10
+                        // Built once: typing changes what the tiles show, not the tiles.
                         Repeater {
-                            model: hub.macApps
+                            model: hub.macTileLimit
                             delegate: MacAppTile {
                                 width: (macGrid.width - (macGrid.columns - 1) * 10) / macGrid.columns
                             }
