@@ -547,13 +547,33 @@ Item {
                             isActive: hub.showAllMacApps
                             text: hub.gridToggleTitle
                             font.pixelSize: 12
-                            onClicked: hub.toggleMacGrid()
+                            onClicked: {
+                                macGrid.animateNextChange = true
+                                hub.toggleMacGrid()
+                                macGrid.animateNextChange = false
+                            }
                         }
                     }
                     Grid {
                         id: macGrid
                         objectName: "macGrid"
+                        // Only the toggle button eases the grid in; typing opens it at once.
+                        property bool animateNextChange: false
                         visible: hub.isMacGridVisible
+                        onVisibleChanged: {
+                            if (visible && animateNextChange) {
+                                opacity = 0
+                                fadeIn.restart()
+                            }
+                        }
+                        NumberAnimation {
+                            id: fadeIn
+                            target: macGrid
+                            property: "opacity"
+                            to: 1
+                            duration: 180
+                            easing.type: Easing.InOutQuad
+                        }
                         width: parent.width
                         columns: hub.columnCount(width, 220, 10)
                         columnSpacing: 10

@@ -182,6 +182,12 @@ TEST_F(SuiteHubPageTests, RendersInTurkish) {
     EXPECT_EQ(statuses, (QStringList{QString::fromUtf8("Hazır"), QString::fromUtf8("Çalışıyor")}));
     click(item("gridToggleButton"));
     EXPECT_EQ(item("gridToggleButton")->property("text").toString(), QStringLiteral("Gizle"));
+    // The toggle eases the grid in.
+    const auto grids = itemsNamed(page(), QStringLiteral("macGrid"));
+    ASSERT_EQ(grids.size(), 1U);
+    QQuickItem* grid = grids.front();
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return grid->opacity() == 1.0; }));
     saveScreenshot(grab(*studio), QStringLiteral("SuiteHubPage-tr"));
 }
 
