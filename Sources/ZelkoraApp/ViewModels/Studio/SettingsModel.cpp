@@ -5,6 +5,7 @@
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
 #include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
 #include "ZelkoraApp/ViewModels/Studio/SettingsRules.hpp"
+#include "ZelkoraApp/ViewModels/Studio/SuiteHubRules.hpp"
 
 namespace zelkora {
 namespace {
@@ -186,6 +187,10 @@ void SettingsModel::rescanApplications() {
     if (controller_) {
         controller_->rescanApplications();
     }
+}
+
+int SettingsModel::columnCount(qreal width, qreal minimumItemWidth, qreal spacing) const {
+    return SuiteHubRules::adaptiveColumns(width, minimumItemWidth, spacing).count;
 }
 
 } // namespace zelkora

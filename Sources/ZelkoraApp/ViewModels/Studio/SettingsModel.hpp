@@ -51,6 +51,9 @@ class SettingsModel : public QObject {
     // Replaceable so that tests open nothing.
     std::function<QString()> openAccessibilityPane;
 
+    // The adaptive grid's column count for a width.
+    Q_INVOKABLE int columnCount(qreal width, qreal minimumItemWidth, qreal spacing) const;
+
   Q_SIGNALS:
     void controllerChanged();
     void textsChanged();

@@ -55,19 +55,17 @@ void SuiteHubModel::setControllerObject(QObject* object) {
         const auto everything = [this] {
             Q_EMIT textsChanged();
             Q_EMIT summaryChanged();
-            Q_EMIT quorraAppsChanged();
-            Q_EMIT macAppsChanged();
+            refreshLists();
             Q_EMIT showAllMacAppsChanged();
         };
         connections_ << connect(controller, &LaunchController::configChanged, this, everything);
         connections_ << connect(controller, &LaunchController::applicationsChanged, this, [this] {
             Q_EMIT summaryChanged();
-            Q_EMIT quorraAppsChanged();
-            Q_EMIT macAppsChanged();
+            refreshLists();
         });
         connections_ << connect(controller, &LaunchController::runningBundleIDsChanged, this, [this] {
             Q_EMIT summaryChanged();
-            Q_EMIT quorraAppsChanged();
+            refreshLists();
         });
         connections_ << connect(controller, &LaunchController::snippetsChanged, this, &SuiteHubModel::summaryChanged);
         connections_ << connect(controller, &LaunchController::isGlobalExpanderActiveChanged, this,
@@ -78,8 +76,7 @@ void SuiteHubModel::setControllerObject(QObject* object) {
     Q_EMIT controllerChanged();
     Q_EMIT textsChanged();
     Q_EMIT summaryChanged();
-    Q_EMIT quorraAppsChanged();
-    Q_EMIT macAppsChanged();
+    refreshLists();
     Q_EMIT showAllMacAppsChanged();
 }
 
@@ -89,8 +86,7 @@ void SuiteHubModel::setFilterText(const QString& text) {
     }
     filterText_ = text;
     Q_EMIT filterTextChanged();
-    Q_EMIT quorraAppsChanged();
-    Q_EMIT macAppsChanged();
+    refreshLists();
 }
 
 void SuiteHubModel::setShowAllMacApps(bool on) {
@@ -99,7 +95,7 @@ void SuiteHubModel::setShowAllMacApps(bool on) {
     }
     showAllMacApps_ = on;
     Q_EMIT showAllMacAppsChanged();
-    Q_EMIT macAppsChanged();
+    refreshLists();
 }
 
 std::string SuiteHubModel::text(std::string_view en, std::string_view tr) const {
@@ -150,7 +146,7 @@ QVariantList SuiteHubModel::summaryCards() const {
     };
 }
 
-QVariantList SuiteHubModel::quorraApps() const {
+QVariantList SuiteHubModel::computeQuorraApps() const {
     if (!controller_) {
         return {};
     }
@@ -169,7 +165,7 @@ QVariantList SuiteHubModel::quorraApps() const {
     return list;
 }
 
-QVariantList SuiteHubModel::macApps() const {
+QVariantList SuiteHubModel::computeMacApps() const {
     if (!controller_ || !isMacGridVisible()) {
         return {};
     }
@@ -185,7 +181,7 @@ bool SuiteHubModel::isMacGridVisible() const {
     return SuiteHubRules::isMacGridVisible(showAllMacApps_, stdText(filterText_));
 }
 
-QString SuiteHubModel::macAppsHeader() const {
+QString SuiteHubModel::computeMacAppsHeader() const {
     const std::size_t count = controller_ ? controller_->standardMacApps().size() : 0;
     return qtText(fmt::format("{}{})", text("Indexed Applications (", "İndekslenmiş Uygulamalar ("), count));
 }
@@ -209,6 +205,33 @@ void SuiteHubModel::revealApp(const QString& path) {
 void SuiteHubModel::revealWorkspace() {
     if (controller_) {
         controller_->triggerSystemCommand(SystemCommandKind(SystemCommandKind::revealQuorraWorkspace));
+    }
+}
+
+int SuiteHubModel::columnCount(qreal width, qreal minimumItemWidth, qreal spacing) const {
+    return SuiteHubRules::adaptiveColumns(width, minimumItemWidth, spacing).count;
+}
+
+int SuiteHubModel::macTileLimit() {
+    return static_cast<int>(SuiteHubRules::macAppTileLimit);
+}
+
+void SuiteHubModel::refreshLists() {
+    // Computed once per change and published only when different, so a keystroke that changes
+    // nothing visible rebuilds nothing, and every binding reads the same list.
+    QVariantList suite = computeQuorraApps();
+    if (suite != quorraApps_) {
+        quorraApps_ = std::move(suite);
+        Q_EMIT quorraAppsChanged();
+    }
+    QVariantList mac = computeMacApps();
+    const bool visible = isMacGridVisible();
+    QString header = computeMacAppsHeader();
+    if (mac != macApps_ || visible != macGridVisible_ || header != macAppsHeader_) {
+        macApps_ = std::move(mac);
+        macGridVisible_ = visible;
+        macAppsHeader_ = std::move(header);
+        Q_EMIT macAppsChanged();
     }
 }
 

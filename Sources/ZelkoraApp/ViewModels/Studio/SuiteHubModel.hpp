@@ -27,6 +27,7 @@ class SuiteHubModel : public QObject {
     Q_PROPERTY(bool showsClearButton READ showsClearButton NOTIFY filterTextChanged)
     Q_PROPERTY(QString macAppsHeader READ macAppsHeader NOTIFY macAppsChanged)
     Q_PROPERTY(QString gridToggleTitle READ gridToggleTitle NOTIFY showAllMacAppsChanged)
+    Q_PROPERTY(int macTileLimit READ macTileLimit CONSTANT)
 
   public:
     explicit SuiteHubModel(QObject* parent = nullptr);
@@ -43,18 +44,22 @@ class SuiteHubModel : public QObject {
 
     QVariantMap texts() const;
     QVariantList summaryCards() const;
-    QVariantList quorraApps() const;
-    QVariantList macApps() const;
+    QVariantList quorraApps() const { return quorraApps_; }
+    QVariantList macApps() const { return macApps_; }
     bool isMacGridVisible() const;
     bool showsClearButton() const { return !filterText_.isEmpty(); }
-    QString macAppsHeader() const;
+    QString macAppsHeader() const { return macAppsHeader_; }
     QString gridToggleTitle() const;
+    static int macTileLimit();
 
     Q_INVOKABLE void clearFilter() { setFilterText(QString()); }
     Q_INVOKABLE void toggleMacGrid() { setShowAllMacApps(!showAllMacApps_); }
     Q_INVOKABLE void launchApp(const QString& path);
     Q_INVOKABLE void revealApp(const QString& path);
     Q_INVOKABLE void revealWorkspace();
+
+    // The adaptive grid's column count for a width.
+    Q_INVOKABLE int columnCount(qreal width, qreal minimumItemWidth, qreal spacing) const;
 
   Q_SIGNALS:
     void controllerChanged();
@@ -67,11 +72,19 @@ class SuiteHubModel : public QObject {
 
   private:
     std::string text(std::string_view en, std::string_view tr) const;
+    QVariantList computeQuorraApps() const;
+    QVariantList computeMacApps() const;
+    QString computeMacAppsHeader() const;
+    void refreshLists();
 
     LaunchController* controller_ = nullptr;
     QList<QMetaObject::Connection> connections_;
     QString filterText_;
     bool showAllMacApps_ = false;
+    QVariantList quorraApps_;
+    QVariantList macApps_;
+    bool macGridVisible_ = false;
+    QString macAppsHeader_;
 };
 
 } // namespace zelkora

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -121,6 +122,19 @@ std::size_t runningSuiteCount(const std::vector<IndexedApplication>& quorraApps,
 std::size_t enabledSnippetCount(const std::vector<TextExpansionSnippet>& snippets) {
     return static_cast<std::size_t>(
         std::ranges::count_if(snippets, [](const TextExpansionSnippet& snippet) { return snippet.isEnabled; }));
+}
+
+AdaptiveColumns adaptiveColumns(double availableWidth, double minimumItemWidth, double spacing) {
+    // A window still laying itself out reports odd widths; they get one column, never a crash.
+    if (!std::isfinite(availableWidth) || !std::isfinite(minimumItemWidth) || !std::isfinite(spacing) ||
+        availableWidth <= 0 || minimumItemWidth <= 0 || spacing < 0) {
+        return {1, std::isfinite(availableWidth) ? std::max(availableWidth, 0.0) : 0.0};
+    }
+    const double fitting = std::floor((availableWidth + spacing) / (minimumItemWidth + spacing));
+    // A grid wider than any screen would need: bounded before the conversion.
+    const int count = static_cast<int>(std::clamp(fitting, 1.0, 1000.0));
+    const double width = (availableWidth - spacing * (count - 1)) / count;
+    return {count, std::max(width, 0.0)};
 }
 
 } // namespace zelkora::SuiteHubRules

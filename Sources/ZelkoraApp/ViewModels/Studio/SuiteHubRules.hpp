@@ -41,6 +41,16 @@ std::size_t runningSuiteCount(const std::vector<IndexedApplication>& quorraApps,
                               const std::set<std::string>& runningBundleIDs);
 std::size_t enabledSnippetCount(const std::vector<TextExpansionSnippet>& snippets);
 
+// An adaptive grid: as many columns of at least `minimumItemWidth` as fit in `availableWidth`
+// with `spacing` between them (at least one), sharing the width equally.
+struct AdaptiveColumns {
+    int count = 1;
+    double itemWidth = 0;
+
+    friend bool operator==(const AdaptiveColumns&, const AdaptiveColumns&) = default;
+};
+AdaptiveColumns adaptiveColumns(double availableWidth, double minimumItemWidth, double spacing);
+
 } // namespace SuiteHubRules
 
 } // namespace zelkora

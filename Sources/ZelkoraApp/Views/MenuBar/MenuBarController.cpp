@@ -88,6 +88,8 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
         controller_.setSelectedTab(LaunchStudioTab::expander);
         model_->openStudio();
     });
+    addCommand(text("Rescan Applications", "Uygulamaları Yeniden Tara"), QKeySequence(QStringLiteral("Ctrl+Shift+R")),
+               [this] { controller_.rescanApplications(); });
     menu_->addSeparator();
     addCommand(text("Quit", "Çıkış"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { model_->quit(); });
     refreshMenuTitles();

@@ -41,7 +41,7 @@ Item {
             height: Math.max(brandGroup.implicitHeight, tabGroup.implicitHeight, actionGroup.implicitHeight)
             // Near the window's smallest width the tabs drop their symbols and some padding
             // rather than run into the brand or the actions.
-            readonly property bool compact: width < titleRow.implicitWidth + 34 + 60 + tabGroup.fullWidth
+            readonly property bool compact: width < titleRow.implicitWidth + 34 + 40 + tabGroup.fullWidth
                                                     + actionGroup.width + 2 * 12
 
             Row {
@@ -90,7 +90,7 @@ Item {
                         objectName: "studioSubtitle"
                         // The flexible spaces give way first, then the subtitle is cut short: the
                         // tabs and the actions always keep their full size.
-                        width: Math.min(implicitWidth, Math.max(60, header.width - tabGroup.width
+                        width: Math.min(implicitWidth, Math.max(40, header.width - tabGroup.width
                                                                  - actionGroup.width - 2 * 12 - 34))
                         elide: Text.ElideRight
                         text: root.texts.subtitle

@@ -233,7 +233,8 @@ TEST_F(MenuBarPopoverTests, RendersInEnglishAndTurkishWithoutATrayHost) {
     }
     EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Komut Paletini Aç\tAlt+Space"),
                                    QString::fromUtf8("Stüdyoyu Aç"), QString::fromUtf8("Halvero Paket Merkezini Aç"),
-                                   QString::fromUtf8("Metin Genişleticiyi Aç"), QString::fromUtf8("Çıkış")}));
+                                   QString::fromUtf8("Metin Genişleticiyi Aç"),
+                                   QString::fromUtf8("Uygulamaları Yeniden Tara"), QString::fromUtf8("Çıkış")}));
 }
 
 } // namespace
