@@ -9,6 +9,11 @@
 namespace zelk::ui {
 namespace {
 
+QString codeOf(ZelkLanguage language) {
+    const auto code = language.rawValue();
+    return QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
+}
+
 QString fromOptional(const std::optional<std::string>& text) {
     return text ? QString::fromStdString(*text) : QString();
 }
@@ -81,8 +86,8 @@ void ZelkCreditsAccountModel::startDeviceSignIn() { store_.startDeviceSignIn(); 
 void ZelkCreditsAccountModel::cancelPendingSignIn() { store_.cancelPendingSignIn(); }
 void ZelkCreditsAccountModel::saveManualToken(const QString& token) { store_.saveManualToken(token.toStdString()); }
 void ZelkCreditsAccountModel::signOut() { store_.signOut(); }
-void ZelkCreditsAccountModel::openTopUpPage() { store_.openTopUpPage(ZelkLanguage::current()); }
-void ZelkCreditsAccountModel::openBudgetsPage() { store_.openBudgetsPage(ZelkLanguage::current()); }
+void ZelkCreditsAccountModel::openTopUpPage() { openTopUpPageIn(codeOf(ZelkLanguage::current())); }
+void ZelkCreditsAccountModel::openBudgetsPage() { openBudgetsPageIn(codeOf(ZelkLanguage::current())); }
 
 // The portal's address may come from the account's profile: the views open its pages only over
 // https, even where the store would also take a loopback address.

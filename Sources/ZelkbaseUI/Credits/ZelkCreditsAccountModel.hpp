@@ -59,7 +59,7 @@ class ZelkCreditsAccountModel : public QObject {
     Q_INVOKABLE void openTopUpPage();
     Q_INVOKABLE void openBudgetsPage();
     // The same in the view's language (a code such as "tr"). The top-up page, like the usage
-    // page, opens only where external portal links are allowed.
+    // page, opens only where external portal links are allowed, and only over https.
     Q_INVOKABLE void openTopUpPageIn(const QString& language);
     Q_INVOKABLE void openBudgetsPageIn(const QString& language);
 

@@ -279,6 +279,7 @@ TEST_F(CreditsViews, WalletInTurkishAndInTheStoreChannel) {
     EXPECT_FALSE(isShown(findItem(*scene, "walletManage")));
     EXPECT_TRUE(isShown(findItem(*scene, "walletRefresh")));
     harness.account().openTopUpPageIn(QStringLiteral("tr"));
+    harness.account().openTopUpPage();
     EXPECT_TRUE(harness.openedURLs().empty());
     scene->saveScreenshot(QStringLiteral("credits-wallet-store-channel-tr"));
 
