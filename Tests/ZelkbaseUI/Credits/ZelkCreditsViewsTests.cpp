@@ -260,6 +260,21 @@ TEST_F(CreditsViews, WalletActionsAreOneStoreCallEach) {
     EXPECT_TRUE(isShown(findItem(*scene, "walletPortalLinks")));
 }
 
+TEST_F(CreditsViews, WalletOpensAServerNamedPortalOnlyOverHttps) {
+    ASSERT_TRUE(harness.signIn(R"({"available_micros":1000,"portal_url":"http://portal.example"})"));
+    auto scene = harness.show(hosted(R"(
+        ZelkCreditsWalletPopover { objectName: "wallet"; account: host.account })",
+                                     352, 520),
+                              QSize(352, 520));
+    ASSERT_TRUE(scene->isReady()) << scene->errors().toStdString();
+    click(*scene, findItem(*scene, "walletTopUp"));
+    click(*scene, findItem(*scene, "walletManage"));
+    EXPECT_TRUE(harness.openedURLs().empty());
+    ASSERT_TRUE(harness.signIn(R"({"available_micros":1000,"portal_url":"https://portal.example/"})"));
+    click(*scene, findItem(*scene, "walletTopUp"));
+    EXPECT_EQ(harness.openedURLs(), std::vector<std::string>{"https://portal.example/en/credits"});
+}
+
 TEST_F(CreditsViews, WalletInTurkishAndInTheStoreChannel) {
     ASSERT_TRUE(harness.signIn(budgetProfile));
     ZelkLanguage::setCurrent(ZelkLanguage::tr);
