@@ -27,6 +27,13 @@
 #include "ZelkbaseUI/Feedback/ZelkFeedbackButtonModel.hpp"
 #include "ZelkbaseUI/Feedback/ZelkFeedbackSheetState.hpp"
 #include "ZelkbaseUI/AI/ZelkAIModelCatalogStoreModel.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsUIQml.hpp"
+#include "ZelkbaseUI/Credits/ZelkLanguageAwareUIState.hpp"
+#include "ZelkbaseUI/Credits/ZelkBudgetEditorUIState.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsAuthUIState.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsHeaderPillUIState.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsWalletPopoverUIState.hpp"
+#include "ZelkbaseUI/Suite/ZelkSuiteQuickActionsStripModel.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -64,6 +71,16 @@ void registerTypes() {
     qmlRegisterType<ZelkFeedbackSheetState>(uri, 1, 0, "ZelkFeedbackSheetState");
     // The AI model catalog store for the settings views.
     qmlRegisterType<ZelkAIModelCatalogStoreModel>(uri, 1, 0, "ZelkAIModelCatalogStore");
+    // Credits views: shared rules and the language-aware base state.
+    qmlRegisterSingletonType<ZelkCreditsUIQml>(uri, 1, 0, "ZelkCreditsUI",
+                                               [](QQmlEngine*, QJSEngine*) -> QObject* { return new ZelkCreditsUIQml; });
+    qmlRegisterType<ZelkLanguageAwareUIState>(uri, 1, 0, "ZelkLanguageAwareUIState");
+    qmlRegisterType<ZelkBudgetEditorUIState>(uri, 1, 0, "ZelkBudgetEditorUIState");
+    qmlRegisterType<ZelkCreditsAuthUIState>(uri, 1, 0, "ZelkCreditsAuthUIState");
+    qmlRegisterType<ZelkCreditsHeaderPillUIState>(uri, 1, 0, "ZelkCreditsHeaderPillUIState");
+    qmlRegisterType<ZelkCreditsWalletPopoverUIState>(uri, 1, 0, "ZelkCreditsWalletPopoverUIState");
+    // Suite quick actions: the strip's chips and taps.
+    qmlRegisterType<ZelkSuiteQuickActionsStripModel>(uri, 1, 0, "ZelkSuiteQuickActionsStripModel");
 }
 
 }  // namespace

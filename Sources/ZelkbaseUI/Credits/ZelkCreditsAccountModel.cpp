@@ -4,9 +4,15 @@
 #include <QPointer>
 
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountStore.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsViewInput.hpp"
 
 namespace zelk::ui {
 namespace {
+
+QString codeOf(ZelkLanguage language) {
+    const auto code = language.rawValue();
+    return QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
+}
 
 QString fromOptional(const std::optional<std::string>& text) {
     return text ? QString::fromStdString(*text) : QString();
@@ -24,8 +30,9 @@ ZelkCreditsAccountModel::ZelkCreditsAccountModel(ZelkCreditsAccountStore& store,
     observer_ = store_.addObserver([self] {
         QMetaObject::invokeMethod(
             self.data(), [self] {
-                if (self) {
-                    emit self->changed();
+                if (ZelkCreditsAccountModel* model = self.data()) {
+                    ++model->revision_;
+                    emit model->changed();
                 }
             },
             Qt::QueuedConnection);
@@ -79,7 +86,25 @@ void ZelkCreditsAccountModel::startDeviceSignIn() { store_.startDeviceSignIn(); 
 void ZelkCreditsAccountModel::cancelPendingSignIn() { store_.cancelPendingSignIn(); }
 void ZelkCreditsAccountModel::saveManualToken(const QString& token) { store_.saveManualToken(token.toStdString()); }
 void ZelkCreditsAccountModel::signOut() { store_.signOut(); }
-void ZelkCreditsAccountModel::openTopUpPage() { store_.openTopUpPage(ZelkLanguage::current()); }
-void ZelkCreditsAccountModel::openBudgetsPage() { store_.openBudgetsPage(ZelkLanguage::current()); }
+void ZelkCreditsAccountModel::openTopUpPage() { openTopUpPageIn(codeOf(ZelkLanguage::current())); }
+void ZelkCreditsAccountModel::openBudgetsPage() { openBudgetsPageIn(codeOf(ZelkLanguage::current())); }
+
+// The portal's address may come from the account's profile: the views open its pages only over
+// https, even where the store would also take a loopback address.
+void ZelkCreditsAccountModel::openTopUpPageIn(const QString& language) {
+    const ZelkLanguage lang = ZelkLanguage::fromRawValue(language.toStdString()).value_or(ZelkLanguage::en);
+    const auto url = ZelkCreditsAccountManager::topUpURL(store_.portalAddress(), lang);
+    if (ZelkCreditsAccountStore::allowsExternalPortalLinks() && url && zelkCreditsIsOpenableServerURL(*url)) {
+        store_.openTopUpPage(lang);
+    }
+}
+
+void ZelkCreditsAccountModel::openBudgetsPageIn(const QString& language) {
+    const ZelkLanguage lang = ZelkLanguage::fromRawValue(language.toStdString()).value_or(ZelkLanguage::en);
+    const auto url = ZelkCreditsAccountManager::budgetsURL(store_.portalAddress(), lang);
+    if (url && zelkCreditsIsOpenableServerURL(*url)) {
+        store_.openBudgetsPage(lang);
+    }
+}
 
 } // namespace zelk::ui
