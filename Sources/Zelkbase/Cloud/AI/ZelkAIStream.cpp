@@ -9,14 +9,19 @@
 
 namespace zelk {
 
-void ZelkAIStream::State::push(std::string fragment) {
+void ZelkAIStream::State::push(std::vector<std::string>& batch) {
+    if (batch.empty()) {
+        return;
+    }
     {
         std::lock_guard lock(mutex);
-        if (finished) {
-            return;
+        if (!finished) {
+            for (std::string& fragment : batch) {
+                fragments.push_back(std::move(fragment));
+            }
         }
-        fragments.push_back(std::move(fragment));
     }
+    batch.clear();
     changed.notify_one();
 }
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Zelkbase/Cloud/AI/ZelkAIStream.hpp"
 
@@ -19,8 +20,8 @@ struct ZelkAIStream::State {
     bool cancelled = false;
     std::exception_ptr failure;
 
-    // Both do nothing once the stream has finished.
-    void push(std::string fragment);
+    // Both do nothing once the stream has finished. `push` empties the batch it is given.
+    void push(std::vector<std::string>& batch);
     void finish(std::exception_ptr error);
 };
 
