@@ -251,15 +251,20 @@ ZelkAIStream ZelkAIClient::completeStreaming(const std::string& systemPrompt, co
     auto state = std::make_shared<ZelkAIStream::State>();
     auto task = std::make_unique<platform::TaskGroup>();
     // The thread works on copies: the stream may outlive this client and its arguments.
-    (void)task->spawn([client = *this, systemPrompt, userPrompt, config, apiKey,
-                       state](const platform::CancellationToken& token) {
-        try {
-            const Request request = client.buildRequest(systemPrompt, userPrompt, config, apiKey, true);
-            runStream(client, *client.session_, request, config.provider, *state, token);
-        } catch (...) {
-            state->finish(token.isCancelled() ? nullptr : std::current_exception());
-        }
-    });
+    try {
+        (void)task->spawn([client = *this, systemPrompt, userPrompt, config, apiKey,
+                           state](const platform::CancellationToken& token) {
+            try {
+                const Request request = client.buildRequest(systemPrompt, userPrompt, config, apiKey, true);
+                runStream(client, *client.session_, request, config.provider, *state, token);
+            } catch (...) {
+                state->finish(token.isCancelled() ? nullptr : std::current_exception());
+            }
+        });
+    } catch (...) {
+        // No thread could be started: the stream still returns, and ends with that error.
+        state->finish(std::current_exception());
+    }
     return ZelkAIStream(std::move(state), std::move(task));
 }
 
