@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Base/TaskGroup.hpp"
@@ -186,7 +187,12 @@ void runStream(const ZelkAIClient& client, const platform::HttpClient& session,
     ZelkAIClient::Request request = built;
     request.options.cancellation = token;
     ZelkAIStreamParser parser(provider);
-    const ZelkAIStreamParser::Sink sink = [&state](std::string fragment) { state.push(std::move(fragment)); };
+    // The fragments of one chunk reach the reader together: one wake-up per chunk, not per
+    // fragment, while a chunk is still handed on as soon as it has been read.
+    std::vector<std::string> batch;
+    const ZelkAIStreamParser::Sink sink = [&batch](std::string fragment) {
+        batch.push_back(std::move(fragment));
+    };
     long status = 0;
     std::string errorBody;
     bool errorBodyCapped = false;
@@ -205,7 +211,9 @@ void runStream(const ZelkAIClient& client, const platform::HttpClient& session,
             errorBodyCapped = errorBody.size() >= maxStreamErrorBytes;
             return !errorBodyCapped;
         }
-        return parser.feed(chunk, sink);
+        const bool more = parser.feed(chunk, sink);
+        state.push(batch);
+        return more;
     };
     const auto result = session.stream(request.http, request.options, handlers);
 
@@ -224,6 +232,7 @@ void runStream(const ZelkAIClient& client, const platform::HttpClient& session,
             throwTransportFailure(result.error());
         }
         parser.finish(sink);
+        state.push(batch);
     }
     if (!parser.ended()) {
         throw ZelkAIClientError::streamInterrupted();
@@ -242,15 +251,20 @@ ZelkAIStream ZelkAIClient::completeStreaming(const std::string& systemPrompt, co
     auto state = std::make_shared<ZelkAIStream::State>();
     auto task = std::make_unique<platform::TaskGroup>();
     // The thread works on copies: the stream may outlive this client and its arguments.
-    (void)task->spawn([client = *this, systemPrompt, userPrompt, config, apiKey,
-                       state](const platform::CancellationToken& token) {
-        try {
-            const Request request = client.buildRequest(systemPrompt, userPrompt, config, apiKey, true);
-            runStream(client, *client.session_, request, config.provider, *state, token);
-        } catch (...) {
-            state->finish(token.isCancelled() ? nullptr : std::current_exception());
-        }
-    });
+    try {
+        (void)task->spawn([client = *this, systemPrompt, userPrompt, config, apiKey,
+                           state](const platform::CancellationToken& token) {
+            try {
+                const Request request = client.buildRequest(systemPrompt, userPrompt, config, apiKey, true);
+                runStream(client, *client.session_, request, config.provider, *state, token);
+            } catch (...) {
+                state->finish(token.isCancelled() ? nullptr : std::current_exception());
+            }
+        });
+    } catch (...) {
+        // No thread could be started: the stream still returns, and ends with that error.
+        state->finish(std::current_exception());
+    }
     return ZelkAIStream(std::move(state), std::move(task));
 }
 

@@ -3,33 +3,83 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <stdexcept>
+#include <type_traits>
 
 #include "ZelkPlatform/Base/TaskGroup.hpp"
 #include "Zelkbase/Cloud/AI/ZelkAIStreamState.hpp"
 
 namespace zelk {
 
-void ZelkAIStream::State::push(std::string fragment) {
+void ZelkAIStream::State::push(std::vector<std::string>& batch) {
+    if (batch.empty()) {
+        return;
+    }
     {
         std::lock_guard lock(mutex);
-        if (finished) {
-            return;
+        if (!finished) {
+            for (std::string& fragment : batch) {
+                fragments.push_back(std::move(fragment));
+            }
         }
-        fragments.push_back(std::move(fragment));
     }
+    batch.clear();
     changed.notify_one();
 }
 
+namespace {
+
+std::optional<ZelkAIStream::State::Failure> copyOf(const std::exception_ptr& error) {
+    using State = ZelkAIStream::State;
+    if (!error) {
+        return std::nullopt;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const ZelkAIClientError& e) {
+        return State::Failure(e);
+    } catch (const platform::HttpError& e) {
+        return State::Failure(e);
+    } catch (const json::EncodeError& e) {
+        return State::Failure(e);
+    } catch (const std::exception& e) {
+        return State::Failure(State::OtherFailure{e.what()});
+    } catch (...) {
+        return State::Failure(State::OtherFailure{"the chat stream failed"});
+    }
+}
+
+} // namespace
+
 void ZelkAIStream::State::finish(std::exception_ptr error) {
+    auto copy = copyOf(error);
+    error = nullptr;
     {
         std::lock_guard lock(mutex);
         if (finished) {
             return;
         }
         finished = true;
-        failure = std::move(error);
+        failure = std::move(copy);
     }
     changed.notify_all();
+}
+
+void ZelkAIStream::State::throwFailure(std::unique_lock<std::mutex>& lock) {
+    Failure thrown = std::move(*failure);
+    failure.reset();
+    lock.unlock();
+    if (auto* other = std::get_if<OtherFailure>(&thrown)) {
+        throw std::runtime_error(other->message);
+    }
+    std::visit(
+        [](auto& error) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(error)>, OtherFailure>) {
+                throw error;
+            }
+        },
+        thrown);
+    throw std::logic_error("unreachable");
 }
 
 ZelkAIStream::ZelkAIStream(std::shared_ptr<State> state, std::unique_ptr<platform::TaskGroup> task)
@@ -74,7 +124,7 @@ std::optional<std::string> ZelkAIStream::next(std::chrono::milliseconds timeout)
         return fragment;
     }
     if (s.failure) {
-        std::rethrow_exception(std::exchange(s.failure, nullptr));
+        s.throwFailure(lock);
     }
     return std::nullopt;
 }

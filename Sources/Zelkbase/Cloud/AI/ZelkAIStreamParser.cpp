@@ -9,6 +9,36 @@ bool isLineBreak(char c) {
     return c == '\n' || c == '\r';
 }
 
+std::size_t lineBreakIn(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (isLineBreak(bytes[i])) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool isAsciiBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Trimmed of white space and newlines. ASCII blanks at the ends are cut in place; only a line
+// whose ends hold other bytes takes the Unicode path (and a copy).
+std::string_view trimmed(std::string_view text, std::string& storage) {
+    while (!text.empty() && isAsciiBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isAsciiBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    if (!text.empty() && (static_cast<unsigned char>(text.front()) >= 0x80 ||
+                          static_cast<unsigned char>(text.back()) >= 0x80)) {
+        storage = unicode::trimWhitespaceAndNewlines(text);
+        return storage;
+    }
+    return text;
+}
+
 std::optional<json::Value> parseObject(std::string_view text) {
     auto parsed = json::parse(text);
     if (!parsed || !parsed->is_object()) {
@@ -38,7 +68,7 @@ void ZelkAIStreamParser::takeBalance(const ZelkAIBillingBalance& found) {
 
 bool ZelkAIStreamParser::feed(std::string_view bytes, const Sink& sink) {
     while (!ended_ && !bytes.empty()) {
-        const std::size_t end = bytes.find_first_of("\r\n");
+        const std::size_t end = lineBreakIn(bytes);
         const std::string_view piece = bytes.substr(0, end);
         if (end == std::string_view::npos) {
             if (!discarding_) {
@@ -78,7 +108,8 @@ void ZelkAIStreamParser::finish(const Sink& sink) {
 }
 
 void ZelkAIStreamParser::readLine(std::string_view raw, const Sink& sink) {
-    const std::string line = unicode::trimWhitespaceAndNewlines(raw);
+    std::string storage;
+    const std::string_view line = trimmed(raw, storage);
     if (line.empty()) {
         return;
     }
@@ -106,11 +137,12 @@ void ZelkAIStreamParser::readEventLine(std::string_view line, const Sink& sink) 
         line.starts_with("retry:")) {
         return;
     }
-    std::string payload;
+    std::string storage;
+    std::string_view payload;
     if (line.starts_with("data:")) {
-        payload = unicode::trimWhitespaceAndNewlines(line.substr(5));
+        payload = trimmed(line.substr(5), storage);
     } else if (line.starts_with('{')) {
-        payload = std::string(line);
+        payload = line;
     } else {
         return;
     }

@@ -78,14 +78,12 @@ ChatStreamServer::ChatStreamServer() {
                     std::this_thread::sleep_for(script.pause);
                 }
                 const std::string& chunk = script.chunks[index++];
-                if (!sink.write(chunk.data(), chunk.size())) {
+                {
+                    // Counted before the write: the peer may read the chunk before write returns.
                     std::lock_guard lock(mutex_);
-                    peerGone_ = true;
-                    return false;
+                    ++sent_;
                 }
-                std::lock_guard lock(mutex_);
-                ++sent_;
-                return true;
+                return sink.write(chunk.data(), chunk.size());
             });
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -117,11 +115,6 @@ std::string ChatStreamServer::url(const std::string& path) const {
 std::size_t ChatStreamServer::chunksSent() const {
     std::lock_guard lock(mutex_);
     return sent_;
-}
-
-bool ChatStreamServer::peerWentAway() const {
-    std::lock_guard lock(mutex_);
-    return peerGone_;
 }
 
 std::vector<httplib::Request> ChatStreamServer::requests() const {

@@ -51,10 +51,8 @@ class ChatStreamServer {
     void play(Script script);
     // "http://127.0.0.1:<port><path>"
     std::string url(const std::string& path = "/v1/chat/completions") const;
-    // How many chunks the server has handed to its socket so far.
+    // How many chunks the server has begun to write so far.
     std::size_t chunksSent() const;
-    // Whether the server saw its peer go away while it was still writing.
-    bool peerWentAway() const;
     std::vector<httplib::Request> requests() const;
 
   private:
@@ -64,7 +62,6 @@ class ChatStreamServer {
     mutable std::mutex mutex_;
     Script script_;
     std::size_t sent_ = 0;
-    bool peerGone_ = false;
     std::vector<httplib::Request> requests_;
 };
 

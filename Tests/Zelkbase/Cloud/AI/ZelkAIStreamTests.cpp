@@ -75,6 +75,8 @@ Outcome drain(ZelkAIStream& stream) {
 struct ChatStreamTest : ::testing::Test {
     testing::TempHome home;
     testing::ScopedEnv noApi{"HALVERO_API_URL", std::nullopt};
+    // Before the server: its threads may still be leaving the gate while it shuts down.
+    Gate release;
     ChatStreamServer server;
     std::shared_ptr<ZelkCreditsAccountManager> manager =
         std::make_shared<ZelkCreditsAccountManager>(home.path() / "acc", std::nullopt, server.url(""));
@@ -135,7 +137,6 @@ TEST_F(ChatStreamTest, PausesLongerThanTheWholeLimitDoNotCutAStreamThatKeepsComi
 }
 
 TEST_F(ChatStreamTest, FragmentsArriveBeforeTheRestIsSent) {
-    Gate release;
     ChatStreamServer::Script script;
     script.chunks = {sseDelta("first"), sseDelta("second"), "data: [DONE]\n"};
     script.gates = {{1, &release}};
@@ -244,7 +245,6 @@ TEST_F(ChatStreamTest, ErrorStatusesMapLikeOneShotAnswers) {
 }
 
 TEST_F(ChatStreamTest, CancellingEndsTheStreamWithoutAnError) {
-    Gate release;
     ChatStreamServer::Script script;
     script.chunks = {sseDelta("one"), sseDelta("two"), "data: [DONE]\n"};
     script.gates = {{1, &release}};
