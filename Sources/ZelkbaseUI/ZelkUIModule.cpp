@@ -26,6 +26,12 @@
 #include "ZelkbaseUI/Credits/ZelkCreditsAccountModel.hpp"
 #include "ZelkbaseUI/Feedback/ZelkFeedbackButtonModel.hpp"
 #include "ZelkbaseUI/Feedback/ZelkFeedbackSheetState.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsUIQml.hpp"
+#include "ZelkbaseUI/Credits/ZelkLanguageAwareUIState.hpp"
+#include "ZelkbaseUI/Credits/ZelkBudgetEditorUIState.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsAuthUIState.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsHeaderPillUIState.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsWalletPopoverUIState.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -61,6 +67,14 @@ void registerTypes() {
     // Feedback: the button's model and the in-app form's state.
     qmlRegisterType<ZelkFeedbackButtonModel>(uri, 1, 0, "ZelkFeedbackButtonModel");
     qmlRegisterType<ZelkFeedbackSheetState>(uri, 1, 0, "ZelkFeedbackSheetState");
+    // Credits views: shared rules and the language-aware base state.
+    qmlRegisterSingletonType<ZelkCreditsUIQml>(uri, 1, 0, "ZelkCreditsUI",
+                                               [](QQmlEngine*, QJSEngine*) -> QObject* { return new ZelkCreditsUIQml; });
+    qmlRegisterType<ZelkLanguageAwareUIState>(uri, 1, 0, "ZelkLanguageAwareUIState");
+    qmlRegisterType<ZelkBudgetEditorUIState>(uri, 1, 0, "ZelkBudgetEditorUIState");
+    qmlRegisterType<ZelkCreditsAuthUIState>(uri, 1, 0, "ZelkCreditsAuthUIState");
+    qmlRegisterType<ZelkCreditsHeaderPillUIState>(uri, 1, 0, "ZelkCreditsHeaderPillUIState");
+    qmlRegisterType<ZelkCreditsWalletPopoverUIState>(uri, 1, 0, "ZelkCreditsWalletPopoverUIState");
 }
 
 }  // namespace

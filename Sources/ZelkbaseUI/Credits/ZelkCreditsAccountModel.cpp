@@ -24,8 +24,9 @@ ZelkCreditsAccountModel::ZelkCreditsAccountModel(ZelkCreditsAccountStore& store,
     observer_ = store_.addObserver([self] {
         QMetaObject::invokeMethod(
             self.data(), [self] {
-                if (self) {
-                    emit self->changed();
+                if (ZelkCreditsAccountModel* model = self.data()) {
+                    ++model->revision_;
+                    emit model->changed();
                 }
             },
             Qt::QueuedConnection);
@@ -81,5 +82,16 @@ void ZelkCreditsAccountModel::saveManualToken(const QString& token) { store_.sav
 void ZelkCreditsAccountModel::signOut() { store_.signOut(); }
 void ZelkCreditsAccountModel::openTopUpPage() { store_.openTopUpPage(ZelkLanguage::current()); }
 void ZelkCreditsAccountModel::openBudgetsPage() { store_.openBudgetsPage(ZelkLanguage::current()); }
+
+void ZelkCreditsAccountModel::openTopUpPageIn(const QString& language) {
+    if (!ZelkCreditsAccountStore::allowsExternalPortalLinks()) {
+        return;
+    }
+    store_.openTopUpPage(ZelkLanguage::fromRawValue(language.toStdString()).value_or(ZelkLanguage::en));
+}
+
+void ZelkCreditsAccountModel::openBudgetsPageIn(const QString& language) {
+    store_.openBudgetsPage(ZelkLanguage::fromRawValue(language.toStdString()).value_or(ZelkLanguage::en));
+}
 
 } // namespace zelk::ui

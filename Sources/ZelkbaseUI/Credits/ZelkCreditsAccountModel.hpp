@@ -25,6 +25,9 @@ class ZelkCreditsAccountModel : public QObject {
     Q_PROPERTY(QString pendingUserCode READ pendingUserCode NOTIFY changed)
     Q_PROPERTY(QString lastError READ lastError NOTIFY changed)
     Q_PROPERTY(bool allowsExternalPortalLinks READ allowsExternalPortalLinks NOTIFY changed)
+    // Grows with every change of the store, so a binding that calls a function over the store
+    // can read it to be evaluated again: `(account.revision, ZelkCreditsUI.f(account))`.
+    Q_PROPERTY(int revision READ revision NOTIFY changed)
 
   public:
     // The shared store.
@@ -55,6 +58,13 @@ class ZelkCreditsAccountModel : public QObject {
     Q_INVOKABLE void signOut();
     Q_INVOKABLE void openTopUpPage();
     Q_INVOKABLE void openBudgetsPage();
+    // The same in the view's language (a code such as "tr"). The top-up page, like the usage
+    // page, opens only where external portal links are allowed.
+    Q_INVOKABLE void openTopUpPageIn(const QString& language);
+    Q_INVOKABLE void openBudgetsPageIn(const QString& language);
+
+    int revision() const { return revision_; }
+    ZelkCreditsAccountStore& store() const { return store_; }
 
   signals:
     void changed();
@@ -62,6 +72,7 @@ class ZelkCreditsAccountModel : public QObject {
   private:
     ZelkCreditsAccountStore& store_;
     int observer_ = 0;
+    int revision_ = 0;
 };
 
 } // namespace zelk::ui

@@ -1,0 +1,159 @@
+#include "ZelkbaseUI/Credits/ZelkBudgetEditorUIState.hpp"
+
+#include "Zelkbase/Cloud/Credits/ZelkCreditsAccountStore.hpp"
+#include "Zelkbase/Localization/ZelkText.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsMainThread.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsUIFormatter.hpp"
+
+namespace zelk::ui {
+namespace {
+
+QString editable(std::optional<double> value) {
+    return QString::fromStdString(ZelkCreditsUIFormatter::editableNumberText(value));
+}
+
+} // namespace
+
+ZelkBudgetEditorUIState::ZelkBudgetEditorUIState(QObject* parent) : QObject(parent) {}
+
+void ZelkBudgetEditorUIState::setAccount(ZelkCreditsAccountModel* account) {
+    if (account_ == account) {
+        return;
+    }
+    disconnect(accountConnection_);
+    disconnect(accountGone_);
+    account_ = account;
+    if (account_) {
+        accountGone_ = connect(account_, &QObject::destroyed, this, [this] {
+            account_ = nullptr;
+            Q_EMIT accountChanged();
+        });
+        // Refreshes of the store never touch the field texts; only the busy state and the clear
+        // button follow them.
+        accountConnection_ = connect(account_, &ZelkCreditsAccountModel::changed, this, &ZelkBudgetEditorUIState::changed);
+    }
+    Q_EMIT accountChanged();
+    Q_EMIT changed();
+}
+
+QString ZelkBudgetEditorUIState::language() const {
+    const auto code = language_.rawValue();
+    return QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
+}
+
+void ZelkBudgetEditorUIState::setLanguage(const QString& code) {
+    const ZelkLanguage language = ZelkLanguage::fromRawValue(code.toStdString()).value_or(ZelkLanguage::en);
+    if (language == language_) {
+        return;
+    }
+    language_ = language;
+    Q_EMIT changed();
+}
+
+void ZelkBudgetEditorUIState::setDailyLimitText(const QString& text) {
+    if (text != dailyLimitText_) {
+        dailyLimitText_ = text;
+        Q_EMIT changed();
+    }
+}
+
+void ZelkBudgetEditorUIState::setMonthlyLimitText(const QString& text) {
+    if (text != monthlyLimitText_) {
+        monthlyLimitText_ = text;
+        Q_EMIT changed();
+    }
+}
+
+void ZelkBudgetEditorUIState::setLowBalanceText(const QString& text) {
+    if (text != lowBalanceText_) {
+        lowBalanceText_ = text;
+        Q_EMIT changed();
+    }
+}
+
+bool ZelkBudgetEditorUIState::isSaving() const { return account_ && account_->isSavingBudget(); }
+
+bool ZelkBudgetEditorUIState::showsClearButton() const {
+    if (!account_) {
+        return false;
+    }
+    const auto budget = account_->store().currentAppBudget();
+    return budget && budget->hasAnyLimit();
+}
+
+QString ZelkBudgetEditorUIState::t(const char* en, const char* tr) const {
+    return QString::fromStdString(zelkText(en, tr, std::nullopt, language_));
+}
+
+void ZelkBudgetEditorUIState::hydrate(const std::optional<ZelkAppBudgetStatus>& budget,
+                                      std::optional<double> accountThreshold) {
+    dailyLimitText_ = budget ? editable(budget->dailyLimitCredits) : QString();
+    monthlyLimitText_ = budget ? editable(budget->monthlyLimitCredits) : QString();
+    std::optional<double> threshold = budget ? budget->lowBalanceThresholdCredits : std::nullopt;
+    lowBalanceText_ = editable(threshold ? threshold : accountThreshold);
+    validationError_.reset();
+    Q_EMIT changed();
+}
+
+void ZelkBudgetEditorUIState::toggle() {
+    if (!isExpanded_) {
+        if (account_) {
+            const auto state = account_->store().state();
+            hydrate(account_->store().currentAppBudget(),
+                    state.profile ? state.profile->lowBalanceThresholdCredits : std::nullopt);
+        } else {
+            hydrate(std::nullopt, std::nullopt);
+        }
+        savedNotice_.reset();
+    }
+    isExpanded_ = !isExpanded_;
+    Q_EMIT changed();
+}
+
+void ZelkBudgetEditorUIState::saveCaps() {
+    validationError_.reset();
+    savedNotice_.reset();
+    const auto daily = ZelkCreditsUIFormatter::parseLimitInput(dailyLimitText_.toStdString());
+    const auto monthly = ZelkCreditsUIFormatter::parseLimitInput(monthlyLimitText_.toStdString());
+    const auto threshold = ZelkCreditsUIFormatter::parseLimitInput(lowBalanceText_.toStdString());
+    if (!daily.valid || !monthly.valid || !threshold.valid) {
+        validationError_ = t("Enter valid non-negative numbers (or leave blank for unlimited).",
+                             "Geçerli, negatif olmayan sayılar girin (limitsiz için boş bırakın).");
+        Q_EMIT changed();
+        return;
+    }
+    Q_EMIT changed();
+    if (!account_ || account_->isSavingBudget()) {
+        return;
+    }
+    // An empty alert field is sent as 0, which removes the alert: the field shows what is kept.
+    account_->store().saveAppBudget(std::nullopt, daily.value, monthly.value, threshold.value.value_or(0.0),
+                                    [this, guard = zelkCreditsGuard(this)](bool saved) {
+                                        zelkCreditsPostToView(guard, [this, saved] {
+                                            if (saved) {
+                                                savedNotice_ = t("App limits updated.", "Uygulama limitleri güncellendi.");
+                                                Q_EMIT changed();
+                                            }
+                                        });
+                                    });
+}
+
+void ZelkBudgetEditorUIState::clearCaps() {
+    if (!account_) {
+        return;
+    }
+    account_->store().deleteAppBudget(std::nullopt, [this, guard = zelkCreditsGuard(this)](bool removed) {
+        zelkCreditsPostToView(guard, [this, removed] {
+            if (!removed) {
+                return;
+            }
+            dailyLimitText_.clear();
+            monthlyLimitText_.clear();
+            validationError_.reset();
+            savedNotice_ = t("Caps removed.", "Limitler kaldırıldı.");
+            Q_EMIT changed();
+        });
+    });
+}
+
+} // namespace zelk::ui
