@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountStore.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsViewInput.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -83,15 +84,22 @@ void ZelkCreditsAccountModel::signOut() { store_.signOut(); }
 void ZelkCreditsAccountModel::openTopUpPage() { store_.openTopUpPage(ZelkLanguage::current()); }
 void ZelkCreditsAccountModel::openBudgetsPage() { store_.openBudgetsPage(ZelkLanguage::current()); }
 
+// The portal's address may come from the account's profile: the views open its pages only over
+// https, even where the store would also take a loopback address.
 void ZelkCreditsAccountModel::openTopUpPageIn(const QString& language) {
-    if (!ZelkCreditsAccountStore::allowsExternalPortalLinks()) {
-        return;
+    const ZelkLanguage lang = ZelkLanguage::fromRawValue(language.toStdString()).value_or(ZelkLanguage::en);
+    const auto url = ZelkCreditsAccountManager::topUpURL(store_.portalAddress(), lang);
+    if (ZelkCreditsAccountStore::allowsExternalPortalLinks() && url && zelkCreditsIsOpenableServerURL(*url)) {
+        store_.openTopUpPage(lang);
     }
-    store_.openTopUpPage(ZelkLanguage::fromRawValue(language.toStdString()).value_or(ZelkLanguage::en));
 }
 
 void ZelkCreditsAccountModel::openBudgetsPageIn(const QString& language) {
-    store_.openBudgetsPage(ZelkLanguage::fromRawValue(language.toStdString()).value_or(ZelkLanguage::en));
+    const ZelkLanguage lang = ZelkLanguage::fromRawValue(language.toStdString()).value_or(ZelkLanguage::en);
+    const auto url = ZelkCreditsAccountManager::budgetsURL(store_.portalAddress(), lang);
+    if (url && zelkCreditsIsOpenableServerURL(*url)) {
+        store_.openBudgetsPage(lang);
+    }
 }
 
 } // namespace zelk::ui

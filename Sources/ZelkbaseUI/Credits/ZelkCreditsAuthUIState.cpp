@@ -1,26 +1,14 @@
 #include "ZelkbaseUI/Credits/ZelkCreditsAuthUIState.hpp"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
-#include <QUrl>
 
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountStore.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsAuthRules.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsBrowser.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsMainThread.hpp"
 
 namespace zelk::ui {
-namespace {
-
-void openServerURL(const std::string& url) {
-    // The rules only hand out https addresses; checked again here, where the browser is called.
-    if (!url.empty() && zelkCreditsIsOpenableServerURL(url)) {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-    }
-}
-
-} // namespace
-
 ZelkCreditsAuthUIState::ZelkCreditsAuthUIState(QObject* parent) : QObject(parent) {}
 
 void ZelkCreditsAuthUIState::setAccount(ZelkCreditsAccountModel* account) {
@@ -121,7 +109,7 @@ void ZelkCreditsAuthUIState::cancelSignIn() {
 
 void ZelkCreditsAuthUIState::openConnectPage() {
     if (account_) {
-        openServerURL(ZelkCreditsAuthAppearance::make(ZelkCreditsViewInput::from(account_->store()),
+        zelkCreditsOpenServerURL(ZelkCreditsAuthAppearance::make(ZelkCreditsViewInput::from(account_->store()),
                                                       showReconnectOptions_, language_)
                           .openBrowserURL);
     }
@@ -129,7 +117,7 @@ void ZelkCreditsAuthUIState::openConnectPage() {
 
 void ZelkCreditsAuthUIState::openDeviceApprovalPage() {
     if (account_) {
-        openServerURL(ZelkCreditsAuthAppearance::make(ZelkCreditsViewInput::from(account_->store()),
+        zelkCreditsOpenServerURL(ZelkCreditsAuthAppearance::make(ZelkCreditsViewInput::from(account_->store()),
                                                       showReconnectOptions_, language_)
                           .deviceOpenURL);
     }

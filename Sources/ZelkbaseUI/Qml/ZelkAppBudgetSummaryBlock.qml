@@ -19,6 +19,8 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 6
         ZelkSymbol {
+            Layout.preferredWidth: edge
+            Layout.preferredHeight: edge
             name: "gauge.with.dots.needle.33percent"
             color: ZelkGlassTokens.textSecondary
             pointSize: 11
@@ -75,7 +77,6 @@ ColumnLayout {
                     text: modelData.amountText
                     font.pixelSize: 11
                     font.weight: modelData.hasLimit ? Font.Medium : Font.Normal
-                    font.features: { "tnum": 1 }
                     color: modelData.hasLimit ? ZelkGlassTokens.textPrimary : ZelkGlassTokens.textSecondary
                 }
             }
@@ -128,6 +129,8 @@ ColumnLayout {
                     anchors.bottomMargin: 6
                     spacing: 6
                     ZelkSymbol {
+                        Layout.preferredWidth: edge
+                        Layout.preferredHeight: edge
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 1
                         name: modelData.symbol
