@@ -6,6 +6,7 @@
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountStore.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 #include "ZelkbaseUI/AI/ZelkAICardCatalogSource.hpp"
+#include "ZelkbaseUI/AI/ZelkAIModelCatalogStoreSource.hpp"
 #include "ZelkbaseUI/AI/ZelkUnifiedCatalogBuilder.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsAccountModel.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsViewInput.hpp"
@@ -22,8 +23,19 @@ std::string gatewayBase() { return ZelkCreditsAccountManager::resolvedGatewayURL
 } // namespace
 
 ZelkAIUnifiedSettingsCardModel::ZelkAIUnifiedSettingsCardModel(ZelkCreditsAccountStore& creditsStore,
-                                                               ZelkAICardCatalogSource& catalogStore, QObject* parent)
-    : QObject(parent), creditsStore_(creditsStore), catalogStore_(catalogStore), filtered_(rows_) {
+                                                               ZelkAIModelCatalogStore& catalogStore, QObject* parent)
+    : ZelkAIUnifiedSettingsCardModel(creditsStore, std::make_unique<ZelkAIModelCatalogStoreSource>(catalogStore),
+                                     nullptr, parent) {}
+
+ZelkAIUnifiedSettingsCardModel::ZelkAIUnifiedSettingsCardModel(ZelkCreditsAccountStore& creditsStore,
+                                                               ZelkAICardCatalogSource& catalog, QObject* parent)
+    : ZelkAIUnifiedSettingsCardModel(creditsStore, nullptr, &catalog, parent) {}
+
+ZelkAIUnifiedSettingsCardModel::ZelkAIUnifiedSettingsCardModel(ZelkCreditsAccountStore& creditsStore,
+                                                               std::unique_ptr<ZelkAICardCatalogSource> ownSource,
+                                                               ZelkAICardCatalogSource* catalog, QObject* parent)
+    : QObject(parent), creditsStore_(creditsStore), ownSource_(std::move(ownSource)),
+      catalogStore_(catalog != nullptr ? *catalog : *ownSource_), filtered_(rows_) {
     connect(&uiState_, &ZelkAIUnifiedSettingsUIState::searchQueryChanged, this, &ZelkAIUnifiedSettingsCardModel::refilter);
     connect(&uiState_, &ZelkAIUnifiedSettingsUIState::selectedCategoryChanged, this,
             &ZelkAIUnifiedSettingsCardModel::refilter);

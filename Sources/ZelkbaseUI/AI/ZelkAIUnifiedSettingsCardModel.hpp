@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 
 namespace zelk {
 class ZelkAICardCatalogSource;
+class ZelkAIModelCatalogStore;
 class ZelkCreditsAccountStore;
 } // namespace zelk
 
@@ -79,7 +81,10 @@ class ZelkAIUnifiedSettingsCardModel : public QObject {
     using ClearAPIKey = std::function<KeyResult()>;
     using ConfigWriter = std::function<void(const ZelkAIConfig&)>;
 
-    ZelkAIUnifiedSettingsCardModel(ZelkCreditsAccountStore& creditsStore, ZelkAICardCatalogSource& catalogStore,
+    // Over the two stores the host shares with the card; both must outlive it.
+    ZelkAIUnifiedSettingsCardModel(ZelkCreditsAccountStore& creditsStore, ZelkAIModelCatalogStore& catalogStore,
+                                   QObject* parent = nullptr);
+    ZelkAIUnifiedSettingsCardModel(ZelkCreditsAccountStore& creditsStore, ZelkAICardCatalogSource& catalog,
                                    QObject* parent = nullptr);
     ~ZelkAIUnifiedSettingsCardModel() override;
 
@@ -169,6 +174,9 @@ class ZelkAIUnifiedSettingsCardModel : public QObject {
     void changed();
 
   private:
+    ZelkAIUnifiedSettingsCardModel(ZelkCreditsAccountStore& creditsStore,
+                                   std::unique_ptr<ZelkAICardCatalogSource> ownSource, ZelkAICardCatalogSource* catalog,
+                                   QObject* parent);
     void writeConfig(const ZelkAIConfig& config);
     void rebuild();
     void refilter();
@@ -177,6 +185,8 @@ class ZelkAIUnifiedSettingsCardModel : public QObject {
     std::string text(std::string_view en, std::string_view tr) const;
 
     ZelkCreditsAccountStore& creditsStore_;
+    // Set when the card was given the catalog store itself.
+    std::unique_ptr<ZelkAICardCatalogSource> ownSource_;
     ZelkAICardCatalogSource& catalogStore_;
     ZelkAIUnifiedSettingsUIState uiState_;
     ZelkUnifiedModelListModel rows_;

@@ -88,7 +88,8 @@ ZelkAIDisclosure {
                     spacing: 10
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 72
+                        // Wide enough for the longer Turkish labels; never narrower than 72.
+                        width: 92
                         text: root.t(fieldRow.modelData.en, fieldRow.modelData.tr)
                         color: ZelkGlassTokens.textSecondary
                         font.pixelSize: 12
@@ -97,7 +98,7 @@ ZelkAIDisclosure {
                     }
                     ZelkGlassInputField {
                         objectName: fieldRow.modelData.key + "Field"
-                        width: fieldRow.width - 82
+                        width: fieldRow.width - 102
                         cornerRadius: 8
                         horizontalPadding: 9
                         verticalPadding: 6

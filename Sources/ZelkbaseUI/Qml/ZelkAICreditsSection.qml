@@ -171,7 +171,13 @@ ZelkGlassCard {
                 height: 1
                 color: ZelkGlassTokens.borderSubtle
             }
-            // ZelkAICreditsSummarySlot
+            ZelkAppBudgetSummaryBlock {
+                objectName: "budgetSummary"
+                visible: root.card.showsBudgetSummary
+                width: parent.width
+                account: root.card.creditsAccount
+                language: root.ui.language
+            }
 
             Item {
                 objectName: "budgetToggle"
@@ -199,7 +205,18 @@ ZelkGlassCard {
                     onClicked: root.card.toggleBudgetEditor()
                 }
             }
-            // ZelkAICreditsEditorSlot
+            // Made while open and discarded on closing, so what was typed in it goes with it.
+            Loader {
+                objectName: "budgetEditor"
+                active: root.ui.showBudgetEditor
+                visible: active
+                width: parent.width
+                sourceComponent: ZelkAppBudgetEditorBlock {
+                    width: parent ? parent.width : 0
+                    account: root.card.creditsAccount
+                    language: root.ui.language
+                }
+            }
         }
 
         // Not signed in, or the profile is not loaded yet: the pitch and the sign-in block.
@@ -216,7 +233,13 @@ ZelkGlassCard {
                 font.pixelSize: 12
                 wrapMode: Text.WordWrap
             }
-            // ZelkAICreditsAuthSlot
+            ZelkCreditsAuthBlock {
+                objectName: "signInBlock"
+                width: parent.width
+                account: root.card.creditsAccount
+                accentColor: root.card.accentColor
+                language: root.ui.language
+            }
         }
 
         // The account store's last failure, in either state.

@@ -1,6 +1,8 @@
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -12,7 +14,8 @@
 #include <QTest>
 
 #include "Support/TempHome.hpp"
-#include "ZelkbaseUI/AI/ZelkAICardCatalogSource.hpp"
+#include "Zelkbase/Cloud/AI/ZelkAIModelCatalogStore.hpp"
+#include "Zelkbase/Cloud/AI/ZelkAIModelRegistry.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountStore.hpp"
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
 #include "ZelkbaseUI/AI/ZelkAIUnifiedSettingsCardModel.hpp"
@@ -33,8 +36,9 @@ class CloudFake {
             std::string body;
             int status = 404;
             {
-                std::lock_guard lock(mutex_);
+                std::unique_lock lock(mutex_);
                 ++counts_[request.path];
+                released_.wait(lock, [&] { return !held_.contains(request.path); });
                 if (auto found = replies_.find(request.path); found != replies_.end()) {
                     status = 200;
                     body = found->second;
@@ -50,6 +54,7 @@ class CloudFake {
         }
     }
     ~CloudFake() {
+        release();
         server_.stop();
         thread_.join();
     }
@@ -57,6 +62,18 @@ class CloudFake {
     void reply(const std::string& path, std::string body) {
         std::lock_guard lock(mutex_);
         replies_[path] = std::move(body);
+    }
+    // Answers to `path` wait until release().
+    void hold(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        held_.insert(path);
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            held_.clear();
+        }
+        released_.notify_all();
     }
     int count(const std::string& path) {
         std::lock_guard lock(mutex_);
@@ -70,6 +87,8 @@ class CloudFake {
     std::mutex mutex_;
     std::map<std::string, std::string> replies_;
     std::map<std::string, int> counts_;
+    std::set<std::string> held_;
+    std::condition_variable released_;
 };
 
 const char* const catalogJSON = R"({
@@ -114,87 +133,8 @@ const char* const catalogJSON = R"({
   ]
 })";
 
-// The catalog as the card sees it: the document it was given, refreshes counted; `hold` keeps a
-// refresh running until release().
-class CatalogFake : public ZelkAICardCatalogSource {
-  public:
-    explicit CatalogFake(ZelkAIModelCatalogDocument document) : next_(std::move(document)) {}
-    ZelkAIModelCatalogDocument document() const override {
-        std::lock_guard lock(mutex_);
-        return document_;
-    }
-    std::vector<ZelkAIDiscoveredLocalModel> discoveredLocalModels() const override {
-        std::lock_guard lock(mutex_);
-        return discovered_;
-    }
-    bool isSyncing() const override {
-        std::lock_guard lock(mutex_);
-        return syncing_;
-    }
-    void refresh(bool force, bool discoverLocal) override {
-        {
-            std::lock_guard lock(mutex_);
-            if (syncing_) {
-                return;
-            }
-            ++refreshes;
-            lastForce = force;
-            lastDiscover = discoverLocal;
-            syncing_ = true;
-        }
-        notify();
-        if (!hold) {
-            release();
-        }
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            document_ = next_;
-            syncing_ = false;
-        }
-        notify();
-    }
-    int addObserver(std::function<void()> observer) override {
-        std::lock_guard lock(mutex_);
-        observers_[++lastId_] = std::move(observer);
-        return lastId_;
-    }
-    void removeObserver(int id) override {
-        std::lock_guard lock(mutex_);
-        observers_.erase(id);
-    }
-
-    bool hold = false;
-    int refreshes = 0;
-    bool lastForce = false, lastDiscover = false;
-
-  private:
-    void notify() {
-        std::vector<std::function<void()>> observers;
-        {
-            std::lock_guard lock(mutex_);
-            for (const auto& [id, observer] : observers_) {
-                observers.push_back(observer);
-            }
-        }
-        for (const auto& observer : observers) {
-            observer();
-        }
-    }
-
-    mutable std::mutex mutex_;
-    ZelkAIModelCatalogDocument document_;
-    ZelkAIModelCatalogDocument next_;
-    std::vector<ZelkAIDiscoveredLocalModel> discovered_;
-    bool syncing_ = false;
-    std::map<int, std::function<void()>> observers_;
-    int lastId_ = 0;
-};
-
-ZelkAIModelCatalogDocument testCatalog();
-
-// The card over the real account store on the loopback gateway and the catalog fake.
+// The card over the real account and catalog stores, both on the loopback fake; the local model
+// servers are asked there too (and answer nothing).
 struct Harness {
     explicit Harness(bool signedIn = false) {
         cloud.reply("/v1/me", R"({"available_micros":2500000,"credit_unit_micros":1000000,"email":"ada@example.com"})");
@@ -204,7 +144,10 @@ struct Harness {
             manager->saveToken("token-1");
         }
         credits = std::make_unique<ZelkCreditsAccountStore>(manager);
-        catalog = std::make_unique<CatalogFake>(testCatalog());
+        cloud.reply("/api/v1/ai/models.json", catalogJSON);
+        registry = std::make_unique<ZelkAIModelRegistry>(home.cacheHome() / "ai", cloud.base() + "/api/v1/ai/models.json");
+        catalog = std::make_unique<ZelkAIModelCatalogStore>(
+            *registry, ZelkAIModelCatalogStore::LocalServers{cloud.base(), cloud.base() + "/v1"});
         card = std::make_unique<ZelkAIUnifiedSettingsCardModel>(*credits, *catalog);
         card->setConfig(ZelkAIConfig(ZelkAIProvider::halveroCredits));
         card->setConfigWriter([this](const ZelkAIConfig& config) {
@@ -243,7 +186,8 @@ struct Harness {
     CloudFake cloud;
     std::shared_ptr<ZelkCreditsAccountManager> manager;
     std::unique_ptr<ZelkCreditsAccountStore> credits;
-    std::unique_ptr<CatalogFake> catalog;
+    std::unique_ptr<ZelkAIModelRegistry> registry;
+    std::unique_ptr<ZelkAIModelCatalogStore> catalog;
     std::unique_ptr<ZelkAIUnifiedSettingsCardModel> card;
     int writes = 0, saves = 0, clears = 0, connects = 0;
     std::optional<ZelkAIConfig> written;
@@ -300,14 +244,10 @@ QStringList texts(QObject* root) {
     return out;
 }
 
-ZelkAIModelCatalogDocument testCatalog() {
-    auto document = ZelkAIModelCatalogDocument::decode(catalogJSON);
-    EXPECT_TRUE(document) << document.error();
-    return document.value_or(ZelkAIModelCatalogDocument{});
-}
-
+// Until the downloaded catalog is in and the refresh, local discovery included, has ended.
 bool waitForCatalog(Harness& harness) {
-    return processEventsUntil([&] { return harness.card->allRowsCount() >= 5 && !harness.card->isSyncing(); }, 10000);
+    return processEventsUntil(
+        [&] { return harness.card->catalogSummary().startsWith("2026.12-test") && !harness.card->isSyncing(); }, 10000);
 }
 
 } // namespace
@@ -321,15 +261,26 @@ TEST(ZelkAIUnifiedSettingsCard, ShowingItRefreshesTheAccountThenTheCatalog) {
     auto scene = harness.show();
     ASSERT_TRUE(waitForCatalog(harness));
     EXPECT_EQ(harness.cloud.count("/v1/me"), 1);
-    EXPECT_EQ(harness.catalog->refreshes, 1);
-    EXPECT_FALSE(harness.catalog->lastForce);
-    EXPECT_TRUE(harness.catalog->lastDiscover);
+    EXPECT_EQ(harness.cloud.count("/api/v1/ai/models.json"), 1);
+    // With local discovery: both local servers were asked.
+    EXPECT_EQ(harness.cloud.count("/api/tags"), 1);
+    EXPECT_EQ(harness.cloud.count("/v1/models"), 1);
     ASSERT_TRUE(processEventsUntil([&] { return harness.card->hasProfile(); }));
     EXPECT_EQ(harness.card->balanceText(), "2.5 cr");
     EXPECT_EQ(harness.card->dollarEstimate(), "≈ $2.50");
     EXPECT_EQ(harness.card->catalogSummary(), "2026.12-test · 5 models · 0 local installed");
     EXPECT_TRUE(item(*scene, "topUpButton")->isVisible());
     EXPECT_FALSE(item(*scene, "signInContent")->isVisible());
+    // Neither warnings nor a budget of this app: no summary, but the cap editor's toggle.
+    EXPECT_FALSE(item(*scene, "budgetSummary")->isVisible());
+    EXPECT_TRUE(item(*scene, "budgetToggle")->isVisible());
+    EXPECT_FALSE(item(*scene, "errorRow")->isVisible());
+    // The toggle opens the cap editor and closes it again.
+    EXPECT_FALSE(item(*scene, "budgetEditor")->isVisible());
+    click(*scene, "budgetToggle");
+    EXPECT_TRUE(processEventsUntil([&] { return item(*scene, "budgetEditor")->isVisible(); }));
+    click(*scene, "budgetToggle");
+    EXPECT_FALSE(harness.card->uiState().showBudgetEditor());
     // Nothing was written into the host's configuration by merely showing the card.
     EXPECT_EQ(harness.writes, 0);
 }
@@ -369,16 +320,17 @@ TEST(ZelkAIUnifiedSettingsCard, EveryPressIsOneCall) {
     EXPECT_EQ(harness.connects, 1);
 
     click(*scene, "advancedHeader");
-    harness.catalog->hold = true;
+    harness.cloud.hold("/api/v1/ai/models.json");
     click(*scene, "updateModelListButton");
-    EXPECT_EQ(harness.catalog->refreshes, 2);
-    EXPECT_TRUE(harness.catalog->lastForce && harness.catalog->lastDiscover);
+    // Forced: the fresh catalog is asked for again at once.
+    ASSERT_TRUE(processEventsUntil([&] { return harness.cloud.count("/api/v1/ai/models.json") == 2; }));
     // While the update runs the button is disabled and a press reaches no one.
     ASSERT_TRUE(processEventsUntil([&] { return !item(*scene, "updateModelListButton")->isEnabled(); }));
     click(*scene, "updateModelListButton");
-    EXPECT_EQ(harness.catalog->refreshes, 2);
-    harness.catalog->release();
+    harness.cloud.release();
     EXPECT_TRUE(processEventsUntil([&] { return item(*scene, "updateModelListButton")->isEnabled(); }));
+    EXPECT_EQ(harness.cloud.count("/api/v1/ai/models.json"), 2);
+    EXPECT_EQ(harness.cloud.count("/api/tags"), 2);
     EXPECT_EQ(harness.writes, 2);
 }
 
@@ -495,12 +447,16 @@ TEST(ZelkAIUnifiedSettingsCard, Screenshots) {
         }
         {
             Harness harness(true);
+            harness.cloud.reply("/v1/me", R"({"available_micros":2500000,"credit_unit_micros":1000000,)"
+                                          R"("email":"ada@example.com","budget_warnings":[{"kind":"near_limit",)"
+                                          R"("severity":"warning","message":"Daily cap 80% used."}]})");
             harness.card->setLanguageOverride(language);
             harness.card->setConfig(ZelkAIConfig(ZelkAIProvider::openAI, std::nullopt, "gpt-5-mini"));
             harness.card->setHasSavedAPIKey(true);
             auto scene = harness.show(1900);
             ASSERT_TRUE(waitForCatalog(harness));
             ASSERT_TRUE(processEventsUntil([&] { return harness.card->hasProfile(); }));
+            EXPECT_TRUE(processEventsUntil([&] { return item(*scene, "budgetSummary")->isVisible(); }));
             harness.card->uiState().setShowAllModels(true);
             harness.card->uiState().setShowOwnKeySection(true);
             harness.card->uiState().setShowAdvancedSettings(true);
