@@ -435,6 +435,35 @@ TEST(ZelkAIUnifiedSettingsCard, TurkishTextsAndTheStoreChannel) {
     ZelkDistributionChannel::setRuntimeOverride(std::nullopt);
 }
 
+TEST(ZelkAIUnifiedSettingsCard, FollowsALanguageChangeWhileOnScreen) {
+    Harness harness;
+    ZelkLanguage::setCurrent(ZelkLanguage::en);
+    auto scene = harness.show();
+    ASSERT_TRUE(waitForCatalog(harness));
+    EXPECT_TRUE(texts(scene->root()).contains("2. Quick Model Selection"));
+    ZelkLanguage::setCurrent(ZelkLanguage::tr);
+    // The same card, its texts and its rows' texts now in Turkish.
+    EXPECT_TRUE(processEventsUntil([&] { return texts(scene->root()).contains("2. Hızlı Model Seçimi"); }));
+    const QStringList shown = texts(scene->root());
+    EXPECT_TRUE(shown.contains("Otomatik"));
+    EXPECT_TRUE(shown.contains("Halvero Auto (Akıllı Maliyet Yönlendirici)"));
+    EXPECT_TRUE(shown.contains("Tüm modelleri gör ve ara (5 model)"));
+    ZelkLanguage::setCurrent(ZelkLanguage::en);
+}
+
+TEST(ZelkAIUnifiedSettingsCard, ACardThatLeftTheScreenStartsNoCatalogRefresh) {
+    Harness harness;
+    harness.card->appear();
+    harness.card->disappear();
+    ASSERT_TRUE(processEventsUntil([&] { return harness.credits->state().lastSyncedAt.has_value(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(harness.cloud.count("/api/v1/ai/models.json"), 0);
+    // Shown again, it goes through both steps.
+    harness.card->appear();
+    EXPECT_TRUE(processEventsUntil([&] { return harness.cloud.count("/api/v1/ai/models.json") == 1; }));
+    EXPECT_TRUE(waitForCatalog(harness));
+}
+
 TEST(ZelkAIUnifiedSettingsCard, Screenshots) {
     for (const ZelkLanguage language : {ZelkLanguage(ZelkLanguage::en), ZelkLanguage(ZelkLanguage::tr)}) {
         const std::string code(language.rawValue());
