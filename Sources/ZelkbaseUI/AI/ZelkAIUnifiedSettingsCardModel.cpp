@@ -118,12 +118,14 @@ void ZelkAIUnifiedSettingsCardModel::setAccentColor(const QColor& color) {
     }
 }
 
-QObject* ZelkAIUnifiedSettingsCardModel::creditsAccountObject() {
+ZelkCreditsAccountModel& ZelkAIUnifiedSettingsCardModel::creditsAccount() {
     if (creditsAccount_ == nullptr) {
         creditsAccount_ = new ZelkCreditsAccountModel(creditsStore_, this);
     }
-    return creditsAccount_;
+    return *creditsAccount_;
 }
+
+QObject* ZelkAIUnifiedSettingsCardModel::creditsAccountObject() { return &creditsAccount(); }
 
 // --- Rows.
 
@@ -394,15 +396,17 @@ void ZelkAIUnifiedSettingsCardModel::refreshAccount() {
 
 void ZelkAIUnifiedSettingsCardModel::signOut() { creditsStore_.signOut(); }
 
+// Through the credits views' own path: the portal's address comes from the server, so it opens
+// only over https, and only where the channel allows portal links.
 void ZelkAIUnifiedSettingsCardModel::openTopUpPage() {
     if (showsPortalLinks()) {
-        creditsStore_.openTopUpPage(language());
+        creditsAccount().openTopUpPageIn(uiState_.languageCode());
     }
 }
 
 void ZelkAIUnifiedSettingsCardModel::openSpendingPage() {
     if (showsPortalLinks()) {
-        creditsStore_.openBudgetsPage(language());
+        creditsAccount().openBudgetsPageIn(uiState_.languageCode());
     }
 }
 

@@ -109,6 +109,8 @@ class ZelkAIUnifiedSettingsCardModel : public QObject {
     QObject* allRowsObject() { return &rows_; }
     QObject* filteredRowsObject() { return &filtered_; }
     QObject* creditsAccountObject();
+    // The account store as the embedded credits blocks read it.
+    ZelkCreditsAccountModel& creditsAccount();
     QColor accentColor() const { return accentColor_; }
     void setAccentColor(const QColor& color);
     QString provider() const;

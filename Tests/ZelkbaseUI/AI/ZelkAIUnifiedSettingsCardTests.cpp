@@ -435,6 +435,33 @@ TEST(ZelkAIUnifiedSettingsCard, TurkishTextsAndTheStoreChannel) {
     ZelkDistributionChannel::setRuntimeOverride(std::nullopt);
 }
 
+TEST(ZelkAIUnifiedSettingsCard, PortalLinksOpenOncePerPressAndOnlyOverHttps) {
+    struct Case {
+        std::string portal;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"https://portal.example.com/", {"https://portal.example.com/kredi", "https://portal.example.com/kullanim"}},
+        // The server named a plain-http portal: nothing reaches the browser.
+        {"http://portal.example.com", {}},
+    };
+    for (const auto& c : cases) {
+        Harness harness(true);
+        harness.cloud.reply("/v1/me", R"({"available_micros":1000000,"portal_url":")" + c.portal + R"("})");
+        std::vector<std::string> opened;
+        harness.manager->setBrowserOpener([&](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        harness.card->setLanguageOverride(ZelkLanguage::tr);
+        auto scene = harness.show();
+        ASSERT_TRUE(processEventsUntil([&] { return harness.card->hasProfile(); }));
+        click(*scene, "topUpButton");
+        click(*scene, "spendingButton");
+        EXPECT_EQ(opened, c.opened) << c.portal;
+    }
+}
+
 TEST(ZelkAIUnifiedSettingsCard, FollowsALanguageChangeWhileOnScreen) {
     Harness harness;
     ZelkLanguage::setCurrent(ZelkLanguage::en);
