@@ -81,7 +81,7 @@ ZelkGlassCard {
                     required property int index
                     objectName: "quickPick-" + index
                     width: grid.cellWidth
-                    height: Math.max(84, tileColumn.implicitHeight + 22)
+                    height: Math.max(84, tileColumn.implicitHeight + rowName.implicitHeight + 27)
                     readonly property color badgeColor: root.tint(modelData.badgeTint)
                     ZelkGlassShape {
                         anchors.fill: parent
@@ -99,7 +99,6 @@ ZelkGlassCard {
                         x: 11
                         y: 11
                         width: tile.width - 22
-                        height: tile.height - 22
                         spacing: 5
                         Item {
                             width: parent.width
@@ -144,14 +143,19 @@ ZelkGlassCard {
                             maximumLineCount: 2
                             elide: Text.ElideRight
                         }
-                        Text {
-                            width: parent.width
-                            text: tile.modelData.rowName
-                            color: ZelkGlassTokens.textMuted
-                            font.pixelSize: 11
-                            font.weight: Font.Medium
-                            elide: Text.ElideRight
-                        }
+                    }
+                    // The picked model's name sits at the foot of the tile, below a flexible gap.
+                    Text {
+                        id: rowName
+                        x: 11
+                        width: tile.width - 22
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 11
+                        text: tile.modelData.rowName
+                        color: ZelkGlassTokens.textMuted
+                        font.pixelSize: 11
+                        font.weight: Font.Medium
+                        elide: Text.ElideRight
                     }
                     MouseArea {
                         anchors.fill: parent
