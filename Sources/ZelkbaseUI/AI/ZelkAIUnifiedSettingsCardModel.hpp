@@ -95,6 +95,9 @@ class ZelkAIUnifiedSettingsCardModel : public QObject {
     // Receives every configuration the card writes.
     void setConfigWriter(ConfigWriter writer) { writer_ = std::move(writer); }
     void setHasSavedAPIKey(bool saved);
+    // The card hands the typed key over and shows "saved" only when this answers success. A host
+    // that sends the key with a request asks ZelkAISettingsCardRules::mayReceiveOwnKey(config)
+    // first: a local server or a plain-http address never receives it.
     void setOnSaveAPIKey(SaveAPIKey save);
     void setOnClearAPIKey(std::optional<ClearAPIKey> clear);
     void setOnConnectZelkFero(std::optional<std::function<void()>> connect);
