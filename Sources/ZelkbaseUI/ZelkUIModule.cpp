@@ -32,6 +32,7 @@
 #include "ZelkbaseUI/Credits/ZelkCreditsAuthUIState.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsHeaderPillUIState.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsWalletPopoverUIState.hpp"
+#include "ZelkbaseUI/Suite/ZelkSuiteQuickActionsStripModel.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -75,6 +76,8 @@ void registerTypes() {
     qmlRegisterType<ZelkCreditsAuthUIState>(uri, 1, 0, "ZelkCreditsAuthUIState");
     qmlRegisterType<ZelkCreditsHeaderPillUIState>(uri, 1, 0, "ZelkCreditsHeaderPillUIState");
     qmlRegisterType<ZelkCreditsWalletPopoverUIState>(uri, 1, 0, "ZelkCreditsWalletPopoverUIState");
+    // Suite quick actions: the strip's chips and taps.
+    qmlRegisterType<ZelkSuiteQuickActionsStripModel>(uri, 1, 0, "ZelkSuiteQuickActionsStripModel");
 }
 
 }  // namespace

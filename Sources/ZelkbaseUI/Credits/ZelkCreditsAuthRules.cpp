@@ -37,7 +37,7 @@ ZelkCreditsAuthAppearance ZelkCreditsAuthAppearance::make(const ZelkCreditsViewI
             }
         }
     }
-    const std::string host(zelkCreditsPortalHost);
+    const std::string host = zelkCreditsPortalHost();
     const std::string prefix(zelkCreditsConnectionTokenPrefix);
     out.manualTokenPlaceholder = t("Paste " + host + " connection code (" + prefix + "…)…",
                                    host + " bağlantı kodunu yapıştırın (" + prefix + "…)…");

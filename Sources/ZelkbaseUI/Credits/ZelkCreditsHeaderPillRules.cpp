@@ -12,7 +12,7 @@ ZelkCreditsHeaderPillAppearance ZelkCreditsHeaderPillAppearance::make(const Zelk
     };
     ZelkCreditsHeaderPillAppearance out;
     const auto& state = input.state;
-    const std::string host(zelkCreditsPortalHost);
+    const std::string host = zelkCreditsPortalHost();
     if (state.isSignedIn && state.profile) {
         const std::string balance = ZelkCreditsUIFormatter::formatCredits(state.profile->creditsAvailable(), language) +
                                     " " + t("cr", "kr");

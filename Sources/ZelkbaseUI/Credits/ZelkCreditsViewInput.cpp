@@ -15,6 +15,11 @@ ZelkCreditsViewInput ZelkCreditsViewInput::from(const ZelkCreditsAccountStore& s
     return input;
 }
 
+std::string zelkCreditsPortalHost() {
+    const auto portal = platform::HttpUrl::parse(ZelkCreditsAccountManager::defaultPortalURL);
+    return portal ? portal->host : std::string(ZelkCreditsAccountManager::defaultPortalURL);
+}
+
 bool zelkCreditsIsOpenableServerURL(std::string_view url) {
     const auto parsed = platform::HttpUrl::parse(url);
     return parsed && parsed->scheme == "https" && !parsed->host.empty();

@@ -22,8 +22,9 @@ struct ZelkCreditsViewInput {
     static ZelkCreditsViewInput from(const ZelkCreditsAccountStore& store);
 };
 
-// The account portal's host, named in the connect hints and the connection-code placeholder.
-inline constexpr std::string_view zelkCreditsPortalHost = "hesap.halvero.com";
+// The host of the account portal's built-in address, named in the connect hints and the
+// connection-code placeholder.
+std::string zelkCreditsPortalHost();
 // The first characters of the portal's connection codes, shown in the field's placeholder only.
 inline constexpr std::string_view zelkCreditsConnectionTokenPrefix = "hlv_";
 

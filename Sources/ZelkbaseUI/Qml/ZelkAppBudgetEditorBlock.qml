@@ -148,6 +148,7 @@ ColumnLayout {
                 spacing: 8
                 ZelkPrimaryButton {
                     objectName: "saveCapsButton"
+                    opacity: enabled ? 1 : 0.5
                     enabled: !editorState.isSaving
                     text: root.t("Save Caps", "Limitleri Kaydet")
                     leftPadding: editorState.isSaving ? 30 : 14
@@ -164,6 +165,7 @@ ColumnLayout {
                 }
                 ZelkGlassButton {
                     objectName: "clearCapsButton"
+                    opacity: enabled ? 1 : 0.5
                     visible: editorState.showsClearButton
                     enabled: !editorState.isSaving
                     text: root.t("Clear", "Kaldır")

@@ -75,6 +75,7 @@ ColumnLayout {
 
         ZelkPrimaryButton {
             objectName: "browserSignInButton"
+            opacity: enabled ? 1 : 0.5
             enabled: root.look.browserButtonEnabled === true
             text: root.t("Sign In via Browser ↗", "Tarayıcı Üzerinden Giriş Yap ↗")
             leftPadding: 34
@@ -187,6 +188,7 @@ ColumnLayout {
                 lineSpacing: 7
                 ZelkGlassButton {
                     objectName: "deviceCodeButton"
+                    opacity: enabled ? 1 : 0.5
                     enabled: root.look.deviceCodeButtonEnabled === true
                     text: root.t("Device Code", "Cihaz Koduyla Bağlan")
                     onClicked: authState.startDeviceSignIn()
@@ -217,6 +219,7 @@ ColumnLayout {
                 }
                 ZelkPrimaryButton {
                     objectName: "saveTokenButton"
+                    opacity: enabled ? 1 : 0.5
                     enabled: authState.canSaveManualToken
                     text: root.t("Save", "Kaydet")
                     onClicked: authState.saveManualToken()

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -129,11 +132,23 @@ TEST_F(CreditsViews, BudgetEditorSendsOneRequestPerSaveWithTheCapsAndTheAlert) {
     QTest::qWait(50);
     EXPECT_EQ(harness.requests("PUT", "/v1/app-budgets"), 0u);
 
-    // A decimal comma; one click is one request, with the alert threshold the field shows.
+    // A decimal comma; one click is one request, with the alert threshold the field shows. The
+    // gateway holds its answer so the busy state can be seen.
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    harness.gateway().handle("PUT", "/v1/app-budgets", [released](const auto&) {
+        released.wait_for(std::chrono::seconds(10));
+        return zelk::testing::GatewayFake::Reply(200, "{}");
+    });
     daily->forceActiveFocus();
     QTest::keyClick(&scene->view(), Qt::Key_A, Qt::ControlModifier);
     typeText(*scene, "12,5");
     click(*scene, findItem(*scene, "saveCapsButton"));
+    ASSERT_TRUE(processEventsUntil([&] { return !findItem(*scene, "saveCapsButton")->isEnabled(); }));
+    EXPECT_TRUE(isShown(findItem(*scene, "saveCapsSpinner")));
+    EXPECT_FALSE(findItem(*scene, "clearCapsButton")->isEnabled());
+    click(*scene, findItem(*scene, "saveCapsButton"));
+    release.set_value();
     ASSERT_TRUE(processEventsUntil([&] { return textOf(*scene, "budgetEditorMessage") == "App limits updated."; }))
         << harness.account().lastError().toStdString();
     const auto puts = harness.requestsTo("PUT", "/v1/app-budgets");
