@@ -117,25 +117,15 @@ void ZelkAIModelCatalogStore::refresh(bool force, bool discoverLocal, std::funct
     std::weak_ptr<Core> weak = core_;
     tasks_.spawn(
         [this, weak, force, discoverLocal, done = std::move(done)](const platform::CancellationToken& token) {
-            const auto current = registry_.loadCurrent();
-            publishCatalog(weak, current.document, current.meta);
-
-            if (auto synced = awaitUnlessCancelled(registry_.syncIfNeeded(force), token)) {
-                publishCatalog(weak, std::move(synced->document), std::move(synced->meta));
-            } else {
-                return;
+            bool reachedTheEnd = true;
+            try {
+                reachedTheEnd = runSteps(weak, force, discoverLocal, token);
+            } catch (...) {
+                // The registry reports nothing, but a thread that cannot start or memory that runs
+                // out still surface here; the refresh ends all the same rather than stay busy.
             }
-            if (discoverLocal) {
-                auto models = awaitUnlessCancelled(
-                    registry_.discoverLocalModels(localServers_.ollamaBaseURL, localServers_.lmStudioBaseURL),
-                    token);
-                if (!models) {
-                    return;
-                }
-                onMain(weak, [models = std::move(*models)](Core& core) {
-                    core.assign(Property::discoveredLocalModels,
-                                [&](State& state) { state.discoveredLocalModels = models; });
-                });
+            if (!reachedTheEnd) {
+                return;
             }
             onMain(weak, [done](Core& core) {
                 core.assign(Property::isSyncing, [](State& state) { state.isSyncing = false; });
@@ -144,6 +134,30 @@ void ZelkAIModelCatalogStore::refresh(bool force, bool discoverLocal, std::funct
                 }
             });
         });
+}
+
+bool ZelkAIModelCatalogStore::runSteps(const std::weak_ptr<Core>& weak, bool force, bool discoverLocal,
+                                       const platform::CancellationToken& token) {
+    const auto current = registry_.loadCurrent();
+    publishCatalog(weak, current.document, current.meta);
+
+    auto synced = awaitUnlessCancelled(registry_.syncIfNeeded(force), token);
+    if (!synced) {
+        return false;
+    }
+    publishCatalog(weak, std::move(synced->document), std::move(synced->meta));
+    if (discoverLocal) {
+        auto models = awaitUnlessCancelled(
+            registry_.discoverLocalModels(localServers_.ollamaBaseURL, localServers_.lmStudioBaseURL), token);
+        if (!models) {
+            return false;
+        }
+        onMain(weak, [models = std::move(*models)](Core& core) {
+            core.assign(Property::discoveredLocalModels,
+                        [&](State& state) { state.discoveredLocalModels = models; });
+        });
+    }
+    return true;
 }
 
 } // namespace zelk

@@ -61,6 +61,11 @@ class ZelkAIModelCatalogStore {
     struct Core;
 
   private:
+    // The load, sync and discovery of a refresh, on the store's thread; false when the store went
+    // away meanwhile.
+    bool runSteps(const std::weak_ptr<Core>& weak, bool force, bool discoverLocal,
+                  const platform::CancellationToken& token);
+
     ZelkAIModelRegistry& registry_;
     LocalServers localServers_;
     std::shared_ptr<Core> core_;

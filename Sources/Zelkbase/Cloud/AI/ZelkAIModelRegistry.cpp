@@ -272,8 +272,11 @@ ZelkAIModelRegistry::SyncResult ZelkAIModelRegistry::sync(bool force,
     updated.sourceUrl = address;
     updated.catalogVersion = downloaded->catalogVersion;
     updated.origin = ZelkAICatalogOrigin::remote;
-    persistAtomic(response->body, modelsFileURL());
-    persistMeta(updated);
+    // A record beside a catalog it does not describe would send the new entity tag for the old
+    // document, and a 304 would then pin the stale file: the record follows only a written catalog.
+    if (persistAtomic(response->body, modelsFileURL())) {
+        persistMeta(updated);
+    }
     std::lock_guard lock(mutex_);
     inMemoryDocument_ = *downloaded;
     inMemoryMeta_ = updated;
@@ -290,16 +293,16 @@ void ZelkAIModelRegistry::persistMeta(const ZelkAIModelSyncMeta& meta) const {
     persistAtomic(text, metaFileURL());
 }
 
-void ZelkAIModelRegistry::persistAtomic(std::string_view data, const fs::path& target) const {
+bool ZelkAIModelRegistry::persistAtomic(std::string_view data, const fs::path& target) const {
     std::error_code error;
     fs::create_directories(cacheDirectory_, error);
     if (error) {
-        return;
+        return false;
     }
     removeStaleTemporaries(cacheDirectory_, target.filename().string());
     // The writer stages in a hidden temporary file beside the target, renames it over the target
     // and removes it when anything fails, so the target is the whole old or the whole new file.
-    (void)platform::writeFileAtomically(target, data, 0644);
+    return platform::writeFileAtomically(target, data, 0644).has_value();
 }
 
 } // namespace zelk

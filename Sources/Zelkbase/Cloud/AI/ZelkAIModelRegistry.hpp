@@ -100,7 +100,9 @@ class ZelkAIModelRegistry {
                                                      const platform::CancellationToken& token);
     Date now() const;
     void persistMeta(const ZelkAIModelSyncMeta& meta) const;
-    void persistAtomic(std::string_view data, const std::filesystem::path& target) const;
+    // True when the target now holds `data`; failures leave the old file and are not reported
+    // further.
+    bool persistAtomic(std::string_view data, const std::filesystem::path& target) const;
 
     std::filesystem::path cacheDirectory_;
     std::optional<std::string> remoteURLOverride_;

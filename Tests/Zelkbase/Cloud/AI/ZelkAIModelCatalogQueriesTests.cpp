@@ -9,18 +9,18 @@ namespace zelk {
 namespace {
 
 ZelkAIModelSpec model(std::string id, std::string deployment = "cloud") {
-    ZelkAIModelSpec spec;
-    spec.id = std::move(id);
-    spec.deployment = std::move(deployment);
-    return spec;
+    ZelkAIModelSpec entry;
+    entry.id = std::move(id);
+    entry.deployment = std::move(deployment);
+    return entry;
 }
 
 ZelkAIModelSpec localModel(std::optional<double> minRam, std::optional<double> recommendedRam) {
-    ZelkAIModelSpec spec = model("local", "local");
-    spec.localSpecs = ZelkAILocalModelSpecs{};
-    spec.localSpecs->minRamGb = minRam;
-    spec.localSpecs->recommendedRamGb = recommendedRam;
-    return spec;
+    ZelkAIModelSpec entry = model("local", "local");
+    entry.localSpecs = ZelkAILocalModelSpecs{};
+    entry.localSpecs->minRamGb = minRam;
+    entry.localSpecs->recommendedRamGb = recommendedRam;
+    return entry;
 }
 
 TEST(ZelkAILocalizedText, PicksTheLanguageSideAndFallsBackOnlyWhenEmpty) {

@@ -236,6 +236,22 @@ TEST_F(ZelkAIModelRegistryTest, LeftoverTemporaryFilesAreRemovedWhenTheCacheIsWr
                                                               "notes.tmp", "sync-meta.json"}));
 }
 
+TEST_F(ZelkAIModelRegistryTest, RecordIsNotWrittenBesideACatalogThatCouldNotBeWritten) {
+    // A folder in the catalog file's place: the replacement fails, the old record must stay.
+    fs::create_directories(cache / "models.json");
+    const std::string oldMeta = metaText(std::nullopt, "\"old\"");
+    testing::writeTextFile(cache / "sync-meta.json", oldMeta);
+    serve(200, servedCatalog("fresh"), {{"ETag", "\"new\""}});
+    auto registry = makeRegistry();
+    const auto result = registry->syncIfNeeded(true).get();
+    // Accepted for this run, so the views still see it...
+    EXPECT_TRUE(result.updated);
+    EXPECT_EQ(registry->loadCurrent().document.catalogVersion, "fresh");
+    // ...but the record on disk does not claim an entity tag for a file that was not written.
+    EXPECT_EQ(testing::readTextFile(cache / "sync-meta.json"), oldMeta);
+    EXPECT_TRUE(fs::is_directory(cache / "models.json"));
+}
+
 TEST_F(ZelkAIModelRegistryTest, LoadingPicksCacheOrDefaultAndReadsTheFilesOnce) {
     json::Value noModels = *json::parse(servedCatalog("empty"));
     noModels["models"] = json::Value::array();
