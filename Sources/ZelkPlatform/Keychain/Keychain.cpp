@@ -43,4 +43,12 @@ std::expected<bool, KeychainError> Keychain::deletePassword(std::string_view ser
     return remove(std::string(service), std::string(account));
 }
 
+std::expected<bool, KeychainError> Keychain::containsPassword(std::string_view service,
+                                                              std::string_view account) const {
+    if (auto invalid = invalidItem(service, account)) {
+        return std::unexpected(std::move(*invalid));
+    }
+    return contains(std::string(service), std::string(account));
+}
+
 } // namespace zelk::platform

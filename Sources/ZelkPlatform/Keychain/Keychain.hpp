@@ -3,6 +3,7 @@
 #include <exception>
 #include <expected>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ class Keychain {
                                                     std::string_view password);
     // True when an item was removed, false when there was none.
     std::expected<bool, KeychainError> deletePassword(std::string_view service, std::string_view account);
+    // Whether the item is there, without reading its password: never unlocks anything and never
+    // asks the user, so an item in a locked store counts as present.
+    std::expected<bool, KeychainError> containsPassword(std::string_view service, std::string_view account) const;
 
   protected:
     virtual std::expected<std::optional<std::string>, KeychainError> read(const std::string& service,
@@ -54,7 +58,14 @@ class Keychain {
     virtual std::expected<void, KeychainError> save(const std::string& service, const std::string& account,
                                                     std::string_view password) = 0;
     virtual std::expected<bool, KeychainError> remove(const std::string& service, const std::string& account) = 0;
+    virtual std::expected<bool, KeychainError> contains(const std::string& service,
+                                                        const std::string& account) const = 0;
 };
+
+// The desktop's keyring through the Secret Service (libsecret). Items are generic passwords in
+// the default collection, found by their service and account attributes. Where no Secret
+// Service runs, every call fails with `unavailable`.
+std::unique_ptr<Keychain> makeSecretServiceKeychain();
 
 // An in-memory keychain for tests. Setting `failWith` makes every later call fail with that kind,
 // as a missing or locked store would.
@@ -69,6 +80,7 @@ class KeychainFake final : public Keychain {
     std::expected<void, KeychainError> save(const std::string& service, const std::string& account,
                                             std::string_view password) override;
     std::expected<bool, KeychainError> remove(const std::string& service, const std::string& account) override;
+    std::expected<bool, KeychainError> contains(const std::string& service, const std::string& account) const override;
 
   private:
     std::optional<KeychainError> failure(const std::string& service, const std::string& account) const;

@@ -50,4 +50,13 @@ std::expected<bool, KeychainError> KeychainFake::remove(const std::string& servi
     return items_.erase({service, account}) > 0;
 }
 
+std::expected<bool, KeychainError> KeychainFake::contains(const std::string& service,
+                                                          const std::string& account) const {
+    std::lock_guard lock(mutex_);
+    if (auto error = failure(service, account)) {
+        return std::unexpected(std::move(*error));
+    }
+    return items_.contains({service, account});
+}
+
 } // namespace zelk::platform

@@ -51,6 +51,31 @@ std::optional<HttpUrl> HttpUrl::parse(std::string_view text, bool keepDotSegment
     return HttpUrl{asciiLowercased(std::move(*scheme)), asciiLowercased(std::move(*host)), std::move(*whole)};
 }
 
+std::optional<std::string> httpOrigin(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
+    const std::string copy(text);
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), 0U) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    const auto scheme = urlPart(url.get(), CURLUPART_SCHEME);
+    const auto host = urlPart(url.get(), CURLUPART_HOST);
+    char* port = nullptr;
+    if (!scheme || !host || host->empty() ||
+        curl_url_get(url.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) != CURLUE_OK || port == nullptr) {
+        return std::nullopt;
+    }
+    const std::string portText(port);
+    curl_free(port);
+    const std::string lowerScheme = asciiLowercased(*scheme);
+    if (lowerScheme != "http" && lowerScheme != "https") {
+        return std::nullopt;
+    }
+    return lowerScheme + "://" + asciiLowercased(*host) + ":" + portText;
+}
+
 bool isLoopbackHost(std::string_view host) {
     std::string name = asciiLowercased(std::string(host));
     if (name == "localhost") {

@@ -17,6 +17,10 @@ struct HttpUrl {
     static std::optional<HttpUrl> parse(std::string_view text, bool keepDotSegments = false);
 };
 
+// "scheme://host:port" of an absolute http or https URL, lower-case, with the scheme's default
+// port written out, so two addresses of one origin compare equal as texts; nothing otherwise.
+std::optional<std::string> httpOrigin(std::string_view text);
+
 // "localhost", an address in 127.0.0.0/8 or ::1 (with or without brackets).
 bool isLoopbackHost(std::string_view host);
 

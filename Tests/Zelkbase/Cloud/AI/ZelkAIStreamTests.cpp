@@ -1,0 +1,371 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "ChatPeerFakes.hpp"
+#include "Support/TempHome.hpp"
+#include "Zelkbase/Cloud/AI/ZelkAIClient.hpp"
+#include "Zelkbase/Cloud/AI/ZelkAIStreamParser.hpp"
+#include "Zelkbase/Cloud/Credits/ZelkCreditsAccountManager.hpp"
+
+namespace zelk {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChatStreamServer;
+using testing::Gate;
+using testing::RawChatPeer;
+using testing::sseDelta;
+using P = ZelkAIProvider;
+using E = ZelkAIClientError;
+
+// Everything a stream delivered, and how it ended.
+struct Outcome {
+    std::vector<std::string> fragments;
+    std::exception_ptr error;
+
+    std::string text() const {
+        std::string joined;
+        for (const auto& f : fragments) {
+            joined += f;
+        }
+        return joined;
+    }
+    std::optional<E> clientError() const {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const E& e) {
+            return e;
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+    std::optional<platform::HttpErrorKind> httpErrorKind() const {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const platform::HttpError& e) {
+            return e.kind();
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+};
+
+Outcome drain(ZelkAIStream& stream) {
+    Outcome outcome;
+    try {
+        while (auto fragment = stream.next(20s)) {
+            outcome.fragments.push_back(std::move(*fragment));
+        }
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    EXPECT_TRUE(stream.isFinished()) << "the stream did not end within its deadline";
+    return outcome;
+}
+
+struct ChatStreamTest : ::testing::Test {
+    testing::TempHome home;
+    testing::ScopedEnv noApi{"HALVERO_API_URL", std::nullopt};
+    ChatStreamServer server;
+    std::shared_ptr<ZelkCreditsAccountManager> manager =
+        std::make_shared<ZelkCreditsAccountManager>(home.path() / "acc", std::nullopt, server.url(""));
+    std::mutex mutex;
+    std::vector<ZelkAIBillingBalance> balances;
+    ZelkAIClient client{nullptr, manager,
+                        [this](std::optional<double> usd, std::optional<double> credits) {
+                            std::lock_guard lock(mutex);
+                            balances.push_back({usd, credits});
+                        },
+                        ZelkAIClient::Limits{5s, 5s}};
+
+    ZelkAIStream start(P provider, const std::string& endpoint = {}) {
+        const ZelkAIConfig config(provider, endpoint.empty() ? server.url() : endpoint, std::string("m"));
+        return client.completeStreaming("sys", "user", config, std::string("key"));
+    }
+    Outcome run(P provider, ChatStreamServer::Script script) {
+        server.play(std::move(script));
+        ZelkAIStream stream = start(provider);
+        return drain(stream);
+    }
+};
+
+TEST_F(ChatStreamTest, EventStreamInPausedChunksYieldsFragmentsUntilDone) {
+    ChatStreamServer::Script script;
+    const std::string first = sseDelta("Merh");
+    const std::string second = sseDelta("aba ");
+    script.chunks = {
+        ": keep-alive\n\nevent: message\nid: 7\nretry: 100\n" + first.substr(0, 9),
+        first.substr(9) + second.substr(0, 3),
+        second.substr(3) + "\r\n" + R"({"choices":[{"delta":{"content":"dünya"}}]})" + "\r\n",
+        "data: {\"choices\":[{\"delta\":{\"content\":\"\"}}]}\ndata: not json\ndata: [1,2]\nnoise\n",
+        "data: [DONE]\n\n" + sseDelta("after the end"),
+        sseDelta("never sent")};
+    script.pause = 150ms;
+    const Outcome outcome = run(P::openAI, script);
+    EXPECT_EQ(outcome.error, nullptr);
+    EXPECT_EQ(outcome.fragments, (std::vector<std::string>{"Merh", "aba ", "dünya"}));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].get_header_value("Accept"), "text/event-stream");
+    EXPECT_EQ(requests[0].get_header_value("Authorization"), "Bearer key");
+    EXPECT_THAT(requests[0].body, ::testing::EndsWith(R"("stream":true})"));
+}
+
+TEST_F(ChatStreamTest, PausesLongerThanTheWholeLimitDoNotCutAStreamThatKeepsComing) {
+    const ZelkAIClient tight(nullptr, manager, {}, ZelkAIClient::Limits{400ms, 400ms});
+    ChatStreamServer::Script script;
+    script.chunks = {sseDelta("a"), sseDelta("b"), sseDelta("c"),
+                     sseDelta("d"), sseDelta("e"), "data: [DONE]\n"};
+    script.pause = 200ms; // a second in all, each pause well inside the idle limit
+    server.play(script);
+    ZelkAIStream stream = tight.completeStreaming(
+        "s", "u", ZelkAIConfig(P::openAI, server.url(), std::nullopt), std::string("k"));
+    const Outcome outcome = drain(stream);
+    EXPECT_EQ(outcome.error, nullptr);
+    EXPECT_EQ(outcome.text(), "abcde");
+}
+
+TEST_F(ChatStreamTest, FragmentsArriveBeforeTheRestIsSent) {
+    Gate release;
+    ChatStreamServer::Script script;
+    script.chunks = {sseDelta("first"), sseDelta("second"), "data: [DONE]\n"};
+    script.gates = {{1, &release}};
+    server.play(script);
+    ZelkAIStream stream = start(P::openAI);
+    EXPECT_EQ(stream.next(10s), "first");
+    EXPECT_EQ(server.chunksSent(), 1u);
+    release.open();
+    EXPECT_EQ(stream.next(10s), "second");
+    EXPECT_EQ(stream.next(10s), std::nullopt);
+    EXPECT_TRUE(stream.isFinished());
+}
+
+TEST_F(ChatStreamTest, DoneMarkerForms) {
+    const std::pair<const char*, bool> rows[] = {
+        {"data:[DONE]\n", true},   {"data:  [DONE]  \n", true},
+        {"data: [DONE]", true}, // the body's last line needs no line break
+        {"data: [done]\n", false}, {"data: [DONE] x\n", false},
+    };
+    for (const auto& [marker, ends] : rows) {
+        ChatStreamServer::Script script;
+        script.chunks = {sseDelta("x"), marker};
+        const Outcome outcome = run(P::openAI, script);
+        EXPECT_EQ(outcome.fragments, std::vector<std::string>{"x"}) << marker;
+        if (ends) {
+            EXPECT_EQ(outcome.error, nullptr) << marker;
+        } else {
+            EXPECT_EQ(outcome.clientError(), E::streamInterrupted()) << marker;
+        }
+    }
+}
+
+TEST_F(ChatStreamTest, OllamaLinesEndAtDoneAndACutBodyIsAnError) {
+    ChatStreamServer::Script script;
+    script.contentType = "application/x-ndjson";
+    script.chunks = {R"({"message":{"content":"Mer"},"done":false})"
+                     "\n"
+                     R"({"message":{"con)",
+                     R"(tent":"haba"}})"
+                     "\n"
+                     R"({"response":" dünya"})"
+                     "\nnot json\n",
+                     R"({"message":{"content":"!"},"done":true})"
+                     "\n"
+                     R"({"message":{"content":"late"}})"
+                     "\n"};
+    Outcome outcome = run(P::ollamaLocal, script);
+    EXPECT_EQ(outcome.error, nullptr);
+    EXPECT_EQ(outcome.fragments, (std::vector<std::string>{"Mer", "haba", " dünya", "!"}));
+    const auto requests = server.requests();
+    EXPECT_FALSE(requests.back().has_header("Authorization"));
+    EXPECT_NE(requests.back().get_header_value("Accept"), "text/event-stream");
+
+    script.chunks = {R"({"message":{"content":"Mer"}})"
+                     "\n",
+                     R"({"message":{"content":"haba"},"done":"true"})"};
+    outcome = run(P::ollamaLocal, script);
+    EXPECT_EQ(outcome.text(), "Merhaba");
+    EXPECT_EQ(outcome.clientError(), E::streamInterrupted());
+}
+
+TEST_F(ChatStreamTest, CreditsBalanceIsDeliveredOnceAtTheEnd) {
+    ASSERT_TRUE(manager->saveToken("acct"));
+    ChatStreamServer::Script script;
+    script.headers = {{"X-Quorra-Available-Usd", "3.25"}, {"X-Quorra-Credits-Available", "3250"}};
+    script.chunks = {
+        sseDelta("a"),
+        R"(data: {"halvero_billing":{"credits_available":3100}})"
+        "\n",
+        R"(data: {"halvero_billing":{"credits_available":"3050"},"choices":[{"delta":{"content":"b"}}]})"
+        "\n",
+        "data: [DONE]\n"};
+    server.play(script);
+    {
+        ZelkAIStream stream = client.completeStreaming(
+            "s", "u", ZelkAIConfig(P::halveroCredits, server.url(), std::nullopt), std::nullopt);
+        const Outcome outcome = drain(stream);
+        EXPECT_EQ(outcome.error, nullptr);
+        EXPECT_EQ(outcome.text(), "ab");
+    }
+    EXPECT_EQ(balances, (std::vector<ZelkAIBillingBalance>{{3.25, 3050}}));
+    const auto requests = server.requests();
+    EXPECT_EQ(requests.back().get_header_value("Authorization"), "Bearer acct");
+    EXPECT_EQ(requests.back().get_header_value("X-Quorra-App"),
+              ZelkCreditsAccountManager::currentAppHeader());
+
+    // A stream that is cut delivers no balance.
+    script.chunks.pop_back();
+    server.play(script);
+    ZelkAIStream cut = client.completeStreaming(
+        "s", "u", ZelkAIConfig(P::halveroCredits, server.url(), std::nullopt), std::nullopt);
+    EXPECT_EQ(drain(cut).clientError(), E::streamInterrupted());
+    EXPECT_EQ(balances.size(), 1u);
+}
+
+TEST_F(ChatStreamTest, ErrorStatusesMapLikeOneShotAnswers) {
+    ChatStreamServer::Script script;
+    script.status = 402;
+    script.contentType = "application/json";
+    script.chunks = {R"({"error":{"code":"app_budget_exceeded","app":"Zelkvito"}})"};
+    EXPECT_EQ(run(P::openAI, script).clientError(),
+              E::appBudgetExceeded(std::string("Zelkvito"), std::nullopt));
+    script.status = 503;
+    script.chunks = {R"({"error":"overloaded")", "}"};
+    EXPECT_EQ(run(P::openAI, script).clientError(), E::httpError(503, "overloaded"));
+}
+
+TEST_F(ChatStreamTest, CancellingEndsTheStreamWithoutAnError) {
+    Gate release;
+    ChatStreamServer::Script script;
+    script.chunks = {sseDelta("one"), sseDelta("two"), "data: [DONE]\n"};
+    script.gates = {{1, &release}};
+    server.play(script);
+    {
+        ZelkAIStream stream = start(P::openAI);
+        EXPECT_EQ(stream.next(10s), "one");
+        stream.cancel();
+        EXPECT_EQ(stream.next(10s), std::nullopt);
+        EXPECT_TRUE(stream.isFinished());
+    }
+    // Destroying a stream that waits on a silent server stops it too; the server is let go only
+    // afterwards, so a stream that waited for it would hang here.
+    {
+        ZelkAIStream abandoned = start(P::openAI);
+        EXPECT_EQ(abandoned.next(10s), "one");
+    }
+    release.open();
+}
+
+TEST_F(ChatStreamTest, BrokenPeers) {
+    const ZelkAIClient quick(nullptr, manager, {}, ZelkAIClient::Limits{400ms, 400ms});
+    const auto outcomeOf = [&quick](const std::string& url) {
+        ZelkAIStream stream =
+            quick.completeStreaming("s", "u", ZelkAIConfig(P::openAI, url, std::nullopt), std::string("k"));
+        return drain(stream);
+    };
+    const std::string eventHead =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n";
+
+    const RawChatPeer silent("", RawChatPeer::Ending::hold);
+    EXPECT_EQ(outcomeOf(silent.url()).httpErrorKind(), platform::HttpErrorKind::stalled);
+
+    const RawChatPeer stalls(eventHead + sseDelta("a"), RawChatPeer::Ending::hold);
+    Outcome outcome = outcomeOf(stalls.url());
+    EXPECT_EQ(outcome.text(), "a");
+    EXPECT_EQ(outcome.httpErrorKind(), platform::HttpErrorKind::stalled);
+
+    const std::string chunkedHead =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const std::string event = sseDelta("b");
+    const RawChatPeer resets(chunkedHead + fmt::format("{:x}", event.size()) + "\r\n" + event + "\r\n",
+                             RawChatPeer::Ending::reset);
+    outcome = outcomeOf(resets.url());
+    EXPECT_EQ(outcome.text(), "b");
+    EXPECT_EQ(outcome.httpErrorKind(), platform::HttpErrorKind::couldNotConnect);
+
+    const RawChatPeer ends(eventHead + sseDelta("c") + sseDelta("d"), RawChatPeer::Ending::close);
+    outcome = outcomeOf(ends.url());
+    EXPECT_EQ(outcome.text(), "cd");
+    EXPECT_EQ(outcome.clientError(), E::streamInterrupted());
+
+    const RawChatPeer notHttp("SSH-2.0-OpenSSH_9.2\r\n", RawChatPeer::Ending::close);
+    EXPECT_EQ(outcomeOf(notHttp.url()).clientError(), E::emptyResponse());
+
+    const testing::RefusingPort refused;
+    EXPECT_EQ(outcomeOf(refused.url()).httpErrorKind(), platform::HttpErrorKind::couldNotConnect);
+}
+
+TEST_F(ChatStreamTest, LongErrorBodiesAreReadOnlyToTheirFirst8192Bytes) {
+    const ZelkAIClient quick(nullptr, manager, {}, ZelkAIClient::Limits{5s, 5s});
+    const auto outcomeOf = [&quick](const std::string& url) {
+        ZelkAIStream stream =
+            quick.completeStreaming("s", "u", ZelkAIConfig(P::openAI, url, std::nullopt), std::string("k"));
+        return drain(stream);
+    };
+    // The whole body would parse as JSON and name its message; its first 8192 bytes do not.
+    const std::string body =
+        R"({"pad":")" + std::string(20'000 - 40, 'p') + R"(","message":"whole body read"})";
+    // The peer announces more than it sends and then falls silent: a reader that wanted the
+    // whole body would stall instead of answering.
+    const std::string head =
+        "HTTP/1.1 401 Unauthorized\r\nContent-Type: application/json\r\nContent-Length: " +
+        std::to_string(body.size() + 5000) + "\r\n\r\n";
+    const RawChatPeer unauthorized(head + body, RawChatPeer::Ending::hold);
+    const auto error = outcomeOf(unauthorized.url()).clientError();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, E::httpError(401, body.substr(0, 300)));
+
+    // The mark of a spending cap past the first 8192 bytes is never seen.
+    const std::string late = std::string(9000, ' ') + "app_budget_exceeded";
+    const RawChatPeer payment(
+        "HTTP/1.1 402 Payment Required\r\nContent-Length: " + std::to_string(late.size()) + "\r\n\r\n" + late,
+        RawChatPeer::Ending::hold);
+    EXPECT_EQ(outcomeOf(payment.url()).clientError(), E::insufficientCredits(std::nullopt));
+}
+
+TEST_F(ChatStreamTest, MissingKeyEndsTheStreamBeforeAnythingIsSent) {
+    ZelkAIStream stream = client.completeStreaming(
+        "s", "u", ZelkAIConfig(P::halveroCredits, server.url(), std::nullopt), std::nullopt);
+    EXPECT_EQ(drain(stream).clientError(), E::missingAPIKey());
+    ZelkAIStream invalid = client.completeStreaming(
+        "s", "u", ZelkAIConfig(P::openAI, std::string(""), std::nullopt), std::string("k"));
+    EXPECT_EQ(drain(invalid).clientError(), E::invalidEndpoint());
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(ZelkAIStreamParser, LinesSplitAnywhereAndOverlongLinesAreDropped) {
+    const std::string stream =
+        "data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\r\rdata: {\"choices\":[{\"delta\":"
+        "{\"content\":\"b\"}}]}\r\ndata: [DONE]\ndata: {\"choices\":[{\"delta\":{\"content\":\"z\"}}]}\n";
+    for (std::size_t size = 1; size <= stream.size(); ++size) {
+        ZelkAIStreamParser parser(P::openAI);
+        std::string seen;
+        const auto sink = [&seen](std::string fragment) { seen += fragment + "|"; };
+        for (std::size_t at = 0;
+             at < stream.size() && parser.feed(std::string_view(stream).substr(at, size), sink); at += size) {
+        }
+        EXPECT_TRUE(parser.ended()) << size;
+        EXPECT_EQ(seen, "a|b|") << size;
+    }
+    ZelkAIStreamParser parser(P::openAI);
+    std::string seen;
+    const auto sink = [&seen](std::string fragment) { seen += fragment; };
+    const std::string huge =
+        "data: {\"choices\":[{\"delta\":{\"content\":\"" + std::string(ZelkAIStreamParser::maxLineBytes, 'h');
+    parser.feed(huge, sink);
+    parser.feed("\"}}]}\n" + sseDelta("kept"), sink);
+    parser.finish(sink);
+    EXPECT_EQ(seen, "kept");
+}
+
+} // namespace
+} // namespace zelk
