@@ -30,38 +30,6 @@ std::string gatewayChatEndpoint(std::string_view gatewayBase) {
     return std::string(gatewayBase) + std::string(ZelkAIProvider::gatewayChatPath);
 }
 
-// Scheme, host and port as the URL spells them, so two addresses compare as origins.
-struct Origin {
-    std::string scheme;
-    std::string host;
-    std::string port;
-    friend bool operator==(const Origin&, const Origin&) = default;
-};
-
-std::optional<Origin> originOf(std::string_view address) {
-    const auto url = platform::HttpUrl::parse(address);
-    if (!url) {
-        return std::nullopt;
-    }
-    Origin origin{url->scheme, url->host, {}};
-    // The authority follows "://" and ends at the first "/", "?" or "#"; its port (if any) is
-    // after the host, past any IPv6 brackets.
-    const auto start = url->text.find("://");
-    if (start != std::string::npos) {
-        const std::string_view rest = std::string_view(url->text).substr(start + 3);
-        const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-        const auto closing = authority.rfind(']');
-        const auto colon = authority.rfind(':');
-        if (colon != std::string_view::npos && (closing == std::string_view::npos || colon > closing)) {
-            origin.port = std::string(authority.substr(colon + 1));
-        }
-    }
-    if (origin.port.empty()) {
-        origin.port = origin.scheme == "https" ? "443" : (origin.scheme == "http" ? "80" : "");
-    }
-    return origin;
-}
-
 std::string hostOf(std::string_view address) {
     const auto url = platform::HttpUrl::parse(address);
     return url ? url->host : std::string();
@@ -245,12 +213,12 @@ bool mayReceiveOwnKey(const ZelkAIConfig& config) {
 }
 
 bool isGatewayOrigin(std::string_view endpoint, std::string_view gatewayBase) {
-    const auto target = originOf(endpoint);
-    const auto gateway = originOf(gatewayBase);
-    if (!target || !gateway || !(*target == *gateway)) {
+    const auto origin = platform::httpOrigin(endpoint);
+    const auto url = platform::HttpUrl::parse(endpoint);
+    if (!origin || !url || origin != platform::httpOrigin(gatewayBase)) {
         return false;
     }
-    return target->scheme == "https" || (target->scheme == "http" && platform::isLoopbackHost(target->host));
+    return url->scheme == "https" || platform::isLoopbackHost(url->host);
 }
 
 std::optional<std::string> accountTokenWarning(const ZelkAIConfig& config, std::string_view gatewayBase,
