@@ -42,7 +42,8 @@ ZelkGlassCard {
                 id: activePill
                 objectName: "activeModelPill"
                 anchors.right: parent.right
-                width: Math.min(pillText.implicitWidth + 18, root.width * 0.45)
+                // One line; long router names fit before the heading yields more room.
+                width: Math.min(pillText.implicitWidth + 18, root.width * 0.6)
                 height: pillText.implicitHeight + 8
                 property string label: pillText.text
                 ZelkGlassShape {
