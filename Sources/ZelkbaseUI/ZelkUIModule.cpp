@@ -34,6 +34,7 @@
 #include "ZelkbaseUI/Credits/ZelkCreditsHeaderPillUIState.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsWalletPopoverUIState.hpp"
 #include "ZelkbaseUI/Suite/ZelkSuiteQuickActionsStripModel.hpp"
+#include "ZelkbaseUI/AI/ZelkAIModelCatalogStoreModel.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -81,6 +82,8 @@ void registerTypes() {
     qmlRegisterType<ZelkCreditsWalletPopoverUIState>(uri, 1, 0, "ZelkCreditsWalletPopoverUIState");
     // Suite quick actions: the strip's chips and taps.
     qmlRegisterType<ZelkSuiteQuickActionsStripModel>(uri, 1, 0, "ZelkSuiteQuickActionsStripModel");
+    // The AI model catalog store for the settings views.
+    qmlRegisterType<ZelkAIModelCatalogStoreModel>(uri, 1, 0, "ZelkAIModelCatalogStore");
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ constexpr auto table = std::to_array<Entry>({
     {"curlybraces.square.fill", "text-x-generic-symbolic"},
     {"cylinder.fill", "drive-harddisk-symbolic"},
     {"cylinder.split.1x2.fill", "drive-multidisk-symbolic"},
+    {"desktopcomputer", "computer-symbolic"},
     {"desktopcomputer.and.macbook", "computer-symbolic"},
     {"doc.on.clipboard", "edit-paste-symbolic"},
     {"doc.on.clipboard.fill", "edit-paste-symbolic"},

@@ -1,0 +1,145 @@
+import QtQuick
+import Zelk.UI
+
+// The AI card's browser of every model: a search field, the category chips and the filtered list.
+ZelkAIDisclosure {
+    id: root
+    property var card
+    readonly property var ui: card.uiState
+
+    function t(en, tr) { return card.uiState.language, card.uiState.languageRevision, card.t(en, tr) }
+
+    title: t("Browse & search all models (" + card.allRowsCount + " models)",
+             "Tüm modelleri gör ve ara (" + card.allRowsCount + " model)")
+    expanded: ui.showAllModels
+    onToggled: card.toggleAllModels()
+
+    Column {
+        width: parent.width
+        spacing: 10
+
+        Item {
+            width: parent.width
+            height: searchField.implicitHeight + 14
+            ZelkGlassShape {
+                anchors.fill: parent
+                cornerRadius: 9
+                fillColor: ZelkGlassTokens.surface2
+                strokeColor: ZelkGlassTokens.borderSubtle
+                strokeWidth: 1
+            }
+            ZelkSymbol {
+                id: searchIcon
+                x: 10
+                anchors.verticalCenter: parent.verticalCenter
+                name: "magnifyingglass"
+                color: ZelkGlassTokens.textMuted
+                pointSize: 12
+            }
+            TextInput {
+                id: searchField
+                objectName: "modelSearchField"
+                anchors.left: searchIcon.right
+                anchors.leftMargin: 6
+                anchors.right: clearButton.visible ? clearButton.left : parent.right
+                anchors.rightMargin: 6
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.ui.searchQuery
+                color: ZelkGlassTokens.textPrimary
+                font.pixelSize: 12
+                clip: true
+                onTextEdited: root.ui.searchQuery = text
+                Text {
+                    anchors.fill: parent
+                    visible: searchField.text.length === 0
+                    text: root.t("Search models (ChatGPT, Claude, Gemini, free…)", "Model ara (ChatGPT, Claude, Gemini, ücretsiz…)")
+                    color: ZelkGlassTokens.textMuted
+                    font.pixelSize: 12
+                    elide: Text.ElideRight
+                }
+            }
+            ZelkSymbol {
+                id: clearButton
+                objectName: "clearSearchButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.ui.searchQuery.length > 0
+                name: "xmark.circle.fill"
+                color: ZelkGlassTokens.textMuted
+                pointSize: 12
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    onClicked: root.card.clearSearch()
+                }
+            }
+        }
+
+        ZelkFlowLayout {
+            width: parent.width
+            spacing: 6
+            lineSpacing: 6
+            Repeater {
+                model: root.card.categories
+                Item {
+                    id: chip
+                    required property var modelData
+                    objectName: "category-" + modelData.raw
+                    readonly property bool selected: root.ui.selectedCategory === modelData.raw
+                    implicitWidth: chipText.implicitWidth + 20
+                    implicitHeight: chipText.implicitHeight + 9
+                    ZelkGlassShape {
+                        anchors.fill: parent
+                        capsule: true
+                        fillColor: chip.selected ? root.card.accentColor : ZelkGlassTokens.surface2
+                        strokeColor: chip.selected ? "transparent" : ZelkGlassTokens.borderSubtle
+                        strokeWidth: 1
+                    }
+                    Text {
+                        id: chipText
+                        anchors.centerIn: parent
+                        text: chip.modelData.title
+                        color: chip.selected ? Qt.rgba(0, 0, 0, 0.9) : ZelkGlassTokens.textPrimary
+                        font.pixelSize: 11
+                        font.weight: chip.selected ? Font.DemiBold : Font.Medium
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: root.card.selectCategory(chip.modelData.raw)
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "noModelsText"
+            visible: list.count === 0
+            topPadding: 12
+            bottomPadding: 12
+            text: root.t("No models match this filter.", "Bu filtreyle eşleşen model bulunamadı.")
+            color: ZelkGlassTokens.textMuted
+            font.pixelSize: 12
+        }
+        ListView {
+            id: list
+            objectName: "modelList"
+            visible: count > 0
+            width: parent.width
+            height: Math.max(160, Math.min(260, contentHeight + 4))
+            clip: true
+            spacing: 6
+            topMargin: 2
+            bottomMargin: 2
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.card.filteredRows
+            delegate: ZelkAIModelRow {
+                required property int sourceIndex
+                objectName: "modelRow-" + sourceIndex
+                width: ListView.view.width
+                card: root.card
+                onClicked: root.card.selectRow(sourceIndex)
+            }
+        }
+    }
+}
