@@ -34,7 +34,6 @@
 #include "ZelkbaseUI/Credits/ZelkCreditsHeaderPillUIState.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsWalletPopoverUIState.hpp"
 #include "ZelkbaseUI/Suite/ZelkSuiteQuickActionsStripModel.hpp"
-#include "ZelkbaseUI/AI/ZelkAIModelCatalogStoreModel.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -82,8 +81,6 @@ void registerTypes() {
     qmlRegisterType<ZelkCreditsWalletPopoverUIState>(uri, 1, 0, "ZelkCreditsWalletPopoverUIState");
     // Suite quick actions: the strip's chips and taps.
     qmlRegisterType<ZelkSuiteQuickActionsStripModel>(uri, 1, 0, "ZelkSuiteQuickActionsStripModel");
-    // The AI model catalog store for the settings views.
-    qmlRegisterType<ZelkAIModelCatalogStoreModel>(uri, 1, 0, "ZelkAIModelCatalogStore");
 }
 
 }  // namespace
