@@ -63,9 +63,14 @@ void X11EventThread::stop() {
 
 void X11EventThread::run(X11Connection& connection, const Pump& pump) {
     pollfd fds[2] = {{connection.fd(), POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
-    while (!stopping_.load()) {
+    for (;;) {
+        // Drain first, then look at the flag: a stop() whose wake-up byte this drain swallowed
+        // has already set it, and one that comes later leaves its byte for the poll below.
         char drain[64];
         while (::read(wakeRead_.get(), drain, sizeof drain) > 0) {
+        }
+        if (stopping_.load()) {
+            return;
         }
         if (connection.isLost() || !pump() || connection.isLost()) {
             return;
