@@ -22,6 +22,7 @@ ZelkAIDisclosure {
             width: parent.width
             height: Math.max(summary.implicitHeight, updateButton.implicitHeight)
             Text {
+                textFormat: Text.PlainText
                 id: summary
                 objectName: "catalogSummary"
                 anchors.verticalCenter: parent.verticalCenter
@@ -53,6 +54,7 @@ ZelkAIDisclosure {
                         pointSize: 12
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: updateButton.text
                         font: updateButton.font
@@ -71,6 +73,7 @@ ZelkAIDisclosure {
             width: parent.width
             spacing: 8
             Text {
+                textFormat: Text.PlainText
                 text: root.t("Manual Endpoint & Model Override", "Manuel Uç Nokta & Model Ayarı")
                 color: ZelkGlassTokens.textSecondary
                 font.pixelSize: 11
@@ -87,6 +90,7 @@ ZelkAIDisclosure {
                     width: parent.width
                     spacing: 10
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         // Wide enough for the longer Turkish labels; never narrower than 72.
                         width: 92
@@ -123,6 +127,7 @@ ZelkAIDisclosure {
                     pointSize: 11
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width - 20
                     text: root.card.accountTokenWarning
                     color: ZelkGlassTokens.textPrimary

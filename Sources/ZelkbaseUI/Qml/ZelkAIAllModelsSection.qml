@@ -50,6 +50,7 @@ ZelkAIDisclosure {
                 clip: true
                 onTextEdited: root.ui.searchQuery = text
                 Text {
+                    textFormat: Text.PlainText
                     anchors.fill: parent
                     visible: searchField.text.length === 0
                     text: root.t("Search models (ChatGPT, Claude, Gemini, free…)", "Model ara (ChatGPT, Claude, Gemini, ücretsiz…)")
@@ -97,6 +98,7 @@ ZelkAIDisclosure {
                         strokeWidth: 1
                     }
                     Text {
+                        textFormat: Text.PlainText
                         id: chipText
                         anchors.centerIn: parent
                         text: chip.modelData.title
@@ -113,6 +115,7 @@ ZelkAIDisclosure {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "noModelsText"
             visible: list.count === 0
             topPadding: 12

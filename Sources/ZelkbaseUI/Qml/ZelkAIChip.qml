@@ -16,6 +16,7 @@ Item {
         fillColor: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.14)
     }
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         text: root.text

@@ -35,6 +35,7 @@ ZelkGlassCard {
                     color: root.tint(root.card.healthTint)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: title
                     text: root.t("1. Halvero Account (Easiest Way)", "1. Halvero Hesabı (En Kolay Yol)")
                     color: ZelkGlassTokens.textPrimary
@@ -66,6 +67,7 @@ ZelkGlassCard {
                         pointSize: 11.5
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         visible: !root.card.isRefreshing
                         text: refreshButton.text
@@ -89,6 +91,7 @@ ZelkGlassCard {
                     fillColor: ZelkGlassTokens.surface2
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: notConnectedText
                     anchors.centerIn: parent
                     text: root.t("Not connected", "Bağlı değil")
@@ -116,6 +119,7 @@ ZelkGlassCard {
                     Row {
                         spacing: 8
                         Text {
+                            textFormat: Text.PlainText
                             id: balance
                             objectName: "balanceText"
                             text: root.card.balanceText
@@ -124,6 +128,7 @@ ZelkGlassCard {
                             font.weight: Font.Bold
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "dollarEstimate"
                             anchors.baseline: balance.baseline
                             text: root.card.dollarEstimate
@@ -132,6 +137,7 @@ ZelkGlassCard {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: root.card.email.length > 0
                         text: root.card.email
                         color: ZelkGlassTokens.textSecondary
@@ -193,6 +199,7 @@ ZelkGlassCard {
                         pointSize: 9.5
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.t("Spending limits & low-balance alerts", "Harcama limiti ve düşük bakiye uyarısı")
                         color: ZelkGlassTokens.textSecondary
@@ -226,6 +233,7 @@ ZelkGlassCard {
             width: parent.width
             spacing: 12
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: root.t("Use all AI models right away with one account — no API keys or technical setup needed.",
                              "API anahtarı veya teknik kurulum gerekmeden tek hesapla tüm AI modellerini hemen kullanın.")
@@ -262,6 +270,7 @@ ZelkGlassCard {
                 pointSize: 11
             }
             Text {
+                textFormat: Text.PlainText
                 id: errorText
                 anchors.left: errorSymbol.right
                 anchors.leftMargin: 6

@@ -36,6 +36,7 @@ ZelkGlassCard {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.title
                     color: root.expanded ? ZelkGlassTokens.textPrimary : ZelkGlassTokens.textSecondary

@@ -45,6 +45,7 @@ Item {
                 width: Math.min(implicitWidth, parent.width - trailing.width - 4)
                 clip: true
                 Text {
+                    textFormat: Text.PlainText
                     id: nameText
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.displayName
@@ -73,6 +74,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.vendor
                     color: ZelkGlassTokens.textMuted
@@ -89,6 +91,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             visible: root.summaryText.length > 0
             width: parent.width
             text: root.summaryText

@@ -22,6 +22,7 @@ ZelkAIDisclosure {
             width: parent.width
             height: Math.max(description.implicitHeight, connectButton.visible ? connectButton.implicitHeight : 0)
             Text {
+                textFormat: Text.PlainText
                 id: description
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - (connectButton.visible ? connectButton.width + 8 : 0)
@@ -49,6 +50,7 @@ ZelkAIDisclosure {
                         pointSize: 11.5
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: connectButton.text
                         font: connectButton.font
@@ -105,6 +107,7 @@ ZelkAIDisclosure {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             text: tile.modelData.title
                             color: ZelkGlassTokens.textPrimary
@@ -113,6 +116,7 @@ ZelkAIDisclosure {
                             elide: Text.ElideRight
                         }
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             text: tile.modelData.subtitle
                             color: ZelkGlassTokens.textSecondary
@@ -143,6 +147,7 @@ ZelkAIDisclosure {
                 width: parent.width
                 height: keyLabel.implicitHeight
                 Text {
+                    textFormat: Text.PlainText
                     id: keyLabel
                     text: root.t("API Key (desktop keyring)", "API Anahtarı (masaüstü anahtarlığı)")
                     color: ZelkGlassTokens.textSecondary
@@ -162,6 +167,7 @@ ZelkAIDisclosure {
                         pointSize: 11
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.t("Saved securely", "Güvenle kayıtlı")
                         color: ZelkGlassTokens.success
@@ -208,6 +214,7 @@ ZelkAIDisclosure {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "keyFeedback"
                 visible: root.ui.hasApiKeyFeedback
                 width: parent.width
@@ -217,6 +224,7 @@ ZelkAIDisclosure {
                 wrapMode: Text.WordWrap
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "keyWithheldNote"
                 visible: root.card.ownKeyIsWithheld
                 width: parent.width
@@ -241,6 +249,7 @@ ZelkAIDisclosure {
                 pointSize: 12
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 20
                 text: root.card.isSignedIn

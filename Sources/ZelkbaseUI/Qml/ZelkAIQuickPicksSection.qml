@@ -24,12 +24,14 @@ ZelkGlassCard {
                 spacing: 2
                 width: parent.width - activePill.width - 6
                 Text {
+                    textFormat: Text.PlainText
                     text: root.t("2. Quick Model Selection", "2. Hızlı Model Seçimi")
                     color: ZelkGlassTokens.textPrimary
                     font.pixelSize: 14
                     font.weight: Font.Bold
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: root.t("Not sure which to pick? Auto selects the best model for each task.",
                                  "Emin değilseniz Otomatik seçeneği sizin için en uygun modeli seçer.")
@@ -54,6 +56,7 @@ ZelkGlassCard {
                     strokeWidth: 1
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: pillText
                     anchors.centerIn: parent
                     width: parent.width - 18
@@ -105,6 +108,7 @@ ZelkGlassCard {
                             width: parent.width
                             height: Math.max(titleText.implicitHeight, badge.height)
                             Text {
+                                textFormat: Text.PlainText
                                 id: titleText
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.min(implicitWidth, parent.width - badge.width - 4)
@@ -126,6 +130,7 @@ ZelkGlassCard {
                                     fillColor: Qt.rgba(tile.badgeColor.r, tile.badgeColor.g, tile.badgeColor.b, 0.15)
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     id: badgeText
                                     anchors.centerIn: parent
                                     text: tile.modelData.badge
@@ -136,6 +141,7 @@ ZelkGlassCard {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             text: tile.modelData.description
                             color: ZelkGlassTokens.textSecondary
@@ -147,6 +153,7 @@ ZelkGlassCard {
                     }
                     // The picked model's name sits at the foot of the tile, below a flexible gap.
                     Text {
+                        textFormat: Text.PlainText
                         id: rowName
                         x: 11
                         width: tile.width - 22

@@ -38,6 +38,7 @@ Item {
                 width: parent.parent.width - 24
                 spacing: 8
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: root.t("Send your own API key to " + root.card.pendingKeyHost + "?",
                                  "Kendi API anahtarınız " + root.card.pendingKeyHost + " adresine gönderilsin mi?")
@@ -47,6 +48,7 @@ Item {
                     wrapMode: Text.WordWrap
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: root.t("The downloaded model list names this server for the model. Use it only if you trust it.",
                                  "İndirilen model listesi bu model için bu sunucuyu gösteriyor. Yalnızca güveniyorsanız kullanın.")

@@ -27,6 +27,7 @@ ColumnLayout {
         Layout.preferredWidth: 1
         spacing: 3
         Text {
+            textFormat: Text.PlainText
             text: capField.label
             font.pixelSize: 11
             font.weight: Font.Medium
@@ -68,6 +69,7 @@ ColumnLayout {
                 pointSize: 10
             }
             Text {
+                textFormat: Text.PlainText
                 text: root.t("App Spending Caps", "Uygulama Harcama Limitleri")
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
@@ -75,6 +77,7 @@ ColumnLayout {
             }
             Item { Layout.fillWidth: true }
             Text {
+                textFormat: Text.PlainText
                 text: editorState.isExpanded ? root.t("Hide", "Gizle") : root.t("Edit", "Düzenle")
                 font.pixelSize: 11
                 font.weight: Font.Medium
@@ -134,6 +137,7 @@ ColumnLayout {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "budgetEditorMessage"
                 readonly property bool isError: editorState.validationError.length > 0
                 visible: text.length > 0

@@ -26,6 +26,7 @@ ColumnLayout {
             pointSize: 11
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "budgetSummaryTitle"
             text: root.summary.title || ""
             font.pixelSize: 12
@@ -46,6 +47,7 @@ ColumnLayout {
                 fillColor: Qt.rgba(parent.tint.r, parent.tint.g, parent.tint.b, 0.16)
             }
             Text {
+                textFormat: Text.PlainText
                 id: badgeLabel
                 anchors.centerIn: parent
                 text: root.summary.badgeText || ""
@@ -67,12 +69,14 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 6
                 Text {
+                    textFormat: Text.PlainText
                     text: modelData.label
                     font.pixelSize: 11
                     color: ZelkGlassTokens.textSecondary
                 }
                 Item { Layout.fillWidth: true }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "budgetRowAmount"
                     text: modelData.amountText
                     font.pixelSize: 11
@@ -92,6 +96,7 @@ ColumnLayout {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "budgetSummaryEmpty"
         visible: (root.summary.emptyText || "").length > 0
         text: root.summary.emptyText || ""
@@ -138,6 +143,7 @@ ColumnLayout {
                         pointSize: 11
                     }
                     Text {
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignTop
                         text: modelData.message

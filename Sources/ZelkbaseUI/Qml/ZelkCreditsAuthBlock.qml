@@ -45,6 +45,7 @@ ColumnLayout {
                 pointSize: disclosure.chevronSize
             }
             Text {
+                textFormat: Text.PlainText
                 text: disclosure.label
                 font.pixelSize: 11
                 font.weight: Font.Medium
@@ -111,6 +112,7 @@ ColumnLayout {
                 Layout.preferredHeight: 16
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "pendingText"
                 text: root.look.pendingText || ""
                 font.pixelSize: 11
@@ -144,6 +146,7 @@ ColumnLayout {
                     fillColor: ZelkGlassTokens.surface2
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: codeText
                     objectName: "userCode"
                     anchors.centerIn: parent

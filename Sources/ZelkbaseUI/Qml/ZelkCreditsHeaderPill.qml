@@ -45,6 +45,7 @@ Item {
             color: ZelkGlassTokens[root.look.dotTint || "textMuted"]
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "pillLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: (pillState.languageRevision, root.look.label || "")

@@ -53,6 +53,7 @@ Rectangle {
                 color: ZelkGlassTokens[root.look.healthTint || "textMuted"]
             }
             Text {
+                textFormat: Text.PlainText
                 text: root.t("Halvero Credits", "Halvero Kredisi")
                 font.pixelSize: 14
                 font.bold: true
@@ -115,6 +116,7 @@ Rectangle {
                     RowLayout {
                         spacing: 8
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "walletBalance"
                             text: root.look.balanceText || ""
                             font.pixelSize: 22
@@ -123,6 +125,7 @@ Rectangle {
                             Layout.alignment: Qt.AlignBaseline
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "walletDollars"
                             text: root.look.dollarText || ""
                             font.pixelSize: 12
@@ -135,6 +138,7 @@ Rectangle {
                         spacing: 6
                         Layout.fillWidth: true
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "walletEmail"
                             visible: text.length > 0
                             text: root.look.email || ""
@@ -144,6 +148,7 @@ Rectangle {
                             Layout.maximumWidth: 220
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "walletHeld"
                             visible: text.length > 0
                             text: root.look.heldText || ""
@@ -210,6 +215,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 12
             Text {
+                textFormat: Text.PlainText
                 text: root.t("Connect your Halvero account once to share AI credits and per-app spending limits across all your devices.",
                              "Tek seferde Halvero hesabınızı bağlayarak tüm cihazlarınızda ortak AI kredisi ve uygulama bazlı harcama limiti kullanın.")
                 font.pixelSize: 12
@@ -268,6 +274,7 @@ Rectangle {
                     pointSize: 11
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "walletErrorText"
                     Layout.fillWidth: true
                     text: root.look.errorText || ""

@@ -30,6 +30,7 @@ Item {
     implicitHeight: Math.max(titleProbe.implicitHeight, Math.round(switcherModel.symbolPointSize * 1.15)) + 12 + 6
 
     Text {
+        textFormat: Text.PlainText
         id: titleProbe
         visible: false
         text: "Easy"
@@ -77,6 +78,7 @@ Item {
                     pointSize: switcherModel.symbolPointSize
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: segment.modelData.title
                     color: segment.modelData.selected ? "white" : ZelkGlassTokens.textSecondary

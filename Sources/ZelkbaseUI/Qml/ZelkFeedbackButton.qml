@@ -91,6 +91,7 @@ Item {
                 color: ZelkGlassTokens.textPrimary
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.text
                 font: pill.font

@@ -125,6 +125,7 @@ Item {
                     Layout.alignment: Qt.AlignTop
                     spacing: 4
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "title"
                         Layout.fillWidth: true
                         text: root.t("We continuously improve our programs by listening to you",
@@ -136,6 +137,7 @@ Item {
                         horizontalAlignment: Text.AlignLeft
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "subtitle"
                         Layout.fillWidth: true
                         text: root.language === "tr"
@@ -198,6 +200,7 @@ Item {
                                     spacing: 8
                                     ZelkSymbol { Layout.preferredWidth: edge; Layout.preferredHeight: edge; name: sheetState.kindSymbol(kindCell.modelData); pointSize: 13; color: kindCell.selected ? root.accent : ZelkGlassTokens.textSecondary }
                                     Text {
+                                        textFormat: Text.PlainText
                                         text: sheetState.kindTitle(kindCell.modelData, root.language)
                                         font.pixelSize: root.caption
                                         font.weight: kindCell.selected ? Font.DemiBold : Font.Medium
@@ -292,6 +295,7 @@ Item {
                             spacing: 5
                             ZelkSymbol { anchors.verticalCenter: parent.verticalCenter; name: "photo.on.rectangle.angled"; pointSize: 10; color: "white" }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: root.t("Screenshots (optional, up to 5)", "Ekran Görüntüleri (opsiyonel, en fazla 5)")
                                 font.pixelSize: root.caption
@@ -314,6 +318,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "statusHint"
                         visible: sheetState.hasStatusHint
                         Layout.fillWidth: true
@@ -396,6 +401,7 @@ Item {
                         spacing: 8
                         ZelkSymbol { Layout.preferredWidth: edge; Layout.preferredHeight: edge; name: "exclamationmark.triangle.fill"; pointSize: 10; color: ZelkGlassTokens.warning }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: sheetState.errorMessage
                             font.pixelSize: root.caption
@@ -418,6 +424,7 @@ Item {
                     }
                     Item { Layout.fillWidth: true }
                     Text {
+                        textFormat: Text.PlainText
                         text: root.appName + " v" + root.shortVersion
                         font.pixelSize: root.caption2
                         font.family: "DejaVu Sans Mono"
@@ -443,6 +450,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: sheetState.isSubmitting ? root.t("Sending…", "Gönderiliyor…")
                                                               : root.t("Send Feedback", "Geri Bildirimi Gönder")
@@ -467,6 +475,7 @@ Item {
                     Text { text: root.t("Thank you for sharing!", "Zaman ayırıp yazdığınız için teşekkürler!"); font.pixelSize: 13; font.bold: true; color: "white" }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: sheetState.receiptMessage
                     font.pixelSize: root.callout
@@ -481,6 +490,7 @@ Item {
                         implicitHeight: ref.implicitHeight + 10
                         ZelkGlassShape { anchors.fill: parent; fillColor: ZelkGlassTokens.surface2; cornerRadius: 8 }
                         Text {
+                            textFormat: Text.PlainText
                             id: ref
                             objectName: "referencePill"
                             anchors.centerIn: parent
@@ -492,6 +502,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "attachmentCount"
                         visible: sheetState.receiptAttachmentsCount >= 1
                         text: "📷 " + sheetState.receiptAttachmentsCount

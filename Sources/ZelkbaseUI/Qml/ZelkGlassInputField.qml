@@ -23,6 +23,7 @@ T.TextField {
     verticalAlignment: TextInput.AlignVCenter
 
     Text {
+        textFormat: Text.PlainText
         id: placeholder
         x: control.leftPadding
         y: control.topPadding

@@ -42,6 +42,7 @@ Item {
             pointSize: 11
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: menuModel.shortCode
             color: ZelkGlassTokens.textPrimary

@@ -30,6 +30,7 @@ Item {
     Component.onCompleted: menuModel.refresh()
 
     Text {
+        textFormat: Text.PlainText
         id: label
         visible: root.showTitle
         anchors.left: parent.left
@@ -59,6 +60,7 @@ Item {
             cornerRadius: 7
         }
         Text {
+            textFormat: Text.PlainText
             id: current
             anchors.left: parent.left
             anchors.leftMargin: 10

@@ -36,6 +36,7 @@ Item {
         }
     }
     Text {
+        textFormat: Text.PlainText
         id: titleText
         anchors.left: chevronFrame.right
         anchors.leftMargin: 6
@@ -64,6 +65,7 @@ Item {
             fillColor: Qt.rgba(1, 1, 1, 0.07)
         }
         Text {
+            textFormat: Text.PlainText
             id: badgeText
             anchors.centerIn: parent
             text: headerModel.showsBadge ? String(root.badge) : ""

@@ -63,6 +63,7 @@ Item {
                     pointSize: 10
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: stripModel.captionText
                     font.pixelSize: 11
@@ -105,6 +106,7 @@ Item {
                             pointSize: root.compact ? 9.5 : 10.5
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: chip.modelData.title
                             font.pixelSize: root.compact ? 10 : 11

@@ -39,6 +39,7 @@ Item {
             pointSize: 13
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: root.message
             color: "white"

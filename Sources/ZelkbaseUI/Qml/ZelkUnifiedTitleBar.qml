@@ -48,6 +48,7 @@ Item {
         antialiasing: true
         visible: !bar.fullScreen
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: button.glyph
             visible: hover.containsMouse

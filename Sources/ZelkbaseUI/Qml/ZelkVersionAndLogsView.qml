@@ -78,6 +78,7 @@ Item {
                         app: root.viewState.headerEmblem
                     }
                     Text {
+                        textFormat: Text.PlainText
                         id: title
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.t.headerTitle
@@ -136,6 +137,7 @@ Item {
                 }
 
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     text: root.t.versionCardDescription
                     wrapMode: Text.WordWrap
@@ -172,6 +174,7 @@ Item {
                             sourceComponent: root.feedbackButton
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.viewState.logFileName
                             font.family: root.mono
@@ -193,6 +196,7 @@ Item {
                     tint: root.c.textPrimary
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "noReleases"
                     visible: root.viewState.releases.length === 0
                     width: parent.width
@@ -222,6 +226,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 8
                                     Text {
+                                        textFormat: Text.PlainText
                                         id: releaseVersion
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: modelData.version
@@ -231,6 +236,7 @@ Item {
                                         color: root.accent
                                     }
                                     Text {
+                                        textFormat: Text.PlainText
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: modelData.buildLine
                                         font.family: root.mono
@@ -239,6 +245,7 @@ Item {
                                     }
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     id: releaseDate
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
@@ -249,6 +256,7 @@ Item {
                                 }
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 visible: modelData.summary.length > 0
                                 width: parent.width
                                 wrapMode: Text.WordWrap
@@ -320,6 +328,7 @@ Item {
                                         radius: 5
                                         color: root.viewState.selectedMinLevel === index ? root.c.surface3 : "transparent"
                                         Text {
+                                            textFormat: Text.PlainText
                                             anchors.centerIn: parent
                                             text: modelData
                                             font.pixelSize: 11
@@ -365,6 +374,7 @@ Item {
 
                 // Files the logger could not delete stay, and the user learns which and why.
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "clearError"
                     visible: root.viewState.clearError.length > 0
                     width: parent.width
@@ -379,6 +389,7 @@ Item {
                     width: parent.width
                     height: visible ? noEntries.implicitHeight + 16 : 0
                     Text {
+                        textFormat: Text.PlainText
                         id: noEntries
                         objectName: "noEntries"
                         y: 8
@@ -408,6 +419,7 @@ Item {
                                 y: 3
                                 spacing: 8
                                 Text {
+                                    textFormat: Text.PlainText
                                     width: 66
                                     text: modelData.time
                                     font.family: root.mono
@@ -416,6 +428,7 @@ Item {
                                     elide: Text.ElideRight
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     width: 42
                                     text: modelData.label
                                     font.family: root.mono
@@ -424,6 +437,7 @@ Item {
                                     color: [root.c.textMuted, root.c.success, root.c.warning, root.c.danger][modelData.level]
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     width: 82
                                     text: modelData.category
                                     font.family: root.mono
@@ -477,6 +491,7 @@ Item {
             color: parent.tint
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: parent.text
             font.pixelSize: 13
@@ -500,11 +515,13 @@ Item {
             anchors.centerIn: parent
             spacing: 4
             Text {
+                textFormat: Text.PlainText
                 text: title + ":"
                 font.pixelSize: 10
                 color: colors.textMuted
             }
             Text {
+                textFormat: Text.PlainText
                 text: value
                 font.family: "DejaVu Sans Mono"
                 font.pixelSize: 10
@@ -532,6 +549,7 @@ Item {
                 color: ZelkGlassTokens.textPrimary
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 visible: tool.text.length > 0
                 text: tool.text

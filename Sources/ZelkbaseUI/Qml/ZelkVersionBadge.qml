@@ -15,6 +15,7 @@ Rectangle {
     border.color: colors.borderSubtle
 
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         text: badge.text

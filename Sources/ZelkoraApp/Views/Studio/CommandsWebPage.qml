@@ -116,6 +116,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         spacing: 2
                                         Text {
+                                            textFormat: Text.PlainText
                                             objectName: "tileTitle"
                                             width: parent.width
                                             elide: Text.ElideRight
@@ -126,6 +127,7 @@ Item {
                                             color: ZelkGlassTokens.textPrimary
                                         }
                                         Text {
+                                            textFormat: Text.PlainText
                                             objectName: "tileSubtitle"
                                             width: parent.width
                                             elide: Text.ElideRight
@@ -355,6 +357,7 @@ Item {
                             label: root.t("Natural Calculator & Converter Reference", "Akıllı Hesaplayıcı & Dönüştürücü Örnekleri")
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.t("Click any example to try it live in Command Palette",
@@ -417,6 +420,7 @@ Item {
                                         color: ZelkGlassTokens.textPrimary
                                     }
                                     Text {
+                                        textFormat: Text.PlainText
                                         width: parent.width
                                         elide: Text.ElideRight
                                         text: root.t(example.modelData.en, example.modelData.tr)

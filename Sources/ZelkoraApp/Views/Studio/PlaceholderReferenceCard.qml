@@ -25,6 +25,7 @@ ZelkGlassCard {
             spacing: 6
             ZelkSymbol { name: "curlybraces"; pointSize: 14; color: ZelkGlassTokens.textPrimary; anchors.verticalCenter: parent.verticalCenter }
             Text {
+                textFormat: Text.PlainText
                 objectName: "placeholderHeading"
                 text: card.t("Dynamic Placeholders", "Dinamik Yer Tutucular")
                 font.pixelSize: 14
@@ -39,6 +40,7 @@ ZelkGlassCard {
                 width: column.width
                 height: Math.max(token.implicitHeight, meaning.implicitHeight) + 6
                 Text {
+                    textFormat: Text.PlainText
                     id: token
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
@@ -49,6 +51,7 @@ ZelkGlassCard {
                     color: card.accent
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: meaning
                     objectName: "placeholderMeaning"
                     anchors.right: parent.right

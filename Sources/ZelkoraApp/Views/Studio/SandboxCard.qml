@@ -32,6 +32,7 @@ ZelkGlassCard {
                 anchors.verticalCenter: parent.verticalCenter
                 ZelkSymbol { name: "play.rectangle.fill"; pointSize: 14.5; color: ZelkGlassTokens.textPrimary; anchors.verticalCenter: parent.verticalCenter }
                 Text {
+                    textFormat: Text.PlainText
                     text: card.t("Live Sandbox Playground", "Canlı Test Alanı")
                     font.pixelSize: 15
                     font.bold: true
@@ -52,6 +53,7 @@ ZelkGlassCard {
                     fillColor: Qt.rgba(ZelkGlassTokens.success.r, ZelkGlassTokens.success.g, ZelkGlassTokens.success.b, 0.18)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: badgeText
                     objectName: "sandboxBadgeText"
                     anchors.centerIn: parent
@@ -64,6 +66,7 @@ ZelkGlassCard {
         }
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.WordWrap
             text: card.t("Type any trigger below — it auto-expands live using TextExpanderEngine.expandInText(_:).",

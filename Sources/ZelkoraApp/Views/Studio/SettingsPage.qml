@@ -33,6 +33,7 @@ Item {
         width: parent ? parent.width : 0
         height: Math.max(label.implicitHeight, toggle.implicitHeight)
         Text {
+            textFormat: Text.PlainText
             id: label
             anchors.left: parent.left
             anchors.right: toggle.left
@@ -86,6 +87,7 @@ Item {
             color: ZelkGlassTokens.textPrimary
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: parent.text
             color: ZelkGlassTokens.textPrimary
@@ -119,6 +121,7 @@ Item {
                     color: root.alpha(root.accent, 0.18)
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: keyText
                     objectName: "shortcutKeys"
                     anchors.centerIn: parent
@@ -130,6 +133,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: shortcut.width - keyText.implicitWidth - 50
                 elide: Text.ElideRight
@@ -219,6 +223,7 @@ Item {
                         width: parent.width
                         height: Math.max(languageLabel.implicitHeight, picker.implicitHeight)
                         Text {
+                            textFormat: Text.PlainText
                             id: languageLabel
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.texts.language
@@ -270,6 +275,7 @@ Item {
                                 color: root.alpha(badge.tint, 0.18)
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 id: badgeText
                                 objectName: "rateStatusBadge"
                                 anchors.centerIn: parent
@@ -306,6 +312,7 @@ Item {
                                     color: ZelkGlassTokens.surface2
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     x: 10
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: root.texts.oneUSD
@@ -314,6 +321,7 @@ Item {
                                     font.family: "monospace"
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     id: rateText
                                     objectName: "rateText"
                                     anchors.right: parent.right
@@ -343,6 +351,7 @@ Item {
                                 color: ZelkGlassTokens.textPrimary
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: refreshButton.text
                                 font: refreshButton.font

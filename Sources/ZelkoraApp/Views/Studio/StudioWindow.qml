@@ -62,6 +62,7 @@ Item {
                         id: titleRow
                         spacing: 8
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "studioTitle"
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.texts.title
@@ -87,6 +88,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "studioSubtitle"
                         // The flexible spaces give way first, then the subtitle is cut short: the
                         // tabs and the actions always keep their full size.
@@ -156,6 +158,7 @@ Item {
                                 color: tabButton.selected ? "white" : ZelkGlassTokens.textSecondary
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 id: tabText
                                 objectName: "tabLabel"
                                 anchors.verticalCenter: parent.verticalCenter
@@ -195,6 +198,7 @@ Item {
                             color: ZelkGlassTokens.textPrimary
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: rescanButton.text
                             font: rescanButton.font
@@ -218,6 +222,7 @@ Item {
                             color: Qt.rgba(0, 0, 0, 0.9)
                         }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: paletteButton.text
                             font: paletteButton.font
@@ -341,6 +346,7 @@ Item {
                 width: parent.width - 40
                 spacing: 12
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "confirmTitle"
                     width: parent.width
                     text: root.texts.confirmTitle
@@ -350,6 +356,7 @@ Item {
                     wrapMode: Text.WordWrap
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "confirmMessage"
                     width: parent.width
                     text: root.studio.confirmationMessage

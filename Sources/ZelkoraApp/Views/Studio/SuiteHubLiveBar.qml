@@ -48,6 +48,7 @@ ZelkGlassCard {
                 color: pill.tint
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "pillText"
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.text
@@ -81,6 +82,7 @@ ZelkGlassCard {
                         color: ZelkGlassTokens.success
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: bar.texts.title
                         color: ZelkGlassTokens.textPrimary
                         font.pixelSize: 12
@@ -176,6 +178,7 @@ ZelkGlassCard {
                                 color: root.accent
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: tile.modelData.title
                                 color: ZelkGlassTokens.textPrimary

@@ -53,6 +53,7 @@ Item {
                 width: parent.width - 52
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     elide: Text.ElideRight
                     text: statCard.modelData.title
@@ -61,6 +62,7 @@ Item {
                     font.weight: Font.Medium
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "statValue"
                     width: parent.width
                     elide: Text.ElideRight
@@ -73,6 +75,7 @@ Item {
                     minimumPixelSize: 13
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "statSubtitle"
                     width: parent.width
                     elide: Text.ElideRight
@@ -100,6 +103,7 @@ Item {
                 color: ZelkGlassTokens.textPrimary
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: symbolButton.text
                 visible: text.length > 0
@@ -135,6 +139,7 @@ Item {
                         spacing: 6
                         width: parent.width
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "suiteAppName"
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth, parent.width - versionBadge.width - 6)
@@ -152,6 +157,7 @@ Item {
                             radius: height / 2
                             color: ZelkGlassTokens.surface2
                             Text {
+                                textFormat: Text.PlainText
                                 id: versionText
                                 anchors.centerIn: parent
                                 text: suiteCard.modelData.version
@@ -163,6 +169,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -190,6 +197,7 @@ Item {
                                                              : root.alpha(ZelkGlassTokens.textMuted, 0.6)
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "suiteAppStatus"
                         anchors.verticalCenter: parent.verticalCenter
                         text: suiteCard.modelData.isRunning ? hub.texts.running : hub.texts.ready
@@ -225,6 +233,7 @@ Item {
                                 color: Qt.rgba(0, 0, 0, 0.9)
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: launchButton.text
                                 font: launchButton.font
@@ -268,6 +277,7 @@ Item {
                 width: parent.width - 28 - 10 - playButton.width - 10
                 spacing: 1
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "macAppName"
                     width: parent.width
                     elide: Text.ElideRight
@@ -277,6 +287,7 @@ Item {
                     font.weight: Font.DemiBold
                 }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     elide: Text.ElideRight
                     text: tile.modelData ? tile.modelData.version : ""
@@ -373,6 +384,7 @@ Item {
                         focus: true
                         onTextChanged: hub.filterText = text
                         Text {
+                            textFormat: Text.PlainText
                             anchors.fill: parent
                             visible: filterInput.text.length === 0
                             text: hub.texts.filterPlaceholder
@@ -438,6 +450,7 @@ Item {
                             color: ZelkGlassTokens.textPrimary
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: hub.texts.installedSuite
                             color: ZelkGlassTokens.textPrimary
                             font.pixelSize: 15
@@ -445,6 +458,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         id: hotkeyText
                         objectName: "hotkeyText"
                         anchors.right: parent.right
@@ -490,6 +504,7 @@ Item {
                             width: parent.width - 40
                             spacing: 4
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "emptyTitle"
                                 width: parent.width
                                 wrapMode: Text.WordWrap
@@ -499,6 +514,7 @@ Item {
                                 font.weight: Font.DemiBold
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 wrapMode: Text.WordWrap
                                 text: hub.texts.emptyDetail
@@ -532,6 +548,7 @@ Item {
                                 color: ZelkGlassTokens.textPrimary
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "macAppsHeader"
                                 text: hub.macAppsHeader
                                 color: ZelkGlassTokens.textPrimary

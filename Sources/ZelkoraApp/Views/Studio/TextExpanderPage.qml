@@ -66,6 +66,7 @@ Item {
         implicitHeight: Math.min(Math.max(contentHeight, minimumLines * lineHeight), maximumLines * lineHeight)
                         + topPadding + bottomPadding
         Text {
+            textFormat: Text.PlainText
             x: area.leftPadding
             y: area.topPadding
             width: area.width - area.leftPadding - area.rightPadding
@@ -132,6 +133,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "bannerTitle"
                             width: parent.width
                             elide: Text.ElideRight
@@ -141,6 +143,7 @@ Item {
                             color: ZelkGlassTokens.textPrimary
                         }
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             wrapMode: Text.WordWrap
                             text: { const l = root.controller.language; return pageState.bannerExplanation() }
@@ -207,6 +210,7 @@ Item {
                                 width: parent.width
                                 height: Math.max(editorHeading.implicitHeight, cancelButton.visible ? cancelButton.implicitHeight : 0)
                                 Text {
+                                    textFormat: Text.PlainText
                                     id: editorHeading
                                     objectName: "editorHeading"
                                     anchors.verticalCenter: parent.verticalCenter
@@ -328,6 +332,7 @@ Item {
                             width: listCard.width - 32
                             spacing: 10
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "listHeading"
                                 text: root.t("Your Expansion Snippets (", "Kayıtlı Kısaltmalarınız (") + root.controller.snippets.length + ")"
                                 font.pixelSize: 15
@@ -413,6 +418,7 @@ Item {
                                                     color: ZelkGlassTokens.textPrimary
                                                 }
                                                 Text {
+                                                    textFormat: Text.PlainText
                                                     id: usage
                                                     objectName: "usageLabel"
                                                     anchors.verticalCenter: rowTitle.verticalCenter
