@@ -12,9 +12,11 @@ namespace {
 
 void prepareThemeLookup() {
     static const bool prepared = [] {
-        // Offscreen and bare X sessions name no icon theme (and Qt 6.4 consults a fallback theme
-        // only beside a named one); Adwaita is the theme the desktop installs.
-        if (QIcon::themeName().isEmpty()) {
+        // Offscreen sessions name no icon theme and bare X sessions name "hicolor", the base every
+        // theme inherits, which holds no symbolic icons (and Qt 6.4 consults a fallback theme only
+        // beside a named one); Adwaita is the theme the desktop installs.
+        const auto unnamed = [](const QString& theme) { return theme.isEmpty() || theme == QLatin1String("hicolor"); };
+        if (unnamed(QIcon::themeName())) {
             QIcon::setThemeName(QStringLiteral("Adwaita"));
         }
         // The XDG default data folders come last, so a session whose XDG_DATA_DIRS leaves them out
@@ -26,7 +28,7 @@ void prepareThemeLookup() {
             }
         }
         QIcon::setThemeSearchPaths(paths);
-        if (QIcon::fallbackThemeName().isEmpty()) {
+        if (unnamed(QIcon::fallbackThemeName())) {
             QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
         }
         return true;
