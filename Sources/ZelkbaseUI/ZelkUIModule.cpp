@@ -26,6 +26,8 @@
 #include "ZelkbaseUI/Credits/ZelkCreditsAccountModel.hpp"
 #include "ZelkbaseUI/Feedback/ZelkFeedbackButtonModel.hpp"
 #include "ZelkbaseUI/Feedback/ZelkFeedbackSheetState.hpp"
+#include "ZelkbaseUI/Memory/ZelkOffloadProgressBannerModel.hpp"
+#include "ZelkbaseUI/Memory/ZelkVirtualMemoryWidgetModel.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -61,6 +63,9 @@ void registerTypes() {
     // Feedback: the button's model and the in-app form's state.
     qmlRegisterType<ZelkFeedbackButtonModel>(uri, 1, 0, "ZelkFeedbackButtonModel");
     qmlRegisterType<ZelkFeedbackSheetState>(uri, 1, 0, "ZelkFeedbackSheetState");
+    // Memory widgets: the models behind the header pill, the gauge card and the offload banner.
+    qmlRegisterType<ZelkVirtualMemoryWidgetModel>(uri, 1, 0, "ZelkVirtualMemoryWidgetModel");
+    qmlRegisterType<ZelkOffloadProgressBannerModel>(uri, 1, 0, "ZelkOffloadProgressBannerModel");
 }
 
 }  // namespace
