@@ -82,6 +82,14 @@ struct Patch {
     }
 };
 
+// Where the palette sits on the root window; `found` is false while it is not on screen.
+struct Origin {
+    int x = 0;
+    int y = 0;
+    bool found = false;
+    explicit operator bool() const { return found; }
+};
+
 class Display {
   public:
     // Windows come and go while the tree is walked: an error about one that vanished is expected,
@@ -132,11 +140,11 @@ class Display {
     }
 
     // The top-left corner on the root window of a viewable palette-sized window of `pid`.
-    std::optional<std::pair<int, int>> paletteOrigin(pid_t pid) const {
+    Origin paletteOrigin(pid_t pid) const {
         const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
-        std::optional<std::pair<int, int>> found;
+        Origin found;
         std::function<void(Window)> visit = [&](Window window) {
-            if (found) {
+            if (found.found) {
                 return;
             }
             XWindowAttributes attributes;
@@ -146,7 +154,7 @@ class Display {
                 int y = 0;
                 Window child = 0;
                 XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-                found = {x, y};
+                found = {x, y, true};
                 return;
             }
             Window root = 0;
@@ -328,7 +336,7 @@ class ResidentApp {
         }
         // Ready means observably ready: an Alt+Space press shows the palette. Presses that come
         // before the grab reach no one.
-        std::optional<std::pair<int, int>> origin;
+        Origin origin;
         while (!origin && Clock::now() - started < 20s) {
             display_.tap(XK_space, XK_Alt_L);
             const auto pressed = Clock::now();
@@ -342,22 +350,25 @@ class ResidentApp {
         }
         startupMs_ = millisecondsSince(started);
         // Presses sent while the first view was still being built toggle it again: let them land,
-        // then bring the palette back with one press if they left it hidden.
-        std::this_thread::sleep_for(500ms);
-        if (!display_.paletteOrigin(child_.pid())) {
+        // then bring the palette back with single presses until it stays.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            std::this_thread::sleep_for(400ms);
+            origin = display_.paletteOrigin(child_.pid());
+            if (origin) {
+                break;
+            }
             display_.tap(XK_space, XK_Alt_L);
             const auto pressed = Clock::now();
-            origin.reset();
-            while (!origin && Clock::now() - pressed < 3s) {
+            while (!origin && Clock::now() - pressed < 1s) {
                 origin = display_.paletteOrigin(child_.pid());
             }
-            if (!origin) {
-                error_ = "the palette did not come back after start-up";
-                return;
-            }
+        }
+        if (!origin) {
+            error_ = "the palette did not come back after start-up";
+            return;
         }
         // The magnifier at the field's leading edge, drawn in the accent colour.
-        Patch region{origin->first + 16, origin->second + 14, 24, 24, {}};
+        Patch region{origin.x + 16, origin.y + 14, 24, 24, {}};
         fieldShown_ = settled(display_, region);
     }
 
@@ -368,7 +379,7 @@ class ResidentApp {
             error_ = "the palette vanished during calibration";
             return;
         }
-        Patch row{origin->first + 56, origin->second + 60, 240, 26, {}};
+        Patch row{origin.x + 56, origin.y + 60, 240, 26, {}};
         rowEmpty_ = settled(display_, row);
         display_.tap(XK_z);
         rowTyped_ = settled(display_, row);
