@@ -1,7 +1,9 @@
 // The resident app measured from outside, as a person meets it on the X display: the built
 // Zelkora runs as a child over a temporary home holding 2,000 desktop entries, keys arrive through
 // XTEST, and a frame counts once a screen capture shows it. Run under scripts/with-services (Xvfb
-// with openbox). Latencies are reported as median and p95 counters in milliseconds.
+// with openbox): scripts/with-services build/bench/bench-app_latency. Elsewhere it refuses to run,
+// since it presses keys on whatever display it finds. Latencies are reported as median and p95
+// counters in milliseconds.
 //
 //   ZELK_BENCH_IDLE_SECONDS   length of the idle-CPU window (default 10; 60 for the full figure)
 #include <algorithm>
@@ -279,6 +281,11 @@ class ResidentApp {
 
   private:
     ResidentApp() {
+        // It presses keys on the display it finds: only on the test display, unless asked.
+        if (std::getenv("ZELK_WITH_SERVICES_RUN") == nullptr && std::getenv("ZELK_BENCH_ON_THIS_DISPLAY") == nullptr) {
+            error_ = "run under scripts/with-services (or set ZELK_BENCH_ON_THIS_DISPLAY=1)";
+            return;
+        }
         if (!display_.ok()) {
             error_ = "no X display (run under scripts/with-services)";
             return;
