@@ -26,34 +26,32 @@ void PaletteResultsModel::setResults(const QVariantList& results) {
     for (const QVariant& row : results) {
         wanted.insert(idOf(row));
     }
-    // Rows whose result is gone leave first, so that the rest only moves and updates.
-    for (int row = static_cast<int>(rows_.size()) - 1; row >= 0; --row) {
-        if (!wanted.contains(idOf(rows_[row]))) {
-            beginRemoveRows(QModelIndex(), row, row);
-            rows_.removeAt(row);
-            endRemoveRows();
-        }
-    }
-    // Then each position takes its result: the row that already shows it moves there (keeping
-    // its item), or a new row is inserted. At most 24 rows, so the quadratic search is nothing.
+    // Each position takes its result: the row that already shows it moves there and keeps its
+    // item; otherwise a row whose result is gone is moved there and given the new result, so its
+    // item is reused rather than a new one built; only when neither exists is a row inserted. At
+    // most 24 rows, so the quadratic search costs nothing.
     for (int target = 0; target < results.size(); ++target) {
         const QString id = idOf(results[target]);
         int found = -1;
-        for (int row = target; row < rows_.size(); ++row) {
-            if (idOf(rows_[row]) == id) {
+        int spare = -1;
+        for (int row = target; row < rows_.size() && found < 0; ++row) {
+            const QString rowId = idOf(rows_[row]);
+            if (rowId == id) {
                 found = row;
-                break;
+            } else if (spare < 0 && !wanted.contains(rowId)) {
+                spare = row;
             }
         }
-        if (found < 0) {
+        const int source = found >= 0 ? found : spare;
+        if (source < 0) {
             beginInsertRows(QModelIndex(), target, target);
             rows_.insert(target, results[target]);
             endInsertRows();
             continue;
         }
-        if (found != target) {
-            beginMoveRows(QModelIndex(), found, found, QModelIndex(), target);
-            rows_.move(found, target);
+        if (source != target) {
+            beginMoveRows(QModelIndex(), source, source, QModelIndex(), target);
+            rows_.move(source, target);
             endMoveRows();
         }
         if (rows_[target] != results[target]) {
@@ -61,7 +59,6 @@ void PaletteResultsModel::setResults(const QVariantList& results) {
             Q_EMIT dataChanged(index(target), index(target), {itemRole});
         }
     }
-    // Duplicate ids would leave extra rows behind: the list never shows more than it was given.
     if (rows_.size() > results.size()) {
         beginRemoveRows(QModelIndex(), static_cast<int>(results.size()), static_cast<int>(rows_.size()) - 1);
         rows_.erase(rows_.begin() + results.size(), rows_.end());

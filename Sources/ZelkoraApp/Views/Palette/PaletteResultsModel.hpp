@@ -6,8 +6,8 @@
 namespace zelkora {
 
 // The palette's rows as a list model ("PaletteResultsModel" in Zelkora.Palette), identified by the
-// result's id: a new result list removes, moves, inserts and updates rows, so a result that stays
-// keeps its row item (and the list view builds only the rows that are new) instead of every row
+// result's id: a new result list moves, updates, inserts and removes rows, so a result that stays
+// keeps its row item and a new result takes over the item of one that went, instead of every row
 // being built anew on each keystroke. Each row's one role is its result map, named modelData as
 // the delegate expects.
 class PaletteResultsModel : public QAbstractListModel {
