@@ -17,7 +17,7 @@ TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=
 # and without the keyring.
 TSAN_LABELS = ^(unit|dbus)$$
 
-.PHONY: all bootstrap build build-asan build-tsan run test test-fast test-asan test-tsan bench install clean
+.PHONY: all bootstrap build build-asan build-tsan run cli test test-fast test-asan test-tsan bench install clean
 
 all: build
 
@@ -42,8 +42,14 @@ $(TSAN_BUILD)/CMakeCache.txt:
 build-tsan: $(TSAN_BUILD)/CMakeCache.txt
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 
-run: bootstrap build
-	@scripts/run $(BUILD) $(ARGS)
+# The app needs an X11 session: say so before installing or building anything.
+run:
+	@scripts/run --check
+	@$(MAKE) --no-print-directory bootstrap build
+	@scripts/run $(BUILD)
+
+cli: bootstrap build
+	@$(BUILD)/bin/zelkora-cli $(ARGS)
 
 test: bootstrap build build-asan build-tsan
 	scripts/with-services ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -34,6 +34,8 @@
 #include "ZelkbaseUI/Credits/ZelkCreditsHeaderPillUIState.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsWalletPopoverUIState.hpp"
 #include "ZelkbaseUI/Suite/ZelkSuiteQuickActionsStripModel.hpp"
+#include "ZelkbaseUI/Memory/ZelkOffloadProgressBannerModel.hpp"
+#include "ZelkbaseUI/Memory/ZelkVirtualMemoryWidgetModel.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -81,6 +83,9 @@ void registerTypes() {
     qmlRegisterType<ZelkCreditsWalletPopoverUIState>(uri, 1, 0, "ZelkCreditsWalletPopoverUIState");
     // Suite quick actions: the strip's chips and taps.
     qmlRegisterType<ZelkSuiteQuickActionsStripModel>(uri, 1, 0, "ZelkSuiteQuickActionsStripModel");
+    // Memory widgets: the models behind the header pill, the gauge card and the offload banner.
+    qmlRegisterType<ZelkVirtualMemoryWidgetModel>(uri, 1, 0, "ZelkVirtualMemoryWidgetModel");
+    qmlRegisterType<ZelkOffloadProgressBannerModel>(uri, 1, 0, "ZelkOffloadProgressBannerModel");
 }
 
 }  // namespace

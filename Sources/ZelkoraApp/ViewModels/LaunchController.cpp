@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
@@ -40,8 +42,23 @@ LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
         env.setLaunchAtLogin = [](bool on) { return zelk::ZelkLaunchAtLogin::setEnabled(on); };
     }
     if (!env.runningBundleIDs) {
-        env.runningBundleIDs = [](const std::vector<IndexedApplication>& apps) {
-            return AppIndexerService::runningBundleIDs(apps);
+        // The poll runs every few seconds over the whole index: the program keys are worked out
+        // again only when the indexed applications change, not on every look at /proc.
+        struct KeyCache {
+            std::vector<std::pair<std::string, std::string>> apps; // path, bundle id
+            AppIndexerService::RunningAppKeys keys;
+        };
+        env.runningBundleIDs = [cache = std::make_shared<KeyCache>()](const std::vector<IndexedApplication>& apps) {
+            std::vector<std::pair<std::string, std::string>> identity;
+            identity.reserve(apps.size());
+            for (const auto& app : apps) {
+                identity.emplace_back(app.path, app.bundleID);
+            }
+            if (identity != cache->apps || cache->apps.empty()) {
+                cache->keys = AppIndexerService::runningAppKeys(apps);
+                cache->apps = std::move(identity);
+            }
+            return AppIndexerService::runningBundleIDs(cache->keys);
         };
     }
     if (!env.launchApplication) {

@@ -3,6 +3,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "ZelkoraCore/Search/PaletteInteractionLogic.hpp"
+
 namespace zelkora::LaunchVariants {
 
 QString qtText(std::string_view text) {
@@ -81,11 +83,8 @@ QVariantMap memorySummary(const zelk::ZelkVirtualMemorySummary& summary) {
 }
 
 QString shortcutLabel(int rowIndex) {
-    // The palette's row keys are Ctrl+digit on this desktop, so the badge says Ctrl, not ⌘.
-    if (rowIndex < 0 || rowIndex > 8) {
-        return {};
-    }
-    return QStringLiteral("Ctrl+%1").arg(rowIndex + 1);
+    const auto label = PaletteInteractionLogic::shortcutLabel(rowIndex);
+    return label ? qtText(*label) : QString();
 }
 
 } // namespace zelkora::LaunchVariants

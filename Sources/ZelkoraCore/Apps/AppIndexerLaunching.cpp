@@ -149,25 +149,32 @@ std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& ap
 }
 
 std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& applications, const fs::path& procRoot) {
-    std::vector<std::pair<std::string, std::string>> wanted; // bundle id, key
-    bool sandboxed = false;
+    return runningBundleIDs(runningAppKeys(applications), procRoot);
+}
+
+RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& applications) {
+    RunningAppKeys keys;
     for (const IndexedApplication& app : applications) {
         if (app.bundleID.empty()) {
             continue;
         }
         if (auto key = applicationKey(app)) {
-            sandboxed = sandboxed || key->starts_with("flatpak:") || key->starts_with("snap:");
-            wanted.emplace_back(zelk::unicode::lowercased(app.bundleID), std::move(*key));
+            keys.sandboxed = keys.sandboxed || key->starts_with("flatpak:") || key->starts_with("snap:");
+            keys.wanted.emplace_back(zelk::unicode::lowercased(app.bundleID), std::move(*key));
         }
     }
+    return keys;
+}
+
+std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, const fs::path& procRoot) {
     std::set<std::string> running;
-    if (wanted.empty()) {
+    if (keys.wanted.empty()) {
         return running;
     }
-    const std::set<std::string> programs = runningProgramKeys(procRoot, sandboxed);
-    for (auto& [bundleID, key] : wanted) {
+    const std::set<std::string> programs = runningProgramKeys(procRoot, keys.sandboxed);
+    for (const auto& [bundleID, key] : keys.wanted) {
         if (programs.contains(key)) {
-            running.insert(std::move(bundleID));
+            running.insert(bundleID);
         }
     }
     return running;

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ZelkoraCore/Apps/AppLaunchError.hpp"
@@ -54,6 +55,15 @@ std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& ap
 // The same over another process table laid out like /proc (tests).
 std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& applications,
                                        const std::filesystem::path& procRoot);
+
+// The program keys of `applications`, worked out once: finding them reads every desktop entry and
+// searches PATH, which a resident caller should not repeat on every poll of the process table.
+struct RunningAppKeys {
+    std::vector<std::pair<std::string, std::string>> wanted; // lower-cased bundle id, program key
+    bool sandboxed = false;                                  // some key names a Flatpak or Snap
+};
+RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& applications);
+std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, const std::filesystem::path& procRoot = "/proc");
 
 // The program an application starts: a bundle's Contents/MacOS/<CFBundleExecutable>, a desktop
 // entry's expanded Exec line; an error naming the path and the cause when there is none.

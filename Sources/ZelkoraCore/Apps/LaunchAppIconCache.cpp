@@ -64,6 +64,13 @@ LaunchAppIconImage LaunchAppIconCache::lookup(const std::string& path) {
     LaunchAppIconImage image = iconLoader_ ? iconLoader_(path) : nullptr;
     if (image) {
         store(path, image);
+    } else if (iconLoader_) {
+        // An application without an icon stays without one: remembering it keeps redraws of the
+        // palette's rows from reading its entry again on every keystroke.
+        if (missingPaths_.size() >= missingPathLimit) {
+            missingPaths_.clear();
+        }
+        missingPaths_.insert(path);
     }
     return image;
 }

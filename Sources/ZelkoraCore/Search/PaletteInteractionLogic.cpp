@@ -52,7 +52,8 @@ std::optional<std::string> shortcutLabel(int rowIndex) {
     if (rowIndex < 0 || rowIndex > 8) {
         return std::nullopt;
     }
-    return "⌘" + std::to_string(rowIndex + 1);
+    // Row keys are Ctrl+digit on this desktop (Command has no key here), so the badge names Ctrl.
+    return "Ctrl+" + std::to_string(rowIndex + 1);
 }
 
 std::optional<PaletteShortcutAction> resolveCommandShortcut(std::optional<std::string_view> charactersIgnoringModifiers,

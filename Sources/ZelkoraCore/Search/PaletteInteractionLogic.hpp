@@ -50,7 +50,7 @@ namespace PaletteInteractionLogic {
 bool shouldShowCategoryFilterBar(std::string_view query, std::optional<LaunchCategory> activeFilter,
                                  bool hasCalculation);
 
-// "⌘1" to "⌘9" for rows 0 to 8.
+// "Ctrl+1" to "Ctrl+9" for rows 0 to 8.
 std::optional<std::string> shortcutLabel(int rowIndex);
 
 std::optional<PaletteShortcutAction> resolveCommandShortcut(std::optional<std::string_view> charactersIgnoringModifiers,

@@ -95,7 +95,7 @@ SystemCommandOutcome toggleDarkMode(SystemTools& tools, ZelkLanguage language) {
                                  failure, language)) {
         return *failed;
     }
-    return outcome(true, {"Toggled macOS Dark Mode", "macOS Karanlık Mod değiştirildi"}, language);
+    return outcome(true, {"Toggled Dark Mode", "Karanlık Mod değiştirildi"}, language);
 }
 
 SystemCommandOutcome emptyTrash(SystemTools& tools, ZelkLanguage language) {
@@ -125,9 +125,9 @@ SystemCommandOutcome toggleFinderHiddenFiles(SystemTools& tools, ZelkLanguage la
         return *failed;
     }
     // File choosers and browsers watch the setting, so nothing needs restarting.
-    return shown ? outcome(true, {"Hidden files turned OFF in Finder", "Finder gizli dosyalar KAPATILDI"},
+    return shown ? outcome(true, {"Hidden files turned OFF in the file manager", "Dosya yöneticisinde gizli dosyalar KAPATILDI"},
                            language)
-                 : outcome(true, {"Hidden files turned ON in Finder", "Finder gizli dosyalar AÇILDI"},
+                 : outcome(true, {"Hidden files turned ON in the file manager", "Dosya yöneticisinde gizli dosyalar AÇILDI"},
                            language);
 }
 

@@ -146,6 +146,55 @@ TEST_F(CommandPaletteViewTests, ReturnWithNothingToRunKeepsThePaletteOpen) {
     EXPECT_TRUE(h.launched.empty());
 }
 
+// The first row whose title reads `title`, among the list's row items.
+QQuickItem* rowTitled(QQuickItem& view, const QString& title) {
+    auto* content = findItem(&view, "resultsList")->property("contentItem").value<QQuickItem*>();
+    for (QQuickItem* row : content->childItems()) {
+        const QVariant item = row->property("item");
+        if (item.isValid() && item.toMap().value(QStringLiteral("title")).toString() == title) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(CommandPaletteViewTests, ANewSearchKeepsTheRowsAndTheHoverOfTheResultUnderThePointer) {
+    QQuickItem& view = open();
+    type("ca");
+    QQuickItem* calendar = rowTitled(view, QStringLiteral("Calendar"));
+    ASSERT_NE(calendar, nullptr);
+    const QPointF over = calendar->mapToScene(QPointF(calendar->width() / 2, calendar->height() / 2));
+    QTest::mouseMove(&window(), over.toPoint());
+    ASSERT_TRUE(waitUntil([&] { return calendar->property("isHovered").toBool(); }));
+
+    // One more letter keeps Calendar among the results: the same row item, still hovered.
+    QTest::keyClick(&window(), 'l');
+    ASSERT_EQ(c->paletteQuery(), "cal");
+    QQuickItem* again = rowTitled(view, QStringLiteral("Calendar"));
+    EXPECT_EQ(again, calendar) << "the row was rebuilt";
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->property("isHovered").toBool());
+    for (QQuickItem* other : {rowTitled(view, QStringLiteral("Calculator"))}) {
+        ASSERT_NE(other, nullptr);
+        EXPECT_FALSE(other->property("isHovered").toBool());
+    }
+}
+
+TEST_F(CommandPaletteViewTests, EveryOpeningStartsFocusedAtTheTopWithNothingHovered) {
+    QQuickItem& first = open();
+    type("ca");
+    first.setProperty("hoveredResultId", QStringLiteral("some-row"));
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    ASSERT_FALSE(window().isVisible());
+    QQuickItem& second = open();
+    EXPECT_EQ(&second, &first) << "the view is kept between openings";
+    EXPECT_EQ(second.property("hoveredResultId").toString(), QString());
+    QQuickItem* list = findItem(&second, "resultsList");
+    EXPECT_TRUE(waitUntil([&] { return list->property("contentY").toDouble() <= 0; }))
+        << list->property("contentY").toDouble();
+    EXPECT_TRUE(findItem(&second, "searchField")->hasActiveFocus());
+}
+
 TEST_F(CommandPaletteViewTests, EscapeHidesAndTellsTheController) {
     open();
     QTest::keyClick(&window(), Qt::Key_Escape);

@@ -61,6 +61,23 @@ TEST(LaunchAppIconCache, LoadsAnIconOnceAndRemembersMissingPaths) {
     EXPECT_EQ(cache.diskLookups() + cache.cacheHits() + cache.negativeCacheHits(), 5);
 }
 
+TEST(LaunchAppIconCache, AnApplicationWithoutAnIconIsLoadedOnlyOnce) {
+    int loads = 0;
+    LaunchAppIconCache cache(
+        LaunchAppIconCache::defaultCountLimit, [](const std::string&) { return true; },
+        [&loads](const std::string&) {
+            ++loads;
+            return LaunchAppIconImage();
+        });
+    EXPECT_EQ(cache.icon(std::string("/apps/plain.desktop")), nullptr);
+    EXPECT_EQ(cache.icon(std::string("/apps/plain.desktop")), nullptr);
+    EXPECT_EQ(loads, 1) << "its entry was read again";
+    EXPECT_EQ(cache.negativeCacheHits(), 1);
+    cache.invalidate("/apps/plain.desktop");
+    EXPECT_EQ(cache.icon(std::string("/apps/plain.desktop")), nullptr);
+    EXPECT_EQ(loads, 2);
+}
+
 TEST(LaunchAppIconCache, NegativeCacheIsClearedWholeWhenFull) {
     FakeDisk disk;
     auto cache = disk.cache();

@@ -191,7 +191,15 @@ TEST(LauncherEnumerations, LabelsFollowTheLanguage) {
     EXPECT_EQ(LaunchCategory(LaunchCategory::quorraSuite).label(zelk::ZelkLanguage::tr), "Halvero Paketi");
     EXPECT_EQ(CalculationKind(CalculationKind::date).label(zelk::ZelkLanguage::tr), "Tarih & Zaman");
     const SystemCommandKind settings = SystemCommandKind::openAccessibilitySettings;
-    EXPECT_EQ(settings.subtitle(zelk::ZelkLanguage::en), "System Settings \u2192 Privacy \u2192 Accessibility");
+    EXPECT_EQ(settings.subtitle(zelk::ZelkLanguage::en), "System settings \u2192 Accessibility");
+    // This desktop has no Finder and no macOS: no command points a user there.
+    for (const SystemCommandKind kind : SystemCommandKind::allCases()) {
+        for (const auto language : {zelk::ZelkLanguage::en, zelk::ZelkLanguage::tr}) {
+            const std::string text = kind.title(language) + " " + kind.subtitle(language);
+            EXPECT_EQ(text.find("Finder"), std::string::npos) << text;
+            EXPECT_EQ(text.find("macOS"), std::string::npos) << text;
+        }
+    }
     EXPECT_EQ(SystemCommandKind(SystemCommandKind::emptyTrash).title(zelk::ZelkLanguage::tr), "Çöp Sepetini Boşalt");
 }
 

@@ -28,8 +28,8 @@ TEST(PaletteInteractionLogic, FilterBarShowsForFiltersAndEmptyQueries) {
 }
 
 TEST(PaletteInteractionLogic, ShortcutBadgesForTheFirstNineRows) {
-    EXPECT_EQ(shortcutLabel(0), "⌘1");
-    EXPECT_EQ(shortcutLabel(8), "⌘9");
+    EXPECT_EQ(shortcutLabel(0), "Ctrl+1");
+    EXPECT_EQ(shortcutLabel(8), "Ctrl+9");
     EXPECT_FALSE(shortcutLabel(9).has_value());
     EXPECT_FALSE(shortcutLabel(-1).has_value());
 }

@@ -14,6 +14,8 @@ Item {
     readonly property var calculation: viewModel.paletteCalculation
     readonly property bool hasCalculation: calculation !== undefined && calculation !== null
     readonly property var results: viewModel.paletteResults
+    // The id of the result under the pointer; see the rows below.
+    property string hoveredResultId: ""
 
     function t(en, tr) { return isTurkish ? tr : en }
     function alpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a) }
@@ -41,13 +43,19 @@ Item {
     height: 460
 
     function focusSearch() { field.forceActiveFocus() }
+    // The host keeps this view between openings; each one starts at the top, unhovered, focused.
+    function resetForOpening() {
+        hoveredResultId = ""
+        list.positionViewAtBeginning()
+        focusSearch()
+    }
     Component.onCompleted: focusSearch()
     Connections {
         target: root.viewModel
         function onPaletteFocusNonceChanged() { root.focusSearch() }
         function onSelectedResultIndexChanged() {
             const n = root.viewModel.selectedResultIndex
-            if (n >= 0 && n < list.count) {
+            if (n >= 0 && n < root.results.length) {
                 list.positionViewAtIndex(n, ListView.Center)
             }
         }
@@ -207,12 +215,31 @@ Item {
                 width: parent.width - 28
                 height: Math.max(42, calcTexts.implicitHeight) + 22
                 radius: 13
+                color: "transparent"
                 border.width: 0.5
                 border.color: Qt.rgba(1, 1, 1, 0.15)
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.08) }
-                    GradientStop { position: 1; color: root.alpha(root.accent, 0.09) }
+                // A Rectangle's gradient runs only along one axis; the card's runs from the
+                // top-left corner to the bottom-right one.
+                Canvas {
+                    id: cardFill
+                    objectName: "calculatorCardFill"
+                    anchors.fill: parent
+                    z: -1
+                    property color accent: root.accent
+                    onAccentChanged: requestPaint()
+                    onWidthChanged: requestPaint()
+                    onHeightChanged: requestPaint()
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        ctx.reset()
+                        const g = ctx.createLinearGradient(0, 0, width, height)
+                        g.addColorStop(0, Qt.rgba(1, 1, 1, 0.08))
+                        g.addColorStop(1, root.alpha(accent, 0.09))
+                        ctx.fillStyle = g
+                        ctx.beginPath()
+                        ctx.roundedRect(0, 0, width, height, 13, 13)
+                        ctx.fill()
+                    }
                 }
                 Rectangle {
                     id: tile
@@ -314,10 +341,12 @@ Item {
                 bottomMargin: 7
                 spacing: 2
                 clip: true
-                model: root.results
+                model: PaletteResultsModel { results: root.results }
                 currentIndex: root.viewModel.selectedResultIndex
                 highlightFollowsCurrentItem: false
                 boundsBehavior: Flickable.StopAtBounds
+                // Every keystroke replaces the results: reuse the rows instead of building new ones.
+                reuseItems: true
                 delegate: PaletteResultRow {
                     required property var modelData
                     required property int index
@@ -326,18 +355,26 @@ Item {
                     shortcutBadge: modelData.shortcut ? modelData.shortcut : ""
                     isSelected: index === root.viewModel.selectedResultIndex
                     accent: root.accent
-                    isHovered: rowMouse.containsMouse
+                    // Hover belongs to the result, not to the delegate: a new search that keeps
+                    // the row under the pointer keeps it lit.
+                    isHovered: modelData.id === root.hoveredResultId
                     MouseArea {
                         id: rowMouse
                         anchors.fill: parent
                         hoverEnabled: true
+                        onContainsMouseChanged: {
+                            if (containsMouse)
+                                root.hoveredResultId = modelData.id
+                            else if (root.hoveredResultId === modelData.id)
+                                root.hoveredResultId = ""
+                        }
                         onClicked: root.viewModel.executeResult(index)
                     }
                 }
             }
             Column {
                 objectName: "emptyState"
-                visible: list.count === 0
+                visible: root.results.length === 0
                 width: parent.width
                 y: 52
                 spacing: 8

@@ -11,6 +11,7 @@
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
 #include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 #include "ZelkoraApp/Views/Palette/FrostedSurfaceRules.hpp"
+#include "ZelkoraApp/Views/Palette/PaletteResultsModel.hpp"
 
 namespace zelkora {
 
@@ -26,7 +27,10 @@ PaletteWindowHost::PaletteWindowHost(LaunchController& controller) : controller_
         });
 }
 
-PaletteWindowHost::~PaletteWindowHost() = default;
+PaletteWindowHost::~PaletteWindowHost() {
+    // The view belongs to the panel's engine, which goes with the panel right after this.
+    delete view_.data();
+}
 
 void PaletteWindowHost::prepareEngine(QQmlEngine&) {
     // Registration is process-wide; the engine needs nothing of its own.
@@ -35,6 +39,8 @@ void PaletteWindowHost::prepareEngine(QQmlEngine&) {
     (void)surfaceType;
     static const int iconType = qmlRegisterType<AppIconImageItem>("Zelkora.Palette", 1, 0, "AppIconImage");
     (void)iconType;
+    static const int resultsType = qmlRegisterType<PaletteResultsModel>("Zelkora.Palette", 1, 0, "PaletteResultsModel");
+    (void)resultsType;
 }
 
 QQuickItem* PaletteWindowHost::buildView(QQmlEngine& engine, LaunchController& controller, QString* errors) {
@@ -64,14 +70,27 @@ QQuickItem* PaletteWindowHost::buildView(QQmlEngine& engine, LaunchController& c
 
 void PaletteWindowHost::show() {
     panel_->show(true, std::nullopt, [this](QQmlEngine& engine) -> QQuickItem* {
-        QString errors;
-        QQuickItem* item = buildView(engine, controller_, &errors);
-        loadErrors_ = errors;
-        if (!item) {
-            controller_.logger().error("The palette view did not load: " + errors.toStdString(), "palette");
+        if (!view_) {
+            QString errors;
+            view_ = buildView(engine, controller_, &errors);
+            loadErrors_ = errors;
+            if (!view_) {
+                controller_.logger().error("The palette view did not load: " + errors.toStdString(), "palette");
+                return nullptr;
+            }
         }
-        return item;
+        // The panel replaces its content at every showing: hand it a fresh holder of the one view.
+        auto* holder = new QQuickItem;
+        QQuickItem* view = view_.data();
+        view->setParentItem(holder);
+        view->setSize(QSizeF(panelWidth, panelHeight));
+        QObject::connect(holder, &QQuickItem::widthChanged, view, [holder, view] { view->setWidth(holder->width()); });
+        QObject::connect(holder, &QQuickItem::heightChanged, view, [holder, view] { view->setHeight(holder->height()); });
+        return holder;
     });
+    if (view_) {
+        QMetaObject::invokeMethod(view_.data(), "resetForOpening");
+    }
 }
 
 void PaletteWindowHost::hide() {
@@ -89,7 +108,7 @@ bool PaletteWindowHost::hasTextSelection() const {
 }
 
 QQuickItem* PaletteWindowHost::view() const {
-    return panel_->contentItem();
+    return view_.data();
 }
 
 } // namespace zelkora

@@ -3,12 +3,13 @@
 #include <memory>
 
 #include <QImage>
+#include <QPointer>
+#include <QQuickItem>
 #include <QString>
 
 #include "ZelkoraApp/ViewModels/PalettePanel.hpp"
 
 class QQmlEngine;
-class QQuickItem;
 
 namespace zelk::ui {
 class ZelkFloatingPanelController;
@@ -18,9 +19,12 @@ namespace zelkora {
 
 class LaunchController;
 
-// The command palette's window: a floating panel hosting a freshly built palette view on every
-// show. The controller drives it through PalettePanel; every way the panel closes by itself
-// (Escape, losing the focus) reaches the controller as paletteDidDismiss().
+// The command palette's window: a floating panel hosting the palette view. The view is built on
+// the first show and kept: building it anew would cost most of a frame budget on every Alt+Space.
+// It holds no state of its own beyond the field's focus, the pointer's hover and the scroll
+// position, which every opening resets. The controller drives it through PalettePanel; every way
+// the panel closes by itself (Escape, losing the focus) reaches the controller as
+// paletteDidDismiss().
 class PaletteWindowHost final : public PalettePanel {
   public:
     static constexpr double panelWidth = 680;
@@ -36,7 +40,7 @@ class PaletteWindowHost final : public PalettePanel {
     bool hasTextSelection() const override;
 
     zelk::ui::ZelkFloatingPanelController& panel() { return *panel_; }
-    // The view of the current showing, or none before the first.
+    // The palette view, or none before the first showing.
     QQuickItem* view() const;
     // The errors of the last failed view load (empty when it loaded).
     const QString& loadErrors() const { return loadErrors_; }
@@ -50,6 +54,7 @@ class PaletteWindowHost final : public PalettePanel {
     LaunchController& controller_;
     std::unique_ptr<zelk::ui::ZelkFloatingPanelController> panel_;
     QString loadErrors_;
+    QPointer<QQuickItem> view_;
 };
 
 } // namespace zelkora

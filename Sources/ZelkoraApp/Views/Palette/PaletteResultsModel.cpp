@@ -1,0 +1,85 @@
+#include "ZelkoraApp/Views/Palette/PaletteResultsModel.hpp"
+
+#include <QSet>
+
+namespace zelkora {
+
+namespace {
+constexpr int itemRole = Qt::UserRole + 1;
+}
+
+PaletteResultsModel::PaletteResultsModel(QObject* parent) : QAbstractListModel(parent) {}
+
+namespace {
+
+QString idOf(const QVariant& row) {
+    return row.toMap().value(QStringLiteral("id")).toString();
+}
+
+} // namespace
+
+void PaletteResultsModel::setResults(const QVariantList& results) {
+    if (results == rows_) {
+        return;
+    }
+    QSet<QString> wanted;
+    for (const QVariant& row : results) {
+        wanted.insert(idOf(row));
+    }
+    // Each position takes its result: the row that already shows it moves there and keeps its
+    // item; otherwise a row whose result is gone is moved there and given the new result, so its
+    // item is reused rather than a new one built; only when neither exists is a row inserted. At
+    // most 24 rows, so the quadratic search costs nothing.
+    for (int target = 0; target < results.size(); ++target) {
+        const QString id = idOf(results[target]);
+        int found = -1;
+        int spare = -1;
+        for (int row = target; row < rows_.size() && found < 0; ++row) {
+            const QString rowId = idOf(rows_[row]);
+            if (rowId == id) {
+                found = row;
+            } else if (spare < 0 && !wanted.contains(rowId)) {
+                spare = row;
+            }
+        }
+        const int source = found >= 0 ? found : spare;
+        if (source < 0) {
+            beginInsertRows(QModelIndex(), target, target);
+            rows_.insert(target, results[target]);
+            endInsertRows();
+            continue;
+        }
+        if (source != target) {
+            beginMoveRows(QModelIndex(), source, source, QModelIndex(), target);
+            rows_.move(source, target);
+            endMoveRows();
+        }
+        if (rows_[target] != results[target]) {
+            rows_[target] = results[target];
+            Q_EMIT dataChanged(index(target), index(target), {itemRole});
+        }
+    }
+    if (rows_.size() > results.size()) {
+        beginRemoveRows(QModelIndex(), static_cast<int>(results.size()), static_cast<int>(rows_.size()) - 1);
+        rows_.erase(rows_.begin() + results.size(), rows_.end());
+        endRemoveRows();
+    }
+    Q_EMIT resultsChanged();
+}
+
+int PaletteResultsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant PaletteResultsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_.size() || role != itemRole) {
+        return {};
+    }
+    return rows_[index.row()];
+}
+
+QHash<int, QByteArray> PaletteResultsModel::roleNames() const {
+    return {{itemRole, "modelData"}};
+}
+
+} // namespace zelkora
