@@ -64,6 +64,7 @@ Item {
                     radius: height / 2
                     color: root.alpha(root.accent, 0.24)
                     Text {
+                        textFormat: Text.PlainText
                         id: badge
                         objectName: "stepBadge"
                         anchors.centerIn: parent
@@ -75,6 +76,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "phaseTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.content.title
@@ -92,6 +94,7 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "byteCounts"
                     visible: text !== ""
                     anchors.verticalCenter: parent.verticalCenter
@@ -102,6 +105,7 @@ Item {
                     font.family: "monospace"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "percent"
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.content.percent
@@ -155,6 +159,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             objectName: "detailLine"
             visible: text !== ""
             width: parent.width
@@ -191,6 +196,7 @@ Item {
                         spacing: 4
                         ZelkSymbol { anchors.verticalCenter: parent.verticalCenter; name: modelData.symbol; color: modelData.colour; pointSize: 9.5 }
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData.title
                             color: modelData.colour

@@ -48,6 +48,7 @@ ZelkGlassCard {
                         pointSize: 12
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "cardTitle"
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.card.title
@@ -109,6 +110,7 @@ ZelkGlassCard {
                         spacing: 2
                         Text { text: modelData.label; color: ZelkGlassTokens.textMuted; font.pixelSize: 10; elide: Text.ElideRight; width: parent.width }
                         Text {
+                            textFormat: Text.PlainText
                             text: modelData.value
                             color: modelData.tint
                             font.pixelSize: 11
@@ -120,6 +122,7 @@ ZelkGlassCard {
                             elide: Text.ElideRight
                         }
                         Text {
+                            textFormat: Text.PlainText
                             visible: modelData.detail !== ""
                             text: modelData.detail
                             color: ZelkGlassTokens.textSecondary
@@ -146,6 +149,7 @@ ZelkGlassCard {
         radius: height / 2
         color: bg
         Text {
+            textFormat: Text.PlainText
             id: label
             anchors.centerIn: parent
             color: parent.fg

@@ -41,6 +41,7 @@ Item {
             pointSize: 10
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "pillTitle"
             anchors.verticalCenter: parent.verticalCenter
             text: root.pill.title

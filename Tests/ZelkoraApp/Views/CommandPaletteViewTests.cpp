@@ -163,9 +163,14 @@ TEST_F(CommandPaletteViewTests, ANewSearchKeepsTheRowsAndTheHoverOfTheResultUnde
     type("ca");
     QQuickItem* calendar = rowTitled(view, QStringLiteral("Calendar"));
     ASSERT_NE(calendar, nullptr);
-    const QPointF over = calendar->mapToScene(QPointF(calendar->width() / 2, calendar->height() / 2));
-    QTest::mouseMove(&window(), over.toPoint());
-    ASSERT_TRUE(waitUntil([&] { return calendar->property("isHovered").toBool(); }));
+    // The rows may still be settling into place: point at the row where it is now, from outside
+    // the window's rows, until the row reports the hover.
+    ASSERT_TRUE(waitUntil([&] {
+        QTest::mouseMove(&window(), QPoint(1, 1));
+        const QPointF over = calendar->mapToScene(QPointF(calendar->width() / 2, calendar->height() / 2));
+        QTest::mouseMove(&window(), over.toPoint());
+        return calendar->property("isHovered").toBool();
+    }));
 
     // One more letter keeps Calendar among the results: the same row item, still hovered.
     QTest::keyClick(&window(), 'l');

@@ -68,6 +68,7 @@ Rectangle {
                 app: "zelkora"
             }
             Text {
+                textFormat: Text.PlainText
                 text: root.texts.productName
                 font.pixelSize: 14
                 font.bold: true
@@ -75,6 +76,7 @@ Rectangle {
             }
             Item { Layout.fillWidth: true }
             Text {
+                textFormat: Text.PlainText
                 objectName: "versionLabel"
                 text: root.popover.appVersionLabel
                 font.pixelSize: 11
@@ -103,12 +105,14 @@ Rectangle {
                     color: "white"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: root.texts.openPalette
                     font.pixelSize: 12
                     color: "white"
                 }
                 Item { Layout.fillWidth: true }
                 Text {
+                    textFormat: Text.PlainText
                     text: root.popover.paletteHotkeyLabel
                     font.pixelSize: 11
                     font.family: "DejaVu Sans Mono"
@@ -128,6 +132,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 6
             Text {
+                textFormat: Text.PlainText
                 text: root.texts.quickCalculator
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
@@ -163,6 +168,7 @@ Rectangle {
                         spacing: 1
                         Layout.fillWidth: true
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: root.popover.formattedAnswer
                             font.pixelSize: 14
@@ -172,6 +178,7 @@ Rectangle {
                             elide: Text.ElideRight
                         }
                         Text {
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: root.popover.detail
                             font.pixelSize: 10
@@ -198,6 +205,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 Text {
+                    textFormat: Text.PlainText
                     text: root.texts.suite
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -205,6 +213,7 @@ Rectangle {
                 }
                 Item { Layout.fillWidth: true }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "suiteCount"
                     text: root.popover.suiteAppCount
                     font.pixelSize: 10
@@ -213,6 +222,7 @@ Rectangle {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "noSuiteApps"
                 visible: root.popover.suiteAppCount === 0
                 text: root.texts.noSuiteApps
@@ -247,6 +257,7 @@ Rectangle {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             text: row.modelData.name
                             font.pixelSize: 12
                             font.weight: Font.Medium

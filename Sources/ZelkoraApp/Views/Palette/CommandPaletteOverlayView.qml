@@ -115,6 +115,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.fill: parent
                     visible: field.text.length === 0
                     text: root.t("Search apps, Halvero suite, math, FX (100 usd to try), snippets, or 'gh query'…",
@@ -153,6 +154,7 @@ Item {
                     radius: 5
                     color: Qt.rgba(1, 1, 1, 0.07)
                     Text {
+                        textFormat: Text.PlainText
                         id: capText
                         anchors.centerIn: parent
                         text: root.viewModel.paletteHotkeyLabel
@@ -267,6 +269,7 @@ Item {
                     Row {
                         spacing: 7
                         Text {
+                            textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.hasCalculation ? root.calculation.expression : ""
                             font.pixelSize: 12
@@ -281,6 +284,7 @@ Item {
                             radius: height / 2
                             color: root.alpha(root.accent, 0.15)
                             Text {
+                                textFormat: Text.PlainText
                                 id: kindText
                                 anchors.centerIn: parent
                                 text: root.hasCalculation ? root.kindLabel(root.calculation.kind) : ""
@@ -291,6 +295,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: root.hasCalculation ? root.calculation.formattedAnswer : ""
                         font.pixelSize: 24
@@ -302,6 +307,7 @@ Item {
                         maximumLineCount: 1
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: root.hasCalculation ? root.calculation.detail : ""
                         font.pixelSize: 11
@@ -380,6 +386,7 @@ Item {
                 spacing: 8
                 ZelkSymbol { anchors.horizontalCenter: parent.horizontalCenter; name: "sparkle.magnifyingglass"; pointSize: 24; color: Qt.rgba(1, 1, 1, 0.35) }
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width - 40
                     anchors.horizontalCenter: parent.horizontalCenter
                     horizontalAlignment: Text.AlignHCenter

@@ -35,6 +35,7 @@ Item {
             color: pill.isActive ? pill.accent : (pill.isHovered ? Qt.rgba(1, 1, 1, 0.8) : Qt.rgba(1, 1, 1, 0.52))
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: pill.title
             font.pixelSize: 12

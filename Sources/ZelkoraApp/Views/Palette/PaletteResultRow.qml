@@ -41,6 +41,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 1.5
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: row.item.title ? row.item.title : ""
             font.pixelSize: 14
@@ -50,6 +51,7 @@ Item {
             maximumLineCount: 1
         }
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: row.item.subtitle ? row.item.subtitle : ""
             font.pixelSize: 11
@@ -73,6 +75,7 @@ Item {
             radius: 5
             color: row.isSuite ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.15) : Qt.rgba(1, 1, 1, 0.06)
             Text {
+                textFormat: Text.PlainText
                 id: badgeText
                 anchors.centerIn: parent
                 text: row.hasBadge ? row.item.badge : ""
@@ -83,6 +86,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             visible: row.shortcutBadge.length > 0
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(22, implicitWidth)
