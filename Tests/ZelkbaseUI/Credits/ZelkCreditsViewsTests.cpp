@@ -345,7 +345,10 @@ TEST_F(CreditsViews, SignInBlockConnectionCodeAndDeviceCode) {
 
     harness.gateway().reply("GET", "/v1/me", {200, R"({"available_micros":1000})"});
     click(*scene, save);
-    ASSERT_TRUE(processEventsUntil([&] { return isShown(findItem(*scene, "switchAccountRow")); }));
+    // Signed in, and the save's own completion has folded the sign-in options away.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return isShown(findItem(*scene, "switchAccountRow")) && !isShown(findItem(*scene, "manualTokenRow"));
+    }));
     EXPECT_EQ(harness.requests("GET", "/v1/me"), 1u);
     EXPECT_EQ(harness.manager().savedToken(), "hlv_pasted");
     EXPECT_FALSE(isShown(findItem(*scene, "authButtons")));

@@ -114,6 +114,11 @@ class PaletteEndToEndX11Tests : public ::testing::Test {
                 return eventually([&] { return !(window = visiblePalette()).isEmpty(); }, 400ms);
             },
             15s);
+        // Keys typed before the window manager hands the palette the focus would go elsewhere
+        // (the tests that check the focus itself still do).
+        if (!window.isEmpty()) {
+            eventually([&] { return run({QStringLiteral("getactivewindow")}) == window; });
+        }
         return window;
     }
 
