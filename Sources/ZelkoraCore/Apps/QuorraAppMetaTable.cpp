@@ -66,7 +66,7 @@ constexpr std::array<MetaRow, 50> metaRows{{
     {"zelkosa", {"Phone Mirroring, Files & Handoff", "Telefon Yansıtma, Dosyalar & Aktarım", "iphone.and.arrow.forward"}},
 }};
 
-constexpr QuorraAppMeta defaultMeta{"Halvero macOS Suite App", "Halvero macOS Paketi Uygulaması",
+constexpr QuorraAppMeta defaultMeta{"Halvero Suite App", "Halvero Paketi Uygulaması",
                                     "sparkles.rectangle.stack.fill"};
 
 } // namespace

@@ -137,7 +137,7 @@ TEST(AppIndexerService, SuiteMetaByKeyInAnyCase) {
     EXPECT_EQ(AppIndexerService::quorraMeta("zelkravin"), AppIndexerService::quorraMeta("velmora"));
     EXPECT_EQ(AppIndexerService::quorraMeta("zelkneva").taglineTR, "Hi-Res FLAC Oynatıcı, DAC & Etiket Stüdyosu");
     const auto fallback = AppIndexerService::quorraMeta("Notepad");
-    EXPECT_EQ(fallback.taglineEN, "Halvero macOS Suite App");
+    EXPECT_EQ(fallback.taglineEN, "Halvero Suite App");
     EXPECT_EQ(fallback.symbolName, "sparkles.rectangle.stack.fill");
 }
 
