@@ -4,9 +4,13 @@
 #include <cctype>
 #include <system_error>
 
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+#include <cerrno>
+
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
 #include "ZelkPlatform/Desktop/FileBrowser.hpp"
-#include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Formats/PropertyList.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkoraCore/Apps/DesktopEntry.hpp"
@@ -21,13 +25,36 @@ bool isDesktopEntryFile(const fs::path& path) {
     return path.extension() == ".desktop" && fs::is_regular_file(path, ec);
 }
 
+// The process table is read every few seconds while the app idles, so these two go straight to
+// the system calls: std::filesystem would stat every link and file before reading it.
 std::optional<fs::path> linkTarget(const fs::path& link) {
-    std::error_code ec;
-    fs::path target = fs::read_symlink(link, ec);
-    if (ec || !target.is_absolute()) {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(link.c_str(), buffer, sizeof buffer);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer || buffer[0] != '/') {
         return std::nullopt;
     }
-    return target;
+    return fs::path(std::string(buffer, static_cast<std::size_t>(length)));
+}
+
+std::string processFile(const fs::path& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return text;
+    }
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
 }
 
 std::vector<std::string> commandLineWords(const std::string& cmdline) {
@@ -53,13 +80,17 @@ std::set<std::string> runningProgramKeys(const fs::path& procRoot, bool readCont
         if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); })) {
             continue;
         }
-        const auto cmdline = zelk::platform::readFile(processDir / "cmdline");
-        const std::vector<std::string> argv = cmdline ? commandLineWords(*cmdline) : std::vector<std::string>{};
+        const std::optional<fs::path> executable = linkTarget(processDir / "exe");
+        const std::vector<std::string> argv = commandLineWords(processFile(processDir / "cmdline"));
+        if (!executable && argv.empty()) {
+            // A kernel thread, or a process that has already ended: it runs no program.
+            continue;
+        }
         std::string groups;
         if (readControlGroups) {
-            groups = zelk::platform::readFile(processDir / "cgroup").value_or("");
+            groups = processFile(processDir / "cgroup");
         }
-        for (auto& key : ProgramIdentity::processKeys(linkTarget(processDir / "exe"), argv,
+        for (auto& key : ProgramIdentity::processKeys(executable, argv,
                                                       linkTarget(processDir / "cwd").value_or(fs::path()),
                                                       groups)) {
             keys.insert(std::move(key));
