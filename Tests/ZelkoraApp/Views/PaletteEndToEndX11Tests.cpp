@@ -52,6 +52,41 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
+// True while some client holds a passive grab of Alt+Space: another grab of it is refused.
+bool altSpaceIsHeld() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    static bool refused = false;
+    refused = false;
+    auto* previous = XSetErrorHandler([](Display*, XErrorEvent* error) {
+        refused = refused || error->error_code == BadAccess;
+        return 0;
+    });
+    const KeyCode space = XKeysymToKeycode(display, XK_space);
+    XGrabKey(display, space, Mod1Mask, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
+    XSync(display, False);
+    if (!refused) {
+        XUngrabKey(display, space, Mod1Mask, DefaultRootWindow(display));
+        XSync(display, False);
+    }
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return refused;
+}
+
+std::string logsUnder(const fs::path& root) {
+    std::string all;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
+        if (entry.path().extension() == ".log") {
+            all += readFile(entry.path());
+        }
+    }
+    return all;
+}
+
 class PaletteEndToEndX11Tests : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -104,21 +139,20 @@ class PaletteEndToEndX11Tests : public ::testing::Test {
             .section(QLatin1Char('\n'), 0, 0);
     }
 
-    // Presses Alt+Space until the palette shows: the first presses may come before the app has
-    // grabbed the key.
+    // Presses Alt+Space once the app holds it, and waits for the palette with the focus. A second
+    // press while a slow app has not yet answered the first would hide the palette again later.
     QString openPalette() {
         QString window;
-        eventually(
-            [&] {
-                run({QStringLiteral("key"), QStringLiteral("alt+space")});
-                return eventually([&] { return !(window = visiblePalette()).isEmpty(); }, 400ms);
-            },
-            15s);
+        if (!eventually([] { return altSpaceIsHeld(); }, 15s)) {
+            return window;
+        }
+        run({QStringLiteral("key"), QStringLiteral("alt+space")});
+        if (!eventually([&] { return !(window = visiblePalette()).isEmpty(); }, 15s)) {
+            return window;
+        }
         // Keys typed before the window manager hands the palette the focus would go elsewhere
         // (the tests that check the focus itself still do).
-        if (!window.isEmpty()) {
-            eventually([&] { return run({QStringLiteral("getactivewindow")}) == window; });
-        }
+        eventually([&] { return run({QStringLiteral("getactivewindow")}) == window; });
         return window;
     }
 
@@ -160,20 +194,10 @@ TEST_F(PaletteEndToEndX11Tests, CtrlCCopiesACalculationToTheClipboard) {
         xclip.waitForFinished(3000);
         return QString::fromUtf8(xclip.readAllStandardOutput()).trimmed();
     };
-    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("144"); })) << clipboard().toStdString();
+    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("144"); }))
+        << "clipboard: " << clipboard().toStdString() << "\nthe app's log:\n" << logsUnder(home.path());
     EXPECT_TRUE(eventually([&] { return visiblePalette().isEmpty(); })) << "copying hides the palette";
     EXPECT_TRUE(readFile(marker).empty()) << "nothing was launched";
-}
-
-std::string logsUnder(const fs::path& root) {
-    std::string all;
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
-        if (entry.path().extension() == ".log") {
-            all += readFile(entry.path());
-        }
-    }
-    return all;
 }
 
 // Another client holds Alt+Space (in every lock state) before the app starts.
