@@ -408,6 +408,8 @@ std::optional<ZelkAIStreamLine> readOllamaQuickly(Scanner& scanner) {
 struct FirstChoice {
     Seen delta;
     Seen deltaContent;
+    std::string joinedParts; // a content array's "text" members that are texts
+    bool partsAllObjects = true;
     Seen message;
     Seen messageContent;
     Seen text;
@@ -419,8 +421,8 @@ struct FirstChoice {
                     if (inner != "content") {
                         return scanner.skip(depth + 2);
                     }
-                    // An array of parts is left to the full reading.
-                    return scanner.next() != Kind::array && scanner.read(deltaContent, depth + 2);
+                    return scanner.next() == Kind::array ? readParts(scanner, depth + 2)
+                                                         : scanner.read(deltaContent, depth + 2);
                 });
             }
             if (key == "message") {
@@ -437,9 +439,37 @@ struct FirstChoice {
         });
     }
 
+    bool readParts(Scanner& scanner, int depth) {
+        if (!deltaContent.is(Kind::absent)) {
+            return false;
+        }
+        deltaContent.kind = Kind::array;
+        return scanner.array(depth, [this, &scanner, depth](std::size_t) {
+            if (scanner.next() != Kind::object) {
+                partsAllObjects = false;
+                return scanner.skip(depth + 1);
+            }
+            Seen partText;
+            const bool read = scanner.object(depth + 1, [&scanner, &partText, depth](std::string_view key) {
+                return key == "text" ? scanner.read(partText, depth + 2) : scanner.skip(depth + 2);
+            });
+            if (read && partText.is(Kind::string)) {
+                joinedParts += partText.text;
+            }
+            return read;
+        });
+    }
+
     std::optional<std::string> fragment() && {
         if (delta.is(Kind::object) && deltaContent.is(Kind::string)) {
             return std::move(deltaContent.text);
+        }
+        if (delta.is(Kind::object) && deltaContent.is(Kind::array) && partsAllObjects) {
+            // Parts without any text end the search: the message and "text" are not tried.
+            if (joinedParts.empty()) {
+                return std::nullopt;
+            }
+            return std::move(joinedParts);
         }
         if (message.is(Kind::object) && messageContent.is(Kind::string)) {
             return std::move(messageContent.text);

@@ -30,7 +30,7 @@ std::optional<ZelkAIStreamLine> readStreamLineFully(std::string_view payload, Ze
 
 // A single pass over the bytes for the usual shapes of a line, with no document built. Nothing
 // when the payload holds anything it does not fully understand (broken JSON, a repeated or
-// escaped key, a content array, a billing member, deep nesting, ...): the caller then takes the
+// escaped key, a billing member, deep nesting, ...): the caller then takes the
 // full reading. Whatever it does read is exactly what readStreamLineFully gives.
 std::optional<ZelkAIStreamLine> readStreamLineQuickly(std::string_view payload, ZelkAIStreamLineForm form);
 

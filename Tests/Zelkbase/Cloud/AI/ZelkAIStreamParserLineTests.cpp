@@ -99,10 +99,17 @@ const std::vector<Case>& cases() {
         {F::event, R"({"choices":{"0":{"delta":{"content":"a"}}}})", true, nothing()},
         {F::event, R"({})", true, nothing()},
         {F::event, R"({"delta":{"content":"top level"}})", true, nothing()},
-        // Shapes left to the full reading.
+        // Content as an array of parts.
         {F::event,
-         R"({"choices":[{"delta":{"content":[{"type":"text","text":"a"},{"text":"b"},{"image":1}]}}]})",
-         false, text("ab")},
+         R"({"choices":[{"delta":{"content":[{"type":"text","text":"a"},{"text":"b"},{"image":1},{"text":2}]}}]})",
+         true, text("ab")},
+        {F::event, R"({"choices":[{"delta":{"content":[{"image":1}]},"message":{"content":"m"}}]})", true,
+         nothing()},
+        {F::event, R"({"choices":[{"delta":{"content":[]},"text":"t"}]})", true, nothing()},
+        {F::event, R"({"choices":[{"delta":{"content":[{"text":"a"},"b"]},"message":{"content":"m"}}]})",
+         true, text("m")},
+        {F::event, R"({"choices":[{"delta":{"content":[{"text":"a","text":"b"}]}}]})", false, text("b")},
+        // Shapes left to the full reading.
         {F::event, R"({"choices":[{"delta":{"content":"first","content":"second"}}]})", false,
          text("second")},
         {F::event, R"({"choices":[],"choices":[{"delta":{"content":"x"}}]})", false, text("x")},
@@ -217,20 +224,19 @@ TEST(ZelkAIStreamParserLine, CutAndAlteredLinesReadTheSameBothWays) {
 }
 
 TEST(ZelkAIStreamParserLine, LinesLeftToTheFullReadingStillReachTheAnswer) {
-    const std::string events =
-        ": keep-alive\nevent: message\n"
-        "data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n"
-        "data: {\"choices\":[{\"delta\":{\"content\":[{\"text\":\"b\"},{\"text\":\"c\"}]}}]}\n"
-        "data: {\"choices\":[{\"delta\":{\"\\u0063ontent\":\"d\"}}]}\n"
-        "data: {\"choices\":[{\"delta\":{\"content\":\"\\ud83d\"}}]}\n"
-        "data: {\"choices\":[{\"delta\":{\"content\":\"e\\u00e9\"}}]}\n"
-        "data: [DONE]\n"
-        "data: {\"choices\":[{\"delta\":{\"content\":\"after\"}}]}\n";
+    const std::string events = ": keep-alive\nevent: message\n"
+                               "data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n"
+                               "data: {\"choices\":[{\"delta\":{\"content\":\"b\",\"content\":\"c\"}}]}\n"
+                               "data: {\"choices\":[{\"delta\":{\"\\u0063ontent\":\"d\"}}]}\n"
+                               "data: {\"choices\":[{\"delta\":{\"content\":\"\\ud83d\"}}]}\n"
+                               "data: {\"choices\":[{\"delta\":{\"content\":\"e\\u00e9\"}}]}\n"
+                               "data: [DONE]\n"
+                               "data: {\"choices\":[{\"delta\":{\"content\":\"after\"}}]}\n";
     ZelkAIStreamParser parser(ZelkAIProvider::openAI);
     std::vector<std::string> seen;
     const auto sink = [&seen](std::string fragment) { seen.push_back(std::move(fragment)); };
     EXPECT_FALSE(parser.feed(events, sink));
-    EXPECT_EQ(seen, (std::vector<std::string>{"a", "bc", "d", "e\xC3\xA9"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "c", "d", "e\xC3\xA9"}));
 
     ZelkAIStreamParser ollama(ZelkAIProvider::ollamaLocal);
     seen.clear();
