@@ -134,12 +134,11 @@ void BM_FragmentDeliveryLatency(benchmark::State& state) {
 }
 BENCHMARK(BM_FragmentDeliveryLatency)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
-// The parser alone over a 10,000-fragment answer in 16 KiB chunks.
-void BM_Parse10000Fragments(benchmark::State& state) {
-    const std::string body = answer(10'000);
+// The parser alone over a whole 10,000-fragment answer in 16 KiB chunks.
+void parseInChunks(benchmark::State& state, ZelkAIProvider provider, const std::string& body) {
     std::size_t fragments = 0;
     for (auto _ : state) {
-        zelk::ZelkAIStreamParser parser(ZelkAIProvider::openAI);
+        zelk::ZelkAIStreamParser parser(provider);
         const zelk::ZelkAIStreamParser::Sink sink = [&fragments](std::string fragment) {
             benchmark::DoNotOptimize(fragment.data());
             ++fragments;
@@ -147,14 +146,56 @@ void BM_Parse10000Fragments(benchmark::State& state) {
         for (std::size_t at = 0; at < body.size(); at += 16 * 1024) {
             parser.feed(std::string_view(body).substr(at, 16 * 1024), sink);
         }
-        if (!parser.ended()) {
-            state.SkipWithError("the answer did not end");
+        if (!parser.ended() || fragments % 10'000 != 0) {
+            state.SkipWithError("the answer did not end, or fragments were lost");
+            return;
         }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.size()));
-    benchmark::DoNotOptimize(fragments);
+}
+
+void BM_Parse10000Fragments(benchmark::State& state) {
+    parseInChunks(state, ZelkAIProvider::openAI, answer(10'000));
 }
 BENCHMARK(BM_Parse10000Fragments)->Unit(benchmark::kMillisecond);
+
+// Text that is not plain ASCII: raw UTF-8, short escapes and \u escapes with surrogate pairs,
+// as services that escape everything beyond ASCII send it.
+void BM_Parse10000EscapedFragments(benchmark::State& state) {
+    std::string body;
+    for (std::size_t i = 0; i < 10'000; ++i) {
+        body += "data: {\"id\":\"chatcmpl-1\",\"choices\":[{\"index\":0,\"delta\":{\"content\":\" \xC3\xA7"
+                "a\xC4\x9F\\n\\\"" +
+                std::to_string(i) + "\\u00e9\\ud83d\\ude00\"},\"finish_reason\":null}]}\n\n";
+    }
+    parseInChunks(state, ZelkAIProvider::openAI, body + "data: [DONE]\n\n");
+}
+BENCHMARK(BM_Parse10000EscapedFragments)->Unit(benchmark::kMillisecond);
+
+void BM_ParseOllama10000Fragments(benchmark::State& state) {
+    std::string body;
+    for (std::size_t i = 0; i < 10'000; ++i) {
+        body +=
+            "{\"model\":\"llama3.2\",\"created_at\":\"2026-01-02T03:04:05.678901Z\",\"message\":{\"role\":"
+            "\"assistant\",\"content\":\" token" +
+            std::to_string(i) + "\"},\"done\":false}\n";
+    }
+    parseInChunks(state, ZelkAIProvider::ollamaLocal,
+                  body + "{\"message\":{\"content\":\"\"},\"done\":true}\n");
+}
+BENCHMARK(BM_ParseOllama10000Fragments)->Unit(benchmark::kMillisecond);
+
+// Content sent as an array of parts.
+void BM_Parse10000FragmentsInParts(benchmark::State& state) {
+    std::string body;
+    for (std::size_t i = 0; i < 10'000; ++i) {
+        body += "data: {\"id\":\"chatcmpl-1\",\"choices\":[{\"index\":0,\"delta\":{\"content\":[{\"type\":"
+                "\"text\",\"text\":\" token" +
+                std::to_string(i) + "\"}]},\"finish_reason\":null}]}\n\n";
+    }
+    parseInChunks(state, ZelkAIProvider::openAI, body + "data: [DONE]\n\n");
+}
+BENCHMARK(BM_Parse10000FragmentsInParts)->Unit(benchmark::kMillisecond);
 
 // The same answer sent whole by a loopback server and read through the stream.
 void BM_Stream10000FragmentsEndToEnd(benchmark::State& state) {

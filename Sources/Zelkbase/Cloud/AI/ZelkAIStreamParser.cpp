@@ -1,6 +1,7 @@
 #include "Zelkbase/Cloud/AI/ZelkAIStreamParser.hpp"
 
 #include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Cloud/AI/ZelkAIStreamParserLine.hpp"
 
 namespace zelk {
 namespace {
@@ -39,12 +40,12 @@ std::string_view trimmed(std::string_view text, std::string& storage) {
     return text;
 }
 
-std::optional<json::Value> parseObject(std::string_view text) {
-    auto parsed = json::parse(text);
-    if (!parsed || !parsed->is_object()) {
-        return std::nullopt;
+ZelkAIStreamLineForm lineFormOf(ZelkAIProvider provider) {
+    if (provider == ZelkAIProvider::ollamaLocal) {
+        return ZelkAIStreamLineForm::ollama;
     }
-    return parsed;
+    return provider == ZelkAIProvider::halveroCredits ? ZelkAIStreamLineForm::billedEvent
+                                                      : ZelkAIStreamLineForm::event;
 }
 
 void deliver(std::optional<std::string> fragment, const ZelkAIStreamParser::Sink& sink) {
@@ -114,20 +115,24 @@ void ZelkAIStreamParser::readLine(std::string_view raw, const Sink& sink) {
         return;
     }
     if (provider_ == ZelkAIProvider::ollamaLocal) {
-        readOllamaLine(line, sink);
+        readObjectLine(line, sink);
     } else {
         readEventLine(line, sink);
     }
 }
 
-void ZelkAIStreamParser::readOllamaLine(std::string_view line, const Sink& sink) {
-    const auto object = parseObject(line);
-    if (!object) {
+void ZelkAIStreamParser::readObjectLine(std::string_view payload, const Sink& sink) {
+    const ZelkAIStreamLineForm form = lineFormOf(provider_);
+    auto line = readStreamLineQuickly(payload, form);
+    if (!line) {
+        line = readStreamLineFully(payload, form);
+    }
+    if (!line) {
         return;
     }
-    deliver(ZelkAIClient::extractOllamaStreamDelta(*object), sink);
-    const auto done = object->find("done");
-    if (done != object->end() && done->is_boolean() && done->get<bool>()) {
+    takeBalance(line->balance);
+    deliver(std::move(line->fragment), sink);
+    if (line->done) {
         ended_ = true;
     }
 }
@@ -150,14 +155,7 @@ void ZelkAIStreamParser::readEventLine(std::string_view line, const Sink& sink) 
         ended_ = true;
         return;
     }
-    const auto object = parseObject(payload);
-    if (!object) {
-        return;
-    }
-    if (provider_ == ZelkAIProvider::halveroCredits) {
-        takeBalance(ZelkAIClient::extractBillingBalance(nullptr, &*object));
-    }
-    deliver(ZelkAIClient::extractOpenAIStreamDelta(*object), sink);
+    readObjectLine(payload, sink);
 }
 
 } // namespace zelk

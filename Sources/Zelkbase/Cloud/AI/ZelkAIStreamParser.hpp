@@ -37,8 +37,9 @@ class ZelkAIStreamParser {
 
   private:
     void readLine(std::string_view line, const Sink& sink);
-    void readOllamaLine(std::string_view line, const Sink& sink);
     void readEventLine(std::string_view line, const Sink& sink);
+    // Ollama's line, or an event's payload: a JSON object.
+    void readObjectLine(std::string_view payload, const Sink& sink);
 
     ZelkAIProvider provider_;
     std::string pending_;
