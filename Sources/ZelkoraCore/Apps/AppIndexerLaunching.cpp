@@ -6,10 +6,10 @@
 
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
 #include "ZelkPlatform/Desktop/FileBrowser.hpp"
+#include "ZelkPlatform/Files/DesktopEntry.hpp"
 #include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Formats/PropertyList.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
-#include "ZelkoraCore/Apps/DesktopEntry.hpp"
 #include "ZelkoraCore/Apps/ProgramIdentity.hpp"
 
 namespace zelkora::AppIndexerService {
@@ -80,7 +80,7 @@ std::expected<LaunchPlan, AppLaunchError> launchPlan(const std::string& path) {
         return std::unexpected(AppLaunchError(Kind::notFound, path, "nothing exists there"));
     }
     if (isDesktopEntryFile(path)) {
-        const auto entry = DesktopEntry::read(path);
+        const auto entry = zelk::platform::DesktopEntry::read(path);
         if (!entry) {
             return std::unexpected(AppLaunchError(Kind::noProgram, path, "not a readable desktop entry"));
         }
