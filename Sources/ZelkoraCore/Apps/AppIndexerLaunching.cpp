@@ -6,10 +6,10 @@
 
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
 #include "ZelkPlatform/Desktop/FileBrowser.hpp"
-#include "ZelkPlatform/Files/DesktopEntry.hpp"
 #include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Formats/PropertyList.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "ZelkPlatform/Files/DesktopEntry.hpp"
 #include "ZelkoraCore/Apps/ProgramIdentity.hpp"
 
 namespace zelkora::AppIndexerService {
