@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ZelkPlatform/Base/EnumTable.hpp"
+#include "ZelkPlatform/Files/DesktopEntry.hpp"
 #include "ZelkPlatform/Files/Folders.hpp"
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
@@ -118,13 +119,40 @@ fs::path ZelkSuiteApp::systemBundlePath() const {
     return fs::path("/Applications") / (std::string(rawValue()) + ".app");
 }
 
-std::optional<fs::path> ZelkSuiteApp::installedURL() const {
+std::optional<fs::path> ZelkSuiteApp::installedBundlePath() const {
     for (const fs::path& candidate : {userBundlePath(), systemBundlePath()}) {
         if (pathExists(candidate)) {
             return candidate;
         }
     }
     return std::nullopt;
+}
+
+std::optional<fs::path> ZelkSuiteApp::desktopEntryPath() const {
+    using platform::DesktopEntry;
+    const std::string wanted = bundleIdentifier();
+    const std::vector<std::string> desktops = DesktopEntry::currentDesktops();
+    std::optional<fs::path> found;
+    // The launcher's index tells the family's apps apart by the lower-cased id; so does this, so
+    // that the strip offers a sibling exactly when the launcher lists it.
+    const auto look = [&](const std::string& id, const fs::path& file) {
+        if (unicode::lowercased(id) != wanted) {
+            return true;
+        }
+        if (const auto entry = DesktopEntry::read(file); entry && entry->isListedApplication(desktops)) {
+            found = file;
+        }
+        return !found;
+    };
+    DesktopEntry::forEachFile(DesktopEntry::applicationDirectories(), look);
+    return found;
+}
+
+std::optional<fs::path> ZelkSuiteApp::installedURL() const {
+    if (auto bundle = installedBundlePath()) {
+        return bundle;
+    }
+    return desktopEntryPath();
 }
 
 bool ZelkSuiteApp::isInstalled() const {
@@ -147,7 +175,7 @@ std::optional<fs::path>
 ZelkSuiteApp::cliExecutableURL(const std::vector<std::string>& extraSearchDirectories) const {
     const auto names = cliBinaryNames();
     std::vector<fs::path> folders(extraSearchDirectories.begin(), extraSearchDirectories.end());
-    if (const auto bundle = installedURL()) {
+    if (const auto bundle = installedBundlePath()) {
         for (const char* sub : {"Contents/MacOS", "Contents/Helpers", "Contents/Resources/bin"}) {
             folders.push_back(*bundle / sub);
         }

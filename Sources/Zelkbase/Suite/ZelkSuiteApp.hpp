@@ -51,6 +51,13 @@ struct ZelkSuiteApp {
     std::filesystem::path userBundlePath() const;
     std::filesystem::path systemBundlePath() const;
     // The first of the two bundle paths at which anything exists (no check that it is a bundle).
+    std::optional<std::filesystem::path> installedBundlePath() const;
+    // The sibling installed as a desktop application: among the .desktop files of the XDG
+    // application folders (the first folder that holds an id decides it), the first whose id is
+    // the bundle identifier in any letter case and that a desktop lists (neither Hidden nor
+    // NoDisplay, shown on the current desktop, its TryExec found).
+    std::optional<std::filesystem::path> desktopEntryPath() const;
+    // The installed bundle, else the desktop entry's file.
     std::optional<std::filesystem::path> installedURL() const;
     bool isInstalled() const;
 
@@ -58,12 +65,12 @@ struct ZelkSuiteApp {
     // the session-bus name equal to the bundle identifier.
     bool isRunning() const;
 
-    // Activates a running instance, or starts the installed bundle's executable
-    // (Contents/MacOS/<CFBundleExecutable>). Fails when the app neither runs nor could be
-    // started, saying why.
+    // Activates a running instance, or starts the installed app as openInstalled() does. Fails
+    // when the app neither runs nor could be started, saying why.
     std::expected<void, ZelkSuiteAppError> launch() const;
-    // Starts the installed bundle's executable without waiting for it; the error says why it
-    // could not be started.
+    // Starts what installedURL() names without waiting for it: a bundle's executable
+    // (Contents/MacOS/<CFBundleExecutable>), a desktop entry's Exec line as an argument vector in
+    // the entry's Path; the error says why it could not be started.
     std::expected<void, ZelkSuiteAppError> openInstalled() const;
 
     // Tool names in search order ("zelkvito-cli", "zelkvito").

@@ -17,6 +17,9 @@ std::string ZelkSuiteAppError::description(ZelkLanguage language) const {
     case Reason::missingExecutable:
         return zelkText("no CFBundleExecutable in " + detail_, detail_ + " içinde CFBundleExecutable yok",
                         language);
+    case Reason::unusableDesktopEntry:
+        return zelkText("cannot start " + name + " from " + detail_, name + " başlatılamıyor: " + detail_,
+                        language);
     case Reason::launchFailed:
         // The launcher's reason already names the executable.
         return zelkText(detail_, name + " başlatılamadı: " + detail_, language);

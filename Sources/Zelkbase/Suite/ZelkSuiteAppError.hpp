@@ -12,9 +12,10 @@ namespace zelk {
 class ZelkSuiteAppError : public std::exception {
   public:
     enum class Reason {
-        notInstalled,      // neither bundle path exists
-        missingExecutable, // the bundle's Info.plist names no executable; detail is that file
-        launchFailed,      // the executable could not be started; detail is the system's reason
+        notInstalled,         // neither a bundle nor a listed desktop entry
+        missingExecutable,    // the bundle's Info.plist names no executable; detail is that file
+        launchFailed,         // the executable could not be started; detail is the system's reason
+        unusableDesktopEntry, // the desktop entry's Exec line cannot run; detail is the file and why
     };
 
     ZelkSuiteAppError(ZelkSuiteApp app, Reason reason, std::string detail = {});

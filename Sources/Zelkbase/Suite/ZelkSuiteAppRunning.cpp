@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ZelkPlatform/Bus/SessionBusConnection.hpp"
+#include "ZelkPlatform/Files/DesktopEntry.hpp"
 #include "ZelkPlatform/Formats/PropertyList.hpp"
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
 
@@ -79,6 +80,24 @@ bool runsInsideBundle(const ZelkSuiteApp& app) {
     return false;
 }
 
+std::expected<void, ZelkSuiteAppError> openDesktopEntry(const ZelkSuiteApp& app, const fs::path& file) {
+    using Reason = ZelkSuiteAppError::Reason;
+    const auto entry = platform::DesktopEntry::read(file);
+    if (!entry) {
+        // Taken away since it was found.
+        return std::unexpected(ZelkSuiteAppError(app, Reason::notInstalled));
+    }
+    const auto argv = entry->commandLine(file);
+    if (!argv) {
+        return std::unexpected(
+            ZelkSuiteAppError(app, Reason::unusableDesktopEntry, file.string() + ": " + argv.error()));
+    }
+    if (auto started = platform::launchDetached(*argv, entry->value("Path").value_or("")); !started) {
+        return std::unexpected(ZelkSuiteAppError(app, Reason::launchFailed, started.error().description()));
+    }
+    return {};
+}
+
 } // namespace
 
 bool ZelkSuiteApp::isRunning() const {
@@ -100,8 +119,11 @@ std::expected<void, ZelkSuiteAppError> ZelkSuiteApp::launch() const {
 
 std::expected<void, ZelkSuiteAppError> ZelkSuiteApp::openInstalled() const {
     using Reason = ZelkSuiteAppError::Reason;
-    const auto bundle = installedURL();
+    const auto bundle = installedBundlePath();
     if (!bundle) {
+        if (const auto entry = desktopEntryPath()) {
+            return openDesktopEntry(*this, *entry);
+        }
         return std::unexpected(ZelkSuiteAppError(*this, Reason::notInstalled));
     }
     const auto executable = platform::bundleExecutablePath(*bundle);

@@ -13,7 +13,7 @@
 #include "ZelkPlatform/Desktop/FileBrowser.hpp"
 #include "ZelkPlatform/Formats/PropertyList.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
-#include "ZelkoraCore/Apps/DesktopEntry.hpp"
+#include "ZelkPlatform/Files/DesktopEntry.hpp"
 #include "ZelkoraCore/Apps/ProgramIdentity.hpp"
 
 namespace zelkora::AppIndexerService {
@@ -111,7 +111,7 @@ std::expected<LaunchPlan, AppLaunchError> launchPlan(const std::string& path) {
         return std::unexpected(AppLaunchError(Kind::notFound, path, "nothing exists there"));
     }
     if (isDesktopEntryFile(path)) {
-        const auto entry = DesktopEntry::read(path);
+        const auto entry = zelk::platform::DesktopEntry::read(path);
         if (!entry) {
             return std::unexpected(AppLaunchError(Kind::noProgram, path, "not a readable desktop entry"));
         }

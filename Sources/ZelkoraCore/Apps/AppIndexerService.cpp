@@ -5,17 +5,19 @@
 #include <unordered_set>
 
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
+#include "ZelkPlatform/Files/DesktopEntry.hpp"
 #include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Files/Folders.hpp"
 #include "ZelkPlatform/Base/PreferredLanguages.hpp"
 #include "ZelkPlatform/Formats/PropertyList.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkoraCore/Search/StableMergeSort.hpp"
-#include "ZelkoraCore/Apps/DesktopEntry.hpp"
 
 namespace zelkora::AppIndexerService {
 namespace fs = std::filesystem;
 namespace {
+
+using zelk::platform::DesktopEntry;
 
 struct ScanState {
     // Read once per scan: every entry is judged against the same locale and desktop.
@@ -132,42 +134,21 @@ void collectApps(const fs::path& folder, int depth, int maxDepth, ScanState& sta
     }
 }
 
-void collectDesktopEntries(const fs::path& applicationsDir, const fs::path& folder, int depth,
-                           std::unordered_set<std::string>& seenIDs, ScanState& state) {
-    constexpr int maxDepth = 8;
-    for (const fs::path& entry : visibleEntries(folder)) {
-        std::error_code ec;
-        const auto status = fs::symlink_status(entry, ec);
-        if (ec) {
-            continue;
-        }
-        if (fs::is_directory(status)) {
-            if (depth < maxDepth) {
-                collectDesktopEntries(applicationsDir, entry, depth + 1, seenIDs, state);
-            }
-            continue;
-        }
-        if (entry.extension() != ".desktop") {
-            continue;
-        }
-        // The first folder that holds an id decides it, even when its entry is hidden there: a
-        // user's Hidden entry is how a system application is taken off the list.
-        const std::string id = desktopFileID(applicationsDir, entry);
-        if (!seenIDs.insert(id).second) {
-            continue;
-        }
-        const auto desktop = DesktopEntry::read(entry);
-        if (!desktop || !desktop->isVisibleApplication() || !desktop->showsIn(state.currentDesktops) ||
-            !desktop->tryExecFound()) {
-            continue;
+void collectDesktopEntries(const std::vector<fs::path>& applicationDirs, ScanState& state) {
+    DesktopEntry::forEachFile(applicationDirs, [&state](const std::string& id, const fs::path& file) {
+        const auto desktop = DesktopEntry::read(file);
+        if (!desktop || !desktop->isListedApplication(state.currentDesktops)) {
+            return true;
         }
         const auto name = nonBlank(desktop->localizedValue("Name", state.messageLocales));
         if (!name) {
-            continue;
+            return true;
         }
         const std::string version = nonBlank(desktop->value("X-AppVersion")).value_or("1.0");
-        addUnlessTaken(state, IndexedApplication(*name, id, standardized(entry), version, isQuorraApp(*name, id)));
-    }
+        addUnlessTaken(state,
+                       IndexedApplication(*name, id, standardized(file), version, isQuorraApp(*name, id)));
+        return true;
+    });
 }
 
 bool isDirectory(const fs::path& path) {
@@ -194,11 +175,7 @@ std::vector<fs::path> defaultSearchDirectories() {
 }
 
 std::vector<fs::path> defaultDesktopEntryDirectories() {
-    std::vector<fs::path> folders{zelk::platform::applicationSupportDirectory() / "applications"};
-    for (const fs::path& dataDir : zelk::platform::dataDirectories()) {
-        folders.push_back(dataDir / "applications");
-    }
-    return folders;
+    return DesktopEntry::applicationDirectories();
 }
 
 std::vector<IndexedApplication> scanApplications(const std::vector<fs::path>& directories) {
@@ -213,12 +190,7 @@ std::vector<IndexedApplication> scanApplications(const std::vector<fs::path>& di
             collectApps(folder, 0, 1, state);
         }
     }
-    std::unordered_set<std::string> seenDesktopIDs;
-    for (const fs::path& folder : desktopEntryDirectories) {
-        if (isDirectory(folder)) {
-            collectDesktopEntries(folder, folder, 0, seenDesktopIDs, state);
-        }
-    }
+    collectDesktopEntries(desktopEntryDirectories, state);
     return sorted(std::move(state.output));
 }
 

@@ -7,6 +7,7 @@
 
 #include "Support/TempHome.hpp"
 #include "ZelkPlatform/Formats/Json.hpp"
+#include "Zelkbase/Suite/SuiteTestSupport.hpp"
 #include "Zelkbase/Suite/ZelkSuiteQuickActions.hpp"
 
 namespace zelk {
@@ -92,6 +93,34 @@ TEST(ZelkSuiteQuickActions, AwaitedFeedbackPrefersTheSummary) {
     EXPECT_EQ(zelkSuiteAwaitedFeedback(result, kill, ZelkLanguage::tr), "ZelkMoro CLI bulunamadı");
     result.summary = "ZelkMoro timed out";
     EXPECT_EQ(zelkSuiteAwaitedFeedback(result, kill, ZelkLanguage::en), "ZelkMoro timed out");
+}
+
+TEST(ZelkSuiteQuickActions, ASiblingInstalledAsADesktopEntryShowsItsGroupAndIsStartedByItsDrop) {
+    testing::TempHome home;
+    testing::ScopedEnv path("PATH", (home.path() / "bin").string());
+    testing::ScopedEnv desktop("XDG_CURRENT_DESKTOP", std::nullopt);
+    const fs::path mark = home.path() / "started";
+    testing::ScopedEnv markEnv("ZELK_FAKE_SIBLING_MARK", mark.string());
+    const ZelkSuiteQuickActionsInput input{A::zelkNora, std::nullopt, std::nullopt, ZelkLanguage::en, false};
+    // A program that is not one of the sibling's tool names: only the entry can make it present.
+    const fs::path program = testing::suite::installTool(home.path() / "bin", "dani-gui", "fake-sibling.sh");
+    EXPECT_TRUE(zelkSuiteQuickActions(input).empty()) << "no sibling is installed yet";
+
+    testing::writeTextFile(home.dataHome() / "applications/com.halvero.zelkdani.desktop",
+                           "[Desktop Entry]\nType=Application\nName=ZelkDani\nExec=" + program.string() +
+                               "\n");
+    const auto chips = zelkSuiteQuickActions(input);
+    EXPECT_EQ(numbers(chips), (std::vector<int>{8, 9}));
+
+    // Not running: the command waits in its file and the entry's program is started.
+    ZelkSuiteCommandBus bus{home.path() / "bus"};
+    const auto outcome = zelkSuiteDropCommand(chips.front(), A::zelkNora, bus, ZelkLanguage::en);
+    EXPECT_TRUE(outcome.delivered) << outcome.message;
+    EXPECT_EQ(outcome.message, "Toggled ZelkDani Floating HUD");
+    const auto waiting = bus.peekPendingCommand(A::zelkDani, std::chrono::system_clock::now(), 25);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->kind, ZelkSuiteCommandKind::daniToggleHUD);
+    EXPECT_TRUE(testing::suite::waitUntil([&] { return fs::exists(mark); }));
 }
 
 // A sibling that the test decides about, recording what the drop asked of it.

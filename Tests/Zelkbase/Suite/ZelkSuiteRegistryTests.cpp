@@ -47,6 +47,122 @@ TEST(ZelkSuiteApp, InstalledBundleIsFoundInTheHomeFolderFirst) {
     EXPECT_EQ(vito.systemBundlePath(), fs::path("/Applications/ZelkVito.app"));
 }
 
+TEST(ZelkSuiteApp, ADesktopEntryNamedByTheBundleIdentifierCountsWhenADesktopWouldListIt) {
+    const std::string visible = "[Desktop Entry]\nType=Application\nName=ZelkVito\nExec=zelkvito\n";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries; // path below the home, text
+        std::optional<std::string> found;                         // path below the home
+    };
+    const std::string user = ".local/share/applications/";
+    const std::string system = "usr/share/applications/";
+    const std::vector<Case> cases{
+        {"no entry", {}, std::nullopt},
+        {"a visible entry",
+         {{user + "com.halvero.zelkvito.desktop", visible}},
+         user + "com.halvero.zelkvito.desktop"},
+        {"in a system folder",
+         {{system + "com.halvero.zelkvito.desktop", visible}},
+         system + "com.halvero.zelkvito.desktop"},
+        // Its id is "com-halvero-zelkvito" and "kde/com.halvero.zelkvito.desktop" is
+        // "kde-com.halvero.zelkvito".
+        {"ids from sub-folders",
+         {{user + "com/halvero/zelkvito.desktop", visible},
+          {user + "kde/com.halvero.zelkvito.desktop", visible}},
+         std::nullopt},
+        {"id in another letter case",
+         {{user + "com.halvero.ZelkVito.desktop", visible}},
+         user + "com.halvero.ZelkVito.desktop"},
+        {"Hidden", {{user + "com.halvero.zelkvito.desktop", visible + "Hidden=true\n"}}, std::nullopt},
+        {"NoDisplay", {{user + "com.halvero.zelkvito.desktop", visible + "NoDisplay=true\n"}}, std::nullopt},
+        {"TryExec missing",
+         {{user + "com.halvero.zelkvito.desktop", visible + "TryExec=zelkvito-gone\n"}},
+         std::nullopt},
+        {"TryExec present",
+         {{user + "com.halvero.zelkvito.desktop", visible + "TryExec=zelkvito\n"}},
+         user + "com.halvero.zelkvito.desktop"},
+        {"only on another desktop",
+         {{user + "com.halvero.zelkvito.desktop", visible + "OnlyShowIn=KDE;\n"}},
+         std::nullopt},
+        {"not an application",
+         {{user + "com.halvero.zelkvito.desktop",
+           "[Desktop Entry]\nType=Link\nName=ZelkVito\nURL=https://x.test\n"}},
+         std::nullopt},
+        {"other ids",
+         {{user + "zelkvito.desktop", visible}, {user + "com.halvero.zelkvito-helper.desktop", visible}},
+         std::nullopt},
+        // The user takes the system's entry off the list with a Hidden entry of the same id.
+        {"hidden by the user",
+         {{user + "com.halvero.zelkvito.desktop", visible + "Hidden=true\n"},
+          {system + "com.halvero.zelkvito.desktop", visible}},
+         std::nullopt},
+        {"the user's first",
+         {{user + "com.halvero.zelkvito.desktop", visible},
+          {system + "com.halvero.zelkvito.desktop", visible}},
+         user + "com.halvero.zelkvito.desktop"},
+    };
+    const ZelkSuiteApp vito = ZelkSuiteApp::zelkVito;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        ScopedEnv desktop("XDG_CURRENT_DESKTOP", std::nullopt);
+        installTool(home.path() / "bin", "zelkvito");
+        ScopedEnv path("PATH", (home.path() / "bin").string());
+        for (const auto& [file, text] : c.entries) {
+            writeTextFile(home.path() / file, text);
+        }
+        const auto expected = c.found ? std::optional<fs::path>(home.path() / *c.found) : std::nullopt;
+        EXPECT_EQ(vito.desktopEntryPath(), expected);
+        EXPECT_EQ(vito.installedURL(), expected);
+        EXPECT_EQ(vito.isInstalled(), expected.has_value());
+        EXPECT_FALSE(ZelkSuiteApp(ZelkSuiteApp::zelkDani).isInstalled());
+    }
+}
+
+TEST(ZelkSuiteApp, ABundleIsPreferredToADesktopEntry) {
+    TempHome home;
+    const ZelkSuiteApp vito = ZelkSuiteApp::zelkVito;
+    writeTextFile(home.dataHome() / "applications/com.halvero.zelkvito.desktop",
+                  "[Desktop Entry]\nType=Application\nName=ZelkVito\nExec=zelkvito\n");
+    makeBundle(vito);
+    EXPECT_EQ(vito.installedURL(), vito.userBundlePath());
+    EXPECT_EQ(vito.desktopEntryPath(), home.dataHome() / "applications/com.halvero.zelkvito.desktop");
+}
+
+TEST(ZelkSuiteApp, ADesktopEntrySiblingStartsByItsExecLineOrSaysWhyNot) {
+    TempHome home;
+    using Reason = ZelkSuiteAppError::Reason;
+    const fs::path mark = home.path() / "started";
+    ScopedEnv markEnv("ZELK_FAKE_SIBLING_MARK", mark.string());
+    const fs::path program = installTool(home.path() / "bin", "zelkdani", "fake-sibling.sh");
+    const fs::path entry = home.dataHome() / "applications/com.halvero.zelkdani.desktop";
+    const auto writeEntry = [&](const std::string& lines) {
+        writeTextFile(entry, "[Desktop Entry]\nType=Application\nName=ZelkDani\n" + lines);
+    };
+    const ZelkSuiteApp dani = ZelkSuiteApp::zelkDani;
+
+    writeEntry("Exec=\"" + program.string() + "\" --hidden %U\n");
+    ASSERT_TRUE(dani.launch());
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(mark); }));
+
+    writeEntry("Exec=" + program.string() + " %z\n");
+    auto failed = dani.openInstalled();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().reason(), Reason::unusableDesktopEntry);
+    EXPECT_EQ(failed.error().what(),
+              "cannot start ZelkDani from " + entry.string() + ": Exec has an unknown field code %z");
+
+    writeEntry("Exec=" + program.string() + "\nPath=" + (home.path() / "gone").string() + "\n");
+    failed = dani.openInstalled();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().reason(), Reason::launchFailed);
+
+    writeEntry("Exec=" + program.string() + "\nNoDisplay=true\n");
+    failed = dani.launch();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().reason(), Reason::notInstalled);
+}
+
 TEST(ZelkSuiteApp, ToolNamesFollowTheAppsConventions) {
     EXPECT_EQ(ZelkSuiteApp(ZelkSuiteApp::zelkVito).cliBinaryNames(),
               (std::vector<std::string>{"zelkvito-cli", "zelkvito"}));

@@ -187,6 +187,40 @@ TEST_F(SuiteStripOnTheBus, ToolRunningAndInstalledSiblingsEachGetTheirCommand) {
     EXPECT_EQ(moro.activations(), 1) << "a toggling chip never fronts the sibling";
 }
 
+TEST_F(SuiteStripOnTheBus, ASiblingInstalledAsADesktopEntryIsOfferedAndStarted) {
+    const QString daniCommand = QStringLiteral("com.halvero.suite.command.zelkdani");
+    const fs::path program = installTool(tools, "dani-gui", "fake-sibling.sh");
+    const fs::path mark = home.path() / "dani-started";
+    ScopedEnv markEnv("ZELK_FAKE_SIBLING_MARK", mark.string());
+    ScopedEnv desktop("XDG_CURRENT_DESKTOP", std::nullopt);
+    model.reload();
+    EXPECT_EQ(shown(), (std::vector<int>{1, 3})) << "only the memory app's tool is found";
+
+    const fs::path entry = home.dataHome() / "applications/com.halvero.zelkdani.desktop";
+    writeTextFile(entry, "[Desktop Entry]\nType=Application\nName=ZelkDani\nExec=" + program.string() + "\n");
+    model.reload();
+    EXPECT_EQ(shown(), (std::vector<int>{1, 3, 8, 9}));
+    QSignalSpy feedback(&model, &ZelkSuiteQuickActionsStripModel::feedback);
+
+    // Not running: the command waits in its file and the entry's program is started, not poked.
+    model.trigger(9);
+    ASSERT_EQ(feedback.count(), 1);
+    EXPECT_EQ(feedback.takeFirst().at(0).toString(), "Opening ZelkDani Thermals & Power");
+    EXPECT_EQ(commandFile(bus, A::zelkDani)["kind"], "daniOpenThermalsPower");
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(mark); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listener.count(daniCommand), 0);
+
+    // A running sibling is reached through its bus name however it was installed, as the process
+    // app shows above. Owning the telemetry app's name here would make the test above, which
+    // shares the bus, see that app running.
+    // An entry the desktop does not list does not count.
+    writeTextFile(entry, "[Desktop Entry]\nType=Application\nName=ZelkDani\nNoDisplay=true\nExec=" +
+                             program.string() + "\n");
+    model.reload();
+    EXPECT_EQ(shown(), (std::vector<int>{1, 3}));
+}
+
 TEST_F(SuiteStripOnTheBus, AStripGoneBeforeItsCommandEndsIsNotCalledBack) {
     ScopedEnv slow("ZELK_FAKE_TOOL_MODE", "slow");
     auto strip = std::make_unique<ZelkSuiteQuickActionsStripModel>();

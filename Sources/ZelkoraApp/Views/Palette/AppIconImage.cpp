@@ -13,7 +13,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-#include "ZelkoraCore/Apps/DesktopEntry.hpp"
+#include "ZelkPlatform/Files/DesktopEntry.hpp"
 
 namespace zelkora {
 
@@ -132,7 +132,7 @@ LaunchAppIconImage loadDesktopAppIcon(const std::string& path) {
     if (file.extension() == ".app") {
         return bundleIcon(file);
     }
-    const auto entry = DesktopEntry::read(file);
+    const auto entry = zelk::platform::DesktopEntry::read(file);
     if (!entry) {
         return nullptr;
     }

@@ -2,13 +2,14 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace zelkora {
+namespace zelk::platform {
 
 // The "[Desktop Entry]" group of a freedesktop .desktop file, with the value escapes (\s \n \t
 // \r \\) already undone.
@@ -39,9 +40,25 @@ public:
     // OnlyShowIn and NotShowIn against the desktops in effect (most specific first): the first
     // of them that either list names decides; otherwise only an entry without OnlyShowIn shows.
     bool showsIn(const std::vector<std::string>& currentDesktops) const;
+    // What a desktop lists as an installed application: visible, shown in `currentDesktops`, and
+    // its TryExec found.
+    bool isListedApplication(const std::vector<std::string>& currentDesktops) const;
 
     // The colon list of XDG_CURRENT_DESKTOP, read on every call; names compare case-sensitively.
     static std::vector<std::string> currentDesktops();
+
+    // $XDG_DATA_HOME/applications, then each $XDG_DATA_DIRS entry's "applications", read on every
+    // call; the earlier folder wins.
+    static std::vector<std::filesystem::path> applicationDirectories();
+
+    // Every .desktop file below `applicationDirs` with its desktop-file id, in precedence order:
+    // folder by folder, each in name order with its sub-folders (up to eight deep, dot names and
+    // links to folders skipped). An id met again later is not visited: the first folder that holds
+    // an id decides it, even when its entry is hidden there, since a user's Hidden entry is how a
+    // system application is taken off the list. `visit` returns false to stop.
+    using FileVisitor = std::function<bool(const std::string& id, const std::filesystem::path& file)>;
+    static void forEachFile(const std::vector<std::filesystem::path>& applicationDirs,
+                            const FileVisitor& visit);
 
     // The Exec line as an argument vector: quoting and escapes undone, %f %F %u %U dropped (no
     // file is given), %i %c %k expanded, %% a literal percent sign, deprecated codes removed. An
@@ -56,4 +73,4 @@ private:
 // with "/" turned into "-", without ".desktop".
 std::string desktopFileID(const std::filesystem::path& applicationsDir, const std::filesystem::path& entryPath);
 
-} // namespace zelkora
+} // namespace zelk::platform

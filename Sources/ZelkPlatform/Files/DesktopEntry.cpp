@@ -1,15 +1,19 @@
-#include "ZelkoraCore/Apps/DesktopEntry.hpp"
+#include "ZelkPlatform/Files/DesktopEntry.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
+#include <unordered_set>
 
 #include "ZelkPlatform/Base/PreferredLanguages.hpp"
 #include "ZelkPlatform/Files/FileIO.hpp"
+#include "ZelkPlatform/Files/Folders.hpp"
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
 
-namespace zelkora {
+namespace zelk::platform {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Far above any real entry (translations included); a larger file is not an entry.
 constexpr std::size_t kMaxEntryBytes = 4 * 1024 * 1024;
@@ -153,6 +157,55 @@ std::expected<std::optional<std::string>, std::string> expandToken(const std::st
     return std::optional<std::string>{std::move(out)};
 }
 
+// Directory entries without dot names, in name order, so that "first found wins" does not depend
+// on the file system's listing order.
+std::vector<fs::path> entriesInNameOrder(const fs::path& folder) {
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name.front() != '.') {
+            entries.push_back(it->path());
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+struct Walk {
+    const fs::path& applicationsDir;
+    std::unordered_set<std::string>& seenIDs;
+    const DesktopEntry::FileVisitor& visit;
+};
+
+// False once the visitor asked to stop.
+bool walkFolder(const Walk& walk, const fs::path& folder, int depth) {
+    constexpr int maxDepth = 8;
+    for (const fs::path& entry : entriesInNameOrder(folder)) {
+        std::error_code ec;
+        const auto status = fs::symlink_status(entry, ec);
+        if (ec) {
+            continue;
+        }
+        if (fs::is_directory(status)) {
+            // Not following links keeps a link loop or a link to "/" from widening the walk.
+            if (depth < maxDepth && !walkFolder(walk, entry, depth + 1)) {
+                return false;
+            }
+            continue;
+        }
+        if (entry.extension() != ".desktop") {
+            continue;
+        }
+        std::string id = desktopFileID(walk.applicationsDir, entry);
+        if (walk.seenIDs.insert(id).second && !walk.visit(id, entry)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text) {
@@ -195,7 +248,7 @@ std::optional<DesktopEntry> DesktopEntry::read(const std::filesystem::path& path
     }
     std::string text;
     bool tooLarge = false;
-    const auto read = zelk::platform::readFileInChunks(path, [&](std::string_view piece) {
+    const auto read = readFileInChunks(path, [&](std::string_view piece) {
         tooLarge = text.size() + piece.size() > kMaxEntryBytes;
         if (!tooLarge) {
             text.append(piece);
@@ -255,7 +308,7 @@ std::optional<std::string> DesktopEntry::localizedValue(std::string_view key,
 }
 
 std::optional<std::string> DesktopEntry::localizedValue(std::string_view key) const {
-    return localizedValue(key, zelk::platform::preferredMessageLocales());
+    return localizedValue(key, preferredMessageLocales());
 }
 
 bool DesktopEntry::isVisibleApplication() const {
@@ -268,9 +321,9 @@ bool DesktopEntry::tryExecFound() const {
         return true;
     }
     if (program->front() == '/') {
-        return zelk::platform::isExecutableFile(*program);
+        return isExecutableFile(*program);
     }
-    return zelk::platform::findOnPath(*program).has_value();
+    return findOnPath(*program).has_value();
 }
 
 bool DesktopEntry::showsIn(const std::vector<std::string>& currentDesktops) const {
@@ -288,6 +341,31 @@ bool DesktopEntry::showsIn(const std::vector<std::string>& currentDesktops) cons
         }
     }
     return !value("OnlyShowIn").has_value();
+}
+
+bool DesktopEntry::isListedApplication(const std::vector<std::string>& currentDesktops) const {
+    return isVisibleApplication() && showsIn(currentDesktops) && tryExecFound();
+}
+
+std::vector<fs::path> DesktopEntry::applicationDirectories() {
+    std::vector<fs::path> folders{applicationSupportDirectory() / "applications"};
+    for (const fs::path& dataDir : dataDirectories()) {
+        folders.push_back(dataDir / "applications");
+    }
+    return folders;
+}
+
+void DesktopEntry::forEachFile(const std::vector<fs::path>& applicationDirs, const FileVisitor& visit) {
+    std::unordered_set<std::string> seenIDs;
+    for (const fs::path& folder : applicationDirs) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) {
+            continue;
+        }
+        if (!walkFolder(Walk{folder, seenIDs, visit}, folder, 0)) {
+            return;
+        }
+    }
 }
 
 std::vector<std::string> DesktopEntry::currentDesktops() {
@@ -359,4 +437,4 @@ std::string desktopFileID(const std::filesystem::path& applicationsDir, const st
     return id;
 }
 
-} // namespace zelkora
+} // namespace zelk::platform

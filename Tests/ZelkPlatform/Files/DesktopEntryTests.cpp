@@ -1,4 +1,4 @@
-#include "ZelkoraCore/Apps/DesktopEntry.hpp"
+#include "ZelkPlatform/Files/DesktopEntry.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -13,7 +13,7 @@
 
 #include "Support/TempHome.hpp"
 
-namespace zelkora {
+namespace zelk::platform {
 namespace {
 
 TEST(DesktopEntry, ReadsTheMainGroupOnly) {
@@ -115,7 +115,7 @@ TEST(DesktopEntry, NameIsTranslatedForTheMostSpecificLocale) {
         {{"fr_FR", "pt_BR", "de"}, "Calculadora"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.locales));
+        SCOPED_TRACE(::testing::PrintToString(c.locales));
         EXPECT_EQ(entry->localizedValue("Name", c.locales), c.expected);
     }
 }
@@ -144,7 +144,7 @@ TEST(DesktopEntry, ShowInListsDecideAgainstTheCurrentDesktops) {
         {"OnlyShowIn=My\\;Desk;\n", {"My;Desk"}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.lines + testing::PrintToString(c.desktops));
+        SCOPED_TRACE(c.lines + ::testing::PrintToString(c.desktops));
         const auto entry = DesktopEntry::parse("[Desktop Entry]\nType=Application\nName=x\n" + c.lines);
         ASSERT_TRUE(entry.has_value());
         EXPECT_EQ(entry->showsIn(c.desktops), c.shown);
@@ -197,5 +197,42 @@ TEST(DesktopEntry, IdentifiersFollowTheFolderLayout) {
     EXPECT_EQ(desktopFileID("/usr/share/applications", "/usr/share/applications/kde/konsole.desktop"), "kde-konsole");
 }
 
+TEST(DesktopEntry, FilesAreVisitedOncePerIdInPrecedenceOrder) {
+    namespace fs = std::filesystem;
+    const zelk::testing::TempHome home;
+    const fs::path user = home.dataHome() / "applications";
+    const fs::path system = home.path() / "usr/share/applications";
+    EXPECT_EQ(DesktopEntry::applicationDirectories(), (std::vector<fs::path>{user, system}));
+    const std::string entry = "[Desktop Entry]\nType=Application\nName=x\n";
+    zelk::testing::writeTextFile(user / "b.desktop", entry);
+    zelk::testing::writeTextFile(user / "kde/konsole.desktop", entry);
+    zelk::testing::writeTextFile(user / ".hidden.desktop", entry);
+    zelk::testing::writeTextFile(user / "notes.txt", entry);
+    zelk::testing::writeTextFile(system / "a.desktop", entry);
+    zelk::testing::writeTextFile(system / "b.desktop", entry); // shadowed by the user's
+    zelk::testing::writeTextFile(system / "kde-konsole.desktop", entry); // the same id, flat
+    fs::create_directories(home.path() / "elsewhere");
+    zelk::testing::writeTextFile(home.path() / "elsewhere/linked.desktop", entry);
+    fs::create_directory_symlink(home.path() / "elsewhere", system / "linked");
+
+    std::vector<std::string> visited;
+    const auto record = [&](const std::string& id, const fs::path& file) {
+        visited.push_back(id + " " + file.lexically_relative(home.path()).string());
+        return true;
+    };
+    DesktopEntry::forEachFile(DesktopEntry::applicationDirectories(), record);
+    EXPECT_EQ(visited, (std::vector<std::string>{"b .local/share/applications/b.desktop",
+                                                 "kde-konsole .local/share/applications/kde/konsole.desktop",
+                                                 "a usr/share/applications/a.desktop"}));
+
+    visited.clear();
+    DesktopEntry::forEachFile({user, system}, [&](const std::string& id, const fs::path&) {
+        visited.push_back(id);
+        return id != "kde-konsole";
+    });
+    EXPECT_EQ(visited, (std::vector<std::string>{"b", "kde-konsole"}))
+        << "a visitor that says stop is not called again";
+}
+
 } // namespace
-} // namespace zelkora
+} // namespace zelk::platform
