@@ -345,10 +345,13 @@ TEST_F(CreditsViews, SignInBlockConnectionCodeAndDeviceCode) {
 
     harness.gateway().reply("GET", "/v1/me", {200, R"({"available_micros":1000})"});
     click(*scene, save);
-    // Signed in, and the save's own completion has folded the sign-in options away.
-    ASSERT_TRUE(processEventsUntil([&] {
-        return isShown(findItem(*scene, "switchAccountRow")) && !isShown(findItem(*scene, "manualTokenRow"));
-    }));
+    // Signed in, and the save's own completion (which comes after the store's news) has folded
+    // the sign-in options away.
+    const auto optionsFolded = [&] {
+        const auto* state = findItem(*scene, "auth")->property("uiState").value<QObject*>();
+        return state != nullptr && !state->property("showOtherOptions").toBool();
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return isShown(findItem(*scene, "switchAccountRow")) && optionsFolded(); }));
     EXPECT_EQ(harness.requests("GET", "/v1/me"), 1u);
     EXPECT_EQ(harness.manager().savedToken(), "hlv_pasted");
     EXPECT_FALSE(isShown(findItem(*scene, "authButtons")));
