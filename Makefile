@@ -12,7 +12,10 @@ CONFIGURE = cmake -S . -G Ninja $(LAUNCHER) $(CMAKE_ARGS)
 
 # The sanitizer runs: leaks count as failures, the first report ends the program.
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+# Qt and the other system libraries are not instrumented: the copies they make on their own
+# threads (image scaling, for one) are left out instead of being found and then suppressed one
+# by one, which made a single view test take minutes.
+TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1"
 # ThreadSanitizer runs the tests without a display (X11 tests are left to the other two trees)
 # and without the keyring.
 TSAN_LABELS = ^(unit|dbus)$$
