@@ -18,12 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "BenchControllerEnvironment.hpp"
 #include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
-#include "ZelkPlatform/Desktop/HotkeyBackend.hpp"
-#include "ZelkPlatform/Desktop/KeySynthesizer.hpp"
-#include "ZelkPlatform/Desktop/KeyboardEventSource.hpp"
-#include "ZelkPlatform/Desktop/Pasteboard.hpp"
-#include "ZelkPlatform/Desktop/SystemTools.hpp"
 #include "ZelkbaseUI/ZelkUIModule.hpp"
 #include "ZelkoraApp/App/QtMainExecutor.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
@@ -70,26 +66,8 @@ struct Installation {
         QtMainExecutor::install();
         zelk::platform::DistributedNotificationCenter::setShared(
             std::make_shared<zelk::platform::LoopbackNotificationCenter>());
-        LaunchControllerEnvironment env;
-        env.hotkeyBackend = std::make_shared<zelk::platform::HotkeyBackendFake>();
-        env.expanderServices.keyboard = std::make_shared<zelk::platform::KeyboardEventSourceFake>();
-        env.expanderServices.synthesizer = std::make_shared<zelk::platform::KeySynthesizerFake>();
-        auto pasteboard = std::make_shared<zelk::platform::PasteboardFake>();
-        env.expanderServices.pasteboard = pasteboard;
-        env.pasteboard = pasteboard;
-        env.systemTools = std::make_shared<zelk::platform::RecordingSystemTools>();
-        env.accessibilityGranted = [] { return false; };
-        env.launchAtLoginEnabled = [] { return false; };
-        env.setLaunchAtLogin = [](bool) -> std::expected<void, zelk::ZelkLaunchAtLoginError> { return {}; };
-        env.applicationDirectories = std::vector<std::filesystem::path>{root / "no-bundles"};
-        env.desktopEntryDirectories = std::vector<std::filesystem::path>{apps};
-        env.runningBundleIDs = [](const std::vector<IndexedApplication>&) { return std::set<std::string>{}; };
-        env.launchApplication = [](const std::string&) -> std::expected<void, AppLaunchError> { return {}; };
-        env.fetchLiveRates = [](CurrencyRateStore&) { return false; };
-        env.telemetryBus = std::make_shared<zelk::ZelkSuiteTelemetryBus>(root / "telemetry");
-        env.suiteBus = std::make_shared<zelk::ZelkSuiteCommandBus>(root / "telemetry");
+        LaunchControllerEnvironment env = bench::fakeDesktopEnvironment(root, apps);
         env.bringStudioWindowToFront = [] {};
-        env.logDirectory = root / "logs";
         controller = std::make_unique<LaunchController>(LaunchStore(root / "data"), env);
         while (controller->isScanningApps() || controller->applications().size() < 2000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -1,5 +1,5 @@
-// Helpers of the inspect, click and fill programs. The host evaluates every program in a script
-// world of its own, so the page's scripts can neither read nor replace the reference table.
+// Helpers of every page program but press-key and scroll. The host evaluates every program in a
+// script world of its own, so the page's scripts can neither read nor replace the reference table.
 function zelkClean(text, max) {
   const s = String(text == null ? '' : text).replace(/\s+/g, ' ').trim();
   return s.length > max ? s.slice(0, max) + '\u2026' : s;
@@ -71,5 +71,17 @@ function zelkRing(el, badge) {
     setTimeout(() => { ring.remove(); }, 1650);
   } catch (e) {
     // The ring is a courtesy; the action goes on without it.
+  }
+}
+
+// Reads the page without the ring above: the bridge's own highlight is no page content.
+function zelkWithoutRing(read) {
+  const ring = document.getElementById('__zelkAgentHighlightRing');
+  const display = ring ? ring.style.display : '';
+  if (ring) ring.style.display = 'none';
+  try {
+    return read();
+  } finally {
+    if (ring) ring.style.display = display;
   }
 }

@@ -1,17 +1,6 @@
-// The bridge's own highlight is no page content.
-function withoutRing(read) {
-  const ring = document.getElementById('__zelkAgentHighlightRing');
-  const display = ring ? ring.style.display : '';
-  if (ring) ring.style.display = 'none';
-  try {
-    return read();
-  } finally {
-    if (ring) ring.style.display = display;
-  }
-}
 const root = document.querySelector('#main, main, [role="main"], .messages-layout, [data-testid="conversation-panel-messages"]') ||
   document.body;
-let text = String(withoutRing(() => root && root.innerText) || '').split('\n').map((l) => l.replace(/\s+/g, ' ').trim())
+let text = String(zelkWithoutRing(() => root && root.innerText) || '').split('\n').map((l) => l.replace(/\s+/g, ' ').trim())
   .filter((l) => l).join('\n');
 // The end of the page is kept: that is where new messages appear.
 if (text.length > MAX) text = text.slice(text.length - MAX);

@@ -1,18 +1,3 @@
-// The bridge's own highlight is no page content.
-function withoutRing(read) {
-  const ring = document.getElementById('__zelkAgentHighlightRing');
-  const display = ring ? ring.style.display : '';
-  if (ring) ring.style.display = 'none';
-  try {
-    return read();
-  } finally {
-    if (ring) ring.style.display = display;
-  }
-}
-function clean(text, max) {
-  const s = String(text == null ? '' : text).replace(/\s+/g, ' ').trim();
-  return s.length > max ? s.slice(0, max) + '\u2026' : s;
-}
 // Labels and values are page text: quotes, backslashes and control characters are escaped so
 // that no label can close its quotes and forge another element line.
 function quoted(text) {
@@ -60,13 +45,13 @@ outer: for (const root of roots) {
     // The type is page text too: only the letters a kind may hold.
     const type = String(el.getAttribute('type') || '').toLowerCase().replace(/[^a-z0-9_-]/g, '');
     const role = el.getAttribute('role') || '';
-    const aria = clean(el.getAttribute('aria-label') || el.getAttribute('title') || '', 80);
-    const placeholder = clean(el.getAttribute('placeholder') || '', 60);
-    const text = clean(el.innerText || el.textContent || '', 90);
+    const aria = zelkClean(el.getAttribute('aria-label') || el.getAttribute('title') || '', 80);
+    const placeholder = zelkClean(el.getAttribute('placeholder') || '', 60);
+    const text = zelkClean(el.innerText || el.textContent || '', 90);
     let value = '';
     if (tag === 'input' || tag === 'textarea' || tag === 'select') {
       if (tag === 'input' && type === 'password') value = el.value ? '\u2022\u2022\u2022\u2022' : '';
-      else value = clean(el.value, 60);
+      else value = zelkClean(el.value, 60);
     }
     const editable = el.isContentEditable || el.getAttribute('contenteditable') === 'true';
     const label = aria || text || placeholder || el.getAttribute('data-testid') || '';
@@ -85,7 +70,7 @@ outer: for (const root of roots) {
   }
 }
 const main = document.querySelector('main, [role="main"], #main') || document.body;
-const lines = String(withoutRing(() => main && main.innerText) || '').split('\n').map((l) => l.replace(/\s+/g, ' ').trim())
+const lines = String(zelkWithoutRing(() => main && main.innerText) || '').split('\n').map((l) => l.replace(/\s+/g, ' ').trim())
   .filter((l) => l);
 let pageText = lines.join('\n');
 if (pageText.length > MAX_TEXT) pageText = pageText.slice(0, MAX_TEXT) + '\n\u2026[truncated]';

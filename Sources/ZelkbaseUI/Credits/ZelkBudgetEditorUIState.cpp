@@ -17,37 +17,17 @@ QString editable(std::optional<double> value) {
 ZelkBudgetEditorUIState::ZelkBudgetEditorUIState(QObject* parent) : QObject(parent) {}
 
 void ZelkBudgetEditorUIState::setAccount(ZelkCreditsAccountModel* account) {
-    if (account_ == account) {
-        return;
-    }
-    disconnect(accountConnection_);
-    disconnect(accountGone_);
-    account_ = account;
-    if (account_) {
-        accountGone_ = connect(account_, &QObject::destroyed, this, [this] {
-            account_ = nullptr;
-            Q_EMIT accountChanged();
-        });
-        // Refreshes of the store never touch the field texts; only the busy state and the clear
-        // button follow them.
-        accountConnection_ = connect(account_, &ZelkCreditsAccountModel::changed, this, &ZelkBudgetEditorUIState::changed);
-    }
-    Q_EMIT accountChanged();
-    Q_EMIT changed();
+    // Refreshes of the store never touch the field texts; only the busy state and the clear
+    // button follow them.
+    account_.bind(this, account, &ZelkBudgetEditorUIState::accountChanged, &ZelkBudgetEditorUIState::changed);
 }
 
-QString ZelkBudgetEditorUIState::language() const {
-    const auto code = language_.rawValue();
-    return QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
-}
+QString ZelkBudgetEditorUIState::language() const { return language_.code(); }
 
 void ZelkBudgetEditorUIState::setLanguage(const QString& code) {
-    const ZelkLanguage language = ZelkLanguage::fromRawValue(code.toStdString()).value_or(ZelkLanguage::en);
-    if (language == language_) {
-        return;
+    if (language_.setCode(code)) {
+        Q_EMIT changed();
     }
-    language_ = language;
-    Q_EMIT changed();
 }
 
 void ZelkBudgetEditorUIState::setDailyLimitText(const QString& text) {
@@ -82,7 +62,7 @@ bool ZelkBudgetEditorUIState::showsClearButton() const {
 }
 
 QString ZelkBudgetEditorUIState::t(const char* en, const char* tr) const {
-    return QString::fromStdString(zelkText(en, tr, std::nullopt, language_));
+    return QString::fromStdString(zelkText(en, tr, std::nullopt, language_.value()));
 }
 
 void ZelkBudgetEditorUIState::hydrate(const std::optional<ZelkAppBudgetStatus>& budget,

@@ -7,8 +7,9 @@
 #include <QString>
 
 #include "Zelkbase/Cloud/Credits/ZelkCreditsRecords.hpp"
-#include "Zelkbase/Localization/ZelkLanguage.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsAccountBinding.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsAccountModel.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsViewLanguage.hpp"
 
 namespace zelk::ui {
 
@@ -32,7 +33,7 @@ class ZelkBudgetEditorUIState : public QObject {
   public:
     explicit ZelkBudgetEditorUIState(QObject* parent = nullptr);
 
-    ZelkCreditsAccountModel* account() const { return account_; }
+    ZelkCreditsAccountModel* account() const { return account_.get(); }
     void setAccount(ZelkCreditsAccountModel* account);
     QString language() const;
     void setLanguage(const QString& code);
@@ -65,11 +66,8 @@ class ZelkBudgetEditorUIState : public QObject {
   private:
     QString t(const char* en, const char* tr) const;
 
-    // Not owned; cleared when the account object goes first.
-    ZelkCreditsAccountModel* account_ = nullptr;
-    QMetaObject::Connection accountGone_;
-    QMetaObject::Connection accountConnection_;
-    ZelkLanguage language_ = ZelkLanguage::en;
+    ZelkCreditsAccountBinding account_;
+    ZelkCreditsViewLanguage language_;
     bool isExpanded_ = false;
     QString dailyLimitText_;
     QString monthlyLimitText_;

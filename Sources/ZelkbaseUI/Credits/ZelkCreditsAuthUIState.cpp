@@ -12,32 +12,13 @@ namespace zelk::ui {
 ZelkCreditsAuthUIState::ZelkCreditsAuthUIState(QObject* parent) : QObject(parent) {}
 
 void ZelkCreditsAuthUIState::setAccount(ZelkCreditsAccountModel* account) {
-    if (account_ == account) {
-        return;
-    }
-    disconnect(accountConnection_);
-    disconnect(accountGone_);
-    account_ = account;
-    if (account_) {
-        accountGone_ = connect(account_, &QObject::destroyed, this, [this] {
-            account_ = nullptr;
-            Q_EMIT accountChanged();
-        });
-        accountConnection_ = connect(account_, &ZelkCreditsAccountModel::changed, this, &ZelkCreditsAuthUIState::changed);
-    }
-    Q_EMIT accountChanged();
-    Q_EMIT changed();
+    account_.bind(this, account, &ZelkCreditsAuthUIState::accountChanged, &ZelkCreditsAuthUIState::changed);
 }
 
-QString ZelkCreditsAuthUIState::language() const {
-    const auto code = language_.rawValue();
-    return QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
-}
+QString ZelkCreditsAuthUIState::language() const { return language_.code(); }
 
 void ZelkCreditsAuthUIState::setLanguage(const QString& code) {
-    const ZelkLanguage language = ZelkLanguage::fromRawValue(code.toStdString()).value_or(ZelkLanguage::en);
-    if (language != language_) {
-        language_ = language;
+    if (language_.setCode(code)) {
         Q_EMIT changed();
     }
 }
@@ -58,7 +39,7 @@ QVariantMap ZelkCreditsAuthUIState::appearance() const {
         return {};
     }
     const auto look = ZelkCreditsAuthAppearance::make(ZelkCreditsViewInput::from(account_->store()),
-                                                      showReconnectOptions_, language_);
+                                                      showReconnectOptions_, language_.value());
     auto text = [](const std::string& value) { return QString::fromStdString(value); };
     return {{QStringLiteral("signedIn"), look.signedIn},
             {QStringLiteral("showsAuthButtons"), look.showsAuthButtons},
@@ -110,7 +91,7 @@ void ZelkCreditsAuthUIState::cancelSignIn() {
 void ZelkCreditsAuthUIState::openConnectPage() {
     if (account_) {
         zelkCreditsOpenServerURL(ZelkCreditsAuthAppearance::make(ZelkCreditsViewInput::from(account_->store()),
-                                                      showReconnectOptions_, language_)
+                                                      showReconnectOptions_, language_.value())
                           .openBrowserURL);
     }
 }
@@ -118,7 +99,7 @@ void ZelkCreditsAuthUIState::openConnectPage() {
 void ZelkCreditsAuthUIState::openDeviceApprovalPage() {
     if (account_) {
         zelkCreditsOpenServerURL(ZelkCreditsAuthAppearance::make(ZelkCreditsViewInput::from(account_->store()),
-                                                      showReconnectOptions_, language_)
+                                                      showReconnectOptions_, language_.value())
                           .deviceOpenURL);
     }
 }

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "Zelkbase/Localization/ZelkLanguage.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsAccountBinding.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsAccountModel.hpp"
+#include "ZelkbaseUI/Credits/ZelkCreditsViewLanguage.hpp"
 
 namespace zelk::ui {
 
@@ -30,7 +31,7 @@ class ZelkCreditsAuthUIState : public QObject {
   public:
     explicit ZelkCreditsAuthUIState(QObject* parent = nullptr);
 
-    ZelkCreditsAccountModel* account() const { return account_; }
+    ZelkCreditsAccountModel* account() const { return account_.get(); }
     void setAccount(ZelkCreditsAccountModel* account);
     QString language() const;
     void setLanguage(const QString& code);
@@ -62,11 +63,8 @@ class ZelkCreditsAuthUIState : public QObject {
     void changed();
 
   private:
-    // Not owned; cleared when the account object goes first.
-    ZelkCreditsAccountModel* account_ = nullptr;
-    QMetaObject::Connection accountGone_;
-    QMetaObject::Connection accountConnection_;
-    ZelkLanguage language_ = ZelkLanguage::en;
+    ZelkCreditsAccountBinding account_;
+    ZelkCreditsViewLanguage language_;
     bool showOtherOptions_ = false;
     bool showManualToken_ = false;
     QString manualTokenInput_;

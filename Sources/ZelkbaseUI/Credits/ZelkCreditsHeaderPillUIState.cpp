@@ -5,28 +5,12 @@
 namespace zelk::ui {
 
 ZelkCreditsHeaderPillUIState::ZelkCreditsHeaderPillUIState(QObject* parent) : ZelkLanguageAwareUIState(parent) {
-    connect(this, &ZelkLanguageAwareUIState::languageRevisionChanged, this,
-            &ZelkCreditsHeaderPillUIState::appearanceChanged);
-    connect(this, &ZelkLanguageAwareUIState::languageChanged, this, &ZelkCreditsHeaderPillUIState::appearanceChanged);
+    relayLanguageChanges(&ZelkCreditsHeaderPillUIState::appearanceChanged);
 }
 
 void ZelkCreditsHeaderPillUIState::setAccount(ZelkCreditsAccountModel* account) {
-    if (account_ == account) {
-        return;
-    }
-    disconnect(accountConnection_);
-    disconnect(accountGone_);
-    account_ = account;
-    if (account_) {
-        accountGone_ = connect(account_, &QObject::destroyed, this, [this] {
-            account_ = nullptr;
-            Q_EMIT accountChanged();
-        });
-        accountConnection_ = connect(account_, &ZelkCreditsAccountModel::changed, this,
-                                     &ZelkCreditsHeaderPillUIState::appearanceChanged);
-    }
-    Q_EMIT accountChanged();
-    Q_EMIT appearanceChanged();
+    account_.bind(this, account, &ZelkCreditsHeaderPillUIState::accountChanged,
+                  &ZelkCreditsHeaderPillUIState::appearanceChanged);
 }
 
 void ZelkCreditsHeaderPillUIState::setPopoverPresented(bool presented) {

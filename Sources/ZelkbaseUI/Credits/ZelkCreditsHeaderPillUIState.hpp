@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include "ZelkbaseUI/Credits/ZelkCreditsAccountBinding.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsAccountModel.hpp"
 #include "ZelkbaseUI/Credits/ZelkLanguageAwareUIState.hpp"
 
@@ -21,7 +22,7 @@ class ZelkCreditsHeaderPillUIState : public ZelkLanguageAwareUIState {
   public:
     explicit ZelkCreditsHeaderPillUIState(QObject* parent = nullptr);
 
-    ZelkCreditsAccountModel* account() const { return account_; }
+    ZelkCreditsAccountModel* account() const { return account_.get(); }
     void setAccount(ZelkCreditsAccountModel* account);
     bool isPopoverPresented() const { return isPopoverPresented_; }
     void setPopoverPresented(bool presented);
@@ -38,10 +39,7 @@ class ZelkCreditsHeaderPillUIState : public ZelkLanguageAwareUIState {
     void appearanceChanged();
 
   private:
-    // Not owned; cleared when the account object goes first.
-    ZelkCreditsAccountModel* account_ = nullptr;
-    QMetaObject::Connection accountGone_;
-    QMetaObject::Connection accountConnection_;
+    ZelkCreditsAccountBinding account_;
     bool isPopoverPresented_ = false;
 };
 

@@ -5,29 +5,12 @@
 namespace zelk::ui {
 
 ZelkCreditsWalletPopoverUIState::ZelkCreditsWalletPopoverUIState(QObject* parent) : ZelkLanguageAwareUIState(parent) {
-    connect(this, &ZelkLanguageAwareUIState::languageRevisionChanged, this,
-            &ZelkCreditsWalletPopoverUIState::appearanceChanged);
-    connect(this, &ZelkLanguageAwareUIState::languageChanged, this,
-            &ZelkCreditsWalletPopoverUIState::appearanceChanged);
+    relayLanguageChanges(&ZelkCreditsWalletPopoverUIState::appearanceChanged);
 }
 
 void ZelkCreditsWalletPopoverUIState::setAccount(ZelkCreditsAccountModel* account) {
-    if (account_ == account) {
-        return;
-    }
-    disconnect(accountConnection_);
-    disconnect(accountGone_);
-    account_ = account;
-    if (account_) {
-        accountGone_ = connect(account_, &QObject::destroyed, this, [this] {
-            account_ = nullptr;
-            Q_EMIT accountChanged();
-        });
-        accountConnection_ = connect(account_, &ZelkCreditsAccountModel::changed, this,
-                                     &ZelkCreditsWalletPopoverUIState::appearanceChanged);
-    }
-    Q_EMIT accountChanged();
-    Q_EMIT appearanceChanged();
+    account_.bind(this, account, &ZelkCreditsWalletPopoverUIState::accountChanged,
+                  &ZelkCreditsWalletPopoverUIState::appearanceChanged);
 }
 
 QVariantMap ZelkCreditsWalletPopoverUIState::appearance() const {

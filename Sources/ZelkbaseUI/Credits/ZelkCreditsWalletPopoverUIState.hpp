@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include "ZelkbaseUI/Credits/ZelkCreditsAccountBinding.hpp"
 #include "ZelkbaseUI/Credits/ZelkCreditsAccountModel.hpp"
 #include "ZelkbaseUI/Credits/ZelkLanguageAwareUIState.hpp"
 
@@ -20,7 +21,7 @@ class ZelkCreditsWalletPopoverUIState : public ZelkLanguageAwareUIState {
   public:
     explicit ZelkCreditsWalletPopoverUIState(QObject* parent = nullptr);
 
-    ZelkCreditsAccountModel* account() const { return account_; }
+    ZelkCreditsAccountModel* account() const { return account_.get(); }
     void setAccount(ZelkCreditsAccountModel* account);
     QVariantMap appearance() const;
 
@@ -37,10 +38,7 @@ class ZelkCreditsWalletPopoverUIState : public ZelkLanguageAwareUIState {
     void appearanceChanged();
 
   private:
-    // Not owned; cleared when the account object goes first.
-    ZelkCreditsAccountModel* account_ = nullptr;
-    QMetaObject::Connection accountGone_;
-    QMetaObject::Connection accountConnection_;
+    ZelkCreditsAccountBinding account_;
 };
 
 } // namespace zelk::ui

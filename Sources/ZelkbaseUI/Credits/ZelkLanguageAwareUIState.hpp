@@ -49,6 +49,15 @@ class ZelkLanguageAwareUIState : public QObject {
     void languageRevisionChanged();
     void languageChanged();
 
+  protected:
+    // A derived state whose texts depend on the language notifies `signal` on both changes.
+    template <typename Derived>
+    void relayLanguageChanges(void (Derived::*signal)()) {
+        auto* self = static_cast<Derived*>(this);
+        connect(this, &ZelkLanguageAwareUIState::languageRevisionChanged, self, signal);
+        connect(this, &ZelkLanguageAwareUIState::languageChanged, self, signal);
+    }
+
   private:
     void languageDidChange();
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
+#include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -102,36 +103,13 @@ class PaletteEndToEndX11Tests : public ::testing::Test {
             entry << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=sh -c \"echo " << name
                   << " >> '" << marker.string() << "'\"\n";
         }
-        fs::create_directories(home.path() / "no-system-data");
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const auto set = [&](const char* key, const fs::path& value) {
-            env.insert(QString::fromLatin1(key), QString::fromStdString(value.string()));
-        };
-        set("HOME", home.path());
-        set("XDG_DATA_HOME", home.dataHome());
-        set("XDG_CONFIG_HOME", home.configHome());
-        set("XDG_CACHE_HOME", home.cacheHome());
-        set("XDG_DATA_DIRS", home.path() / "no-system-data");
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(QStringLiteral(ZELK_BINARY_DIR "/bin/Zelkora"), {});
-        ASSERT_TRUE(app.waitForStarted(5000));
+        ASSERT_TRUE(zelkora::testing::startZelkoraChild(app, home));
     }
 
     // Runs before the program starts.
     virtual void beforeStart() {}
 
-    void TearDown() override {
-        if (app.state() != QProcess::NotRunning) {
-            app.terminate();
-            if (!app.waitForFinished(5000)) {
-                app.kill();
-                app.waitForFinished(5000);
-            }
-        }
-    }
+    void TearDown() override { zelkora::testing::stopZelkoraChild(app); }
 
     QString visiblePalette() {
         return run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),

@@ -160,11 +160,11 @@ std::string snapshotScript(int maxNodes, int maxTextChars, std::string_view mode
                                   constant("MAX_TEXT", std::to_string(std::clamp(maxTextChars, 400, 16000))) +
                                   constant("MODE", jsonStringLiteral(mode)) +
                                   constant("DIFF", diff ? "true" : "false");
-    return program(constants, false, "snapshot");
+    return program(constants, true, "snapshot");
 }
 
 std::string extractTextScript(int maxChars) {
-    return program(constant("MAX", std::to_string(std::clamp(maxChars, 500, 20000))), false, "extract-text");
+    return program(constant("MAX", std::to_string(std::clamp(maxChars, 500, 20000))), true, "extract-text");
 }
 
 std::string inspectTargetScript(std::string_view target) {

@@ -28,34 +28,27 @@ SettingsModel::SettingsModel(QObject* parent) : QObject(parent) {
 SettingsModel::~SettingsModel() = default;
 
 QObject* SettingsModel::controllerObject() const {
-    return controller_;
+    return controller_.get();
 }
 
 void SettingsModel::setControllerObject(QObject* object) {
-    auto* controller = qobject_cast<LaunchController*>(object);
-    if (controller == controller_) {
+    if (!controller_.rebind(this, object)) {
         return;
     }
-    for (const auto& connection : connections_) {
-        disconnect(connection);
-    }
-    connections_.clear();
-    controller_ = controller;
-    if (controller != nullptr) {
-        // Pages live inside the window, which goes before the controller; this only guards.
-        connections_ << connect(controller, &QObject::destroyed, this, [this] { controller_ = nullptr; });
-        connections_ << connect(controller, &LaunchController::configChanged, this, [this] {
+    if (auto* controller = controller_.get()) {
+        controller_.keep(connect(controller, &LaunchController::configChanged, this, [this] {
             Q_EMIT textsChanged();
             Q_EMIT ratesChanged();
             Q_EMIT refreshingChanged();
-        });
-        connections_ << connect(controller, &LaunchController::isCurrencyLiveChanged, this, &SettingsModel::ratesChanged);
-        connections_ << connect(controller, &LaunchController::currencyLastUpdatedChanged, this,
-                                &SettingsModel::ratesChanged);
-        connections_ << connect(controller, &LaunchController::isRefreshingCurrencyChanged, this, [this] {
+        }));
+        controller_.keep(
+            connect(controller, &LaunchController::isCurrencyLiveChanged, this, &SettingsModel::ratesChanged));
+        controller_.keep(connect(controller, &LaunchController::currencyLastUpdatedChanged, this,
+                                 &SettingsModel::ratesChanged));
+        controller_.keep(connect(controller, &LaunchController::isRefreshingCurrencyChanged, this, [this] {
             Q_EMIT refreshingChanged();
             Q_EMIT ratesChanged();
-        });
+        }));
     }
     Q_EMIT controllerChanged();
     Q_EMIT textsChanged();

@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "ZelkoraApp/ViewModels/Studio/StudioControllerBinding.hpp"
+
 namespace zelkora {
 
 class LaunchController;
@@ -61,8 +63,7 @@ class SettingsModel : public QObject {
     void refreshingChanged();
 
   private:
-    LaunchController* controller_ = nullptr;
-    QList<QMetaObject::Connection> connections_;
+    StudioControllerBinding controller_;
 };
 
 } // namespace zelkora

@@ -17,27 +17,19 @@ SuiteHubLiveBarModel::SuiteHubLiveBarModel(QObject* parent) : QObject(parent) {}
 SuiteHubLiveBarModel::~SuiteHubLiveBarModel() = default;
 
 QObject* SuiteHubLiveBarModel::controllerObject() const {
-    return controller_;
+    return controller_.get();
 }
 
 void SuiteHubLiveBarModel::setControllerObject(QObject* object) {
-    auto* controller = qobject_cast<LaunchController*>(object);
-    if (controller == controller_) {
+    if (!controller_.rebind(this, object)) {
         return;
     }
-    for (const auto& connection : connections_) {
-        disconnect(connection);
-    }
-    connections_.clear();
-    controller_ = controller;
-    if (controller != nullptr) {
-        // Pages live inside the window, which goes before the controller; this only guards.
-        connections_ << connect(controller, &QObject::destroyed, this, [this] { controller_ = nullptr; });
+    if (auto* controller = controller_.get()) {
         for (const auto signal : {&LaunchController::liveVMSummaryChanged, &LaunchController::liveDaniStatusChanged,
                                   &LaunchController::liveMoroStatusChanged,
                                   &LaunchController::liveActivityTilesChanged, &LaunchController::configChanged,
                                   &LaunchController::applicationsChanged}) {
-            connections_ << connect(controller, signal, this, &SuiteHubLiveBarModel::changed);
+            controller_.keep(connect(controller, signal, this, &SuiteHubLiveBarModel::changed));
         }
     }
     Q_EMIT controllerChanged();

@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "ZelkoraApp/ViewModels/Studio/StudioControllerBinding.hpp"
+
 namespace zelkora {
 
 class LaunchController;
@@ -55,8 +57,7 @@ class SuiteHubLiveBarModel : public QObject {
     void changed();
 
   private:
-    LaunchController* controller_ = nullptr;
-    QList<QMetaObject::Connection> connections_;
+    StudioControllerBinding controller_;
 };
 
 } // namespace zelkora

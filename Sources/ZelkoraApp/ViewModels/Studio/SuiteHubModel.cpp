@@ -36,42 +36,35 @@ SuiteHubModel::SuiteHubModel(QObject* parent) : QObject(parent) {}
 SuiteHubModel::~SuiteHubModel() = default;
 
 QObject* SuiteHubModel::controllerObject() const {
-    return controller_;
+    return controller_.get();
 }
 
 void SuiteHubModel::setControllerObject(QObject* object) {
-    auto* controller = qobject_cast<LaunchController*>(object);
-    if (controller == controller_) {
+    if (!controller_.rebind(this, object)) {
         return;
     }
-    for (const auto& connection : connections_) {
-        disconnect(connection);
-    }
-    connections_.clear();
-    controller_ = controller;
-    if (controller != nullptr) {
-        // Pages live inside the window, which goes before the controller; this only guards.
-        connections_ << connect(controller, &QObject::destroyed, this, [this] { controller_ = nullptr; });
+    if (auto* controller = controller_.get()) {
         const auto everything = [this] {
             Q_EMIT textsChanged();
             Q_EMIT summaryChanged();
             refreshLists();
             Q_EMIT showAllMacAppsChanged();
         };
-        connections_ << connect(controller, &LaunchController::configChanged, this, everything);
-        connections_ << connect(controller, &LaunchController::applicationsChanged, this, [this] {
+        controller_.keep(connect(controller, &LaunchController::configChanged, this, everything));
+        controller_.keep(connect(controller, &LaunchController::applicationsChanged, this, [this] {
             Q_EMIT summaryChanged();
             refreshLists();
-        });
-        connections_ << connect(controller, &LaunchController::runningBundleIDsChanged, this, [this] {
+        }));
+        controller_.keep(connect(controller, &LaunchController::runningBundleIDsChanged, this, [this] {
             Q_EMIT summaryChanged();
             refreshLists();
-        });
-        connections_ << connect(controller, &LaunchController::snippetsChanged, this, &SuiteHubModel::summaryChanged);
-        connections_ << connect(controller, &LaunchController::isGlobalExpanderActiveChanged, this,
-                                &SuiteHubModel::summaryChanged);
-        connections_ << connect(controller, &LaunchController::isCurrencyLiveChanged, this,
-                                &SuiteHubModel::summaryChanged);
+        }));
+        controller_.keep(
+            connect(controller, &LaunchController::snippetsChanged, this, &SuiteHubModel::summaryChanged));
+        controller_.keep(connect(controller, &LaunchController::isGlobalExpanderActiveChanged, this,
+                                 &SuiteHubModel::summaryChanged));
+        controller_.keep(connect(controller, &LaunchController::isCurrencyLiveChanged, this,
+                                 &SuiteHubModel::summaryChanged));
     }
     Q_EMIT controllerChanged();
     Q_EMIT textsChanged();

@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "ZelkoraApp/ViewModels/Studio/StudioControllerBinding.hpp"
+
 namespace zelkora {
 
 class LaunchController;
@@ -35,7 +37,7 @@ class SuiteHubModel : public QObject {
 
     QObject* controllerObject() const;
     void setControllerObject(QObject* controller);
-    LaunchController* controller() const { return controller_; }
+    LaunchController* controller() const { return controller_.get(); }
 
     QString filterText() const { return filterText_; }
     void setFilterText(const QString& text);
@@ -77,8 +79,7 @@ class SuiteHubModel : public QObject {
     QString computeMacAppsHeader() const;
     void refreshLists();
 
-    LaunchController* controller_ = nullptr;
-    QList<QMetaObject::Connection> connections_;
+    StudioControllerBinding controller_;
     QString filterText_;
     bool showAllMacApps_ = false;
     QVariantList quorraApps_;

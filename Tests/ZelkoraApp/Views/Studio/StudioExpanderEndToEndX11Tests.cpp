@@ -16,6 +16,7 @@
 #include "Support/TempHome.hpp"
 #include "ZelkPlatform/Formats/Json.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
+#include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
 
 namespace zelkora::testing {
 namespace {
@@ -70,31 +71,10 @@ class StudioExpanderEndToEndX11Tests : public ::testing::Test {
         state["config"]["expanderEnabled"] = false;
         zelk::testing::writeTextFile(stateFile, zelk::json::write(state, zelk::json::Style::prettySorted));
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const auto set = [&](const char* key, const fs::path& value) {
-            env.insert(QString::fromLatin1(key), QString::fromStdString(value.string()));
-        };
-        set("HOME", home.path());
-        set("XDG_DATA_HOME", home.dataHome());
-        set("XDG_CONFIG_HOME", home.configHome());
-        set("XDG_CACHE_HOME", home.cacheHome());
-        set("XDG_DATA_DIRS", home.path() / "no-system-data");
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        app.setProcessEnvironment(env);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(QStringLiteral(ZELK_BINARY_DIR "/bin/Zelkora"), {});
-        ASSERT_TRUE(app.waitForStarted(5000));
+        ASSERT_TRUE(startZelkoraChild(app, home));
     }
 
-    void TearDown() override {
-        if (app.state() != QProcess::NotRunning) {
-            app.terminate();
-            if (!app.waitForFinished(5000)) {
-                app.kill();
-                app.waitForFinished(5000);
-            }
-        }
-    }
+    void TearDown() override { stopZelkoraChild(app); }
 
     std::optional<std::string> cli(const std::string& arguments) const {
         return commandOutput("env " + environment + " " + quoted(ZELK_BINARY_DIR "/bin/zelkora-cli") + " " +

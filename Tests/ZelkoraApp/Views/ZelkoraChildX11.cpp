@@ -1,0 +1,42 @@
+#include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
+
+#include <filesystem>
+
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace zelkora::testing {
+
+namespace fs = std::filesystem;
+
+bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home) {
+    const fs::path noSystemData = home.path() / "no-system-data";
+    fs::create_directories(noSystemData);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const auto set = [&](const char* key, const fs::path& value) {
+        env.insert(QString::fromLatin1(key), QString::fromStdString(value.string()));
+    };
+    set("HOME", home.path());
+    set("XDG_DATA_HOME", home.dataHome());
+    set("XDG_CONFIG_HOME", home.configHome());
+    set("XDG_CACHE_HOME", home.cacheHome());
+    set("XDG_DATA_DIRS", noSystemData);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(ZELK_BINARY_DIR "/bin/Zelkora"), {});
+    return app.waitForStarted(5000);
+}
+
+void stopZelkoraChild(QProcess& app) {
+    if (app.state() == QProcess::NotRunning) {
+        return;
+    }
+    app.terminate();
+    if (!app.waitForFinished(5000)) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+}
+
+} // namespace zelkora::testing
