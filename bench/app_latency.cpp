@@ -127,6 +127,25 @@ class Display {
         return patch;
     }
 
+    // True while some client holds a passive grab of Alt+Space: a grab of our own is refused.
+    bool altSpaceIsHeld() const {
+        static bool refused = false;
+        refused = false;
+        auto* previous = XSetErrorHandler([](::Display*, XErrorEvent* error) {
+            refused = refused || error->error_code == BadAccess;
+            return 0;
+        });
+        const KeyCode space = XKeysymToKeycode(display_, XK_space);
+        XGrabKey(display_, space, Mod1Mask, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync);
+        XSync(display_, False);
+        if (!refused) {
+            XUngrabKey(display_, space, Mod1Mask, DefaultRootWindow(display_));
+            XSync(display_, False);
+        }
+        XSetErrorHandler(previous);
+        return refused;
+    }
+
     void tap(KeySym key, std::optional<KeySym> modifier = std::nullopt) const {
         const KeyCode code = XKeysymToKeycode(display_, key);
         const KeyCode mod = modifier ? XKeysymToKeycode(display_, *modifier) : 0;
@@ -341,23 +360,24 @@ class ResidentApp {
             error_ = e.what();
             return;
         }
-        // Ready means observably ready: an Alt+Space press shows the palette. Presses that come
-        // before the grab reach no one.
+        // Ready means observably ready: the app holds Alt+Space and a press of it shows the
+        // palette. One press only: a second one while a busy app has not yet answered the first
+        // would hide the palette again later.
+        while (!display_.altSpaceIsHeld() && Clock::now() - started < 20s) {
+            std::this_thread::sleep_for(1ms);
+        }
+        display_.tap(XK_space, XK_Alt_L);
         Origin origin;
-        while (!origin && Clock::now() - started < 20s) {
-            display_.tap(XK_space, XK_Alt_L);
-            const auto pressed = Clock::now();
-            while (!origin && Clock::now() - pressed < 25ms) {
-                origin = display_.paletteOrigin(child_.pid());
-            }
+        while (!origin && Clock::now() - started < 25s) {
+            origin = display_.paletteOrigin(child_.pid());
         }
         if (!origin) {
             error_ = "the palette never showed";
             return;
         }
         startupMs_ = millisecondsSince(started);
-        // Presses sent while the first view was still being built toggle it again: let them land,
-        // then bring the palette back with single presses until it stays.
+        // Give the window manager time to hand the palette the focus, and bring the palette back
+        // with single presses should anything have hidden it.
         for (int attempt = 0; attempt < 8; ++attempt) {
             std::this_thread::sleep_for(400ms);
             origin = display_.paletteOrigin(child_.pid());

@@ -1,6 +1,7 @@
 // The Zelkora app: a resident launcher that answers the palette hot key anywhere.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include <QApplication>
@@ -41,13 +42,16 @@ int main(int argc, char* argv[]) {
 
     // One controller for the whole run, over the state store in its default folder: loading the
     // state, registering the hot keys and the first scan all start here.
-    // The studio window is made once, right after the controller, and only shown and hidden later;
-    // the controller fronts it when a destructive command waits for confirmation.
+    // The studio window is made at its first opening (a resident app that is mostly called up for
+    // the palette need not hold its pages) and only shown and hidden after that; the controller
+    // fronts it when a destructive command waits for confirmation.
     std::unique_ptr<zelkora::StudioWindow> studio;
     zelkora::LaunchControllerEnvironment environment;
-    environment.bringStudioWindowToFront = [&studio] {
-        if (studio) {
-            studio->showAndRaise();
+    // A confirmation waits in the studio: fronting it also makes it the first time.
+    std::function<void()> openStudio;
+    environment.bringStudioWindowToFront = [&openStudio] {
+        if (openStudio) {
+            openStudio();
         }
     };
     auto controller = std::make_unique<zelkora::LaunchController>(zelkora::LaunchStore(), std::move(environment));
@@ -57,13 +61,18 @@ int main(int argc, char* argv[]) {
     // The menu-bar item: the tray icon with its popover (at the pointer where no tray host runs)
     // and the in-app command menu mirrored in the icon's context menu.
     auto menuBar = std::make_unique<zelkora::MenuBarController>(*controller);
-    studio = std::make_unique<zelkora::StudioWindow>(*controller);
-    const auto openStudio = [&studio] { studio->showAndRaise(); };
+    openStudio = [&studio, &controller, &menuBar] {
+        if (!studio) {
+            studio = std::make_unique<zelkora::StudioWindow>(*controller);
+            menuBar->installShortcuts(studio->view());
+        }
+        studio->showAndRaise();
+    };
     controller->bindStudioWindowOpener(openStudio);
     menuBar->setOpenStudio(openStudio);
-    menuBar->installShortcuts(studio->view());
 
     const int status = QApplication::exec();
+    openStudio = nullptr;
     // The controller releases its hot keys and joins its threads before the panel and the
     // application object go away.
     studio.reset();
