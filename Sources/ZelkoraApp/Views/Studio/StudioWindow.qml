@@ -41,7 +41,9 @@ Item {
             height: Math.max(brandGroup.implicitHeight, tabGroup.implicitHeight, actionGroup.implicitHeight)
             // Near the window's smallest width the tabs drop their symbols and some padding
             // rather than run into the brand or the actions.
-            readonly property bool compact: width < titleRow.implicitWidth + 34 + 40 + tabGroup.fullWidth
+            // The mark is wider where the running app's emblem stands beside the suite mark.
+            readonly property real markWidth: brandMark.width + brandGroup.spacing
+            readonly property bool compact: width < titleRow.implicitWidth + markWidth + 40 + tabGroup.fullWidth
                                                     + actionGroup.width + 2 * 12
 
             Row {
@@ -51,6 +53,7 @@ Item {
                 spacing: 10
 
                 ZelkBrandMark {
+                    id: brandMark
                     anchors.verticalCenter: parent.verticalCenter
                     size: 24
                     style: "currentApp"
@@ -93,7 +96,7 @@ Item {
                         // The flexible spaces give way first, then the subtitle is cut short: the
                         // tabs and the actions always keep their full size.
                         width: Math.min(implicitWidth, Math.max(40, header.width - tabGroup.width
-                                                                 - actionGroup.width - 2 * 12 - 34))
+                                                                 - actionGroup.width - 2 * 12 - header.markWidth))
                         elide: Text.ElideRight
                         text: root.texts.subtitle
                         color: ZelkGlassTokens.textSecondary
