@@ -16,7 +16,7 @@ using Delivery = ZelkSuiteQuickAction::Delivery;
 using Tint = ZelkSuiteQuickAction::Tint;
 namespace fs = std::filesystem;
 
-struct ChipSpec {
+struct ChipEntry {
     int number;
     ZelkSuiteApp::Value target;
     ZelkSuiteCommandKind::Value kind;
@@ -33,7 +33,7 @@ struct ChipSpec {
 };
 
 // clang-format off
-constexpr ChipSpec kChips[] = {
+constexpr ChipEntry kChips[] = {
     {1, ZelkSuiteApp::zelkVito, ZelkSuiteCommandKind::vitoSmartOffload, Delivery::awaited, false,
      "Smart RAM Offload", "Akıllı RAM Aç", "bolt.fill", Tint::violet,
      "Trigger ZelkVito smart memory offload in the background", "Arka planda ZelkVito akıllı bellek rahatlatmayı çalıştır",
@@ -99,19 +99,19 @@ std::vector<ZelkSuiteQuickAction> zelkSuiteQuickActions(const ZelkSuiteQuickActi
     std::vector<ZelkSuiteQuickAction> chips;
     std::optional<ZelkSuiteApp::Value> group;
     bool groupShown = false;
-    for (const ChipSpec& spec : kChips) {
-        const ZelkSuiteApp target(spec.target);
-        if (group != spec.target) {
-            group = spec.target;
+    for (const ChipEntry& entry : kChips) {
+        const ZelkSuiteApp target(entry.target);
+        if (group != entry.target) {
+            group = entry.target;
             groupShown = !(input.currentApp == target) && isPresent(target);
         }
-        if (!groupShown || (spec.fullOnly && input.compact)) {
+        if (!groupShown || (entry.fullOnly && input.compact)) {
             continue;
         }
-        std::string titleEn = spec.titleEn;
-        std::string titleTr = spec.titleTr;
+        std::string titleEn = entry.titleEn;
+        std::string titleTr = entry.titleTr;
         bool emphasized = false;
-        if (spec.kind == ZelkSuiteCommandKind::vitoThawAll) {
+        if (entry.kind == ZelkSuiteCommandKind::vitoThawAll) {
             if (!input.frozenAppCount || *input.frozenAppCount < 1) {
                 continue;
             }
@@ -119,17 +119,17 @@ std::vector<ZelkSuiteQuickAction> zelkSuiteQuickActions(const ZelkSuiteQuickActi
             titleEn += " (" + count + ")";
             titleTr += " (" + count + ")";
         }
-        if (spec.kind == ZelkSuiteCommandKind::moroAllFrozen && input.problematicCount &&
+        if (entry.kind == ZelkSuiteCommandKind::moroAllFrozen && input.problematicCount &&
             *input.problematicCount >= 1) {
             const std::string count = std::to_string(*input.problematicCount);
             titleEn += " (" + count + ")";
             titleTr += " (" + count + ")";
             emphasized = true;
         }
-        chips.push_back({spec.number, target, ZelkSuiteCommandKind(spec.kind), spec.delivery,
-                         text(titleEn, titleTr, input.language), spec.symbol, spec.tint, emphasized,
-                         text(spec.helpEn, spec.helpTr, input.language),
-                         text(spec.successEn, spec.successTr, input.language)});
+        chips.push_back({entry.number, target, ZelkSuiteCommandKind(entry.kind), entry.delivery,
+                         text(titleEn, titleTr, input.language), entry.symbol, entry.tint, emphasized,
+                         text(entry.helpEn, entry.helpTr, input.language),
+                         text(entry.successEn, entry.successTr, input.language)});
     }
     return chips;
 }
