@@ -2,6 +2,9 @@
 
 #include "ZelkPlatform/Desktop/DesktopInputX11.hpp"
 
+// After gtest (in the header): Xlib's macros would break its headers.
+#include <X11/Xlib.h>
+
 namespace zelk::testing {
 namespace {
 
@@ -16,6 +19,29 @@ class X11DesktopEnvironment final : public ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new X11DesktopEnvironment);
 
 } // namespace
+
+bool anotherClientCanGrab(unsigned int modifiers, unsigned long keysym) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    static bool refused = false;
+    refused = false;
+    auto* previous = XSetErrorHandler([](Display*, XErrorEvent* error) {
+        refused = refused || error->error_code == BadAccess;
+        return 0;
+    });
+    const KeyCode key = XKeysymToKeycode(display, keysym);
+    const Window root = DefaultRootWindow(display);
+    XGrabKey(display, key, modifiers, root, False, GrabModeAsync, GrabModeAsync);
+    XSync(display, False);
+    XUngrabKey(display, key, modifiers, root);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return !refused;
+}
+
 } // namespace zelk::testing
 
 // LeakSanitizer's hook for suppressions built into the program. libXtst frees a recording's

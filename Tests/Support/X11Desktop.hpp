@@ -19,4 +19,8 @@ template <typename Service> std::unique_ptr<Service> opened(platform::DesktopRes
     return std::move(*result);
 }
 
+// Whether a client of its own can take a passive grab of the key (a keysym) with exactly these
+// modifiers; it lets the grab go at once. False while another client holds it.
+bool anotherClientCanGrab(unsigned int modifiers, unsigned long keysym);
+
 } // namespace zelk::testing

@@ -10,38 +10,18 @@
 
 #include "Support/MainQueue.hpp"
 #include "Support/TempHome.hpp"
+#include "Support/X11Desktop.hpp"
 #include "Zelkbase/Hotkeys/ZelkGlobalHotkeyManager.hpp"
 
 namespace zelk {
 namespace {
 
+using testing::anotherClientCanGrab;
+
 const ZelkHotkeyDescriptor optionSpace{49, 0x800};
 
 bool xdotool(const std::string& arguments) {
     return std::system(("xdotool " + arguments).c_str()) == 0;
-}
-
-// A client of its own that checks whether a chord can still be grabbed, then lets it go.
-bool anotherClientCanGrab(unsigned int modifiers, KeySym symbol) {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
-    }
-    static bool refused = false;
-    refused = false;
-    auto* previous = XSetErrorHandler([](Display*, XErrorEvent* error) {
-        refused = refused || error->error_code == BadAccess;
-        return 0;
-    });
-    const KeyCode key = XKeysymToKeycode(display, symbol);
-    const Window root = DefaultRootWindow(display);
-    XGrabKey(display, key, modifiers, root, False, GrabModeAsync, GrabModeAsync);
-    XSync(display, False);
-    XUngrabKey(display, key, modifiers, root);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
-    return !refused;
 }
 
 bool numLockIsOn() {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
+#include "Support/X11Desktop.hpp"
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
 
 #include <X11/Xlib.h>
@@ -55,26 +56,7 @@ std::string readFile(const fs::path& path) {
 
 // True while some client holds a passive grab of Alt+Space: another grab of it is refused.
 bool altSpaceIsHeld() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
-    }
-    static bool refused = false;
-    refused = false;
-    auto* previous = XSetErrorHandler([](Display*, XErrorEvent* error) {
-        refused = refused || error->error_code == BadAccess;
-        return 0;
-    });
-    const KeyCode space = XKeysymToKeycode(display, XK_space);
-    XGrabKey(display, space, Mod1Mask, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync);
-    XSync(display, False);
-    if (!refused) {
-        XUngrabKey(display, space, Mod1Mask, DefaultRootWindow(display));
-        XSync(display, False);
-    }
-    XSetErrorHandler(previous);
-    XCloseDisplay(display);
-    return refused;
+    return !zelk::testing::anotherClientCanGrab(Mod1Mask, XK_space);
 }
 
 std::string logsUnder(const fs::path& root) {
