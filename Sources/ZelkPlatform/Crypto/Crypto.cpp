@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 
 #include "ZelkPlatform/Files/FileIO.hpp"
+#include "ZelkPlatform/Text/AsciiText.hpp"
 
 namespace zelk::crypto {
 namespace {
@@ -41,19 +42,6 @@ std::string hex(const char (&digits)[17], std::string_view bytes) {
         appendHex(out, digits, static_cast<std::uint8_t>(c));
     }
     return out;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -107,12 +95,12 @@ std::string hexUpper(std::string_view bytes) {
 }
 
 std::optional<std::uint8_t> hexByte(char high, char low) {
-    const int h = hexValue(high);
-    const int l = hexValue(low);
-    if (h < 0 || l < 0) {
+    const auto h = ascii::hexDigitValue(high);
+    const auto l = ascii::hexDigitValue(low);
+    if (!h || !l) {
         return std::nullopt;
     }
-    return static_cast<std::uint8_t>(h << 4 | l);
+    return static_cast<std::uint8_t>(*h << 4 | *l);
 }
 
 std::string percentEncoded(std::string_view text, bool (*keep)(unsigned char)) {

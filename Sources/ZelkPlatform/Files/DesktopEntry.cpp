@@ -157,22 +157,6 @@ std::expected<std::optional<std::string>, std::string> expandToken(const std::st
     return std::optional<std::string>{std::move(out)};
 }
 
-// Directory entries without dot names, in name order, so that "first found wins" does not depend
-// on the file system's listing order.
-std::vector<fs::path> entriesInNameOrder(const fs::path& folder) {
-    std::vector<fs::path> entries;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!name.empty() && name.front() != '.') {
-            entries.push_back(it->path());
-        }
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
 struct Walk {
     const fs::path& applicationsDir;
     std::unordered_set<std::string>& seenIDs;
@@ -182,7 +166,7 @@ struct Walk {
 // False once the visitor asked to stop.
 bool walkFolder(const Walk& walk, const fs::path& folder, int depth) {
     constexpr int maxDepth = 8;
-    for (const fs::path& entry : entriesInNameOrder(folder)) {
+    for (const fs::path& entry : visibleEntriesInNameOrder(folder)) {
         std::error_code ec;
         const auto status = fs::symlink_status(entry, ec);
         if (ec) {

@@ -1,5 +1,6 @@
 #include "ZelkPlatform/Files/FileIO.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -127,6 +128,15 @@ std::expected<void, FileError> writeAll(int fd, std::string_view bytes, const fs
     return {};
 }
 
+ssize_t readSome(int fd, char* buffer, std::size_t size) noexcept {
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size);
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
+
 std::expected<void, FileError> readFileInChunks(const fs::path& path,
                                                 const std::function<bool(std::string_view)>& consume) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -135,11 +145,8 @@ std::expected<void, FileError> readFileInChunks(const fs::path& path,
     }
     char chunk[65536];
     while (true) {
-        const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        const ssize_t got = readSome(fd.get(), chunk, sizeof chunk);
         if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return std::unexpected(makeError("read", path, errno));
         }
         if (got == 0 || !consume(std::string_view(chunk, static_cast<std::size_t>(got)))) {
@@ -193,11 +200,8 @@ std::expected<std::string, FileError> readRegularFile(const fs::path& path, std:
     content.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[65536];
     while (true) {
-        const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        const ssize_t got = readSome(fd.get(), chunk, sizeof chunk);
         if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             return std::unexpected(makeError("read", path, errno));
         }
         if (got == 0) {
@@ -318,6 +322,20 @@ std::expected<void, FileError> appendToFile(const fs::path& path, std::string_vi
         return std::unexpected(makeError("write", path, errno));
     }
     return {};
+}
+
+std::vector<fs::path> visibleEntriesInNameOrder(const fs::path& folder) {
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name.front() != '.') {
+            entries.push_back(it->path());
+        }
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 } // namespace zelk::platform

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
 #include <sys/types.h>
 
 namespace zelk::platform {
@@ -21,6 +23,10 @@ std::string systemErrorText(int code);
 // Writes all of `bytes` to an open descriptor, retrying after EINTR and short writes; the error
 // names `path`.
 std::expected<void, FileError> writeAll(int fd, std::string_view bytes, const std::filesystem::path& path);
+
+// One read(2) into `buffer`, repeated while a signal interrupts it: the byte count, 0 at the end,
+// or -1 with errno set for any other failure.
+ssize_t readSome(int fd, char* buffer, std::size_t size) noexcept;
 
 // Reads a whole file. Fails with ENOENT for a missing file, so callers can tell "absent" from
 // "unreadable".
@@ -62,5 +68,9 @@ std::expected<std::filesystem::path, FileError> replaceFileAtomically(const std:
 // Appends bytes to a file in place (created with `mode` when missing).
 std::expected<void, FileError> appendToFile(const std::filesystem::path& path, std::string_view bytes,
                                             mode_t mode = 0644);
+
+// The entries of `folder` without dot names, in name order, so that a walk where the first one
+// found wins does not depend on the file system's listing order. An unreadable folder has none.
+std::vector<std::filesystem::path> visibleEntriesInNameOrder(const std::filesystem::path& folder);
 
 } // namespace zelk::platform

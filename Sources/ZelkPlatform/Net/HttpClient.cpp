@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "ZelkPlatform/Net/HttpUrl.hpp"
+#include "ZelkPlatform/Text/AsciiText.hpp"
 
 namespace zelk::platform {
 namespace {
@@ -40,12 +41,7 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
+using ascii::equalsIgnoringCase;
 
 // RFC 9110 token characters, the alphabet of methods and header names.
 bool isToken(std::string_view text) {

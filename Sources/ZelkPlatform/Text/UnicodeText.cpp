@@ -351,6 +351,17 @@ std::string trimWhitespaceAndNewlines(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+std::optional<std::string> trimmedNonBlank(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    std::string trimmed = trimWhitespaceAndNewlines(*text);
+    if (trimmed.empty()) {
+        return std::nullopt;
+    }
+    return trimmed;
+}
+
 bool isWhitespace(char32_t c) {
     return u_isUWhiteSpace(static_cast<UChar32>(c));
 }

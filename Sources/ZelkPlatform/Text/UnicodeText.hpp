@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ std::string fromCodePoints(std::u32string_view scalars);
 // Removes Unicode white space and line breaks (the White_Space property: spaces, tabs, U+00A0,
 // U+2028, ...) from both ends.
 std::string trimWhitespaceAndNewlines(std::string_view text);
+// `text` trimmed as above, or none when it is absent or nothing but white space: for optional
+// settings and record fields where a blank value means "not given".
+std::optional<std::string> trimmedNonBlank(const std::optional<std::string>& text);
 bool isWhitespace(char32_t c);   // White_Space
 bool isLetter(char32_t c);       // general category L*
 bool isDigit(char32_t c);        // general category Nd

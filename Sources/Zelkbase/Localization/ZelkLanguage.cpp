@@ -8,6 +8,7 @@
 #include "ZelkPlatform/Base/NotificationCenter.hpp"
 #include "ZelkPlatform/Base/PreferredLanguages.hpp"
 #include "ZelkPlatform/Base/UserDefaults.hpp"
+#include "ZelkPlatform/Text/AsciiText.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Localization/ZelkLocalizationStore.hpp"
 
@@ -71,19 +72,7 @@ constexpr auto kAllCases = kTable.allCases();
 
 const LanguageInfo& info(ZelkLanguage language) { return kInfo[static_cast<std::size_t>(language.value)]; }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string asciiLowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), asciiLower);
-    return out;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return asciiLower(x) == asciiLower(y);
-           });
-}
+using ascii::equalsIgnoringCase;
 
 bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -119,7 +108,7 @@ std::optional<ZelkLanguage> matchRules(const std::string& t) {
         return L::id;
     }
     for (ZelkLanguage language : kAllCases) {
-        if (asciiLowered(language.rawValue()) == base) {
+        if (ascii::lowercased(language.rawValue()) == base) {
             return language;
         }
     }
@@ -215,7 +204,7 @@ std::optional<ZelkLanguage> ZelkLanguage::match(std::string_view tag) {
             return language;
         }
     }
-    return matchRules(asciiLowered(normalized));
+    return matchRules(ascii::lowercased(normalized));
 }
 
 ZelkLanguage ZelkLanguage::resolve(const std::vector<std::string>& tags) {

@@ -12,6 +12,7 @@
 
 #include "Zelkbase/Localization/ZelkText.hpp"
 #include "ZelkPlatform/Crypto/Sha256Stream.hpp"
+#include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Files/UniqueFd.hpp"
 
 namespace zelk {
@@ -52,17 +53,13 @@ platform::UniqueFd openForReading(const fs::path& file) {
     return platform::UniqueFd(fd);
 }
 
-// One read(2) retried on EINTR; 0 at the end of the file.
+// 0 at the end of the file.
 std::size_t readSome(int fd, char* buffer, std::size_t size, const fs::path& file) {
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, size);
-        if (count >= 0) {
-            return static_cast<std::size_t>(count);
-        }
-        if (errno != EINTR) {
-            fail("read", file, errno);
-        }
+    const ssize_t count = platform::readSome(fd, buffer, size);
+    if (count < 0) {
+        fail("read", file, errno);
     }
+    return static_cast<std::size_t>(count);
 }
 
 // Feeds up to `limit` bytes from the current position; stops early at the end of the file.

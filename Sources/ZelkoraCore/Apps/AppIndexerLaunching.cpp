@@ -7,13 +7,13 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
-#include <cerrno>
 
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
 #include "ZelkPlatform/Desktop/FileBrowser.hpp"
 #include "ZelkPlatform/Formats/PropertyList.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkPlatform/Files/DesktopEntry.hpp"
+#include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkoraCore/Apps/ProgramIdentity.hpp"
 
 namespace zelkora::AppIndexerService {
@@ -44,10 +44,7 @@ std::string processFile(const fs::path& path) {
     }
     char chunk[4096];
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t got = zelk::platform::readSome(fd, chunk, sizeof chunk);
         if (got <= 0) {
             break;
         }

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using zelk::platform::DesktopEntry;
+using zelk::unicode::trimmedNonBlank;
 
 struct ScanState {
     // Read once per scan: every entry is judged against the same locale and desktop.
@@ -46,22 +47,6 @@ bool isPackageExtension(const std::string& extension) {
            extension == "sparsebundle";
 }
 
-// Directory entries without hidden ones, in name order so that "first found wins" does not
-// depend on the file system's listing order.
-std::vector<fs::path> visibleEntries(const fs::path& folder) {
-    std::vector<fs::path> entries;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!name.empty() && name.front() != '.') {
-            entries.push_back(it->path());
-        }
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
 std::optional<std::string> textValue(const std::optional<zelk::json::Value>& info, const char* key) {
     if (!info || !info->is_object()) {
         return std::nullopt;
@@ -73,28 +58,17 @@ std::optional<std::string> textValue(const std::optional<zelk::json::Value>& inf
     return it->get<std::string>();
 }
 
-std::optional<std::string> nonBlank(const std::optional<std::string>& text) {
-    if (!text) {
-        return std::nullopt;
-    }
-    std::string trimmed = zelk::unicode::trimWhitespaceAndNewlines(*text);
-    if (trimmed.empty()) {
-        return std::nullopt;
-    }
-    return trimmed;
-}
-
 std::optional<IndexedApplication> inspectAppBundle(const fs::path& bundle) {
     const std::string fallbackName = bundle.stem().string();
     if (fallbackName.empty()) {
         return std::nullopt;
     }
     const auto info = zelk::platform::readBundleInfo(bundle);
-    const std::string name = nonBlank(textValue(info, "CFBundleDisplayName"))
-                                 .value_or(nonBlank(textValue(info, "CFBundleName")).value_or(fallbackName));
+    const std::string name = trimmedNonBlank(textValue(info, "CFBundleDisplayName"))
+                                 .value_or(trimmedNonBlank(textValue(info, "CFBundleName")).value_or(fallbackName));
     const std::string bundleID = textValue(info, "CFBundleIdentifier").value_or("");
     std::string version = "1.0";
-    if (auto shortVersion = nonBlank(textValue(info, "CFBundleShortVersionString"))) {
+    if (auto shortVersion = trimmedNonBlank(textValue(info, "CFBundleShortVersionString"))) {
         version = *shortVersion;
     } else if (auto build = textValue(info, "CFBundleVersion")) {
         version = zelk::unicode::trimWhitespaceAndNewlines(*build);
@@ -110,7 +84,7 @@ void addUnlessTaken(ScanState& state, IndexedApplication app) {
 }
 
 void collectApps(const fs::path& folder, int depth, int maxDepth, ScanState& state) {
-    for (const fs::path& entry : visibleEntries(folder)) {
+    for (const fs::path& entry : zelk::platform::visibleEntriesInNameOrder(folder)) {
         const std::string path = standardized(entry);
         const std::string extension = lowerExtension(entry);
         if (extension != "app") {
@@ -140,11 +114,11 @@ void collectDesktopEntries(const std::vector<fs::path>& applicationDirs, ScanSta
         if (!desktop || !desktop->isListedApplication(state.currentDesktops)) {
             return true;
         }
-        const auto name = nonBlank(desktop->localizedValue("Name", state.messageLocales));
+        const auto name = trimmedNonBlank(desktop->localizedValue("Name", state.messageLocales));
         if (!name) {
             return true;
         }
-        const std::string version = nonBlank(desktop->value("X-AppVersion")).value_or("1.0");
+        const std::string version = trimmedNonBlank(desktop->value("X-AppVersion")).value_or("1.0");
         addUnlessTaken(state,
                        IndexedApplication(*name, id, standardized(file), version, isQuorraApp(*name, id)));
         return true;

@@ -47,12 +47,13 @@ bool mayCarryAccountToken(std::string_view endpoint, const ZelkCreditsAccountMan
     return gatewayURL->scheme == "https" || platform::isLoopbackHost(gatewayURL->host);
 }
 
-// A peer that does not speak HTTP is "not an HTTP answer"; every other failure stays as it is.
+// A peer that does not speak HTTP is "not an HTTP answer"; any other failure is the client's
+// own, with the platform's cause kept.
 [[noreturn]] void throwTransportFailure(const platform::HttpError& error) {
     if (error.kind() == platform::HttpErrorKind::notHttp) {
         throw ZelkAIClientError::emptyResponse();
     }
-    throw error;
+    throw ZelkAIClientError::transferFailed(error);
 }
 
 std::shared_ptr<ZelkCreditsAccountManager> sharedManager() {

@@ -59,8 +59,8 @@ class ZelkAIClient {
                  BillingCallback onBillingUpdate = {}, Limits limits = {},
                  ZelkCreditsAccountStore* accountStore = nullptr);
 
-    // One chat completion, on the calling thread. Throws ZelkAIClientError, platform::HttpError
-    // for a request that got no answer (cancelled through `cancellation` included), or
+    // One chat completion, on the calling thread. Throws ZelkAIClientError (`transferFailed` for
+    // a request that got no answer, cancelled through `cancellation` included), or
     // json::EncodeError for prompts that are not UTF-8 text.
     std::string complete(const std::string& systemPrompt, const std::string& userPrompt,
                          const ZelkAIConfig& config, const std::optional<std::string>& apiKey,

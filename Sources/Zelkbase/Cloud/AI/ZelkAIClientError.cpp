@@ -10,26 +10,15 @@
 namespace zelk {
 namespace {
 
-std::optional<std::string> trimmedNonBlank(const std::optional<std::string>& text) {
-    if (!text) {
-        return std::nullopt;
-    }
-    std::string trimmed = unicode::trimWhitespaceAndNewlines(*text);
-    if (trimmed.empty()) {
-        return std::nullopt;
-    }
-    return trimmed;
-}
-
 std::string withDetail(std::string text, const std::optional<std::string>& detail) {
-    if (const auto shown = trimmedNonBlank(detail)) {
+    if (const auto shown = unicode::trimmedNonBlank(detail)) {
         text += " (" + *shown + ")";
     }
     return text;
 }
 
 std::string budgetText(const std::optional<std::string>& app, ZelkLanguage language) {
-    const auto name = trimmedNonBlank(app);
+    const auto name = unicode::trimmedNonBlank(app);
     const bool store = ZelkDistributionChannel::current() == ZelkDistributionChannel::appStore;
     const std::string host = zelkAIPortalHost();
     const std::string en = name ? *name + " reached" : std::string("This app reached");
@@ -87,6 +76,16 @@ ZelkAIClientError ZelkAIClientError::emptyResponse() {
 ZelkAIClientError ZelkAIClientError::streamInterrupted() {
     return ZelkAIClientError(Kind::streamInterrupted);
 }
+ZelkAIClientError ZelkAIClientError::transferFailed(platform::HttpError cause) {
+    ZelkAIClientError error(Kind::transferFailed);
+    error.message_ = cause.description();
+    error.cause_ = std::move(cause);
+    return error;
+}
+
+bool ZelkAIClientError::isCancellation() const noexcept {
+    return cause_ && cause_->kind() == platform::HttpErrorKind::cancelled;
+}
 
 std::string ZelkAIClientError::localizedDescription(ZelkLanguage language) const {
     switch (kind_) {
@@ -115,6 +114,8 @@ std::string ZelkAIClientError::localizedDescription(ZelkLanguage language) const
         return withDetail(budgetText(app_, language), detail_);
     case Kind::httpError:
         return "HTTP " + std::to_string(statusCode_) + ": " + message_;
+    case Kind::transferFailed:
+        return message_;
     }
     return {};
 }

@@ -4,13 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "ZelkPlatform/Net/HttpError.hpp"
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
 
 namespace zelk {
 
 // The one error type of the chat client, described for the user in English and Turkish (other
-// languages through the catalogs). Transport failures are not turned into it: they travel as
-// platform::HttpError.
+// languages through the catalogs). A request that brought no answer is `transferFailed`, with the
+// platform's failure kept as its cause.
 class ZelkAIClientError : public std::exception {
   public:
     enum class Kind {
@@ -21,6 +22,7 @@ class ZelkAIClientError : public std::exception {
         missingAPIKey,       // no usable key or account token for this endpoint
         emptyResponse,       // not an HTTP answer, or a one-shot answer without content
         streamInterrupted,   // a streamed answer stopped before its end marker
+        transferFailed,      // no answer: no connection, a time limit, cancelled (see cause())
     };
 
     static ZelkAIClientError appBudgetExceeded(std::optional<std::string> app,
@@ -32,12 +34,18 @@ class ZelkAIClientError : public std::exception {
     static ZelkAIClientError missingAPIKey();
     static ZelkAIClientError emptyResponse();
     static ZelkAIClientError streamInterrupted();
+    // Described by the cause's own text, which names the host and what went wrong.
+    static ZelkAIClientError transferFailed(platform::HttpError cause);
 
     Kind kind() const noexcept { return kind_; }
     const std::optional<std::string>& app() const noexcept { return app_; }
     const std::optional<std::string>& detail() const noexcept { return detail_; }
     int statusCode() const noexcept { return statusCode_; }
     const std::string& message() const noexcept { return message_; }
+    // Why no answer came; only for `transferFailed`.
+    const std::optional<platform::HttpError>& cause() const noexcept { return cause_; }
+    // A `transferFailed` whose cause is a cancellation.
+    bool isCancellation() const noexcept;
 
     std::string localizedDescription(ZelkLanguage language) const;
     std::string description(ZelkLanguage language) const { return localizedDescription(language); }
@@ -59,6 +67,7 @@ class ZelkAIClientError : public std::exception {
     std::optional<std::string> detail_;
     int statusCode_ = 0;
     std::string message_;
+    std::optional<platform::HttpError> cause_;
     mutable std::string whatText_;
 };
 

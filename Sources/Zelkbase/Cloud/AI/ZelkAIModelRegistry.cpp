@@ -24,17 +24,6 @@ constexpr std::string_view kDefaultResource = "ai-models-default.json";
 // share the folder), so only older ones count as left behind.
 constexpr auto kStaleTemporaryAge = std::chrono::minutes(1);
 
-std::optional<std::string> nonBlank(const std::optional<std::string>& text) {
-    if (!text) {
-        return std::nullopt;
-    }
-    std::string trimmed = unicode::trimWhitespaceAndNewlines(*text);
-    if (trimmed.empty()) {
-        return std::nullopt;
-    }
-    return trimmed;
-}
-
 std::optional<std::string> environmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
@@ -106,13 +95,13 @@ ZelkAIModelRegistry& ZelkAIModelRegistry::shared() {
 }
 
 std::string ZelkAIModelRegistry::resolvedCatalogURL(const std::optional<std::string>& override) {
-    if (auto url = nonBlank(override)) {
+    if (auto url = unicode::trimmedNonBlank(override)) {
         return *url;
     }
-    if (auto url = nonBlank(environmentValue(catalogURLEnvironmentVariable.data()))) {
+    if (auto url = unicode::trimmedNonBlank(environmentValue(catalogURLEnvironmentVariable.data()))) {
         return *url;
     }
-    if (auto url = nonBlank(platform::UserDefaults::standard().string(catalogURLDefaultsKey))) {
+    if (auto url = unicode::trimmedNonBlank(platform::UserDefaults::standard().string(catalogURLDefaultsKey))) {
         return *url;
     }
     return std::string(defaultCatalogURL);

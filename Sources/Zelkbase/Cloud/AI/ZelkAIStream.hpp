@@ -16,7 +16,7 @@ class TaskGroup;
 // exactly as sent. The request runs on a thread the stream owns; fragments wait in an unbounded
 // queue until read. The answer ends in one of three ways: normally (the service's end marker),
 // with an error (ZelkAIClientError, including streamInterrupted for a body cut before its end
-// marker, or the platform::HttpError of a transfer that failed), or by cancel(). Destroying the
+// marker, and transferFailed for a transfer that failed), or by cancel(). Destroying the
 // stream cancels the transfer and waits for its thread.
 class ZelkAIStream {
   public:

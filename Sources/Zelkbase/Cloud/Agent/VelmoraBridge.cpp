@@ -1,7 +1,6 @@
 #include "Zelkbase/Cloud/Agent/VelmoraBridge.hpp"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <sstream>
@@ -56,10 +55,7 @@ std::optional<std::string> readPrivateFile(const std::filesystem::path& path) {
     std::string content;
     std::array<char, 1024> buffer{};
     while (content.size() <= maximumTokenFileBytes) {
-        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t got = platform::readSome(fd.get(), buffer.data(), buffer.size());
         if (got < 0) {
             return std::nullopt;
         }
@@ -250,7 +246,7 @@ json::Value VelmoraBridge::call(std::string_view path, std::string_view method,
         if (response.error().kind() == platform::HttpErrorKind::notHttp) {
             throw VelmoraBridgeError(502, "No HTTP response from Velmora.");
         }
-        throw response.error();
+        throw VelmoraBridgeError(std::move(response.error()));
     }
     auto parsed = json::parse(response->body);
     json::Value answer = parsed && parsed->is_object() ? std::move(*parsed) : json::Value::object();

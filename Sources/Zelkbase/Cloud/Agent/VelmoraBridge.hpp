@@ -13,25 +13,33 @@
 #include "ZelkPlatform/Base/TaskGroup.hpp"
 #include "ZelkPlatform/Formats/Json.hpp"
 #include "ZelkPlatform/Net/HttpClient.hpp"
+#include "ZelkPlatform/Net/HttpError.hpp"
 
 namespace zelk {
 
 // A failure of the companion browser's interface: domain "VelmoraBridge", a numeric code (401 no
-// token, 400 bad path, 502 no HTTP answer, 403 the listener is not ours, or the HTTP status) and
-// an English description.
+// token, 400 bad path, 502 no HTTP answer, 403 the listener is not ours, 503 no answer at all, or
+// the HTTP status) and an English description.
 class VelmoraBridgeError : public std::exception {
   public:
     static constexpr std::string_view domain = "VelmoraBridge";
+    static constexpr long transferFailedCode = 503;
 
     VelmoraBridgeError(long code, std::string description)
         : code_(code), description_(std::move(description)) {}
+    // No answer came: code 503, described by the cause's own text (the host and what went wrong).
+    explicit VelmoraBridgeError(platform::HttpError cause)
+        : code_(transferFailedCode), description_(cause.description()), cause_(std::move(cause)) {}
     long code() const noexcept { return code_; }
     const std::string& description() const noexcept { return description_; }
+    // Why no answer came; only for code 503.
+    const std::optional<platform::HttpError>& cause() const noexcept { return cause_; }
     const char* what() const noexcept override { return description_.c_str(); }
 
   private:
     long code_;
     std::string description_;
+    std::optional<platform::HttpError> cause_;
 };
 
 // The client of Velmora's local HTTP interface: is it running, fetch a page's readable text
@@ -73,7 +81,7 @@ class VelmoraBridge {
     // Never fails.
     virtual Health checkHealth() const;
     // One authenticated request; the answer's JSON object (empty when it is none). Throws
-    // VelmoraBridgeError, or platform::HttpError when no answer came.
+    // VelmoraBridgeError (code 503 when no answer came).
     virtual json::Value call(std::string_view path, std::string_view method,
                              const std::optional<json::Value>& body, double timeoutSeconds);
     // The page's compact text; the agent is released afterwards, whatever the outcome.

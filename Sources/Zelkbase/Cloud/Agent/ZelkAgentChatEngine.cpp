@@ -26,8 +26,8 @@ json::Value message(std::string_view role, const std::string& content) {
 [[noreturn]] void throwCancelled(const ZelkAIConfig& config) {
     const auto url = platform::HttpUrl::parse(config.endpointURL);
     const std::string host = url ? url->host : std::string("the chat service");
-    throw platform::HttpError(platform::HttpErrorKind::cancelled, host,
-                              "agent turn with " + host + " was cancelled");
+    throw ZelkAIClientError::transferFailed(platform::HttpError(platform::HttpErrorKind::cancelled, host,
+                                                                "agent turn with " + host + " was cancelled"));
 }
 
 std::string replyText(const json::Value& content) {
@@ -197,7 +197,7 @@ ZelkAgentChatEngine::sendSingleTurn(const json::Value& messages, const json::Val
         if (response.error().kind() == platform::HttpErrorKind::notHttp) {
             throw ZelkAIClientError::emptyResponse();
         }
-        throw response.error();
+        throw ZelkAIClientError::transferFailed(std::move(response.error()));
     }
     if (response->status < 200 || response->status > 299) {
         // A local Ollama model without tool support refuses the tools; the turn goes on once

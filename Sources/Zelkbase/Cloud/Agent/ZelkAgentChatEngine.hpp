@@ -46,8 +46,8 @@ class ZelkAgentChatEngine {
                         std::shared_ptr<ZelkCreditsAccountManager> accountManager,
                         ZelkCreditsAccountStore* accountStore = nullptr);
 
-    // One agent turn on the calling thread; returns its final text. Throws ZelkAIClientError,
-    // platform::HttpError (no answer, or cancelled through `cancellation` before a request or a
+    // One agent turn on the calling thread; returns its final text. Throws ZelkAIClientError
+    // (`transferFailed` for no answer, or cancelled through `cancellation` before a request or a
     // tool call) or json::EncodeError for texts that are not UTF-8.
     std::string runAgentLoop(const std::string& systemPrompt,
                              const std::vector<ZelkAgentChatMessage>& history, const std::string& userMessage,

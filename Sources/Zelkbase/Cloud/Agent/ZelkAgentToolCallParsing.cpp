@@ -60,8 +60,16 @@ bool mentionsLMStudioPort(std::string_view lower) {
     return false;
 }
 
+// The platform's failure behind `error`: the error itself, or the cause the chat client kept.
+const platform::HttpError* transferFailure(const std::exception& error) {
+    if (const auto* client = dynamic_cast<const ZelkAIClientError*>(&error); client && client->cause()) {
+        return &*client->cause();
+    }
+    return dynamic_cast<const platform::HttpError*>(&error);
+}
+
 bool isUnreachableLocalServer(const std::exception& error) {
-    const auto* http = dynamic_cast<const platform::HttpError*>(&error);
+    const platform::HttpError* http = transferFailure(error);
     if (http == nullptr) {
         return false;
     }
@@ -187,7 +195,9 @@ std::string ZelkAgentChatEngine::summarizeCall(const ZelkAgentToolCall& call, bo
 }
 
 std::string ZelkAgentChatEngine::friendlyErrorMessage(const std::exception& error, ZelkLanguage language) {
-    if (const auto* client = dynamic_cast<const ZelkAIClientError*>(&error)) {
+    // A failed transfer is told by its cause, as any error from outside the client is.
+    const auto* client = dynamic_cast<const ZelkAIClientError*>(&error);
+    if (client != nullptr && client->kind() != ZelkAIClientError::Kind::transferFailed) {
         return client->localizedDescription(language);
     }
     const std::string description = error.what();

@@ -63,8 +63,8 @@ class ZelkCreditsAccountManager {
     // False when a file holding the token could not be rewritten.
     bool clearLocalToken();
 
-    // --- Gateway requests. Failures throw ZelkCreditsError, platform::HttpError (no answer) or
-    // json::DecodeError (an answer that does not decode).
+    // --- Gateway requests. Failures throw ZelkCreditsError (`transferFailed` when no answer
+    // came) or json::DecodeError (an answer that does not decode).
     ZelkDeviceSignInStart startDeviceSignIn(const std::string& clientName);
     ZelkDevicePollResult pollDeviceSignIn(const std::string& deviceCode);
     std::string redeemConnectCode(const std::string& code, const std::string& codeVerifier);

@@ -1,6 +1,5 @@
 #include "Zelkbase/Cloud/Credits/ZelkCreditsError.hpp"
 
-#include "ZelkPlatform/Net/HttpError.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountManager.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 
@@ -40,12 +39,20 @@ ZelkCreditsError ZelkCreditsError::of(Kind kind) {
     return ZelkCreditsError(kind);
 }
 
+ZelkCreditsError ZelkCreditsError::transferFailed(platform::HttpError cause) {
+    ZelkCreditsError error(Kind::transferFailed);
+    error.message_ = cause.description();
+    error.cause_ = std::move(cause);
+    return error;
+}
+
 std::string ZelkCreditsError::description(ZelkLanguage language) const {
     const std::string host = portalHost();
     switch (kind_) {
     case Kind::serverError:
         return "HTTP " + std::to_string(status_) + ": " + message_;
     case Kind::signInFailed:
+    case Kind::transferFailed:
         return message_;
     case Kind::insufficientCredits:
         return zelkText("Insufficient Halvero Credits. Top up at " + host +
@@ -87,9 +94,6 @@ const char* ZelkCreditsError::what() const noexcept {
 std::string zelkCreditsErrorText(const std::exception& error) {
     if (const auto* credits = dynamic_cast<const ZelkCreditsError*>(&error)) {
         return credits->errorDescription();
-    }
-    if (const auto* http = dynamic_cast<const platform::HttpError*>(&error)) {
-        return http->description();
     }
     return error.what();
 }

@@ -5,12 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "ZelkPlatform/Net/HttpError.hpp"
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
 
 namespace zelk {
 
 // The error of the credits account: what went wrong, described for the user in English and
-// Turkish (other languages through the catalogs).
+// Turkish (other languages through the catalogs). A request that brought no answer is
+// `transferFailed`, with the platform's failure kept as its cause.
 class ZelkCreditsError : public std::exception {
   public:
     enum class Kind {
@@ -22,17 +24,22 @@ class ZelkCreditsError : public std::exception {
         unauthorized,
         signInTimedOut,
         signInCancelled,
+        transferFailed,
     };
 
     static ZelkCreditsError insufficientCredits(std::optional<std::int64_t> availableMicros);
     static ZelkCreditsError serverError(int status, std::string message);
     static ZelkCreditsError signInFailed(std::string text);
     static ZelkCreditsError of(Kind kind);
+    // Described by the cause's own text, which names the host and what went wrong.
+    static ZelkCreditsError transferFailed(platform::HttpError cause);
 
     Kind kind() const noexcept { return kind_; }
     int status() const noexcept { return status_; }
     const std::string& message() const noexcept { return message_; }
     std::optional<std::int64_t> availableMicros() const noexcept { return availableMicros_; }
+    // Why no answer came; only for `transferFailed`.
+    const std::optional<platform::HttpError>& cause() const noexcept { return cause_; }
 
     std::string description(ZelkLanguage language) const;
     // In the current interface language, read at each call.
@@ -51,6 +58,7 @@ class ZelkCreditsError : public std::exception {
     int status_ = 0;
     std::string message_;
     std::optional<std::int64_t> availableMicros_;
+    std::optional<platform::HttpError> cause_;
     mutable std::string whatText_;
 };
 

@@ -188,7 +188,7 @@ HttpResponse ZelkCreditsAccountManager::send(const std::string& method, const st
         if (response.error().kind() == platform::HttpErrorKind::notHttp) {
             throw ZelkCreditsError::serverError(0, "No HTTP response");
         }
-        throw response.error();
+        throw ZelkCreditsError::transferFailed(std::move(response.error()));
     }
     return std::move(*response);
 }

@@ -3,25 +3,13 @@
 #include <string_view>
 #include <utility>
 
+#include "ZelkPlatform/Text/AsciiText.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 
 namespace zelk::ui {
 namespace {
 
 constexpr std::string_view checkMark = "\u2713 ";
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string marked(bool checked, std::string title) {
     return checked ? std::string(checkMark) + title : title;
@@ -33,7 +21,7 @@ std::vector<ZelkMenuElement> languageEntries(const std::function<ZelkLanguage()>
     const ZelkLanguage language = current ? current() : ZelkLanguage::systemResolved();
     const ZelkLanguage system = ZelkLanguage::systemResolved();
     const bool followsSystem =
-        equalsIgnoringCase(ZelkLanguage::storedPreferenceCode(), ZelkLanguage::systemPreferenceCode);
+        ascii::equalsIgnoringCase(ZelkLanguage::storedPreferenceCode(), ZelkLanguage::systemPreferenceCode);
 
     std::vector<ZelkMenuElement> entries;
     entries.push_back(ZelkMenuElement::item(

@@ -31,13 +31,20 @@ template <typename F> E clientErrorOf(F&& call) {
     return E::httpError(-1, "none");
 }
 
-template <typename F> platform::HttpError httpErrorOf(F&& call) {
+// The platform failure behind a client error that reports no answer; the error's own text is the
+// cause's.
+template <typename F> platform::HttpError transferCauseOf(F&& call) {
     try {
         call();
-    } catch (const platform::HttpError& error) {
-        return error;
+    } catch (const ZelkAIClientError& error) {
+        EXPECT_EQ(error.kind(), E::Kind::transferFailed);
+        if (error.cause()) {
+            EXPECT_EQ(error.localizedDescription(ZelkLanguage(ZelkLanguage::tr)), error.cause()->description());
+            EXPECT_STREQ(error.what(), error.cause()->what());
+            return *error.cause();
+        }
     }
-    ADD_FAILURE() << "no HttpError was thrown";
+    ADD_FAILURE() << "no failed transfer was reported";
     return platform::HttpError(platform::HttpErrorKind::transport, "", "none");
 }
 
@@ -224,16 +231,16 @@ TEST_F(ChatClientTest, WithoutACallbackTheBalanceGoesToTheAccountStore) {
     EXPECT_FALSE(untouched.state().profile.has_value());
 }
 
-TEST_F(ChatClientTest, TransportFailuresPassThroughUnchanged) {
+TEST_F(ChatClientTest, TransportFailuresAreClientErrorsThatKeepTheirCause) {
     const ZelkAIClient quick(nullptr, manager, {}, ZelkAIClient::Limits{300ms, 300ms});
     const testing::RefusingPort refused;
-    const auto refusedError = httpErrorOf([&] {
+    const auto refusedError = transferCauseOf([&] {
         quick.complete("s", "u", ZelkAIConfig(P::ollamaLocal, refused.url(), std::nullopt), std::nullopt);
     });
     EXPECT_EQ(refusedError.kind(), platform::HttpErrorKind::couldNotConnect);
 
     const testing::RawChatPeer silent("", testing::RawChatPeer::Ending::hold);
-    const auto silence = httpErrorOf([&] {
+    const auto silence = transferCauseOf([&] {
         quick.complete("s", "u", ZelkAIConfig(P::ollamaLocal, silent.url(), std::nullopt), std::nullopt);
     });
     EXPECT_EQ(silence.kind(), platform::HttpErrorKind::stalled);
@@ -249,7 +256,7 @@ TEST_F(ChatClientTest, TransportFailuresPassThroughUnchanged) {
     cancel.cancel();
     answer({200, R"({"response":"late"})"});
     const auto cancelled =
-        httpErrorOf([&] { client.complete("s", "u", config(P::ollamaLocal), std::nullopt, cancel); });
+        transferCauseOf([&] { client.complete("s", "u", config(P::ollamaLocal), std::nullopt, cancel); });
     EXPECT_EQ(cancelled.kind(), platform::HttpErrorKind::cancelled);
 }
 

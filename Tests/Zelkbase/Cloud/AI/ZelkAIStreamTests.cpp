@@ -51,8 +51,10 @@ struct Outcome {
         try {
             if (error)
                 std::rethrow_exception(error);
-        } catch (const platform::HttpError& e) {
-            return e.kind();
+        } catch (const E& e) {
+            if (e.cause()) {
+                return e.cause()->kind();
+            }
         } catch (...) {
         }
         return std::nullopt;

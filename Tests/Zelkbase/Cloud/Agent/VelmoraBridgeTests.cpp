@@ -223,6 +223,31 @@ TEST_F(VelmoraBridgeTest, CallSendsTheTokenAndMapsAnswers) {
     EXPECT_EQ(badPath.description(), "Invalid Velmora endpoint path.");
 }
 
+TEST_F(VelmoraBridgeTest, ACallWithoutAnswerIsTheBridgesErrorWithTheCauseKept) {
+    // The fake holds its answer until the bridge has given up on it.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool gaveUp = false;
+    velmora.handle("POST", "/api/slow", [&](const GatewayFake::Recorded&) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(20), [&] { return gaveUp; });
+        return Reply(200, "{}");
+    });
+    VelmoraBridge velmoraBridge = bridge();
+    const auto error = bridgeErrorOf([&] { velmoraBridge.call("/api/slow", "POST", std::nullopt, 0.3); });
+    {
+        const std::lock_guard lock(mutex);
+        gaveUp = true;
+    }
+    changed.notify_all();
+    EXPECT_EQ(error.code(), VelmoraBridgeError::transferFailedCode);
+    ASSERT_TRUE(error.cause());
+    EXPECT_TRUE(error.cause()->kind() == platform::HttpErrorKind::timedOut ||
+                error.cause()->kind() == platform::HttpErrorKind::stalled);
+    EXPECT_EQ(error.description(), error.cause()->description());
+    EXPECT_NE(error.description().find("127.0.0.1"), std::string::npos) << error.description();
+}
+
 TEST_F(VelmoraBridgeTest, EphemeralLookupAlwaysReleasesTheAgent) {
     struct Row {
         std::string open;

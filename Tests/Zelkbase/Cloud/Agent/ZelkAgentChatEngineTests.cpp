@@ -381,10 +381,14 @@ TEST_F(AgentEngineTest, FailuresEndTheTurnBeforeAnyTool) {
     }
     platform::CancellationToken cancelled;
     cancelled.cancel();
-    EXPECT_THROW(engine.runAgentLoop(
-                     "s", {}, "u", tools, openAI, "k", 3, {},
-                     [this](const ZelkAgentToolCall& c) { return defaultResult(c); }, cancelled),
-                 platform::HttpError);
+    try {
+        engine.runAgentLoop(
+            "s", {}, "u", tools, openAI, "k", 3, {},
+            [this](const ZelkAgentToolCall& c) { return defaultResult(c); }, cancelled);
+        ADD_FAILURE() << "a cancelled turn ran";
+    } catch (const ZelkAIClientError& error) {
+        EXPECT_TRUE(error.isCancellation());
+    }
     EXPECT_TRUE(executed.empty());
 }
 

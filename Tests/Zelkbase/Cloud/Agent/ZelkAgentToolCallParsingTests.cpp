@@ -193,6 +193,15 @@ TEST(ZelkAgentToolCallParsing, FriendlyErrorsTable) {
     const platform::HttpError refused(platform::HttpErrorKind::couldNotConnect, "127.0.0.1",
                                       "request to 127.0.0.1 failed: Couldn't connect to server");
     EXPECT_EQ(Engine::friendlyErrorMessage(refused, ZelkLanguage::en), local);
+    // The chat client reports a failed transfer as its own error; its cause still tells an
+    // unreachable local server, whatever the text says, and any other cause is shown as it is.
+    const auto timedOut = ZelkAIClientError::transferFailed(
+        platform::HttpError(platform::HttpErrorKind::connectTimedOut, "localhost", "request to localhost timed out"));
+    EXPECT_EQ(Engine::friendlyErrorMessage(timedOut, ZelkLanguage::en), local);
+    const auto remote = ZelkAIClientError::transferFailed(
+        platform::HttpError(platform::HttpErrorKind::connectTimedOut, "api.example.com",
+                            "request to api.example.com timed out after 10 s"));
+    EXPECT_EQ(Engine::friendlyErrorMessage(remote, ZelkLanguage::en), "request to api.example.com timed out after 10 s");
     // The chat client's own errors describe themselves, even when they mention 401.
     const auto unauthorized = ZelkAIClientError::httpError(401, "Unauthorized");
     EXPECT_EQ(Engine::friendlyErrorMessage(unauthorized, ZelkLanguage::en), "HTTP 401: Unauthorized");

@@ -203,8 +203,12 @@ TEST_F(GatewayTest, ReplyTable) {
     try {
         manager->fetchProfile();
         ADD_FAILURE() << "a redirect was accepted";
-    } catch (const platform::HttpError& error) {
-        EXPECT_EQ(error.kind(), platform::HttpErrorKind::redirectRefused);
+    } catch (const ZelkCreditsError& error) {
+        ASSERT_EQ(error.kind(), ZelkCreditsError::Kind::transferFailed);
+        ASSERT_TRUE(error.cause());
+        EXPECT_EQ(error.cause()->kind(), platform::HttpErrorKind::redirectRefused);
+        EXPECT_EQ(error.description(ZelkLanguage(ZelkLanguage::tr)), error.cause()->description());
+        EXPECT_EQ(zelkCreditsErrorText(error), error.cause()->description());
     }
 
     // An undecodable profile throws; an undecodable budget answer is just absent.
@@ -265,7 +269,8 @@ TEST_F(GatewayTest, TransportFailuresAndNonHttpAnswers) {
         freePort = ntohs(address.sin_port);
     }
     ZelkCreditsAccountManager closed(home.path() / "c", std::nullopt, "http://127.0.0.1:" + std::to_string(freePort));
-    EXPECT_THROW(closed.startDeviceSignIn("x"), platform::HttpError);
+    EXPECT_EQ(creditsErrorOf([&] { closed.startDeviceSignIn("x"); }).cause().value().kind(),
+              platform::HttpErrorKind::couldNotConnect);
     ASSERT_TRUE(closed.saveToken("tok"));
     closed.signOut(); // an unreachable gateway still signs out locally
     EXPECT_FALSE(closed.savedToken());
