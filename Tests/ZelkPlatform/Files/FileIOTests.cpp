@@ -1,10 +1,15 @@
 #include "ZelkPlatform/Files/FileIO.hpp"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -291,6 +296,130 @@ TEST(AppendToFile, CreatesThenAppends) {
     ASSERT_TRUE(appendToFile(file, "two\n"));
     EXPECT_EQ(readFile(file).value(), "one\ntwo\n");
     EXPECT_EQ(modeOf(file), 0600u);
+}
+
+} // namespace
+} // namespace zelk::platform
+
+namespace zelk::platform {
+namespace {
+
+std::atomic<int> interruptsSeen{0};
+void countInterrupt(int) { interruptsSeen.fetch_add(1); }
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) == 0) {
+            read = fds[0];
+            write = fds[1];
+        }
+    }
+    ~Pipe() {
+        closeWrite();
+        if (read >= 0) {
+            ::close(read);
+        }
+    }
+    void closeWrite() {
+        if (write >= 0) {
+            ::close(write);
+            write = -1;
+        }
+    }
+};
+
+TEST(ReadSome, GivesTheCountZeroAtTheEndOrTheFailure) {
+    struct Row {
+        const char* name;
+        std::function<int(Pipe&)> prepare; // the descriptor to read from
+        ssize_t result;
+        int error;
+    };
+    const Row rows[] = {
+        {"waiting bytes", [](Pipe& p) { return ::write(p.write, "abc", 3) == 3 ? p.read : -1; }, 3, 0},
+        {"more bytes than room", [](Pipe& p) { return ::write(p.write, "0123456789", 10) == 10 ? p.read : -1; },
+         8, 0},
+        {"end of input", [](Pipe& p) { p.closeWrite(); return p.read; }, 0, 0},
+        {"no descriptor", [](Pipe&) { return -1; }, -1, EBADF},
+        {"a write end", [](Pipe& p) { return p.write; }, -1, EBADF},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Pipe pipe;
+        ASSERT_GE(pipe.read, 0);
+        const int fd = row.prepare(pipe);
+        char buffer[8];
+        errno = 0;
+        const ssize_t got = readSome(fd, buffer, sizeof buffer);
+        const int error = errno;
+        EXPECT_EQ(got, row.result);
+        if (row.result < 0) {
+            EXPECT_EQ(error, row.error);
+        }
+    }
+}
+
+TEST(ReadSome, ResumesAReadThatASignalInterrupts) {
+    // Without SA_RESTART the kernel ends a blocked read(2) with EINTR when the handler runs.
+    struct sigaction action {};
+    struct sigaction previous {};
+    action.sa_handler = countInterrupt;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
+    Pipe pipe;
+    ASSERT_GE(pipe.read, 0);
+    std::atomic<bool> done{false};
+    ssize_t got = 0;
+    int error = 0;
+    std::thread reader([&] {
+        char buffer[8];
+        got = readSome(pipe.read, buffer, sizeof buffer);
+        error = errno;
+        done = true;
+    });
+    interruptsSeen = 0;
+    // The reader blocks in read(2) right after it starts; a few signals land while it waits.
+    for (int sent = 0; sent < 200 && interruptsSeen.load() < 5 && !done; ++sent) {
+        ::pthread_kill(reader.native_handle(), SIGUSR1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_GE(interruptsSeen.load(), 5);
+    EXPECT_FALSE(done.load()) << "the read ended on a signal: " << got << ", errno " << error;
+    ASSERT_EQ(::write(pipe.write, "x", 1), 1);
+    reader.join();
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_EQ(got, 1);
+}
+
+TEST(VisibleEntries, LeaveOutDotNamesAndComeInNameOrder) {
+    TempHome home;
+    const fs::path folder = home.path() / "apps";
+    fs::create_directories(folder / "sub");
+    for (const char* name : {"b.desktop", ".hidden.desktop", "a.desktop", "Z.desktop", "a.desktop~", "..."}) {
+        std::ofstream(folder / name) << "x";
+    }
+    struct Row {
+        fs::path folder;
+        std::vector<std::string> names;
+    };
+    const Row rows[] = {
+        {folder, {"Z.desktop", "a.desktop", "a.desktop~", "b.desktop", "sub"}},
+        {folder / "sub", {}},
+        {folder / "missing", {}},
+        {folder / "a.desktop", {}}, // a file has no entries
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder.string());
+        std::vector<std::string> names;
+        for (const fs::path& entry : visibleEntriesInNameOrder(row.folder)) {
+            EXPECT_EQ(entry.parent_path(), row.folder);
+            names.push_back(entry.filename().string());
+        }
+        EXPECT_EQ(names, row.names);
+    }
 }
 
 } // namespace

@@ -60,6 +60,26 @@ TEST(Trimming, RemovesUnicodeWhiteSpaceAtBothEnds) {
     }
 }
 
+TEST(Trimming, TrimmedNonBlankTellsABlankValueFromAGivenOne) {
+    struct Case {
+        std::optional<std::string> text;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt},
+        {"", std::nullopt},
+        {" \t\r\n", std::nullopt},
+        {"\xC2\xA0\xE2\x80\xA8\xE3\x80\x80", std::nullopt}, // only Unicode white space
+        {"  Safari \n", "Safari"},
+        {"a b", "a b"},                                          // inner space stays
+        {"\xE2\x80\x8B", "\xE2\x80\x8B"},                     // U+200B is not white space
+        {" 0 ", "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(trimmedNonBlank(c.text), c.expected) << c.text.value_or("(none)");
+    }
+}
+
 TEST(CaseMapping, IsLocaleIndependentAndFull) {
     // Even with a Turkish process and ICU default, "I" lowers to "i".
     zelk::testing::ScopedEnv lang("LANG", "tr_TR.UTF-8");
