@@ -12,20 +12,20 @@ void TaskGroup::stop() {
     cancel();
     // A task may start another one while it stops, so the group is emptied until it stays empty.
     for (;;) {
-        std::vector<std::thread> threads;
+        std::vector<OwnedTask<void>> tasks;
         {
             std::lock_guard lock(mutex_);
-            threads.swap(finished_);
-            for (auto& [id, thread] : running_) {
-                threads.push_back(std::move(thread));
+            tasks.swap(finished_);
+            for (auto& [id, task] : running_) {
+                tasks.push_back(std::move(task));
             }
             running_.clear();
         }
-        if (threads.empty()) {
+        if (tasks.empty()) {
             return;
         }
-        for (std::thread& thread : threads) {
-            thread.join();
+        for (OwnedTask<void>& task : tasks) {
+            task.join();
         }
     }
 }
@@ -40,29 +40,30 @@ std::size_t TaskGroup::threadCount() const {
 }
 
 void TaskGroup::start(std::move_only_function<void(const CancellationToken&)> body) {
-    std::vector<std::thread> done;
+    std::vector<OwnedTask<void>> done;
     {
         std::lock_guard lock(mutex_);
         done.swap(finished_);
     }
     // These have left their work behind them; joining them here keeps the group small.
-    for (std::thread& thread : done) {
-        thread.join();
+    for (OwnedTask<void>& task : done) {
+        task.join();
     }
     std::lock_guard lock(mutex_);
     const std::uint64_t id = nextId_++;
-    // The thread registers as finished under this lock, so it is in the table before it can.
-    std::thread thread(
-        [this, id, body = std::move(body), token = CancellationToken(stop_.get_token())]() mutable {
+    // The task registers as finished under this lock, so it is in the table before it can.
+    OwnedTask<void> task(
+        [this, id, body = std::move(body)](const CancellationToken& token) mutable {
             body(token);
             finished(id);
-        });
-    running_.emplace(id, std::move(thread));
+        },
+        CancellationToken(stop_.get_token()));
+    running_.emplace(id, std::move(task));
 }
 
 void TaskGroup::finished(std::uint64_t id) {
     std::lock_guard lock(mutex_);
-    // The destructor may have taken the thread already to join it.
+    // The destructor may have taken the task already to join it.
     if (auto it = running_.find(id); it != running_.end()) {
         finished_.push_back(std::move(it->second));
         running_.erase(it);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ZelkPlatform/Base/CancellationToken.hpp"
+#include "ZelkPlatform/Base/OwnedTask.hpp"
 
 namespace zelk::platform {
 
@@ -24,11 +25,11 @@ template <typename Work> struct TaskResult<Work, true> {
     using type = std::invoke_result_t<Work&, const CancellationToken&>;
 };
 
-// Owns background threads. Each task gets the group's cancellation token; the destructor cancels
-// every task and joins its thread, so no work outlives its owner. A finished thread is joined the
-// next time a task starts, so a group that lives as long as the program holds only its running
-// tasks. Objects that start background work hold a group as their last member: destroying them
-// stops and awaits that work before anything it uses goes away.
+// Owns background tasks, each an OwnedTask. Each task gets the group's cancellation token; the
+// destructor cancels every task and joins its thread, so no work outlives its owner. A finished
+// thread is joined the next time a task starts, so a group that lives as long as the program
+// holds only its running tasks. Objects that start background work hold a group as their last
+// member: destroying them stops and awaits that work before anything it uses goes away.
 class TaskGroup {
   public:
     TaskGroup() = default;
@@ -56,8 +57,8 @@ class TaskGroup {
     mutable std::mutex mutex_;
     std::stop_source stop_;
     std::uint64_t nextId_ = 0;
-    std::map<std::uint64_t, std::thread> running_;
-    std::vector<std::thread> finished_;
+    std::map<std::uint64_t, OwnedTask<void>> running_;
+    std::vector<OwnedTask<void>> finished_;
 };
 
 template <typename Work> auto TaskGroup::spawn(Work work) {

@@ -254,17 +254,18 @@ void LaunchController::executeSystemCommandNow(const QString& rawValue) {
 void LaunchController::executeSystemCommandNow(SystemCommandKind kind) {
     (void)recordFrecency(kind.frecencyKey());
     const zelk::ZelkLanguage language = config_.language;
-    auto future = std::make_shared<std::future<SystemCommandOutcome>>(
-        SystemCommandService::executeAsync(kind, language, *env_.systemTools));
+    zelk::platform::SystemTools& tools = *env_.systemTools;
+    if (SystemCommandService::needsMainThread(kind)) {
+        // This is the main thread already.
+        const SystemCommandOutcome outcome = SystemCommandService::execute(kind, language, tools);
+        showToast(outcome.message, !outcome.success);
+        return;
+    }
     try {
-        // The clipboard commands run on the main executor, so the main thread must not wait.
-        (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_),
-                            future](const zelk::platform::CancellationToken& token) {
-            auto outcome = awaitCancellable(*future, token);
-            if (!outcome) {
-                return;
-            }
-            zelk::platform::mainExecutor().post([weak, this, outcome = std::move(*outcome)] {
+        // The command runs on a task of its own, which then hands its outcome to the main thread.
+        (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_), kind, language, &tools] {
+            SystemCommandOutcome outcome = SystemCommandService::execute(kind, language, tools);
+            zelk::platform::mainExecutor().post([weak, this, outcome = std::move(outcome)] {
                 if (weak.lock()) {
                     showToast(outcome.message, !outcome.success);
                 }

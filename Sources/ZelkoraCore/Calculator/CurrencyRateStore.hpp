@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <string_view>
 
 #include "ZelkPlatform/Base/Date.hpp"
+#include "ZelkPlatform/Base/OwnedTask.hpp"
 
 namespace zelkora {
 
@@ -63,9 +63,9 @@ class CurrencyRateStore {
     // Starts again from the built-in table and lays the given positive rates over it.
     void updateRates(const Rates& rates, bool isLive, zelk::Date updatedAt);
 
-    // Fetches the latest rates on a background thread; true when new rates were applied. Never
-    // throws; every failure leaves the store as it was. The store must outlive the future.
-    std::future<bool> refreshLiveRates(double timeout = 5.0);
+    // Fetches the latest rates on the task's thread; true when new rates were applied. Never
+    // throws; every failure leaves the store as it was. The store must outlive the task.
+    zelk::platform::OwnedTask<bool> refreshLiveRates(double timeout = 5.0);
     // The same, from an explicit base address, run on the calling thread.
     bool refreshLiveRatesNow(const std::string& baseURL, double timeout);
 

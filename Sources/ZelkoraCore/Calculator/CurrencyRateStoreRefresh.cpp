@@ -86,15 +86,13 @@ bool CurrencyRateStore::refreshLiveRatesNow(const std::string& baseURL, double t
     }
 }
 
-std::future<bool> CurrencyRateStore::refreshLiveRates(double timeout) {
+zelk::platform::OwnedTask<bool> CurrencyRateStore::refreshLiveRates(double timeout) {
     try {
         const std::string baseURL = resolvedBaseURL();
-        return std::async(std::launch::async,
-                          [this, baseURL, timeout] { return refreshLiveRatesNow(baseURL, timeout); });
+        return zelk::platform::OwnedTask<bool>(
+            [this, baseURL, timeout] { return refreshLiveRatesNow(baseURL, timeout); });
     } catch (const std::exception&) {
-        std::promise<bool> failed;
-        failed.set_value(false);
-        return failed.get_future();
+        return zelk::platform::OwnedTask<bool>::ready(false);
     }
 }
 } // namespace zelkora

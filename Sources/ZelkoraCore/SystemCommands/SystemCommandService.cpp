@@ -1,8 +1,10 @@
 #include "ZelkoraCore/SystemCommands/SystemCommandService.hpp"
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 #include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Base/UserDefaults.hpp"
@@ -251,22 +253,29 @@ SystemCommandOutcome executeWith(SystemCommandKind kind, ZelkLanguage language, 
 
 } // namespace
 
-std::future<SystemCommandOutcome> executeAsync(SystemCommandKind kind, ZelkLanguage language,
-                                               SystemTools& tools) {
-    if (kind == SystemCommandKind::copyLocalIP) {
-        // The clipboard belongs to the main thread.
-        auto promise = std::make_shared<std::promise<SystemCommandOutcome>>();
-        auto future = promise->get_future();
-        zelk::platform::mainExecutor().post(
-            [promise, kind, language, &tools] { promise->set_value(executeWith(kind, language, tools)); });
-        return future;
-    }
-    // When no thread can be had, the command runs when its outcome is asked for instead of failing.
-    return std::async(std::launch::async | std::launch::deferred,
-                      [kind, language, &tools] { return executeWith(kind, language, tools); });
+bool needsMainThread(SystemCommandKind kind) {
+    return kind == SystemCommandKind::copyLocalIP;
 }
 
-std::future<SystemCommandOutcome> executeAsync(SystemCommandKind kind, ZelkLanguage language) {
+zelk::platform::OwnedTask<SystemCommandOutcome> executeAsync(SystemCommandKind kind, ZelkLanguage language,
+                                                             SystemTools& tools) {
+    using Task = zelk::platform::OwnedTask<SystemCommandOutcome>;
+    if (needsMainThread(kind)) {
+        auto promise = std::make_shared<std::promise<SystemCommandOutcome>>();
+        Task task(promise->get_future());
+        zelk::platform::mainExecutor().post(
+            [promise, kind, language, &tools] { promise->set_value(executeWith(kind, language, tools)); });
+        return task;
+    }
+    try {
+        return Task([kind, language, &tools] { return executeWith(kind, language, tools); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the command still runs, here, instead of failing.
+        return Task::ready(executeWith(kind, language, tools));
+    }
+}
+
+zelk::platform::OwnedTask<SystemCommandOutcome> executeAsync(SystemCommandKind kind, ZelkLanguage language) {
     return executeAsync(kind, language, desktopTools());
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <chrono>
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "ZelkPlatform/Base/OwnedTask.hpp"
 #include "ZelkPlatform/Desktop/SystemTools.hpp"
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
 #include "ZelkoraCore/Models/SystemCommandKind.hpp"
@@ -29,12 +29,16 @@ namespace SystemCommandService {
 // No desktop tool may hold a command up for longer than this.
 inline constexpr std::chrono::milliseconds toolTimeLimit{10'000};
 
-// Commands that touch the clipboard run on the main executor; every other command runs tools and
-// therefore runs on a background thread. The future is ready when the command has finished; the
-// main thread must not wait on it for copyLocalIP, whose work is queued behind it.
-std::future<SystemCommandOutcome> executeAsync(SystemCommandKind kind, zelk::ZelkLanguage language);
-std::future<SystemCommandOutcome> executeAsync(SystemCommandKind kind, zelk::ZelkLanguage language,
-                                               zelk::platform::SystemTools& tools);
+// Whether the command touches the clipboard, which belongs to the main thread.
+bool needsMainThread(SystemCommandKind kind);
+
+// Commands that need the main thread run on the main executor; every other command runs tools
+// and therefore runs on the task's own thread (on the calling thread when no thread can be had).
+// The task is ready when the command has finished; the main thread must not wait on it for a
+// command queued behind it on the main executor. Destroying the task waits for its command.
+zelk::platform::OwnedTask<SystemCommandOutcome> executeAsync(SystemCommandKind kind, zelk::ZelkLanguage language);
+zelk::platform::OwnedTask<SystemCommandOutcome> executeAsync(SystemCommandKind kind, zelk::ZelkLanguage language,
+                                                             zelk::platform::SystemTools& tools);
 
 // The command on the calling thread, blocking until its tools have finished.
 SystemCommandOutcome execute(SystemCommandKind kind, zelk::ZelkLanguage language);

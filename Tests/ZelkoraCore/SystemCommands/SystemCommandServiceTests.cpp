@@ -275,7 +275,7 @@ TEST(SystemCommandService, AsyncRunsToolsOffTheCallingThreadAndTheClipboardOnThe
     EXPECT_NE(toolThread, std::this_thread::get_id());
     // The process-wide executor of a program without a GUI runs inline, on this thread.
     auto copied = SystemCommandService::executeAsync(SystemCommandKind::copyLocalIP, ZelkLanguage::en, tools);
-    EXPECT_EQ(copied.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_TRUE(copied.isReady());
     EXPECT_EQ(copied.get().message, "Copied Local IP: 10.9.8.7");
 }
 
