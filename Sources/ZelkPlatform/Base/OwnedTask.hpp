@@ -11,6 +11,35 @@
 
 namespace zelk::platform {
 
+namespace task_detail {
+
+// `work(token)` when the work takes the token, else `work()`.
+template <typename Work> decltype(auto) callWithToken(Work& work, const CancellationToken& token) {
+    if constexpr (std::is_invocable_v<Work&, const CancellationToken&>) {
+        return work(token);
+    } else {
+        (void)token;
+        return work();
+    }
+}
+
+// Runs the work and hands what it returns, or what it throws, to `promise`.
+template <typename T, typename Work>
+void fulfil(std::promise<T>& promise, Work& work, const CancellationToken& token) noexcept {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            callWithToken(work, token);
+            promise.set_value();
+        } else {
+            promise.set_value(callWithToken(work, token));
+        }
+    } catch (...) {
+        promise.set_exception(std::current_exception());
+    }
+}
+
+} // namespace task_detail
+
 // One piece of background work on a thread that this object owns. The work may take the task's
 // cancellation token; its result, or what it threw, waits for get(). Destroying the task cancels
 // the work and joins its thread, so the work never outlives its owner and no thread is detached.
@@ -98,23 +127,7 @@ OwnedTask<T>::OwnedTask(Work work, CancellationToken token) : token_(std::move(t
     std::promise<T> promise;
     result_ = promise.get_future();
     thread_ = std::thread([work = std::move(work), promise = std::move(promise), token = token_]() mutable {
-        try {
-            if constexpr (std::is_invocable_r_v<T, Work&, const CancellationToken&>) {
-                if constexpr (std::is_void_v<T>) {
-                    work(token);
-                    promise.set_value();
-                } else {
-                    promise.set_value(work(token));
-                }
-            } else if constexpr (std::is_void_v<T>) {
-                work();
-                promise.set_value();
-            } else {
-                promise.set_value(work());
-            }
-        } catch (...) {
-            promise.set_exception(std::current_exception());
-        }
+        task_detail::fulfil(promise, work, token);
     });
 }
 

@@ -67,24 +67,7 @@ template <typename Work> auto TaskGroup::spawn(Work work) {
     std::promise<Result> promise;
     std::future<Result> future = promise.get_future();
     start([work = std::move(work), promise = std::move(promise)](const CancellationToken& token) mutable {
-        try {
-            const auto call = [&]() -> Result {
-                if constexpr (takesToken) {
-                    return work(token);
-                } else {
-                    (void)token;
-                    return work();
-                }
-            };
-            if constexpr (std::is_void_v<Result>) {
-                call();
-                promise.set_value();
-            } else {
-                promise.set_value(call());
-            }
-        } catch (...) {
-            promise.set_exception(std::current_exception());
-        }
+        task_detail::fulfil(promise, work, token);
     });
     return future;
 }

@@ -7,6 +7,8 @@
 #include <curl/curl.h>
 #include <netinet/in.h>
 
+#include "ZelkPlatform/Text/AsciiText.hpp"
+
 namespace zelk::platform {
 namespace {
 
@@ -21,12 +23,6 @@ std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
     }
     std::string text(value);
     curl_free(value);
-    return text;
-}
-
-std::string asciiLowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return text;
 }
 
@@ -48,7 +44,7 @@ std::optional<HttpUrl> HttpUrl::parse(std::string_view text, bool keepDotSegment
     if (!scheme || !host || host->empty() || !whole) {
         return std::nullopt;
     }
-    return HttpUrl{asciiLowercased(std::move(*scheme)), asciiLowercased(std::move(*host)), std::move(*whole)};
+    return HttpUrl{ascii::lowercased(std::move(*scheme)), ascii::lowercased(std::move(*host)), std::move(*whole)};
 }
 
 std::optional<std::string> httpOrigin(std::string_view text) {
@@ -69,15 +65,15 @@ std::optional<std::string> httpOrigin(std::string_view text) {
     }
     const std::string portText(port);
     curl_free(port);
-    const std::string lowerScheme = asciiLowercased(*scheme);
+    const std::string lowerScheme = ascii::lowercased(*scheme);
     if (lowerScheme != "http" && lowerScheme != "https") {
         return std::nullopt;
     }
-    return lowerScheme + "://" + asciiLowercased(*host) + ":" + portText;
+    return lowerScheme + "://" + ascii::lowercased(*host) + ":" + portText;
 }
 
 bool isLoopbackHost(std::string_view host) {
-    std::string name = asciiLowercased(std::string(host));
+    std::string name = ascii::lowercased(std::string(host));
     if (name == "localhost") {
         return true;
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ZelkPlatform/Text/AsciiText.hpp"
 #include "ZelkPlatform/Text/IcuRegex.hpp"
 
 namespace zelk::ZelkSecretRedaction {
@@ -59,14 +60,6 @@ const std::vector<CompiledRule>& compiledRules() {
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string asciiLowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
 }
 
 // Only for ASCII text: case-insensitive matching folds some non-ASCII letters onto ASCII ones
@@ -222,7 +215,7 @@ std::optional<std::pair<std::size_t, std::size_t>> jsonPairAt(std::string_view t
 
 // Leftmost, non-overlapping replacement, as an expression's replaceAll does it.
 std::string scanAscii(Scanner scanner, std::string_view text) {
-    const std::string lowered = asciiLowered(text);
+    const std::string lowered = ascii::lowercased(text);
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
@@ -249,7 +242,7 @@ std::string redact(std::string_view text) {
     }
     const auto& rules = compiledRules();
     std::string current(text);
-    std::string lowered = asciiLowered(current);
+    std::string lowered = ascii::lowercased(current);
     for (std::size_t i = 0; i < rules.size(); ++i) {
         // Each rule sees what the rules before it left, so its trigger words are looked up there.
         if (!mayMatch(rules[i], lowered)) {
@@ -260,7 +253,7 @@ std::string redact(std::string_view text) {
         } else {
             applyExpression(rules[i], current);
         }
-        lowered = asciiLowered(current);
+        lowered = ascii::lowercased(current);
     }
     return current;
 }

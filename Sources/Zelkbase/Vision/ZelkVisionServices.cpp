@@ -13,6 +13,8 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include "ZelkPlatform/Text/AsciiText.hpp"
+
 namespace zelk {
 namespace {
 
@@ -31,16 +33,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 42> kModelNa
     {"zh-hans", "chi_sim"}, {"zh-hant", "chi_tra"},
 }};
 
-std::string asciiLowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 // A model name becomes part of a file path inside the model folder, so only plain names pass.
 bool isPlainModelName(std::string_view name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
@@ -49,7 +41,7 @@ bool isPlainModelName(std::string_view name) {
 }
 
 std::string modelName(std::string_view identifier) {
-    std::string lowered = asciiLowered(identifier);
+    std::string lowered = ascii::lowercased(identifier);
     std::replace(lowered.begin(), lowered.end(), '_', '-');
     const bool traditional = lowered.starts_with("zh-") &&
                              (lowered.find("hant") != std::string::npos || lowered.ends_with("-tw") ||
@@ -62,7 +54,7 @@ std::string modelName(std::string_view identifier) {
             }
         }
     }
-    const std::string own = asciiLowered(identifier);
+    const std::string own = ascii::lowercased(identifier);
     if (!isPlainModelName(own)) {
         throw ZelkVisionError(kDomain, ZelkVisionError::recognitionFailed,
                               "unsupported recognition language \"" + std::string(identifier) + "\"");

@@ -5,6 +5,7 @@
 
 #include <locale.h>
 
+#include "ZelkPlatform/Text/AsciiText.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 
 namespace zelkora::calculator {
@@ -70,19 +71,9 @@ std::string_view trimmedSpacesAndTabs(std::string_view text) {
     return text.substr(begin, end - begin + 1);
 }
 
-std::string asciiLowercased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c + 32);
-        }
-    }
-    return out;
-}
-
 std::string lowercased(std::string_view text) {
     if (!hasNonAscii(text)) {
-        return asciiLowercased(text);
+        return zelk::ascii::lowercased(text);
     }
     return zelk::unicode::lowercased(text);
 }

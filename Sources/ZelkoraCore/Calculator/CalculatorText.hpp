@@ -15,7 +15,6 @@ std::string trimmed(std::string_view text);
 // Trims only spaces and tabs.
 std::string_view trimmedSpacesAndTabs(std::string_view text);
 
-std::string asciiLowercased(std::string_view text);
 // Full Unicode lower-casing, skipped for ASCII text.
 std::string lowercased(std::string_view text);
 

@@ -12,6 +12,7 @@
 #include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "ZelkPlatform/Formats/Iso8601.hpp"
 #include "ZelkPlatform/Formats/Json.hpp"
+#include "ZelkPlatform/Text/AsciiText.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkoraCore/Calculator/CalculatorText.hpp"
 #include "ZelkoraCore/Models/TextReplacing.hpp"
@@ -145,7 +146,7 @@ std::optional<HexColorInfo> parseHexColor(std::string_view input) {
     std::string text = calculator::trimmed(input);
     if (calculator::startsWith(text, "#")) {
         text.erase(0, 1);
-    } else if (calculator::startsWith(calculator::asciiLowercased(text.substr(0, 2)), "0x")) {
+    } else if (calculator::startsWith(zelk::ascii::lowercased(text.substr(0, 2)), "0x")) {
         text.erase(0, 2);
     }
     if (text.size() == 3) {
@@ -274,7 +275,7 @@ std::optional<CalculationResult> uuidTool(const std::string& expression, const U
         if (!uuid) {
             return std::nullopt;
         }
-        text = calculator::asciiLowercased(uuid->string());
+        text = zelk::ascii::lowercased(uuid->string());
     }
     return toolResult(expression, std::move(text), "UUID v4 (RFC 4122)");
 }

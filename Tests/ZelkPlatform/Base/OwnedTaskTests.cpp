@@ -18,34 +18,35 @@ using namespace std::chrono_literals;
 // Long enough that a test only ends in time when cancellation cuts the wait short.
 constexpr auto kForever = std::chrono::hours(1);
 
-// Work that reports when it runs, then waits for its cancellation and counts it.
-struct Waiter {
+// Work that reports when it runs, then waits for its cancellation and counts it. One task each.
+struct WaitingWork {
+    std::atomic<int> cancelled{0};
+    std::atomic<int> returned{0};
     std::promise<void> running;
-    std::atomic<int>& cancelled;
-    std::atomic<int>& returned;
-    void operator()(const CancellationToken& token) {
-        running.set_value();
-        if (token.waitFor(kForever)) {
-            ++cancelled;
-        }
-        ++returned;
+    std::future<void> started = running.get_future();
+
+    auto work() {
+        return [this](const CancellationToken& token) {
+            running.set_value();
+            if (token.waitFor(kForever)) {
+                ++cancelled;
+            }
+            ++returned;
+        };
     }
 };
 
 TEST(OwnedTask, DestructorCancelsAndJoinsItsThread) {
-    std::atomic<int> cancelled{0};
-    std::atomic<int> returned{0};
-    std::promise<void> running;
-    auto started = running.get_future();
+    WaitingWork waiting;
     {
-        OwnedTask<void> task(Waiter{std::move(running), cancelled, returned});
-        started.wait();
+        OwnedTask<void> task(waiting.work());
+        waiting.started.wait();
         EXPECT_FALSE(task.isReady());
-        EXPECT_EQ(returned, 0);
+        EXPECT_EQ(waiting.returned, 0);
     }
     // The work has ended before the owner's scope did.
-    EXPECT_EQ(returned, 1);
-    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(waiting.returned, 1);
+    EXPECT_EQ(waiting.cancelled, 1);
 }
 
 TEST(OwnedTask, ResultsAndExceptionsReachGet) {
@@ -61,49 +62,40 @@ TEST(OwnedTask, ResultsAndExceptionsReachGet) {
 }
 
 TEST(OwnedTask, CancelReachesTheWorkAndJoinWaitsForIt) {
-    std::atomic<int> cancelled{0};
-    std::atomic<int> returned{0};
-    std::promise<void> running;
-    auto started = running.get_future();
-    OwnedTask<void> task(Waiter{std::move(running), cancelled, returned});
-    started.wait();
+    WaitingWork waiting;
+    OwnedTask<void> task(waiting.work());
+    waiting.started.wait();
     task.cancel();
     task.join();
-    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(waiting.cancelled, 1);
     EXPECT_TRUE(task.isReady());
     EXPECT_TRUE(task.valid()) << "joining leaves the result for get()";
 }
 
 TEST(OwnedTask, MovingHandsTheWorkOverAndAssignmentStopsTheOldWorkFirst) {
-    std::atomic<int> cancelled{0};
-    std::atomic<int> returned{0};
-    std::promise<void> running;
-    auto started = running.get_future();
-    OwnedTask<void> first(Waiter{std::move(running), cancelled, returned});
-    started.wait();
+    WaitingWork waiting;
+    OwnedTask<void> first(waiting.work());
+    waiting.started.wait();
 
     OwnedTask<void> moved(std::move(first));
     { OwnedTask<void> drop(std::move(first)); } // an empty task's end touches nobody's work
     EXPECT_FALSE(first.valid());
-    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(waiting.cancelled, 0);
 
     moved = OwnedTask<void>([] {});
-    EXPECT_EQ(cancelled, 1) << "the old work was cancelled and joined before the new one came";
-    EXPECT_EQ(returned, 1);
+    EXPECT_EQ(waiting.cancelled, 1) << "the old work was cancelled and joined before the new one came";
+    EXPECT_EQ(waiting.returned, 1);
     EXPECT_NO_THROW(moved.get());
 }
 
 TEST(OwnedTask, AGroupsStopRequestReachesTheTask) {
     std::stop_source group;
-    std::atomic<int> cancelled{0};
-    std::atomic<int> returned{0};
-    std::promise<void> running;
-    auto started = running.get_future();
-    OwnedTask<void> task(Waiter{std::move(running), cancelled, returned}, CancellationToken(group.get_token()));
-    started.wait();
+    WaitingWork waiting;
+    OwnedTask<void> task(waiting.work(), CancellationToken(group.get_token()));
+    waiting.started.wait();
     group.request_stop();
     task.join();
-    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(waiting.cancelled, 1);
 }
 
 TEST(OwnedTask, AdoptedAndReadyResultsOwnNoThread) {
