@@ -11,6 +11,8 @@
 #include "ZelkbaseUI/Design/ZelkFlowLayout.hpp"
 #include "ZelkbaseUI/Design/ZelkGlassShape.hpp"
 #include "ZelkbaseUI/Design/ZelkGlassTokensQml.hpp"
+#include "ZelkbaseUI/Design/ZelkIsolatedText.hpp"
+#include "ZelkbaseUI/Design/ZelkTextDirection.hpp"
 #include "ZelkbaseUI/Design/ZelkLanguageEnvironmentQml.hpp"
 #include "ZelkbaseUI/Design/ZelkLanguageMenuModel.hpp"
 #include "ZelkbaseUI/Design/ZelkShapeShadow.hpp"
@@ -52,6 +54,11 @@ void registerTypes() {
                                                          [](QQmlEngine*, QJSEngine*) -> QObject* {
                                                              return new ZelkLanguageEnvironmentQml;
                                                          });
+    qmlRegisterSingletonType<ZelkIsolatedTextQml>(uri, 1, 0, "ZelkText", [](QQmlEngine*, QJSEngine*) -> QObject* {
+        return new ZelkIsolatedTextQml;
+    });
+    qmlRegisterUncreatableType<ZelkTextDirection>(uri, 1, 0, "ZelkTextDirection",
+                                                  QStringLiteral("ZelkTextDirection is an attached property"));
     qmlRegisterType<ZelkGlassShape>(uri, 1, 0, "ZelkGlassShape");
     qmlRegisterType<ZelkShapeShadow>(uri, 1, 0, "ZelkShapeShadow");
     qmlRegisterType<ZelkFlowLayout>(uri, 1, 0, "ZelkFlowLayout");

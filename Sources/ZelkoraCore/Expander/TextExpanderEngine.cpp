@@ -199,11 +199,14 @@ void restorePasteboard(zelk::platform::Pasteboard& pasteboard,
 
 // Clipboard thread. Puts the filled template on the clipboard; when the clipboard cannot be
 // taken, its old content goes back (clearing may already have dropped it).
+// The snapshot comes first: an owner that answered nothing within its limit holds no text either,
+// so it is not asked again and the expansion goes ahead with nothing to restore.
 ClipboardTaken takeClipboard(zelk::platform::Pasteboard& pasteboard, const std::string& templateText,
                              PlaceholderContext context) {
     ClipboardTaken result;
-    context.clipboard = pasteboard.string().value_or(std::string());
     result.snapshot = pasteboard.items();
+    context.clipboard =
+        result.snapshot.empty() ? std::string() : pasteboard.string().value_or(std::string());
     result.replacement = TextExpanderEngine::expandPlaceholders(templateText, context);
     pasteboard.clearContents();
     result.taken = pasteboard.setString(result.replacement);
@@ -394,6 +397,10 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
             }
             zelk::platform::mainExecutor().post([weak, attempt, taken = std::move(taken)]() mutable {
                 if (auto self = weak.lock()) {
+                    if (taken.taken && taken.snapshot.empty()) {
+                        self->note("The clipboard held nothing that could be read in time: nothing will be "
+                                   "restored after the expansion");
+                    }
                     attempt->clipboard = std::move(taken);
                     self->eraseWhenReady(attempt);
                 }
@@ -490,6 +497,12 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
         if (attempt_ == attempt) {
             attempt_.reset();
             isExpandingNow_ = false;
+        }
+    }
+
+    void note(std::string_view message) const {
+        if (services_.log) {
+            services_.log(message);
         }
     }
 

@@ -283,7 +283,7 @@ Item {
                                     Text {
                                         width: parent.width
                                         elide: Text.ElideRight
-                                        text: shortcutRow.modelData.title
+                                        text: ZelkText.isolated(shortcutRow.modelData.title)
                                         textFormat: Text.PlainText
                                         font.pixelSize: 13
                                         font.weight: Font.DemiBold
