@@ -602,12 +602,27 @@ TextExpanderEngine::detectSuffixTrigger(std::string_view buffer,
 }
 
 TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text, zelk::Date now) const {
-    return expandInText(text, state_->snippets(),
-                        PlaceholderContext{.now = now,
-                                           .clipboard = state_->clipboardText(),
-                                           .uuidProvider = defaultUuidProvider(),
-                                           .locale = zelk::platform::currentLocaleIdentifier(),
-                                           .timeZone = zelk::platform::currentTimeZoneIdentifier()});
+    const auto& snippets = state_->snippets();
+    PlaceholderContext context{.now = now,
+                               .clipboard = {},
+                               .uuidProvider = defaultUuidProvider(),
+                               .locale = zelk::platform::currentLocaleIdentifier(),
+                               .timeZone = zelk::platform::currentTimeZoneIdentifier()};
+    auto outcome = expandInText(text, snippets, context);
+    // This runs on the main thread at every change of a text, and a clipboard owner can take a
+    // second to answer (or never do): the clipboard is read only when a template that holds it was
+    // used. Its content enters the text through such a template alone, so the rest is the same.
+    const bool usesClipboard = std::any_of(
+        outcome.matchedSnippetIDs.begin(), outcome.matchedSnippetIDs.end(), [&](const zelk::crypto::Uuid& id) {
+            return std::any_of(snippets.begin(), snippets.end(), [&](const TextExpansionSnippet& snippet) {
+                return snippet.id == id && contains(snippet.templateText, kClipboardToken);
+            });
+        });
+    if (usesClipboard) {
+        context.clipboard = state_->clipboardText();
+        outcome = expandInText(text, snippets, context);
+    }
+    return outcome;
 }
 
 UuidProvider TextExpanderEngine::defaultUuidProvider() {
