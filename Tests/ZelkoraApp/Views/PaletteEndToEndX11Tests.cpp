@@ -303,6 +303,45 @@ TEST_F(PaletteOutsideTextX11Tests, AnOwnerThatNeverAnswersStallsNeitherThePalett
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 
+TEST_F(PaletteOutsideTextX11Tests, PastesComeThroughTheAppsOwnReaders) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+        GTEST_SKIP() << "xclip is not installed";
+    }
+    // xclip stays in the background as each selection's owner until someone else takes it.
+    ASSERT_TRUE(zelk::testing::commandOutput("printf '7*6' | timeout 20 xclip -selection clipboard -i >/dev/null 2>&1 &"));
+    ASSERT_TRUE(zelk::testing::commandOutput("printf '9*9' | timeout 20 xclip -selection primary -i >/dev/null 2>&1 &"));
+    eventually([] { return false; }, 300ms);
+    const QString window = openPalette();
+    ASSERT_FALSE(window.isEmpty());
+
+    run({QStringLiteral("key"), QStringLiteral("ctrl+v")});
+    eventually([] { return false; }, 500ms);
+    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("42"); })) << clipboard().toStdString();
+
+    // The middle button pastes what was last selected, at the field.
+    const QString again = openPalette();
+    ASSERT_FALSE(again.isEmpty());
+    run({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    run({QStringLiteral("mousemove"), QStringLiteral("--window"), again, QStringLiteral("200"), QStringLiteral("25"),
+         QStringLiteral("click"), QStringLiteral("2")});
+    eventually([] { return false; }, 500ms);
+    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("81"); })) << clipboard().toStdString();
+
+    // Pasting from an owner that never answers inserts nothing and holds nothing up.
+    zelk::testing::DeafSelectionOwner deaf({"CLIPBOARD", "PRIMARY"});
+    ASSERT_TRUE(deaf.ownsAll());
+    const QString third = openPalette();
+    ASSERT_FALSE(third.isEmpty());
+    run({QStringLiteral("key"), QStringLiteral("ctrl+v")});
+    run({QStringLiteral("mousemove"), QStringLiteral("--window"), third, QStringLiteral("200"), QStringLiteral("25"),
+         QStringLiteral("click"), QStringLiteral("2")});
+    type("+1");
+    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("82"); }, 1500ms)) << clipboard().toStdString();
+}
+
 TEST_F(PaletteOutsideTextX11Tests, NamesThatWouldReorderTheirSurroundingsShowInLogicalOrder) {
     if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
         GTEST_SKIP() << "imagemagick's import is not installed";

@@ -264,7 +264,7 @@ Item {
                                     Text {
                                         id: keywordText
                                         anchors.centerIn: parent
-                                        text: shortcutRow.modelData.keyword
+                                        text: ZelkText.isolated(shortcutRow.modelData.keyword)
                                         textFormat: Text.PlainText
                                         font.pixelSize: 12
                                         font.bold: true
