@@ -29,7 +29,9 @@ class DesktopInput {
     virtual DesktopResult<HotkeyBackend> makeHotkeyBackend() = 0;
     virtual DesktopResult<Pasteboard> makeSystemPasteboard() = 0;
     // The selection a middle-button click pastes, where the desktop has one.
-    virtual DesktopResult<Pasteboard> makePrimarySelection() { return std::unexpected(DesktopError::unavailable()); }
+    virtual DesktopResult<Pasteboard> makePrimarySelection() {
+        return std::unexpected(DesktopError::unavailable());
+    }
     // What the display lets a client do, from a short-lived connection of its own.
     virtual std::expected<DisplayFeatures, DesktopError> probeDisplay() = 0;
 };

@@ -69,8 +69,8 @@ std::optional<ZelkFeedbackScreenshot> readScreenshotFromClipboard() {
                 continue;
             }
             // Any other image type the clipboard offers (TIFF, BMP, JPEG...) as Qt decodes it.
-            const QImage image = QImage::fromData(
-                QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+            const QImage image =
+                QImage::fromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
             if (image.isNull() || !image.save(&buffer, "PNG")) {

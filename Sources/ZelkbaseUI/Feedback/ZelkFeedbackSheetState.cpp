@@ -148,7 +148,8 @@ void ZelkFeedbackSheetState::pasteFromClipboard() {
     pasteWorker_ = std::thread([this, reader = clipboardReader_] {
         auto shot = reader ? reader() : std::nullopt;
         QMetaObject::invokeMethod(
-            this, [this, shot = std::move(shot)]() mutable { finishPaste(std::move(shot)); }, Qt::QueuedConnection);
+            this, [this, shot = std::move(shot)]() mutable { finishPaste(std::move(shot)); },
+            Qt::QueuedConnection);
     });
 }
 

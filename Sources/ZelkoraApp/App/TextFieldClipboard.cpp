@@ -29,8 +29,8 @@ struct SelectionNotice {
 };
 static_assert(offsetof(SelectionNotice, selection) == 12);
 
-std::shared_ptr<zelk::platform::Pasteboard> opened(
-    zelk::platform::DesktopResult<zelk::platform::Pasteboard> result) {
+std::shared_ptr<zelk::platform::Pasteboard>
+opened(zelk::platform::DesktopResult<zelk::platform::Pasteboard> result) {
     if (!result) {
         return nullptr;
     }
@@ -135,7 +135,8 @@ void TextFieldClipboard::paste(QQuickItem* field, Source source) {
     });
 }
 
-void TextFieldClipboard::insertPasted(const QPointer<QQuickItem>& field, const std::optional<std::string>& text,
+void TextFieldClipboard::insertPasted(const QPointer<QQuickItem>& field,
+                                      const std::optional<std::string>& text,
                                       std::chrono::steady_clock::time_point asked) {
     if (!field || !text || text->empty() || std::chrono::steady_clock::now() - asked > pasteLimit ||
         !isEditableTextField(field.data())) {

@@ -109,7 +109,9 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
     calculator_ = std::make_unique<NaturalCalculatorEngine>(currencyStore_);
     TextExpanderServices expanderServices = env_.expanderServices;
     if (!expanderServices.log) {
-        expanderServices.log = [&logger = logger_](std::string_view message) { logger.info(message, "expander"); };
+        expanderServices.log = [&logger = logger_](std::string_view message) {
+            logger.info(message, "expander");
+        };
     }
     expander_ = std::make_unique<TextExpanderEngine>(std::move(expanderServices));
 

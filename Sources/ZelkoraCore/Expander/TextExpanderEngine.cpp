@@ -205,8 +205,7 @@ ClipboardTaken takeClipboard(zelk::platform::Pasteboard& pasteboard, const std::
                              PlaceholderContext context) {
     ClipboardTaken result;
     result.snapshot = pasteboard.items();
-    context.clipboard =
-        result.snapshot.empty() ? std::string() : pasteboard.string().value_or(std::string());
+    context.clipboard = result.snapshot.empty() ? std::string() : pasteboard.string().value_or(std::string());
     result.replacement = TextExpanderEngine::expandPlaceholders(templateText, context);
     pasteboard.clearContents();
     result.taken = pasteboard.setString(result.replacement);
@@ -613,7 +612,8 @@ TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text, zel
     // second to answer (or never do): the clipboard is read only when a template that holds it was
     // used. Its content enters the text through such a template alone, so the rest is the same.
     const bool usesClipboard = std::any_of(
-        outcome.matchedSnippetIDs.begin(), outcome.matchedSnippetIDs.end(), [&](const zelk::crypto::Uuid& id) {
+        outcome.matchedSnippetIDs.begin(), outcome.matchedSnippetIDs.end(),
+        [&](const zelk::crypto::Uuid& id) {
             return std::any_of(snippets.begin(), snippets.end(), [&](const TextExpansionSnippet& snippet) {
                 return snippet.id == id && contains(snippet.templateText, kClipboardToken);
             });

@@ -225,7 +225,8 @@ TEST_F(X11Pasteboard, EveryTargetOfferedIsServed) {
     auto pasteboard = testing::opened(makeSystemPasteboard());
     ASSERT_TRUE(pasteboard);
     // Latin-1 text has every text form; text beyond it has no STRING form, so none is offered.
-    for (const std::string& text : {std::string("plain caf\xC3\xA9"), std::string("\xC2\xAF\\_(\xE3\x83\x84)_/\xC2\xAF")}) {
+    for (const std::string& text :
+         {std::string("plain caf\xC3\xA9"), std::string("\xC2\xAF\\_(\xE3\x83\x84)_/\xC2\xAF")}) {
         SCOPED_TRACE(text);
         ASSERT_TRUE(pasteboard->setString(text));
         const auto targets = xclipRead("TARGETS");

@@ -118,9 +118,11 @@ TEST(AppIconReader, FilesFromOutsideAreReadAndDecodedWithinTheirCaps) {
     const std::vector<Row> rows = {
         {"30 KB declaring 5600 x 5600 pixels", [](const fs::path& f) { write(f, decompressionBomb()); },
          std::nullopt},
-        {"a sparse 1 GiB PNG", [](const fs::path& f) {
+        {"a sparse 1 GiB PNG",
+         [](const fs::path& f) {
              writePadded(f, pngDeclaring(16384, 16384, 8, 6, QByteArray(16, '\0')), 1ull << 30);
-         }, std::nullopt},
+         },
+         std::nullopt},
         {"a good PNG padded one byte past 4 MiB",
          [](const fs::path& f) { writePadded(f, ordinaryPng(64), 4 * 1024 * 1024 + 1); }, std::nullopt},
         {"a good PNG padded to exactly 4 MiB",
@@ -135,8 +137,8 @@ TEST(AppIconReader, FilesFromOutsideAreReadAndDecodedWithinTheirCaps) {
         const fs::path image = home.path() / ("icon-" + std::to_string(index) + ".png");
         const fs::path entry = home.path() / ("app-" + std::to_string(index++) + ".desktop");
         row.make(image);
-        std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=X\nExec=true\nIcon=" << image.string()
-                             << "\n";
+        std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=X\nExec=true\nIcon="
+                             << image.string() << "\n";
 
         const long before = peakKiB();
         const auto started = std::chrono::steady_clock::now();

@@ -200,8 +200,9 @@ class PaletteOutsideTextX11Tests : public PaletteEndToEndX11Tests {
   protected:
     void beforeStart() override {
         const std::string env = "env HOME='" + home.path().string() + "' XDG_DATA_HOME='" +
-                                home.dataHome().string() + "' XDG_CONFIG_HOME='" + home.configHome().string() +
-                                "' XDG_CACHE_HOME='" + home.cacheHome().string() + "' ";
+                                home.dataHome().string() + "' XDG_CONFIG_HOME='" +
+                                home.configHome().string() + "' XDG_CACHE_HOME='" +
+                                home.cacheHome().string() + "' ";
         ASSERT_TRUE(zelk::testing::commandOutput(env + "'" ZELK_BINARY_DIR "/bin/zelkora-cli' snippets"));
         const fs::path stateFile = home.dataHome() / "Halvero/Zelkora/launch-state.json";
         auto state = zelk::json::parse(zelk::testing::readTextFile(stateFile));
@@ -217,26 +218,29 @@ class PaletteOutsideTextX11Tests : public PaletteEndToEndX11Tests {
         const fs::path apps = home.dataHome() / "applications";
         fs::create_directories(apps);
         // U+202E right-to-left override, U+202C pop, U+202B embedding, U+2069 a stray isolate pop.
-        for (const auto& [id, name] : {std::pair{"safe", "Safe \u202Eexe.txt\u202C"},
-                                       std::pair{"safer", "Safer \u202Bnotes 2024"},
-                                       std::pair{"safest", "Safest\u2069 \u202Efdp.report"}}) {
+        for (const auto& [id, name] :
+             {std::pair{"safe", "Safe \u202Eexe.txt\u202C"}, std::pair{"safer", "Safer \u202Bnotes 2024"},
+              std::pair{"safest", "Safest\u2069 \u202Efdp.report"}}) {
             std::ofstream(apps / (std::string("org.example.") + id + ".desktop"))
                 << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\n";
         }
     }
 
     void type(const char* text) {
-        run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QString::fromLatin1(text)});
+        run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+             QString::fromLatin1(text)});
     }
     static QString clipboard() {
         QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
         xclip.waitForFinished(3000);
         return QString::fromUtf8(xclip.readAllStandardOutput()).trimmed();
     }
     static void screenshot(const std::string& name) {
         fs::create_directories(ZELK_BINARY_DIR "/screenshots");
-        zelk::testing::commandOutput("import -window root '" ZELK_BINARY_DIR "/screenshots/" + name + ".png' 2>/dev/null");
+        zelk::testing::commandOutput("import -window root '" ZELK_BINARY_DIR "/screenshots/" + name +
+                                     ".png' 2>/dev/null");
     }
     static bool clipboardHasNoOwner() {
         Display* display = XOpenDisplay(nullptr);
@@ -270,7 +274,8 @@ TEST_F(PaletteOutsideTextX11Tests, AnOwnerThatNeverAnswersStallsNeitherThePalett
     QString window;
     while ((window = visiblePalette()).isEmpty() && std::chrono::steady_clock::now() - pressed < 15s) {
     }
-    const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+    const auto shown =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
     ASSERT_FALSE(window.isEmpty()) << "Alt+Space showed no palette";
     std::cout << "palette shown " << shown.count() << " ms after Alt+Space, the owner deaf\n";
     EXPECT_LT(shown, 200ms) << "the interface waited for the clipboard owner";
@@ -279,7 +284,8 @@ TEST_F(PaletteOutsideTextX11Tests, AnOwnerThatNeverAnswersStallsNeitherThePalett
     // Typing and Ctrl+C on a calculation as usual; the copy takes the clipboard from the owner.
     type("12*12");
     run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("144"); })) << clipboard().toStdString();
+    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("144"); }))
+        << clipboard().toStdString();
     ASSERT_TRUE(eventually([&] { return visiblePalette().isEmpty(); }));
 
     // The live expander, with the owner holding the clipboard again: its snapshot gives up within
@@ -290,11 +296,15 @@ TEST_F(PaletteOutsideTextX11Tests, AnOwnerThatNeverAnswersStallsNeitherThePalett
     run({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
     const auto typed = std::chrono::steady_clock::now();
     type(";tw");
-    ASSERT_TRUE(eventually([&] { return logsUnder(home.path()).find("nothing will be restored") != std::string::npos; }))
-        << logsUnder(home.path());
-    EXPECT_TRUE(eventually([] { return clipboardHasNoOwner(); }, 5s)) << "the app keeps the clipboard after the restore";
+    ASSERT_TRUE(eventually([&] {
+        return logsUnder(home.path()).find("nothing will be restored") != std::string::npos;
+    })) << logsUnder(home.path());
+    EXPECT_TRUE(eventually([] { return clipboardHasNoOwner(); }, 5s))
+        << "the app keeps the clipboard after the restore";
     std::cout << "expansion done and the clipboard let go "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - typed).count()
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                       typed)
+                     .count()
               << " ms after the trigger\n";
     screenshot("palette-deaf-owner-expanded");
     run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
@@ -308,8 +318,10 @@ TEST_F(PaletteOutsideTextX11Tests, PastesComeThroughTheAppsOwnReaders) {
         GTEST_SKIP() << "xclip is not installed";
     }
     // xclip stays in the background as each selection's owner until someone else takes it.
-    ASSERT_TRUE(zelk::testing::commandOutput("printf '7*6' | timeout 20 xclip -selection clipboard -i >/dev/null 2>&1 &"));
-    ASSERT_TRUE(zelk::testing::commandOutput("printf '9*9' | timeout 20 xclip -selection primary -i >/dev/null 2>&1 &"));
+    ASSERT_TRUE(zelk::testing::commandOutput(
+        "printf '7*6' | timeout 20 xclip -selection clipboard -i >/dev/null 2>&1 &"));
+    ASSERT_TRUE(zelk::testing::commandOutput(
+        "printf '9*9' | timeout 20 xclip -selection primary -i >/dev/null 2>&1 &"));
     eventually([] { return false; }, 300ms);
     const QString window = openPalette();
     ASSERT_FALSE(window.isEmpty());
@@ -323,8 +335,8 @@ TEST_F(PaletteOutsideTextX11Tests, PastesComeThroughTheAppsOwnReaders) {
     const QString again = openPalette();
     ASSERT_FALSE(again.isEmpty());
     run({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
-    run({QStringLiteral("mousemove"), QStringLiteral("--window"), again, QStringLiteral("200"), QStringLiteral("25"),
-         QStringLiteral("click"), QStringLiteral("2")});
+    run({QStringLiteral("mousemove"), QStringLiteral("--window"), again, QStringLiteral("200"),
+         QStringLiteral("25"), QStringLiteral("click"), QStringLiteral("2")});
     eventually([] { return false; }, 500ms);
     run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
     EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("81"); })) << clipboard().toStdString();
@@ -335,11 +347,12 @@ TEST_F(PaletteOutsideTextX11Tests, PastesComeThroughTheAppsOwnReaders) {
     const QString third = openPalette();
     ASSERT_FALSE(third.isEmpty());
     run({QStringLiteral("key"), QStringLiteral("ctrl+v")});
-    run({QStringLiteral("mousemove"), QStringLiteral("--window"), third, QStringLiteral("200"), QStringLiteral("25"),
-         QStringLiteral("click"), QStringLiteral("2")});
+    run({QStringLiteral("mousemove"), QStringLiteral("--window"), third, QStringLiteral("200"),
+         QStringLiteral("25"), QStringLiteral("click"), QStringLiteral("2")});
     type("+1");
     run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("82"); }, 1500ms)) << clipboard().toStdString();
+    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("82"); }, 1500ms))
+        << clipboard().toStdString();
 }
 
 TEST_F(PaletteOutsideTextX11Tests, NamesThatWouldReorderTheirSurroundingsShowInLogicalOrder) {
@@ -379,9 +392,37 @@ TEST_F(PaletteArabicLocaleX11Tests, TheFieldShowsACalculationInTheOrderTyped) {
     eventually([] { return false; }, 500ms);
     // Looked at: the field reads "12.5*2", not "2*12.5".
     fs::create_directories(ZELK_BINARY_DIR "/screenshots");
-    zelk::testing::commandOutput("import -window root '" ZELK_BINARY_DIR "/screenshots/palette-arabic-locale.png' 2>/dev/null");
+    zelk::testing::commandOutput("import -window root '" ZELK_BINARY_DIR
+                                 "/screenshots/palette-arabic-locale.png' 2>/dev/null");
+    run({QStringLiteral("key"), QStringLiteral("Escape")});
+
+    // The studio's multi-line sandbox, on the expander page.
+    QString studio;
+    ASSERT_TRUE(eventually(
+        [&] {
+            run({QStringLiteral("key"), QStringLiteral("ctrl+alt+space")});
+            return eventually(
+                [&] {
+                    studio = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                  QString::number(app.processId()), QStringLiteral("--name"), QStringLiteral("by Halvero")})
+                                 .section(QLatin1Char('\n'), 0, 0);
+                    return !studio.isEmpty();
+                },
+                1s);
+        },
+        20s));
+    run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), studio});
+    run({QStringLiteral("key"), QStringLiteral("ctrl+2")});
+    eventually([] { return false; }, 400ms);
+    run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), studio, QStringLiteral("983"),
+         QStringLiteral("330"), QStringLiteral("click"), QStringLiteral("1")});
+    run({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("12.5*2")});
+    eventually([] { return false; }, 400ms);
+    // Looked at: the sandbox reads "12.5*2" too.
+    zelk::testing::commandOutput("import -window root '" ZELK_BINARY_DIR
+                                 "/screenshots/studio-sandbox-arabic-locale.png' 2>/dev/null");
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 
 } // namespace
-

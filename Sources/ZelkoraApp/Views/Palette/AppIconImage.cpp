@@ -85,7 +85,8 @@ LaunchAppIconImage decodedIcon(const QImage& image, std::string format) {
     const auto rowBytes = static_cast<std::size_t>(pixels.width()) * 4;
     icon.bytes.resize(rowBytes * static_cast<std::size_t>(pixels.height()));
     for (int y = 0; y < pixels.height(); ++y) {
-        std::memcpy(icon.bytes.data() + rowBytes * static_cast<std::size_t>(y), pixels.constScanLine(y), rowBytes);
+        std::memcpy(icon.bytes.data() + rowBytes * static_cast<std::size_t>(y), pixels.constScanLine(y),
+                    rowBytes);
     }
     return std::make_shared<const LaunchAppIcon>(std::move(icon));
 }
@@ -149,8 +150,9 @@ void AppIconImageItem::setAppPath(const QString& path) {
         return;
     }
     appPath_ = path;
-    image_ = path.isEmpty() ? QImage()
-                            : decodeAppIcon(LaunchAppIconCache::shared().icon(path.toStdString()), shownIconEdge);
+    image_ = path.isEmpty()
+                 ? QImage()
+                 : decodeAppIcon(LaunchAppIconCache::shared().icon(path.toStdString()), shownIconEdge);
     update();
     Q_EMIT appPathChanged();
 }

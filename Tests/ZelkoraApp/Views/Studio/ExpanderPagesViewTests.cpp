@@ -302,7 +302,8 @@ QQuickItem* textShowing(QQuickItem* item, const QString& text) {
     const QString type = QString::fromLatin1(item->metaObject()->className());
     // Titles and triggers come from outside: they are shown as isolated runs.
     const QString shown = item->property("text").toString();
-    if (type.startsWith(QStringLiteral("QQuickText")) && (shown == text || shown == zelk::ui::isolatedText(text))) {
+    if (type.startsWith(QStringLiteral("QQuickText")) &&
+        (shown == text || shown == zelk::ui::isolatedText(text))) {
         return item;
     }
     for (QQuickItem* child : item->childItems()) {
