@@ -11,10 +11,12 @@
 #include "ZelkbaseUI/Design/ZelkFlowLayout.hpp"
 #include "ZelkbaseUI/Design/ZelkGlassShape.hpp"
 #include "ZelkbaseUI/Design/ZelkGlassTokensQml.hpp"
+#include "ZelkbaseUI/Design/ZelkIsolatedText.hpp"
 #include "ZelkbaseUI/Design/ZelkLanguageEnvironmentQml.hpp"
 #include "ZelkbaseUI/Design/ZelkLanguageMenuModel.hpp"
 #include "ZelkbaseUI/Design/ZelkShapeShadow.hpp"
 #include "ZelkbaseUI/Design/ZelkSuiteMarkItem.hpp"
+#include "ZelkbaseUI/Design/ZelkTextDirection.hpp"
 #include "ZelkbaseUI/Design/Symbols/ZelkSymbolImageProvider.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkAppEmblemItem.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemImageProvider.hpp"
@@ -52,6 +54,11 @@ void registerTypes() {
                                                          [](QQmlEngine*, QJSEngine*) -> QObject* {
                                                              return new ZelkLanguageEnvironmentQml;
                                                          });
+    qmlRegisterSingletonType<ZelkIsolatedTextQml>(uri, 1, 0, "ZelkText", [](QQmlEngine*, QJSEngine*) -> QObject* {
+        return new ZelkIsolatedTextQml;
+    });
+    qmlRegisterUncreatableType<ZelkTextDirection>(uri, 1, 0, "ZelkTextDirection",
+                                                  QStringLiteral("ZelkTextDirection is an attached property"));
     qmlRegisterType<ZelkGlassShape>(uri, 1, 0, "ZelkGlassShape");
     qmlRegisterType<ZelkShapeShadow>(uri, 1, 0, "ZelkShapeShadow");
     qmlRegisterType<ZelkFlowLayout>(uri, 1, 0, "ZelkFlowLayout");

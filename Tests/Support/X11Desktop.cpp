@@ -42,6 +42,37 @@ bool anotherClientCanGrab(unsigned int modifiers, unsigned long keysym) {
     return !refused;
 }
 
+DeafSelectionOwner::DeafSelectionOwner(std::initializer_list<const char*> selections)
+    : display_(XOpenDisplay(nullptr)), selections_(selections.begin(), selections.end()) {
+    auto* display = static_cast<Display*>(display_);
+    if (display == nullptr) {
+        return;
+    }
+    window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    retake();
+}
+
+DeafSelectionOwner::~DeafSelectionOwner() {
+    if (display_ != nullptr) {
+        XCloseDisplay(static_cast<Display*>(display_));
+    }
+}
+
+bool DeafSelectionOwner::retake() {
+    auto* display = static_cast<Display*>(display_);
+    if (display == nullptr) {
+        return false;
+    }
+    ownsAll_ = true;
+    for (const std::string& name : selections_) {
+        const Atom selection = XInternAtom(display, name.c_str(), False);
+        XSetSelectionOwner(display, selection, window_, CurrentTime);
+        ownsAll_ = ownsAll_ && XGetSelectionOwner(display, selection) == window_;
+    }
+    XSync(display, False);
+    return ownsAll_;
+}
+
 } // namespace zelk::testing
 
 // LeakSanitizer's hook for suppressions built into the program. libXtst frees a recording's

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,5 +25,27 @@ template <typename Service> std::unique_ptr<Service> opened(platform::DesktopRes
 // Whether a client of its own can take a passive grab of the key (a keysym) with exactly these
 // modifiers; it lets the grab go at once. False while another client holds it.
 bool anotherClientCanGrab(unsigned int modifiers, unsigned long keysym);
+
+// A selection owner that never answers: a client of its own takes the named selections (for
+// example CLIPBOARD and PRIMARY) and then reads nothing, so every request to it waits until the
+// asker gives up. Let go (the connection closed) when destroyed.
+class DeafSelectionOwner {
+  public:
+    explicit DeafSelectionOwner(std::initializer_list<const char*> selections);
+    ~DeafSelectionOwner();
+    DeafSelectionOwner(const DeafSelectionOwner&) = delete;
+    DeafSelectionOwner& operator=(const DeafSelectionOwner&) = delete;
+
+    // Whether it holds every selection it was given.
+    bool ownsAll() const { return ownsAll_; }
+    // Takes them again (after someone else took one).
+    bool retake();
+
+  private:
+    void* display_ = nullptr;
+    unsigned long window_ = 0;
+    std::vector<std::string> selections_;
+    bool ownsAll_ = false;
+};
 
 } // namespace zelk::testing

@@ -52,4 +52,8 @@ DesktopResult<Pasteboard> makeSystemPasteboard() {
     return make(&DesktopInput::makeSystemPasteboard);
 }
 
+DesktopResult<Pasteboard> makePrimarySelection() {
+    return make(&DesktopInput::makePrimarySelection);
+}
+
 } // namespace zelk::platform

@@ -28,6 +28,10 @@ class DesktopInput {
     virtual DesktopResult<KeySynthesizer> makeKeySynthesizer() = 0;
     virtual DesktopResult<HotkeyBackend> makeHotkeyBackend() = 0;
     virtual DesktopResult<Pasteboard> makeSystemPasteboard() = 0;
+    // The selection a middle-button click pastes, where the desktop has one.
+    virtual DesktopResult<Pasteboard> makePrimarySelection() {
+        return std::unexpected(DesktopError::unavailable());
+    }
     // What the display lets a client do, from a short-lived connection of its own.
     virtual std::expected<DisplayFeatures, DesktopError> probeDisplay() = 0;
 };
@@ -42,5 +46,6 @@ DesktopResult<KeySynthesizer> makeKeySynthesizer();
 DesktopResult<HotkeyBackend> makeHotkeyBackend();
 // The GUI gives the expander its toolkit's clipboard instead; this one owns the selection itself.
 DesktopResult<Pasteboard> makeSystemPasteboard();
+DesktopResult<Pasteboard> makePrimarySelection();
 
 } // namespace zelk::platform

@@ -9,6 +9,7 @@ class X11DesktopInput final : public DesktopInput {
     DesktopResult<KeySynthesizer> makeKeySynthesizer() override { return newKeySynthesizer(); }
     DesktopResult<HotkeyBackend> makeHotkeyBackend() override { return newHotkeyBackend(); }
     DesktopResult<Pasteboard> makeSystemPasteboard() override { return newPasteboard(); }
+    DesktopResult<Pasteboard> makePrimarySelection() override { return newPrimarySelection(); }
     std::expected<DisplayFeatures, DesktopError> probeDisplay() override { return x11::probeDisplay(); }
 };
 

@@ -16,6 +16,8 @@ DesktopResult<KeyboardEventSource> newKeyboardEventSource();
 DesktopResult<KeySynthesizer> newKeySynthesizer();
 DesktopResult<HotkeyBackend> newHotkeyBackend();
 DesktopResult<Pasteboard> newPasteboard();
+// The PRIMARY selection (what was last selected), which the middle button pastes.
+DesktopResult<Pasteboard> newPrimarySelection();
 std::expected<DisplayFeatures, DesktopError> probeDisplay();
 
 } // namespace zelk::platform::x11

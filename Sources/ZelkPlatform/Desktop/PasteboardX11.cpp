@@ -28,7 +28,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-// An owner that has not answered within this time is treated as holding nothing.
+// An owner that has not answered within this time is treated as holding nothing. A snapshot asks
+// for the list of formats within the same limit, and for all of their data within the budget.
 constexpr auto kConversionTimeout = std::chrono::milliseconds(1000);
 constexpr auto kSnapshotBudget = std::chrono::milliseconds(2500);
 
@@ -76,19 +77,20 @@ struct Reply {
     std::string bytes;
 };
 
-// The CLIPBOARD selection. One connection owns the selection and serves it from its own thread
-// (an owner must answer requests while the main thread is busy); a second one reads, from the
-// calling thread, what other owners hold.
+// One selection (CLIPBOARD, or PRIMARY for the middle-button paste). One connection owns the
+// selection and serves it from its own thread (an owner must answer requests while the main thread
+// is busy); a second one reads, from the calling thread, what other owners hold.
 class PasteboardX11 final : public Pasteboard {
   public:
-    PasteboardX11(std::unique_ptr<X11Connection> owner, std::unique_ptr<X11Connection> reader)
+    PasteboardX11(std::unique_ptr<X11Connection> owner, std::unique_ptr<X11Connection> reader,
+                  const char* selection)
         : ownerConnection_(std::move(owner)), owner_(static_cast<Display*>(ownerConnection_->display())),
           readerConnection_(std::move(reader)), reader_(static_cast<Display*>(readerConnection_->display())) {
         ownerWindow_ = XCreateSimpleWindow(owner_, DefaultRootWindow(owner_), 0, 0, 1, 1, 0, 0, 0);
         readerWindow_ = XCreateSimpleWindow(reader_, DefaultRootWindow(reader_), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(reader_, readerWindow_, PropertyChangeMask);
-        clipboard_ = XInternAtom(owner_, "CLIPBOARD", False);
-        readerClipboard_ = XInternAtom(reader_, "CLIPBOARD", False);
+        clipboard_ = XInternAtom(owner_, selection, False);
+        readerClipboard_ = XInternAtom(reader_, selection, False);
         readerProperty_ = XInternAtom(reader_, "ZELK_CLIPBOARD_TRANSFER", False);
         XSync(owner_, False);
         XSync(reader_, False);
@@ -143,7 +145,7 @@ class PasteboardX11 final : public Pasteboard {
             return {};
         }
         const auto deadline = Clock::now() + kSnapshotBudget;
-        const auto targets = convert("TARGETS", deadline);
+        const auto targets = convert("TARGETS", Clock::now() + kConversionTimeout);
         if (!targets || targets->format != 32) {
             return {};
         }
@@ -331,6 +333,10 @@ class PasteboardX11 final : public Pasteboard {
             const auto text = textOf(served_);
             if (text) {
                 for (std::string_view alias : kTextTargets) {
+                    // Only what a request would get: text outside Latin-1 has no STRING form.
+                    if (alias == "STRING" && !utf8ToLatin1(*text)) {
+                        continue;
+                    }
                     const Atom atom = XInternAtom(owner_, std::string(alias).c_str(), False);
                     if (std::find(atoms.begin(), atoms.end(), static_cast<long>(atom)) == atoms.end()) {
                         atoms.push_back(static_cast<long>(atom));
@@ -490,7 +496,9 @@ class PasteboardX11 final : public Pasteboard {
 
 } // namespace
 
-DesktopResult<Pasteboard> newPasteboard() {
+namespace {
+
+DesktopResult<Pasteboard> openSelection(const char* selection) {
     auto owner = X11Connection::open();
     if (!owner) {
         return std::unexpected(owner.error());
@@ -499,11 +507,21 @@ DesktopResult<Pasteboard> newPasteboard() {
     if (!reader) {
         return std::unexpected(reader.error());
     }
-    auto pasteboard = std::make_unique<PasteboardX11>(std::move(*owner), std::move(*reader));
+    auto pasteboard = std::make_unique<PasteboardX11>(std::move(*owner), std::move(*reader), selection);
     if (auto started = pasteboard->start(); !started) {
         return std::unexpected(started.error());
     }
     return pasteboard;
+}
+
+} // namespace
+
+DesktopResult<Pasteboard> newPasteboard() {
+    return openSelection("CLIPBOARD");
+}
+
+DesktopResult<Pasteboard> newPrimarySelection() {
+    return openSelection("PRIMARY");
 }
 
 } // namespace zelk::platform::x11

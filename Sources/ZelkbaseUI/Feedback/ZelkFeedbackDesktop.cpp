@@ -1,17 +1,16 @@
 #include "ZelkbaseUI/Feedback/ZelkFeedbackDesktop.hpp"
 
 #include <chrono>
+#include <memory>
 #include <mutex>
 
 #include <QBuffer>
-#include <QClipboard>
 #include <QDesktopServices>
-#include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QUrl>
 
 #include "ZelkPlatform/Crypto/Crypto.hpp"
+#include "ZelkbaseUI/Feedback/ZelkFeedbackPasteboard.hpp"
 
 namespace zelk::ui::ZelkFeedbackDesktop {
 namespace {
@@ -48,22 +47,39 @@ void openUrl(const QString& url) {
 }
 
 std::optional<ZelkFeedbackScreenshot> readScreenshotFromClipboard() {
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (mime == nullptr) {
+    // Our own reader rather than the toolkit's: it gives up on an owner that does not answer within
+    // its limit instead of waiting seconds, and it asks the owner afresh each time.
+    const auto pasteboard = systemPasteboard();
+    if (!pasteboard) {
         return std::nullopt;
     }
-    QByteArray png = mime->data(QStringLiteral("image/png"));
+    QByteArray png;
+    for (const auto& item : pasteboard->items()) {
+        for (const auto& [type, bytes] : item.entries) {
+            if (type == "image/png") {
+                png = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                break;
+            }
+        }
+        for (const auto& [type, bytes] : item.entries) {
+            if (!png.isEmpty()) {
+                break;
+            }
+            if (!type.starts_with("image/")) {
+                continue;
+            }
+            // Any other image type the clipboard offers (TIFF, BMP, JPEG...) as Qt decodes it.
+            const QImage image =
+                QImage::fromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (image.isNull() || !image.save(&buffer, "PNG")) {
+                png.clear();
+            }
+        }
+    }
     if (png.isEmpty()) {
-        // Any other image type the clipboard offers (TIFF, BMP, JPEG...) as Qt decodes it.
-        const QImage image = qvariant_cast<QImage>(mime->imageData());
-        if (image.isNull()) {
-            return std::nullopt;
-        }
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG") || png.isEmpty()) {
-            return std::nullopt;
-        }
+        return std::nullopt;
     }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())

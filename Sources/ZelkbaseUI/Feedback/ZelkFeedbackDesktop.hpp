@@ -20,7 +20,9 @@ void openUrl(const QString& url);
 
 // The clipboard's image as PNG bytes with a fresh identifier, "image/png" and
 // "clipboard-<unix seconds>.png"; PNG data on the clipboard is taken unchanged, any other image
-// the clipboard holds is encoded as PNG. Nothing when the clipboard holds no image.
+// the clipboard holds is encoded as PNG. Nothing when the clipboard holds no image, or its owner
+// did not answer within the clipboard reader's limit. It waits on the owner: call it off the
+// main thread.
 std::optional<ZelkFeedbackScreenshot> readScreenshotFromClipboard();
 
 } // namespace ZelkFeedbackDesktop

@@ -64,6 +64,10 @@ ZelkFeedbackSheetState::~ZelkFeedbackSheetState() {
     if (worker_.joinable()) {
         worker_.join();
     }
+    // A clipboard read ends within the reader's own limit.
+    if (pasteWorker_.joinable()) {
+        pasteWorker_.join();
+    }
 }
 
 QString ZelkFeedbackSheetState::kind() const { return QString::fromUtf8(kind_.rawValue().data(), static_cast<qsizetype>(kind_.rawValue().size())); }
@@ -126,13 +130,36 @@ QString ZelkFeedbackSheetState::kindSymbol(const QString& raw) const {
 }
 
 void ZelkFeedbackSheetState::pasteFromClipboard() {
+    if (isPasting_) {
+        return;
+    }
     errorMessage_.reset();
     if (screenshots_.size() >= ZelkFeedbackService::maxScreenshots) {
         errorMessage_ = tooManyText();
         emit changed();
         return;
     }
-    auto shot = clipboardReader_ ? clipboardReader_() : std::nullopt;
+    if (pasteWorker_.joinable()) {
+        pasteWorker_.join(); // the previous read, long finished
+    }
+    isPasting_ = true;
+    emit changed();
+    // The clipboard's owner may take its time (or never answer): the interface does not wait.
+    pasteWorker_ = std::thread([this, reader = clipboardReader_] {
+        auto shot = reader ? reader() : std::nullopt;
+        QMetaObject::invokeMethod(
+            this, [this, shot = std::move(shot)]() mutable { finishPaste(std::move(shot)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void ZelkFeedbackSheetState::finishPaste(std::optional<ZelkFeedbackScreenshot> shot) {
+    isPasting_ = false;
+    if (shot && screenshots_.size() >= ZelkFeedbackService::maxScreenshots) {
+        errorMessage_ = tooManyText();
+        emit changed();
+        return;
+    }
     const auto language = languageOf(language_);
     if (!shot) {
         statusHint_ = QString::fromStdString(

@@ -58,6 +58,8 @@ class ZelkFeedbackSheetState : public QObject {
     const std::vector<ZelkFeedbackScreenshot>& screenshots() const { return screenshots_; }
     QVariantList screenshotList() const;
     bool isSubmitting() const { return isSubmitting_; }
+    // A paste is reading the clipboard (on a thread of its own); further pastes wait for it.
+    bool isPasting() const { return isPasting_; }
     QString errorMessage() const { return errorMessage_.value_or(QString()); }
     bool hasError() const { return errorMessage_.has_value(); }
     QString statusHint() const { return statusHint_.value_or(QString()); }
@@ -99,6 +101,7 @@ class ZelkFeedbackSheetState : public QObject {
   private:
     void cancelSend();
     void finishSend(unsigned generation, std::optional<ZelkFeedbackReceipt> receipt, QString error);
+    void finishPaste(std::optional<ZelkFeedbackScreenshot> shot);
 
     QString appName_, shortVersion_, buildNumber_, language_ = QStringLiteral("en"), baseURL_;
     ZelkFeedbackKind kind_ = ZelkFeedbackKind::feature;
@@ -115,6 +118,8 @@ class ZelkFeedbackSheetState : public QObject {
     platform::CancellationToken cancellation_;
     unsigned generation_ = 0;
     std::thread worker_;
+    bool isPasting_ = false;
+    std::thread pasteWorker_;
 };
 
 } // namespace zelk::ui

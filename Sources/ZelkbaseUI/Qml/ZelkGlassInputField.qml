@@ -5,6 +5,7 @@ import Zelk.UI
 // A text field dressed as glass: no platform bezel, the mid surface and a hairline inner border.
 T.TextField {
     id: control
+    ZelkTextDirection.followsContent: true
     property real cornerRadius: 8
     property real horizontalPadding: 10
     property real verticalPadding: 7

@@ -448,7 +448,7 @@ Item {
                                 TextEdit {
                                     id: message
                                     width: column.width - 32 - 12 - 66 - 42 - 82 - 24
-                                    text: modelData.message
+                                    text: ZelkText.isolated(modelData.message)
                                     readOnly: true
                                     selectByMouse: true
                                     wrapMode: TextEdit.Wrap

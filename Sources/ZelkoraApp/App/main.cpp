@@ -12,6 +12,7 @@
 #include "ZelkPlatform/Desktop/DesktopInput.hpp"
 #include "ZelkPlatform/Desktop/DesktopInputX11.hpp"
 #include "ZelkoraApp/App/QtMainExecutor.hpp"
+#include "ZelkoraApp/App/TextFieldClipboard.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
 #include "ZelkoraApp/Views/MenuBar/MenuBarController.hpp"
 #include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
@@ -38,6 +39,8 @@ int main(int argc, char* argv[]) {
 
     zelkora::QtMainExecutor::install();
     zelk::platform::setDesktopInput(zelk::platform::x11::desktopInput());
+    // Before any text field exists: none of them may ask a clipboard owner anything on this thread.
+    const auto fieldClipboard = zelkora::TextFieldClipboard::installOnApplication();
     zelkora::installAppIconLoader();
 
     // One controller for the whole run, over the state store in its default folder: loading the

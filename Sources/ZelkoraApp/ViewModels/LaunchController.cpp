@@ -107,7 +107,13 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
                                         : std::make_unique<zelk::ZelkGlobalHotkeyManager>();
     currencyStore_ = std::make_shared<CurrencyRateStore>(CurrencyRateStore::fallbackRatesPerUSD());
     calculator_ = std::make_unique<NaturalCalculatorEngine>(currencyStore_);
-    expander_ = std::make_unique<TextExpanderEngine>(env_.expanderServices);
+    TextExpanderServices expanderServices = env_.expanderServices;
+    if (!expanderServices.log) {
+        expanderServices.log = [&logger = logger_](std::string_view message) {
+            logger.info(message, "expander");
+        };
+    }
+    expander_ = std::make_unique<TextExpanderEngine>(std::move(expanderServices));
 
     const LaunchStore::Loaded loaded = store_.loadReporting();
     if (loaded.unusableFile) {

@@ -8,6 +8,10 @@
 namespace zelkora {
 namespace {
 
+std::size_t costOf(const LaunchAppIconImage& image) {
+    return image ? image->bytes.size() + image->format.size() : 0;
+}
+
 bool fileExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
@@ -26,6 +30,11 @@ LaunchAppIconCache& LaunchAppIconCache::shared() {
 }
 
 void LaunchAppIconCache::setIconLoader(IconLoader loader) { iconLoader_ = std::move(loader); }
+
+void LaunchAppIconCache::setByteLimit(std::size_t limit) {
+    byteLimit_ = std::max<std::size_t>(limit, 1);
+    evictOverLimits();
+}
 
 LaunchAppIconImage LaunchAppIconCache::icon(const std::optional<std::string>& appPath) {
     if (!appPath || appPath->empty()) {
@@ -76,9 +85,19 @@ LaunchAppIconImage LaunchAppIconCache::lookup(const std::string& path) {
 }
 
 void LaunchAppIconCache::store(const std::string& path, LaunchAppIconImage image) {
+    if (costOf(image) > byteLimit_) {
+        // Kept, it would only push every other icon out.
+        return;
+    }
+    cachedBytes_ += costOf(image);
     recency_.emplace_front(path, std::move(image));
     imageCache_[path] = recency_.begin();
-    while (imageCache_.size() > countLimit_) {
+    evictOverLimits();
+}
+
+void LaunchAppIconCache::evictOverLimits() {
+    while (!recency_.empty() && (imageCache_.size() > countLimit_ || cachedBytes_ > byteLimit_)) {
+        cachedBytes_ -= costOf(recency_.back().second);
         imageCache_.erase(recency_.back().first);
         recency_.pop_back();
     }
@@ -86,6 +105,7 @@ void LaunchAppIconCache::store(const std::string& path, LaunchAppIconImage image
 
 void LaunchAppIconCache::invalidate(const std::string& path) {
     if (const auto it = imageCache_.find(path); it != imageCache_.end()) {
+        cachedBytes_ -= costOf(it->second->second);
         recency_.erase(it->second);
         imageCache_.erase(it);
     }
@@ -97,6 +117,7 @@ void LaunchAppIconCache::clearNegativeCache() { missingPaths_.clear(); }
 void LaunchAppIconCache::clearAll() {
     imageCache_.clear();
     recency_.clear();
+    cachedBytes_ = 0;
     missingPaths_.clear();
 }
 

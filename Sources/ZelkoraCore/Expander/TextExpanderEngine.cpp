@@ -199,11 +199,13 @@ void restorePasteboard(zelk::platform::Pasteboard& pasteboard,
 
 // Clipboard thread. Puts the filled template on the clipboard; when the clipboard cannot be
 // taken, its old content goes back (clearing may already have dropped it).
+// The snapshot comes first: an owner that answered nothing within its limit holds no text either,
+// so it is not asked again and the expansion goes ahead with nothing to restore.
 ClipboardTaken takeClipboard(zelk::platform::Pasteboard& pasteboard, const std::string& templateText,
                              PlaceholderContext context) {
     ClipboardTaken result;
-    context.clipboard = pasteboard.string().value_or(std::string());
     result.snapshot = pasteboard.items();
+    context.clipboard = result.snapshot.empty() ? std::string() : pasteboard.string().value_or(std::string());
     result.replacement = TextExpanderEngine::expandPlaceholders(templateText, context);
     pasteboard.clearContents();
     result.taken = pasteboard.setString(result.replacement);
@@ -394,6 +396,10 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
             }
             zelk::platform::mainExecutor().post([weak, attempt, taken = std::move(taken)]() mutable {
                 if (auto self = weak.lock()) {
+                    if (taken.taken && taken.snapshot.empty()) {
+                        self->note("The clipboard held nothing that could be read in time: nothing will be "
+                                   "restored after the expansion");
+                    }
                     attempt->clipboard = std::move(taken);
                     self->eraseWhenReady(attempt);
                 }
@@ -493,6 +499,12 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
         }
     }
 
+    void note(std::string_view message) const {
+        if (services_.log) {
+            services_.log(message);
+        }
+    }
+
     void schedule(std::chrono::milliseconds delay, std::function<void()> work) {
         if (services_.scheduler) {
             services_.scheduler(delay, std::move(work));
@@ -589,12 +601,28 @@ TextExpanderEngine::detectSuffixTrigger(std::string_view buffer,
 }
 
 TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text, zelk::Date now) const {
-    return expandInText(text, state_->snippets(),
-                        PlaceholderContext{.now = now,
-                                           .clipboard = state_->clipboardText(),
-                                           .uuidProvider = defaultUuidProvider(),
-                                           .locale = zelk::platform::currentLocaleIdentifier(),
-                                           .timeZone = zelk::platform::currentTimeZoneIdentifier()});
+    const auto& snippets = state_->snippets();
+    PlaceholderContext context{.now = now,
+                               .clipboard = {},
+                               .uuidProvider = defaultUuidProvider(),
+                               .locale = zelk::platform::currentLocaleIdentifier(),
+                               .timeZone = zelk::platform::currentTimeZoneIdentifier()};
+    auto outcome = expandInText(text, snippets, context);
+    // This runs on the main thread at every change of a text, and a clipboard owner can take a
+    // second to answer (or never do): the clipboard is read only when a template that holds it was
+    // used. Its content enters the text through such a template alone, so the rest is the same.
+    const bool usesClipboard = std::any_of(
+        outcome.matchedSnippetIDs.begin(), outcome.matchedSnippetIDs.end(),
+        [&](const zelk::crypto::Uuid& id) {
+            return std::any_of(snippets.begin(), snippets.end(), [&](const TextExpansionSnippet& snippet) {
+                return snippet.id == id && contains(snippet.templateText, kClipboardToken);
+            });
+        });
+    if (usesClipboard) {
+        context.clipboard = state_->clipboardText();
+        outcome = expandInText(text, snippets, context);
+    }
+    return outcome;
 }
 
 UuidProvider TextExpanderEngine::defaultUuidProvider() {

@@ -40,6 +40,9 @@ struct TextExpanderServices {
     std::shared_ptr<zelk::platform::KeySynthesizer> synthesizer;
     std::shared_ptr<zelk::platform::Pasteboard> pasteboard;
     DelayedMainScheduler scheduler;
+    // Where the engine says what became of the user's clipboard; main thread. Never given typed
+    // text or clipboard content.
+    std::function<void(std::string_view)> log;
 };
 
 // Expands snippet triggers as the user types them in any application: it watches the keys,

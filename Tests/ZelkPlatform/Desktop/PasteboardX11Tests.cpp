@@ -217,3 +217,65 @@ TEST_F(X11Pasteboard, ASnapshotOfEndlessFormatsEndsWithinItsBudget) {
 
 } // namespace
 } // namespace zelk::platform
+
+namespace zelk::platform {
+namespace {
+
+TEST_F(X11Pasteboard, EveryTargetOfferedIsServed) {
+    auto pasteboard = testing::opened(makeSystemPasteboard());
+    ASSERT_TRUE(pasteboard);
+    // Latin-1 text has every text form; text beyond it has no STRING form, so none is offered.
+    for (const std::string& text :
+         {std::string("plain caf\xC3\xA9"), std::string("\xC2\xAF\\_(\xE3\x83\x84)_/\xC2\xAF")}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(pasteboard->setString(text));
+        const auto targets = xclipRead("TARGETS");
+        ASSERT_TRUE(targets.has_value());
+        std::size_t start = 0;
+        int served = 0;
+        while (start < targets->size()) {
+            const std::size_t end = std::min(targets->find('\n', start), targets->size());
+            const std::string target = targets->substr(start, end - start);
+            start = end + 1;
+            if (target.empty() || target == "TARGETS") {
+                continue;
+            }
+            EXPECT_TRUE(xclipRead(target).has_value()) << "offered but not served: " << target;
+            ++served;
+        }
+        EXPECT_GE(served, 3) << *targets;
+    }
+}
+
+TEST_F(X11Pasteboard, AnOwnerThatNeverAnswersIsGivenUpOnWithinTheLimit) {
+    auto pasteboard = testing::opened(makeSystemPasteboard());
+    auto primary = testing::opened(makePrimarySelection());
+    ASSERT_TRUE(pasteboard && primary);
+    const zelk::testing::DeafSelectionOwner deaf({"CLIPBOARD", "PRIMARY"});
+    ASSERT_TRUE(deaf.ownsAll());
+
+    auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(pasteboard->items().empty());
+    // The list of formats is asked for within the one-second limit, not the whole snapshot budget.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1800ms);
+    started = std::chrono::steady_clock::now();
+    EXPECT_EQ(primary->string(), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1800ms);
+
+    // Taking the selection from it works as from any owner, and the app's owner serves it.
+    ASSERT_TRUE(pasteboard->setString("taken"));
+    EXPECT_EQ(xclipRead(), "taken");
+}
+
+TEST_F(X11Pasteboard, ThePrimarySelectionIsReadApartFromTheClipboard) {
+    auto pasteboard = testing::opened(makeSystemPasteboard());
+    auto primary = testing::opened(makePrimarySelection());
+    ASSERT_TRUE(pasteboard && primary);
+    ASSERT_TRUE(pasteboard->setString("on the clipboard"));
+    ASSERT_TRUE(run("printf 'selected words' | timeout 20 xclip -selection primary -i >/dev/null 2>&1 &"));
+    EXPECT_TRUE(eventually([&] { return primary->string() == "selected words"; }));
+    EXPECT_EQ(pasteboard->string(), "on the clipboard");
+}
+
+} // namespace
+} // namespace zelk::platform

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -115,6 +116,11 @@ class FeedbackForm : public ::testing::Test {
         state.setProperty("subject", QStringLiteral("Crash on paste"));
         state.setProperty("message", QStringLiteral("It crashes every time I paste."));
     }
+    // A paste reads the clipboard off the main thread; its answer comes through the event loop.
+    static void pasteAndWait(ZelkFeedbackSheetState& state) {
+        state.pasteFromClipboard();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !state.isPasting(); }));
+    }
     bool waitIdle(ZelkFeedbackSheetState& state) {
         return testing::processEventsUntil([&] { return !state.isSubmitting(); }, 20000);
     }
@@ -140,25 +146,25 @@ TEST_F(FeedbackForm, PasteKeepsTheLimitsAndSetsTheHint) {
         ++reads;
         return next;
     });
-    state.pasteFromClipboard(); // nothing on the clipboard
+    pasteAndWait(state); // nothing on the clipboard
     EXPECT_EQ(state.statusHint().toStdString(),
               "No image found on the clipboard right now. Take a screenshot first, then click Paste.");
     EXPECT_FALSE(state.hasError());
 
     next = shot(5'242'881);
-    state.pasteFromClipboard();
+    pasteAndWait(state);
     EXPECT_EQ(state.errorMessage().toStdString(), "Each screenshot must be smaller than 5 MB.");
     EXPECT_TRUE(state.screenshots().empty());
 
     for (int i = 0; i < 5; ++i) {
         next = shot(5'242'880, "S" + std::to_string(i));
-        state.pasteFromClipboard();
+        pasteAndWait(state);
     }
     EXPECT_EQ(state.screenshots().size(), 5u);
     EXPECT_FALSE(state.hasError());
     EXPECT_EQ(state.statusHint().toStdString(), "Screenshot pasted from clipboard.");
     const int readsBefore = reads;
-    state.pasteFromClipboard();
+    pasteAndWait(state);
     EXPECT_EQ(reads, readsBefore) << "a full form never reads the clipboard";
     EXPECT_EQ(state.errorMessage().toStdString(), "You can attach up to 5 screenshots.");
     EXPECT_EQ(state.screenshots().size(), 5u);
@@ -211,6 +217,26 @@ TEST_F(FeedbackForm, FailedSendKeepsEverythingAndShowsTheError) {
     EXPECT_FALSE(state.hasReceipt());
 }
 
+TEST_F(FeedbackForm, PastingWaitsForTheClipboardOffTheMainThread) {
+    ZelkFeedbackSheetState state;
+    std::atomic<int> reads = 0;
+    state.setClipboardReader([&] {
+        ++reads;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400)); // an owner slow to answer
+        return std::optional(shot(1000, "slow"));
+    });
+    const auto started = std::chrono::steady_clock::now();
+    state.pasteFromClipboard();
+    state.pasteFromClipboard(); // a second press while the first reads starts no second read
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+    EXPECT_TRUE(state.isPasting());
+    EXPECT_TRUE(state.screenshots().empty());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !state.isPasting(); }));
+    ASSERT_EQ(state.screenshots().size(), 1u);
+    EXPECT_EQ(reads.load(), 1);
+    EXPECT_EQ(state.statusHint().toStdString(), "Screenshot pasted from clipboard.");
+}
+
 TEST_F(FeedbackForm, SuccessShowsTheReceiptAndAnotherNoteKeepsTheSender) {
     Site site(200, R"({"reference_code":"FB-7","attachments_count":1,"message":"Got it"})");
     ZelkFeedbackSheetState state;
@@ -219,7 +245,7 @@ TEST_F(FeedbackForm, SuccessShowsTheReceiptAndAnotherNoteKeepsTheSender) {
     state.setProperty("baseURL", site.root());
     state.setProperty("senderName", QStringLiteral("Ada"));
     state.setKind(QStringLiteral("bug"));
-    state.pasteFromClipboard();
+    pasteAndWait(state);
     state.submitFeedback();
     EXPECT_TRUE(state.isSubmitting());
     state.setProperty("message", QStringLiteral("edited while sending"));
@@ -337,8 +363,8 @@ ZelkFeedbackSheet {
     });
     state->setProperty("email", QStringLiteral("ada@example.org"));
     state->setProperty("message", QStringLiteral("no at sign"));
-    state->pasteFromClipboard();
-    state->pasteFromClipboard();
+    pasteAndWait(*state);
+    pasteAndWait(*state);
     state->setProperty("email", QStringLiteral("ada"));
     state->submitFeedback();
     ASSERT_TRUE(waitIdle(*state));

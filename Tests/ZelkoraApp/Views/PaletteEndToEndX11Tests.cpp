@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -15,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/CommandOutput.hpp"
 #include "Support/TempHome.hpp"
 #include "Support/X11Desktop.hpp"
+#include "ZelkPlatform/Formats/Json.hpp"
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
 
 #include <X11/Xlib.h>
@@ -187,6 +191,237 @@ TEST_F(PaletteHotKeyTakenX11Tests, TheAppStartsAndLogsTheRefusedChord) {
     const std::string logs = logsUnder(home.path());
     EXPECT_NE(logs.find("Alt+space could not be registered"), std::string::npos) << logs;
     EXPECT_EQ(logs.find("Ctrl+Alt+space could not"), std::string::npos) << "the other chord was had";
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+// The state as zelkora-cli writes it, with one more snippet; desktop entries whose names hold
+// characters that would reorder what is shown around them.
+class PaletteOutsideTextX11Tests : public PaletteEndToEndX11Tests {
+  protected:
+    void beforeStart() override {
+        const std::string env = "env HOME='" + home.path().string() + "' XDG_DATA_HOME='" +
+                                home.dataHome().string() + "' XDG_CONFIG_HOME='" +
+                                home.configHome().string() + "' XDG_CACHE_HOME='" +
+                                home.cacheHome().string() + "' ";
+        ASSERT_TRUE(zelk::testing::commandOutput(env + "'" ZELK_BINARY_DIR "/bin/zelkora-cli' snippets"));
+        const fs::path stateFile = home.dataHome() / "Halvero/Zelkora/launch-state.json";
+        auto state = zelk::json::parse(zelk::testing::readTextFile(stateFile));
+        ASSERT_TRUE(state && state->is_object());
+        zelk::json::Value snippet = (*state)["snippets"][0];
+        snippet["id"] = "0D1F2E3C-4B5A-4697-8877-665544332211";
+        snippet["trigger"] = ";tw";
+        snippet["title"] = "Twelve squared";
+        snippet["template"] = "12*12";
+        (*state)["snippets"].push_back(snippet);
+        zelk::testing::writeTextFile(stateFile, zelk::json::write(*state, zelk::json::Style::prettySorted));
+
+        const fs::path apps = home.dataHome() / "applications";
+        fs::create_directories(apps);
+        // U+202E right-to-left override, U+202C pop, U+202B embedding, U+2069 a stray isolate pop.
+        for (const auto& [id, name] :
+             {std::pair{"safe", "Safe \u202Eexe.txt\u202C"}, std::pair{"safer", "Safer \u202Bnotes 2024"},
+              std::pair{"safest", "Safest\u2069 \u202Efdp.report"}}) {
+            std::ofstream(apps / (std::string("org.example.") + id + ".desktop"))
+                << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\n";
+        }
+    }
+
+    void type(const char* text) {
+        run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+             QString::fromLatin1(text)});
+    }
+    static QString clipboard() {
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        xclip.waitForFinished(3000);
+        return QString::fromUtf8(xclip.readAllStandardOutput()).trimmed();
+    }
+    static void screenshot(const std::string& name) {
+        fs::create_directories(ZELK_BINARY_DIR "/screenshots");
+        zelk::testing::commandOutput("import -window root '" ZELK_BINARY_DIR "/screenshots/" + name +
+                                     ".png' 2>/dev/null");
+    }
+    static bool clipboardHasNoOwner() {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) {
+            return false;
+        }
+        const bool none = XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False)) == None;
+        XCloseDisplay(display);
+        return none;
+    }
+};
+
+TEST_F(PaletteOutsideTextX11Tests, AnOwnerThatNeverAnswersStallsNeitherThePaletteNorTheExpander) {
+    for (const char* tool : {"xclip", "import"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            GTEST_SKIP() << tool << " is not installed";
+        }
+    }
+    // The palette's field exists (and asked whether it could paste) before the owner comes.
+    ASSERT_FALSE(openPalette().isEmpty());
+    run({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(eventually([&] { return visiblePalette().isEmpty(); }));
+
+    zelk::testing::DeafSelectionOwner deaf({"CLIPBOARD", "PRIMARY"});
+    ASSERT_TRUE(deaf.ownsAll());
+    // The notices that both selections changed hands reach the app first.
+    eventually([] { return false; }, 300ms);
+
+    const auto pressed = std::chrono::steady_clock::now();
+    run({QStringLiteral("key"), QStringLiteral("alt+space")});
+    QString window;
+    while ((window = visiblePalette()).isEmpty() && std::chrono::steady_clock::now() - pressed < 15s) {
+    }
+    const auto shown =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed);
+    ASSERT_FALSE(window.isEmpty()) << "Alt+Space showed no palette";
+    std::cout << "palette shown " << shown.count() << " ms after Alt+Space, the owner deaf\n";
+    EXPECT_LT(shown, 200ms) << "the interface waited for the clipboard owner";
+    eventually([&] { return run({QStringLiteral("getactivewindow")}) == window; });
+
+    // Typing and Ctrl+C on a calculation as usual; the copy takes the clipboard from the owner.
+    type("12*12");
+    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("144"); }))
+        << clipboard().toStdString();
+    ASSERT_TRUE(eventually([&] { return visiblePalette().isEmpty(); }));
+
+    // The live expander, with the owner holding the clipboard again: its snapshot gives up within
+    // its limit, the trigger in the palette's field becomes the template, pasted through the app's
+    // own reader, and the app lets the clipboard go once the (empty) restore is done.
+    ASSERT_TRUE(deaf.retake());
+    ASSERT_FALSE(openPalette().isEmpty());
+    run({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    const auto typed = std::chrono::steady_clock::now();
+    type(";tw");
+    ASSERT_TRUE(eventually([&] {
+        return logsUnder(home.path()).find("nothing will be restored") != std::string::npos;
+    })) << logsUnder(home.path());
+    EXPECT_TRUE(eventually([] { return clipboardHasNoOwner(); }, 5s))
+        << "the app keeps the clipboard after the restore";
+    std::cout << "expansion done and the clipboard let go "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                       typed)
+                     .count()
+              << " ms after the trigger\n";
+    screenshot("palette-deaf-owner-expanded");
+    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("144"); }))
+        << "the field did not get the expansion: " << clipboard().toStdString();
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+TEST_F(PaletteOutsideTextX11Tests, PastesComeThroughTheAppsOwnReaders) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+        GTEST_SKIP() << "xclip is not installed";
+    }
+    // xclip stays in the background as each selection's owner until someone else takes it.
+    ASSERT_TRUE(zelk::testing::commandOutput(
+        "printf '7*6' | timeout 20 xclip -selection clipboard -i >/dev/null 2>&1 &"));
+    ASSERT_TRUE(zelk::testing::commandOutput(
+        "printf '9*9' | timeout 20 xclip -selection primary -i >/dev/null 2>&1 &"));
+    eventually([] { return false; }, 300ms);
+    const QString window = openPalette();
+    ASSERT_FALSE(window.isEmpty());
+
+    run({QStringLiteral("key"), QStringLiteral("ctrl+v")});
+    eventually([] { return false; }, 500ms);
+    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("42"); })) << clipboard().toStdString();
+
+    // The middle button pastes what was last selected, at the field.
+    const QString again = openPalette();
+    ASSERT_FALSE(again.isEmpty());
+    run({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    run({QStringLiteral("mousemove"), QStringLiteral("--window"), again, QStringLiteral("200"),
+         QStringLiteral("25"), QStringLiteral("click"), QStringLiteral("2")});
+    eventually([] { return false; }, 500ms);
+    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("81"); })) << clipboard().toStdString();
+
+    // Pasting from an owner that never answers inserts nothing and holds nothing up.
+    zelk::testing::DeafSelectionOwner deaf({"CLIPBOARD", "PRIMARY"});
+    ASSERT_TRUE(deaf.ownsAll());
+    const QString third = openPalette();
+    ASSERT_FALSE(third.isEmpty());
+    run({QStringLiteral("key"), QStringLiteral("ctrl+v")});
+    run({QStringLiteral("mousemove"), QStringLiteral("--window"), third, QStringLiteral("200"),
+         QStringLiteral("25"), QStringLiteral("click"), QStringLiteral("2")});
+    type("+1");
+    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("82"); }, 1500ms))
+        << clipboard().toStdString();
+}
+
+TEST_F(PaletteOutsideTextX11Tests, NamesThatWouldReorderTheirSurroundingsShowInLogicalOrder) {
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
+        GTEST_SKIP() << "imagemagick's import is not installed";
+    }
+    ASSERT_FALSE(openPalette().isEmpty());
+    type("safe");
+    eventually([] { return false; }, 600ms);
+    // Looked at: "Safe exe.txt", "Safer notes 2024" and "Safest fdp.report", each beside its own
+    // path, with the badges and shortcut caps where they belong.
+    screenshot("palette-reordering-names");
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+// The child runs in an Arabic locale, where Qt would lay out a field without strong characters
+// from right to left.
+class PaletteArabicLocaleX11Tests : public PaletteEndToEndX11Tests {
+  protected:
+    void beforeStart() override {
+        saved_ = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "ar_EG.UTF-8");
+    }
+    void TearDown() override {
+        PaletteEndToEndX11Tests::TearDown();
+        qputenv("LC_ALL", saved_);
+    }
+    QByteArray saved_;
+};
+
+TEST_F(PaletteArabicLocaleX11Tests, TheFieldShowsACalculationInTheOrderTyped) {
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
+        GTEST_SKIP() << "imagemagick's import is not installed";
+    }
+    ASSERT_FALSE(openPalette().isEmpty());
+    run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("12.5*2")});
+    eventually([] { return false; }, 500ms);
+    // Looked at: the field reads "12.5*2", not "2*12.5".
+    fs::create_directories(ZELK_BINARY_DIR "/screenshots");
+    zelk::testing::commandOutput("import -window root '" ZELK_BINARY_DIR
+                                 "/screenshots/palette-arabic-locale.png' 2>/dev/null");
+    run({QStringLiteral("key"), QStringLiteral("Escape")});
+
+    // The studio's multi-line sandbox, on the expander page.
+    QString studio;
+    ASSERT_TRUE(eventually(
+        [&] {
+            run({QStringLiteral("key"), QStringLiteral("ctrl+alt+space")});
+            return eventually(
+                [&] {
+                    studio = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                  QString::number(app.processId()), QStringLiteral("--name"), QStringLiteral("by Halvero")})
+                                 .section(QLatin1Char('\n'), 0, 0);
+                    return !studio.isEmpty();
+                },
+                1s);
+        },
+        20s));
+    run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), studio});
+    run({QStringLiteral("key"), QStringLiteral("ctrl+2")});
+    eventually([] { return false; }, 400ms);
+    run({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), studio, QStringLiteral("983"),
+         QStringLiteral("330"), QStringLiteral("click"), QStringLiteral("1")});
+    run({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("12.5*2")});
+    eventually([] { return false; }, 400ms);
+    // Looked at: the sandbox reads "12.5*2" too.
+    zelk::testing::commandOutput("import -window root '" ZELK_BINARY_DIR
+                                 "/screenshots/studio-sandbox-arabic-locale.png' 2>/dev/null");
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 

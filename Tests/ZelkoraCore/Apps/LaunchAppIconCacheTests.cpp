@@ -123,3 +123,51 @@ TEST(LaunchAppIconCache, EvictsTheLeastRecentlyUsedIconOverTheLimit) {
 
 } // namespace
 } // namespace zelkora
+
+namespace zelkora {
+namespace {
+
+// Icons of a fixed size each: the bytes they hold, not their number, bound what stays.
+TEST(LaunchAppIconCache, KeepsIconsWithinItsByteLimitDroppingTheLeastRecentlyUsed) {
+    constexpr std::size_t iconBytes = 128 * 128 * 4;
+    std::set<std::string> files{"/a", "/b", "/c", "/d", "/huge"};
+    int loads = 0;
+    LaunchAppIconCache cache(
+        LaunchAppIconCache::defaultCountLimit, [&](const std::string& path) { return files.contains(path); },
+        [&](const std::string& path) {
+            ++loads;
+            const std::size_t size = path == "/huge" ? 4 * iconBytes : iconBytes;
+            return std::make_shared<const LaunchAppIcon>(
+                LaunchAppIcon{"png", std::vector<std::uint8_t>(size), 128, 128});
+        });
+    EXPECT_EQ(LaunchAppIconCache().byteLimit(), LaunchAppIconCache::defaultByteLimit);
+    cache.setByteLimit(3 * iconBytes + 64);
+
+    for (const char* path : {"/a", "/b", "/c"}) {
+        ASSERT_NE(cache.icon(std::string(path)), nullptr);
+    }
+    (void)cache.icon(std::string("/a")); // now the most recently used
+    ASSERT_NE(cache.icon(std::string("/d")), nullptr);
+    EXPECT_EQ(cache.cachedCount(), 3u);
+    EXPECT_LE(cache.cachedBytes(), cache.byteLimit());
+    EXPECT_EQ(loads, 4);
+    for (const char* kept : {"/a", "/c", "/d"}) {
+        (void)cache.icon(std::string(kept));
+    }
+    EXPECT_EQ(loads, 4) << "the three most recent stay";
+    (void)cache.icon(std::string("/b"));
+    EXPECT_EQ(loads, 5) << "the least recently used went first";
+
+    // One icon over the whole limit is handed out, but keeping it would only evict the others.
+    EXPECT_NE(cache.icon(std::string("/huge")), nullptr);
+    EXPECT_EQ(cache.cachedCount(), 3u);
+    EXPECT_LE(cache.cachedBytes(), cache.byteLimit());
+
+    cache.setByteLimit(iconBytes + 64);
+    EXPECT_EQ(cache.cachedCount(), 1u) << "lowering the limit evicts at once";
+    cache.clearAll();
+    EXPECT_EQ(cache.cachedBytes(), 0u);
+}
+
+} // namespace
+} // namespace zelkora

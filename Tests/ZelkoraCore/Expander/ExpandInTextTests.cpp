@@ -288,3 +288,43 @@ TEST(TextExpanderInText, FiftyThousandTriggersInALongText) {
 
 } // namespace
 } // namespace zelkora
+
+namespace zelkora {
+namespace {
+
+// A clipboard that counts how often it is asked: its owner may be slow, and the engine's in-text
+// expansion runs on the main thread at every change.
+class CountingPasteboard final : public zelk::platform::Pasteboard {
+  public:
+    std::optional<std::string> string() override {
+        ++reads;
+        return "CLIP";
+    }
+    std::vector<zelk::platform::PasteboardItem> items() override { return {}; }
+    std::int64_t changeCount() override { return 0; }
+    void clearContents() override {}
+    bool setString(const std::string&) override { return false; }
+    bool writeItems(const std::vector<zelk::platform::PasteboardItem>&) override { return false; }
+    int reads = 0;
+};
+
+TEST(ExpandInText, TheClipboardIsAskedOnlyWhenAUsedTemplateHoldsIt) {
+    auto pasteboard = std::make_shared<CountingPasteboard>();
+    TextExpanderServices services;
+    services.pasteboard = pasteboard;
+    services.scheduler = [](std::chrono::milliseconds, std::function<void()>) {};
+    TextExpanderEngine engine(services);
+    engine.setSnippets({snippet(1, ";hi", "hello"), snippet(2, ";cb", "[{{clipboard}}]")});
+    const auto now = std::chrono::system_clock::now();
+
+    EXPECT_EQ(engine.expandInText("say ;hi", now).expandedText, "say hello");
+    EXPECT_EQ(engine.expandInText("no trigger ;c", now).expandedText, "no trigger ;c");
+    EXPECT_EQ(pasteboard->reads, 0);
+    const auto outcome = engine.expandInText(";hi ;cb", now);
+    EXPECT_EQ(outcome.expandedText, "hello [CLIP]");
+    EXPECT_EQ(outcome.matchedSnippetIDs.size(), 2u);
+    EXPECT_EQ(pasteboard->reads, 1);
+}
+
+} // namespace
+} // namespace zelkora

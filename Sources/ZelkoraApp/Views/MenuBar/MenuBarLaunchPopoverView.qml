@@ -258,7 +258,7 @@ Rectangle {
                         }
                         Text {
                             textFormat: Text.PlainText
-                            text: row.modelData.name
+                            text: ZelkText.isolated(row.modelData.name)
                             font.pixelSize: 12
                             font.weight: Font.Medium
                             color: ZelkGlassTokens.textPrimary

@@ -1,14 +1,15 @@
 #include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <system_error>
 
 #include <QBuffer>
+#include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -21,21 +22,85 @@ namespace {
 
 constexpr int iconEdge = 64;
 
-LaunchAppIconImage fromFile(const std::filesystem::path& file) {
+// What an icon from outside may cost: the file read, and the pixels its header promises (a
+// small compressed file can claim a huge canvas).
+constexpr std::uintmax_t iconFileLimit = 4 * 1024 * 1024;
+constexpr qint64 iconPixelLimit = 4096LL * 4096LL;
+
+// At most `limit` bytes of the file; nothing when it holds more (it may grow while read).
+std::optional<QByteArray> readCapped(const std::filesystem::path& file, std::uintmax_t limit) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
+        return std::nullopt;
+    }
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size > limit) {
+        return std::nullopt;
+    }
+    QFile in(QString::fromStdString(file.string()));
+    if (!in.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QByteArray bytes = in.read(static_cast<qint64>(limit) + 1);
+    if (bytes.isEmpty() || static_cast<std::uintmax_t>(bytes.size()) > limit) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Decodes encoded image bytes fitted inside edge × edge (never enlarged, except vector images,
+// which are drawn at that size); null when they do not decode or promise too many pixels.
+QImage decodeFitted(const QByteArray& bytes, const std::string& format, int edge) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format == "svg" ? QByteArray("SVG") : QByteArray());
+    const QSize declared = reader.size();
+    if (!declared.isValid() || qint64(declared.width()) * qint64(declared.height()) > iconPixelLimit) {
+        return {};
+    }
+    const bool vector = reader.format() == "svg" || reader.format() == "svgz";
+    if (vector) {
+        reader.setScaledSize(declared.scaled(edge, edge, Qt::KeepAspectRatio));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        return image;
+    }
+    if (!vector && (image.width() > edge || image.height() > edge)) {
+        image = image.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The icon as the cache keeps it: decoded at the size it is shown.
+LaunchAppIconImage decodedIcon(const QImage& image, std::string format) {
+    if (image.isNull()) {
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) {
+    const QImage pixels = image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    LaunchAppIcon icon{std::move(format), {}, pixels.width(), pixels.height()};
+    const auto rowBytes = static_cast<std::size_t>(pixels.width()) * 4;
+    icon.bytes.resize(rowBytes * static_cast<std::size_t>(pixels.height()));
+    for (int y = 0; y < pixels.height(); ++y) {
+        std::memcpy(icon.bytes.data() + rowBytes * static_cast<std::size_t>(y), pixels.constScanLine(y),
+                    rowBytes);
+    }
+    return std::make_shared<const LaunchAppIcon>(std::move(icon));
+}
+
+LaunchAppIconImage fromFile(const std::filesystem::path& file) {
+    const auto bytes = readCapped(file, iconFileLimit);
+    if (!bytes) {
         return nullptr;
     }
     std::string format = file.extension().string();
     if (!format.empty()) {
         format.erase(0, 1);
     }
-    return std::make_shared<const LaunchAppIcon>(LaunchAppIcon{format, std::move(bytes)});
+    return decodedIcon(decodeFitted(*bytes, format, shownIconEdge), format);
 }
 
 LaunchAppIconImage fromTheme(const std::string& name) {
@@ -47,14 +112,7 @@ LaunchAppIconImage fromTheme(const std::string& name) {
     if (pixmap.isNull()) {
         return nullptr;
     }
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    if (!pixmap.save(&buffer, "PNG")) {
-        return nullptr;
-    }
-    return std::make_shared<const LaunchAppIcon>(
-        LaunchAppIcon{"png", std::vector<std::uint8_t>(data.begin(), data.end())});
+    return decodedIcon(pixmap.toImage(), "png");
 }
 
 LaunchAppIconImage bundleIcon(const std::filesystem::path& bundle) {
@@ -92,7 +150,9 @@ void AppIconImageItem::setAppPath(const QString& path) {
         return;
     }
     appPath_ = path;
-    image_ = path.isEmpty() ? QImage() : decodeAppIcon(LaunchAppIconCache::shared().icon(path.toStdString()), 128);
+    image_ = path.isEmpty()
+                 ? QImage()
+                 : decodeAppIcon(LaunchAppIconCache::shared().icon(path.toStdString()), shownIconEdge);
     update();
     Q_EMIT appPathChanged();
 }
@@ -118,13 +178,18 @@ QImage decodeAppIcon(const LaunchAppIconImage& icon, int edge) {
     if (!icon || icon->bytes.empty()) {
         return {};
     }
-    const QByteArray data(reinterpret_cast<const char*>(icon->bytes.data()), qsizetype(icon->bytes.size()));
-    if (icon->format == "svg") {
-        // Vector icons are rasterised by the SVG image plug-in, then fitted to the asked edge.
-        QImage image = QImage::fromData(data, "SVG");
-        return image.isNull() ? image : image.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (icon->width > 0 && icon->height > 0) {
+        const auto rowBytes = static_cast<std::size_t>(icon->width) * 4;
+        if (icon->bytes.size() != rowBytes * static_cast<std::size_t>(icon->height)) {
+            return {};
+        }
+        // The image shares the cache's pixels; the copy detaches it from them.
+        return QImage(icon->bytes.data(), icon->width, icon->height, static_cast<qsizetype>(rowBytes),
+                      QImage::Format_ARGB32_Premultiplied)
+            .copy();
     }
-    return QImage::fromData(data);
+    const QByteArray data(reinterpret_cast<const char*>(icon->bytes.data()), qsizetype(icon->bytes.size()));
+    return decodeFitted(data, icon->format, edge);
 }
 
 LaunchAppIconImage loadDesktopAppIcon(const std::string& path) {

@@ -34,12 +34,17 @@ class AppIconImageItem : public QQuickPaintedItem {
     double cornerRadius_ = 0;
 };
 
-// Decodes a cached icon; a null image when there is none or it does not decode.
+// The edge, in pixels, at which the rows' icons are decoded and cached.
+inline constexpr int shownIconEdge = 128;
+
+// The image of a cached icon; a null image when there is none or it does not decode. Encoded
+// bytes are decoded fitted inside edge × edge, within the same pixel limit as the loader's.
 QImage decodeAppIcon(const LaunchAppIconImage& icon, int edge);
 
 // The loader the GUI gives the shared cache: a desktop entry's Icon (an absolute file, or a name
-// looked up in the icon theme), or the first PNG or SVG in a bundle's Contents/Resources. None
-// when nothing is found.
+// looked up in the icon theme), or the first PNG or SVG in a bundle's Contents/Resources, decoded
+// at the shown edge. A file over 4 MiB, or one whose image would exceed 4096 × 4096 pixels, is
+// not read or decoded. None when nothing is found.
 LaunchAppIconImage loadDesktopAppIcon(const std::string& path);
 
 // Installs loadDesktopAppIcon into the shared cache, once.

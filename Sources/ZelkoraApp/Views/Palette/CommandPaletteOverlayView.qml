@@ -89,6 +89,7 @@ Item {
             TextInput {
                 id: field
                 objectName: "searchField"
+                ZelkTextDirection.followsContent: true
                 anchors.left: searchSymbol.right
                 anchors.leftMargin: 12
                 anchors.right: trailingCap.left

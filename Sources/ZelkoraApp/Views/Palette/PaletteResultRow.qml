@@ -43,7 +43,7 @@ Item {
         Text {
             textFormat: Text.PlainText
             width: parent.width
-            text: row.item.title ? row.item.title : ""
+            text: row.item.title ? ZelkText.isolated(row.item.title) : ""
             font.pixelSize: 14
             font.weight: row.isSelected ? Font.DemiBold : Font.Medium
             color: row.isSelected ? "white" : Qt.rgba(1, 1, 1, 0.9)
@@ -53,7 +53,7 @@ Item {
         Text {
             textFormat: Text.PlainText
             width: parent.width
-            text: row.item.subtitle ? row.item.subtitle : ""
+            text: row.item.subtitle ? ZelkText.isolated(row.item.subtitle) : ""
             font.pixelSize: 11
             color: row.isSelected ? Qt.rgba(1, 1, 1, 0.62) : Qt.rgba(1, 1, 1, 0.46)
             elide: Text.ElideRight
@@ -78,7 +78,7 @@ Item {
                 textFormat: Text.PlainText
                 id: badgeText
                 anchors.centerIn: parent
-                text: row.hasBadge ? row.item.badge : ""
+                text: row.hasBadge ? ZelkText.isolated(row.item.badge) : ""
                 font.pixelSize: 10
                 font.weight: Font.Medium
                 font.family: "DejaVu Sans Mono"

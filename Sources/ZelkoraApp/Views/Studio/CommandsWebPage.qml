@@ -264,7 +264,7 @@ Item {
                                     Text {
                                         id: keywordText
                                         anchors.centerIn: parent
-                                        text: shortcutRow.modelData.keyword
+                                        text: ZelkText.isolated(shortcutRow.modelData.keyword)
                                         textFormat: Text.PlainText
                                         font.pixelSize: 12
                                         font.bold: true
@@ -283,7 +283,7 @@ Item {
                                     Text {
                                         width: parent.width
                                         elide: Text.ElideRight
-                                        text: shortcutRow.modelData.title
+                                        text: ZelkText.isolated(shortcutRow.modelData.title)
                                         textFormat: Text.PlainText
                                         font.pixelSize: 13
                                         font.weight: Font.DemiBold

@@ -96,6 +96,7 @@ ZelkGlassCard {
                 T.TextArea {
                     id: editor
                     objectName: "sandboxEditor"
+                    ZelkTextDirection.followsContent: true
                     width: scroller.width
                     height: Math.max(implicitHeight, scroller.height)
                     implicitHeight: contentHeight + topPadding + bottomPadding

@@ -372,6 +372,7 @@ Item {
                     TextInput {
                         id: filterInput
                         objectName: "filterInput"
+                        ZelkTextDirection.followsContent: true
                         anchors.left: searchSymbol.right
                         anchors.leftMargin: 8
                         anchors.right: clearButton.visible ? clearButton.left : parent.right

@@ -50,6 +50,7 @@ Item {
 
     component GlassTextArea: T.TextArea {
         id: area
+        ZelkTextDirection.followsContent: true
         property real lineHeight: fontMetrics.lineSpacing
         property int minimumLines: 2
         property int maximumLines: 5
@@ -388,7 +389,7 @@ Item {
                                             Text {
                                                 id: triggerText
                                                 anchors.centerIn: parent
-                                                text: row.modelData.trigger
+                                                text: ZelkText.isolated(row.modelData.trigger)
                                                 textFormat: Text.PlainText
                                                 font.pixelSize: 13
                                                 font.bold: true
@@ -409,7 +410,7 @@ Item {
                                                 width: parent.width
                                                 Text {
                                                     id: rowTitle
-                                                    text: row.modelData.title
+                                                    text: ZelkText.isolated(row.modelData.title)
                                                     textFormat: Text.PlainText
                                                     width: Math.min(implicitWidth, parent.width - usage.implicitWidth - 6)
                                                     elide: Text.ElideRight

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelkbaseUI/Design/ZelkIsolatedText.hpp"
 #include "ZelkbaseUI/ZelkUIModule.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraApp/ViewModels/Studio/CommandsWebUIState.hpp"
@@ -299,7 +300,10 @@ TEST_F(TextExpanderPageTests, TheExpanderSwitchAndChipsAreOneCallEach) {
 
 QQuickItem* textShowing(QQuickItem* item, const QString& text) {
     const QString type = QString::fromLatin1(item->metaObject()->className());
-    if (type.startsWith(QStringLiteral("QQuickText")) && item->property("text").toString() == text) {
+    // Titles and triggers come from outside: they are shown as isolated runs.
+    const QString shown = item->property("text").toString();
+    if (type.startsWith(QStringLiteral("QQuickText")) &&
+        (shown == text || shown == zelk::ui::isolatedText(text))) {
         return item;
     }
     for (QQuickItem* child : item->childItems()) {
