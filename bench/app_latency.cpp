@@ -1,11 +1,16 @@
-// The resident app measured from outside, as a person meets it on the X display: the built
-// Zelkora runs as a child over a temporary home holding 2,000 desktop entries, keys arrive through
-// XTEST, and a frame counts once a screen capture shows it. Run under scripts/with-services (Xvfb
-// with openbox): scripts/with-services build/bench/bench-app_latency. Elsewhere it refuses to run,
-// since it presses keys on whatever display it finds. Latencies are reported as median and p95
-// counters in milliseconds.
+// The resident app measured from outside, as a person meets it on the X display, against the floor
+// a Qt Quick panel can reach here (bench/floor/floor_panel.cpp), both in the same run and the same
+// way: keys arrive through XTEST, and a frame counts once a screen capture shows it. Run under
+// scripts/with-services (Xvfb with openbox): scripts/with-services build/bench/bench-app_latency.
+// Elsewhere it refuses to run, since it presses keys on whatever display it finds.
 //
-//   ZELK_BENCH_IDLE_SECONDS   length of the idle-CPU window (default 10; 60 for the full figure)
+// Every press starts from a checked state (the window unmapped and the measured region showing what
+// lies behind it); a step that does not happen fails the run with its reason, and the program exits
+// with status 1, so no figure is ever printed for a press that timed nothing.
+//
+//   ZELK_BENCH_APPS           applications in the temporary home (default 2000; half of a larger
+//                             count are desktop entries, half .app bundles)
+//   ZELK_BENCH_IDLE_SECONDS   length of each idle-CPU window (default 10; 60 for the full figure)
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -13,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -38,9 +47,31 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int appCount = 2000;
 constexpr int paletteWidth = 680;
 constexpr int paletteHeight = 460;
+constexpr auto stepLimit = 2s;
+
+// Why the run failed, step by step; main() prints them and exits with status 1.
+std::vector<std::string>& failures() {
+    static std::vector<std::string> all;
+    return all;
+}
+
+// The benchmark that is running, for the failure list.
+std::string& current() {
+    static std::string name;
+    return name;
+}
+
+void fail(benchmark::State& state, const std::string& why) {
+    failures().push_back(current() + ": " + why);
+    state.SkipWithError(why.c_str());
+}
+
+int configuredInt(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr ? std::max(1, std::atoi(text)) : fallback;
+}
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -53,6 +84,16 @@ double percentile(std::vector<double> samples, double p) {
     std::sort(samples.begin(), samples.end());
     const auto index = static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1) + 0.5);
     return samples[std::min(index, samples.size() - 1)];
+}
+
+// The medians of the floor, kept for the app's figures in the same run.
+struct FloorFigures {
+    double hotKeyMedian = 0;
+    double hotKeyP95 = 0;
+};
+FloorFigures& floorFigures() {
+    static FloorFigures figures;
+    return figures;
 }
 
 void report(benchmark::State& state, const std::vector<double>& samples) {
@@ -68,7 +109,7 @@ struct Patch {
 
     // Every pixel within `tolerance` per channel: the same look, allowing for text antialiasing.
     bool matches(const Patch& other, int tolerance = 8) const {
-        if (pixels.size() != other.pixels.size()) {
+        if (pixels.empty() || pixels.size() != other.pixels.size()) {
             return false;
         }
         for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -84,7 +125,7 @@ struct Patch {
     }
 };
 
-// Where the palette sits on the root window; `found` is false while it is not on screen.
+// Where a palette-sized window sits on the root window; `found` is false while none is viewable.
 struct Origin {
     int x = 0;
     int y = 0;
@@ -108,18 +149,18 @@ class Display {
     Display& operator=(const Display&) = delete;
 
     bool ok() const { return display_ != nullptr; }
-    ::Display* get() const { return display_; }
 
-    Patch capture(int x, int y, int width, int height) const {
-        Patch patch{x, y, width, height, {}};
-        XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    Patch capture(const Patch& like) const {
+        Patch patch{like.x, like.y, like.width, like.height, {}};
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), like.x, like.y,
+                                  static_cast<unsigned>(like.width), static_cast<unsigned>(like.height), AllPlanes,
+                                  ZPixmap);
         if (image == nullptr) {
             return patch;
         }
-        patch.pixels.reserve(static_cast<std::size_t>(width * height));
-        for (int row = 0; row < height; ++row) {
-            for (int column = 0; column < width; ++column) {
+        patch.pixels.reserve(static_cast<std::size_t>(like.width * like.height));
+        for (int row = 0; row < like.height; ++row) {
+            for (int column = 0; column < like.width; ++column) {
                 patch.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF));
             }
         }
@@ -127,8 +168,10 @@ class Display {
         return patch;
     }
 
-    // True while some client holds a passive grab of Alt+Space: a grab of our own is refused.
-    bool altSpaceIsHeld() const {
+    // True while some client holds a passive grab of Space with `modifiers`: a grab of our own is
+    // refused. The probe holds the grab for a moment itself, so a program grabbing the same chord
+    // then is refused: probe only a chord whose loss cannot spoil the measurement.
+    bool holdsSpace(unsigned int modifiers) const {
         static bool refused = false;
         refused = false;
         auto* previous = XSetErrorHandler([](::Display*, XErrorEvent* error) {
@@ -136,47 +179,112 @@ class Display {
             return 0;
         });
         const KeyCode space = XKeysymToKeycode(display_, XK_space);
-        XGrabKey(display_, space, Mod1Mask, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync);
+        XGrabKey(display_, space, modifiers, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync);
         XSync(display_, False);
         if (!refused) {
-            XUngrabKey(display_, space, Mod1Mask, DefaultRootWindow(display_));
+            XUngrabKey(display_, space, modifiers, DefaultRootWindow(display_));
             XSync(display_, False);
         }
         XSetErrorHandler(previous);
         return refused;
     }
+    bool altSpaceIsHeld() const { return holdsSpace(Mod1Mask); }
 
-    void tap(KeySym key, std::optional<KeySym> modifier = std::nullopt) const {
-        const KeyCode code = XKeysymToKeycode(display_, key);
-        const KeyCode mod = modifier ? XKeysymToKeycode(display_, *modifier) : 0;
-        if (modifier) {
-            XTestFakeKeyEvent(display_, mod, True, CurrentTime);
+    void tap(KeySym key, std::vector<KeySym> modifiers = {}) const {
+        for (KeySym modifier : modifiers) {
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier), True, CurrentTime);
         }
+        const KeyCode code = XKeysymToKeycode(display_, key);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        if (modifier) {
-            XTestFakeKeyEvent(display_, mod, False, CurrentTime);
+        for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *it), False, CurrentTime);
         }
         XFlush(display_);
     }
 
     // The top-left corner on the root window of a viewable palette-sized window of `pid`.
     Origin paletteOrigin(pid_t pid) const {
-        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
         Origin found;
-        std::function<void(Window)> visit = [&](Window window) {
-            if (found.found) {
+        walk(pid, [&](Window window, const XWindowAttributes& attributes) {
+            if (found.found || attributes.width != paletteWidth || attributes.height != paletteHeight) {
                 return;
             }
+            int x = 0;
+            int y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+            found = {x, y, true};
+        });
+        return found;
+    }
+
+    // Asks every viewable window of `pid` but a palette-sized one to close, as the window manager's
+    // close button does; answers how many it asked.
+    int closeOtherWindows(pid_t pid) const {
+        const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+        const Atom deleteWindow = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+        int asked = 0;
+        walk(pid, [&](Window window, const XWindowAttributes& attributes) {
+            if (attributes.width == paletteWidth && attributes.height == paletteHeight) {
+                return;
+            }
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = protocols;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+            event.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display_, window, False, NoEventMask, &event);
+            ++asked;
+        });
+        XFlush(display_);
+        return asked;
+    }
+
+    // True while the keyboard focus is on a window of `pid` (or inside one): keys then reach it.
+    bool focusedBy(pid_t pid) const {
+        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+        Window window = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &window, &revert);
+        while (window != 0 && window != PointerRoot && window != DefaultRootWindow(display_)) {
+            if (ownedBy(window, pidAtom, pid)) {
+                return true;
+            }
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display_, window, &root, &parent, &children, &count) == 0) {
+                return false;
+            }
+            if (children != nullptr) {
+                XFree(children);
+            }
+            window = parent;
+        }
+        return false;
+    }
+
+    // Viewable windows of `pid` (by _NET_WM_PID) other than tiny helper windows.
+    int viewableWindows(pid_t pid) const {
+        int count = 0;
+        walk(pid, [&](Window, const XWindowAttributes& attributes) {
+            count += attributes.width > 32 && attributes.height > 32 ? 1 : 0;
+        });
+        return count;
+    }
+
+  private:
+    void walk(pid_t pid, const std::function<void(Window, const XWindowAttributes&)>& visit) const {
+        const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+        std::function<void(Window)> descend = [&](Window window) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable &&
-                attributes.width == paletteWidth && attributes.height == paletteHeight && ownedBy(window, pidAtom, pid)) {
-                int x = 0;
-                int y = 0;
-                Window child = 0;
-                XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-                found = {x, y, true};
-                return;
+                ownedBy(window, pidAtom, pid)) {
+                visit(window, attributes);
             }
             Window root = 0;
             Window parent = 0;
@@ -184,18 +292,16 @@ class Display {
             unsigned count = 0;
             if (XQueryTree(display_, window, &root, &parent, &children, &count) != 0) {
                 for (unsigned i = 0; i < count; ++i) {
-                    visit(children[i]);
+                    descend(children[i]);
                 }
                 if (children != nullptr) {
                     XFree(children);
                 }
             }
         };
-        visit(DefaultRootWindow(display_));
-        return found;
+        descend(DefaultRootWindow(display_));
     }
 
-  private:
     bool ownedBy(Window window, Atom pidAtom, pid_t pid) const {
         Atom type = 0;
         int format = 0;
@@ -220,11 +326,11 @@ class Display {
 
 // Polls captures until `done` holds for one; answers the time from `start`, or nullopt after
 // `limit`.
-std::optional<double> firstFrame(const Display& display, const Patch& region, const std::function<bool(const Patch&)>& done,
-                                 Clock::time_point start, std::chrono::milliseconds limit = 2s) {
+std::optional<double> firstFrame(const Display& display, const Patch& region,
+                                 const std::function<bool(const Patch&)>& done, Clock::time_point start,
+                                 std::chrono::milliseconds limit = stepLimit) {
     while (Clock::now() - start < limit) {
-        const Patch shot = display.capture(region.x, region.y, region.width, region.height);
-        if (done(shot)) {
+        if (done(display.capture(region))) {
             return millisecondsSince(start);
         }
         std::this_thread::sleep_for(100us);
@@ -234,16 +340,27 @@ std::optional<double> firstFrame(const Display& display, const Patch& region, co
 
 // Waits until two captures a settle time apart agree, and answers the last one.
 Patch settled(const Display& display, const Patch& region) {
-    Patch last = display.capture(region.x, region.y, region.width, region.height);
+    Patch last = display.capture(region);
     for (int i = 0; i < 50; ++i) {
         std::this_thread::sleep_for(60ms);
-        Patch next = display.capture(region.x, region.y, region.width, region.height);
+        Patch next = display.capture(region);
         if (next.matches(last, 0)) {
             return next;
         }
         last = std::move(next);
     }
     return last;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = stepLimit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return condition();
 }
 
 std::string readFile(const fs::path& path) {
@@ -253,96 +370,207 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-// The app, started once for the whole program, with what the calibration learnt of its look.
-class ResidentApp {
+double rssMegabytes(pid_t pid) {
+    const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
+    const auto at = status.find("VmRSS:");
+    return at == std::string::npos ? 0 : std::strtod(status.c_str() + at + 6, nullptr) / 1024.0;
+}
+
+double cpuSeconds(pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    // Fields after the command name, which may itself hold spaces, start after the last ')'.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; fields >> field && i <= 15; ++i) {
+        if (i == 14 || i == 15) {
+            ticks += std::strtod(field.c_str(), nullptr);
+        }
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// One resident program that shows a palette-sized window on Alt+Space and hides it on Escape,
+// started as a child over a temporary home. The floor panel and the app are measured through this
+// one type, so both are timed the same way.
+class Resident {
   public:
-    static ResidentApp& shared() {
-        static ResidentApp app;
-        return app;
-    }
+    Resident(std::string name, fs::path executable) : name_(std::move(name)), executable_(std::move(executable)) {}
+    virtual ~Resident() { stop(); }
+    Resident(const Resident&) = delete;
+    Resident& operator=(const Resident&) = delete;
 
-    bool ready() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
-    const Display& display() const { return display_; }
-    pid_t pid() const { return child_.pid(); }
-    double startupToReadyMs() const { return startupMs_; }
-    // The search field's magnifier: it differs from whatever is behind the hidden palette.
-    const Patch& fieldShown() const { return fieldShown_; }
-    const Patch& firstRowEmpty() const { return rowEmpty_; }
-    const Patch& firstRowTyped() const { return rowTyped_; }
-    bool showing() const { return fieldShown_.matches(capture(fieldShown_)); }
-    Patch capture(const Patch& like) const { return display_.capture(like.x, like.y, like.width, like.height); }
-
-    void show() {
-        if (!showing()) {
-            display_.tap(XK_space, XK_Alt_L);
-            firstFrame(display_, fieldShown_, [this](const Patch& p) { return p.matches(fieldShown_); }, Clock::now());
-        }
-    }
-    void hide() {
-        if (showing()) {
-            display_.tap(XK_Escape);
-            firstFrame(display_, fieldShown_, [this](const Patch& p) { return !p.matches(fieldShown_); }, Clock::now());
-        }
-        // Let the hide and any repaint behind it finish before the next press.
-        std::this_thread::sleep_for(30ms);
-    }
-
-    ResidentApp(const ResidentApp&) = delete;
-    ResidentApp& operator=(const ResidentApp&) = delete;
-    ~ResidentApp() {
-        if (child_.valid()) {
-            child_.terminate(3s);
-        }
-        std::error_code ignored;
-        fs::remove_all(home_, ignored);
-    }
-
-  private:
-    ResidentApp() {
-        // It presses keys on the display it finds: only on the test display, unless asked.
+    // Starts the program and learns its look; answers false with error() set when it cannot.
+    bool start() {
         if (std::getenv("ZELK_WITH_SERVICES_RUN") == nullptr && std::getenv("ZELK_BENCH_ON_THIS_DISPLAY") == nullptr) {
-            error_ = "run under scripts/with-services (or set ZELK_BENCH_ON_THIS_DISPLAY=1)";
-            return;
+            return failed("run under scripts/with-services (or set ZELK_BENCH_ON_THIS_DISPLAY=1)");
         }
         if (!display_.ok()) {
-            error_ = "no X display (run under scripts/with-services)";
-            return;
+            return failed("no X display (run under scripts/with-services)");
+        }
+        if (display_.altSpaceIsHeld()) {
+            return failed("another client already holds Alt+Space");
         }
         char pattern[] = "/tmp/zelk-bench-app-XXXXXX";
         if (mkdtemp(pattern) == nullptr) {
-            error_ = "cannot create a temporary home";
-            return;
+            return failed("cannot create a temporary home");
         }
         home_ = pattern;
-        writeApps();
-        start();
-        if (ready()) {
-            calibrateRows();
+        prepareHome();
+        return spawn() && openFirstTime() && learnHiddenLook() && learnShownLook() && calibrate();
+    }
+
+    // Ends the program and starts it again over the same home, up to the point where it holds
+    // Alt+Space and shows nothing but what it showed before; the window's look is already known.
+    bool restart() {
+        if (child_.valid()) {
+            child_.terminate(3s);
+        }
+        if (!spawn()) {
+            return false;
+        }
+        if (!eventually([this] { return display_.holdsSpace(readyChord()); }, 20s)) {
+            return failed("never took its hot keys after the restart");
+        }
+        if (!display_.altSpaceIsHeld()) {
+            return failed("does not hold Alt+Space after the restart");
+        }
+        hotKeysHeldMs_ = millisecondsSince(started_);
+        settleStartup();
+        return true;
+    }
+
+    void stop() {
+        if (child_.valid()) {
+            child_.terminate(3s);
+        }
+        if (!home_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(home_, ignored);
+            home_.clear();
         }
     }
 
-    // 2,000 visible entries with varied names, so every letter narrows the list differently.
-    void writeApps() {
-        static const char* const words[] = {"Atlas", "Beacon", "Cobalt", "Delta", "Ember", "Fjord", "Garnet",
-                                            "Harbor", "Iris", "Juniper", "Kestrel", "Lumen", "Meridian", "Nimbus",
-                                            "Onyx", "Prism", "Quartz", "Raven", "Sable", "Tundra", "Umber",
-                                            "Vertex", "Willow", "Xenon", "Yarrow", "Zephyr"};
-        const fs::path apps = home_ / ".local/share/applications";
-        fs::create_directories(apps);
-        fs::create_directories(home_ / "no-system-data");
-        for (int i = 0; i < appCount; ++i) {
-            const std::string name = std::string(words[i % 26]) + " " + words[(i / 26) % 26] + " " + std::to_string(i);
-            std::ofstream entry(apps / ("org.example.app" + std::to_string(i) + ".desktop"));
-            entry << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\nX-AppVersion=1." << i % 10
-                  << "\n";
+    const std::string& error() const { return error_; }
+    const std::string& name() const { return name_; }
+    pid_t pid() const { return child_.pid(); }
+    const Display& display() const { return display_; }
+    const fs::path& home() const { return home_; }
+    // Start to the first press that showed the window, and start to holding the hot keys.
+    double startupToReadyMs() const { return startupMs_; }
+    double startupToHotKeysHeldMs() const { return hotKeysHeldMs_; }
+
+    // Empty when the window is unmapped and the region shows what lay behind it at calibration.
+    std::string checkHidden() const {
+        if (display_.paletteOrigin(pid())) {
+            return "the window is still mapped before the press";
         }
+        if (!display_.capture(hidden_).matches(hidden_)) {
+            return "the region does not show what lies behind the hidden window";
+        }
+        return {};
     }
 
-    void start() {
+    // Alt+Space from a checked hidden state: answers the time to the first capture that differs from
+    // what lies behind the window, or sets `why`.
+    std::optional<double> timeHotKey(std::string& why) {
+        if (why = checkHidden(); !why.empty()) {
+            return std::nullopt;
+        }
+        const auto pressed = Clock::now();
+        display_.tap(XK_space, {XK_Alt_L});
+        const auto shown = firstFrame(display_, hidden_, [this](const Patch& p) { return !p.matches(hidden_); }, pressed);
+        if (!shown) {
+            why = "Alt+Space changed no pixel of the window's region within 2 s";
+            return std::nullopt;
+        }
+        if (!eventually([this] { return display_.capture(shownField_).matches(shownField_); })) {
+            why = "the window did not finish drawing its field within 2 s";
+            return std::nullopt;
+        }
+        return shown;
+    }
+
+    // Escape, then waits until the window is unmapped and the region shows what lies behind it.
+    std::string hide() {
+        // The window manager hands a new window the focus a moment after mapping it; an Escape
+        // before that goes elsewhere.
+        if (!eventually([this] { return display_.focusedBy(pid()); })) {
+            return "the shown window did not get the keyboard focus within 2 s";
+        }
+        display_.tap(XK_Escape);
+        if (!eventually([this] { return !display_.paletteOrigin(pid()); })) {
+            return "Escape did not unmap the window within 2 s";
+        }
+        if (!eventually([this] { return display_.capture(hidden_).matches(hidden_); })) {
+            return "the region did not return to what lies behind the window within 2 s";
+        }
+        // Let any repaint behind it finish before the next press.
+        std::this_thread::sleep_for(30ms);
+        return checkHidden();
+    }
+
+    // Alt+Space, waiting for the field drawn in full.
+    std::string show() {
+        if (const auto why = checkHidden(); !why.empty()) {
+            return why;
+        }
+        display_.tap(XK_space, {XK_Alt_L});
+        if (!eventually([this] { return display_.capture(shownField_).matches(shownField_); })) {
+            return "Alt+Space did not show the window within 2 s";
+        }
+        return {};
+    }
+
+    const Patch& firstRowEmpty() const { return rowEmpty_; }
+    const Patch& firstRowTyped() const { return rowTyped_; }
+
+  protected:
+    // The chord whose grab shows that the program holds its hot keys: the last one it grabs, with
+    // Caps Lock and Num Lock, so that the probe never competes with the grab of Alt+Space itself.
+    virtual unsigned int readyChord() const { return Mod1Mask | LockMask | Mod2Mask; }
+    virtual void prepareHome() {}
+    virtual std::vector<std::string> arguments() const { return {}; }
+    // Learns what rows look like; the floor panel's rows never change.
+    virtual bool calibrate() { return true; }
+    // Closes what the program shows at start-up besides the palette.
+    virtual void settleStartup() {}
+
+    bool failed(std::string why) {
+        error_ = name_ + ": " + std::move(why);
+        return false;
+    }
+
+    bool calibrateRows() {
+        if (const auto why = show(); !why.empty()) {
+            return failed("calibration: " + why);
+        }
+        const Patch row{origin_.x + 56, origin_.y + 60, 240, 26, {}};
+        rowEmpty_ = settled(display_, row);
+        display_.tap(XK_z);
+        rowTyped_ = settled(display_, row);
+        display_.tap(XK_BackSpace);
+        if (!eventually([&] { return display_.capture(row).matches(rowEmpty_); })) {
+            return failed("calibration: BackSpace did not bring the first row back");
+        }
+        if (rowTyped_.matches(rowEmpty_)) {
+            return failed("calibration: typing a letter did not change the first row");
+        }
+        if (const auto why = hide(); !why.empty()) {
+            return failed("calibration: " + why);
+        }
+        return true;
+    }
+
+  private:
+    bool spawn() {
         const auto at = [this](const char* sub) { return (home_ / sub).string(); };
         zelk::platform::SpawnOptions options;
-        options.executable = fs::path(ZELK_BINARY_DIR) / "bin/Zelkora";
+        options.executable = executable_;
+        options.argv = arguments();
+        if (!options.argv.empty()) {
+            options.argv.insert(options.argv.begin(), executable_.string());
+        }
         options.environment = std::map<std::string, std::string>{
             {"HOME", home_.string()},
             {"XDG_DATA_HOME", at(".local/share")},
@@ -353,195 +581,467 @@ class ResidentApp {
         };
         options.standardOutput = zelk::platform::StreamRedirect::nullDevice();
         options.standardError = zelk::platform::StreamRedirect::nullDevice();
-        const auto started = Clock::now();
+        // ZELK_BENCH_LOG_DIR keeps each program's standard error, to see why a step did not happen.
+        int log = -1;
+        if (const char* folder = std::getenv("ZELK_BENCH_LOG_DIR"); folder != nullptr) {
+            const auto path = fs::path(folder) / (name_ + "-" + std::to_string(++starts_) + ".log");
+            log = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (log >= 0) {
+                options.standardError = zelk::platform::StreamRedirect::descriptor(log);
+            }
+        }
+        const struct CloseLog {
+            int fd;
+            ~CloseLog() {
+                if (fd >= 0) {
+                    ::close(fd);
+                }
+            }
+        } closeLog{log};
+        started_ = Clock::now();
         try {
             child_ = zelk::platform::Subprocess::spawn(options);
         } catch (const std::exception& e) {
-            error_ = e.what();
-            return;
+            return failed(e.what());
         }
-        // Ready means observably ready: the app holds Alt+Space and a press of it shows the
-        // palette. One press only: a second one while a busy app has not yet answered the first
-        // would hide the palette again later.
-        while (!display_.altSpaceIsHeld() && Clock::now() - started < 20s) {
-            std::this_thread::sleep_for(1ms);
-        }
-        display_.tap(XK_space, XK_Alt_L);
-        Origin origin;
-        while (!origin && Clock::now() - started < 25s) {
-            origin = display_.paletteOrigin(child_.pid());
-        }
-        if (!origin) {
-            error_ = "the palette never showed";
-            return;
-        }
-        startupMs_ = millisecondsSince(started);
-        // Give the window manager time to hand the palette the focus, and bring the palette back
-        // with single presses should anything have hidden it.
-        for (int attempt = 0; attempt < 8; ++attempt) {
-            std::this_thread::sleep_for(400ms);
-            origin = display_.paletteOrigin(child_.pid());
-            if (origin) {
-                break;
-            }
-            display_.tap(XK_space, XK_Alt_L);
-            const auto pressed = Clock::now();
-            while (!origin && Clock::now() - pressed < 1s) {
-                origin = display_.paletteOrigin(child_.pid());
-            }
-        }
-        if (!origin) {
-            error_ = "the palette did not come back after start-up";
-            return;
-        }
-        // The magnifier at the field's leading edge, drawn in the accent colour.
-        Patch region{origin.x + 16, origin.y + 14, 24, 24, {}};
-        fieldShown_ = settled(display_, region);
+        return true;
     }
 
-    // The first row's title with an empty field and after one typed letter.
-    void calibrateRows() {
-        const auto origin = display_.paletteOrigin(child_.pid());
-        if (!origin) {
-            error_ = "the palette vanished during calibration";
-            return;
+    // Ready means observably ready: the program holds Alt+Space and one press shows the window.
+    // One press only: a second one while a busy program has not yet answered the first would hide
+    // the window again later.
+    bool openFirstTime() {
+        if (!eventually([this] { return display_.holdsSpace(readyChord()); }, 20s)) {
+            return failed("never took its hot keys");
         }
-        Patch row{origin.x + 56, origin.y + 60, 240, 26, {}};
-        rowEmpty_ = settled(display_, row);
-        display_.tap(XK_z);
-        rowTyped_ = settled(display_, row);
-        display_.tap(XK_BackSpace);
-        settled(display_, row);
-        if (rowTyped_.matches(rowEmpty_)) {
-            error_ = "typing a letter did not change the first row";
+        if (!display_.altSpaceIsHeld()) {
+            return failed("does not hold Alt+Space");
         }
-        hide();
+        hotKeysHeldMs_ = millisecondsSince(started_);
+        display_.tap(XK_space, {XK_Alt_L});
+        if (!eventually([this] { return bool(origin_ = display_.paletteOrigin(pid())); }, 20s)) {
+            return failed("the first Alt+Space showed no window");
+        }
+        startupMs_ = millisecondsSince(started_);
+        // The magnifier at the field's leading edge (the floor panel's field fill): it differs from
+        // whatever lies behind the hidden window.
+        shownField_ = Patch{origin_.x + 16, origin_.y + 14, 24, 24, {}};
+        settleStartup();
+        return true;
     }
 
+    bool learnHiddenLook() {
+        if (display_.paletteOrigin(pid())) {
+            if (!eventually([this] { return display_.focusedBy(pid()); }, 5s)) {
+                return failed("the window shown at start-up never got the keyboard focus");
+            }
+            display_.tap(XK_Escape);
+        }
+        if (!eventually([this] { return !display_.paletteOrigin(pid()); })) {
+            return failed("Escape did not unmap the window after start-up");
+        }
+        std::this_thread::sleep_for(200ms);
+        hidden_ = settled(display_, shownField_);
+        return true;
+    }
+
+    // What the region shows once the window is up and drawn: settled, and unlike what lies behind.
+    bool learnShownLook() {
+        display_.tap(XK_space, {XK_Alt_L});
+        if (!eventually([this] { return !display_.capture(hidden_).matches(hidden_); }, 5s)) {
+            return failed("Alt+Space changed no pixel of the window's region");
+        }
+        const Patch shown = settled(display_, hidden_);
+        if (shown.matches(hidden_) || !display_.paletteOrigin(pid())) {
+            return failed("the window did not stay up to be looked at");
+        }
+        shownField_ = shown;
+        if (const auto why = hide(); !why.empty()) {
+            return failed(why);
+        }
+        return true;
+    }
+
+    std::string name_;
+    fs::path executable_;
     Display display_;
     fs::path home_;
     zelk::platform::Subprocess child_;
     std::string error_;
+    Clock::time_point started_{};
+    int starts_ = 0;
     double startupMs_ = 0;
-    Patch fieldShown_;
+    double hotKeysHeldMs_ = 0;
+    Origin origin_;
+    Patch shownField_;
+    Patch hidden_;
     Patch rowEmpty_;
     Patch rowTyped_;
 };
 
-ResidentApp* appOrSkip(benchmark::State& state) {
-    auto& app = ResidentApp::shared();
-    if (!app.ready()) {
-        state.SkipWithError(app.error().c_str());
+class FloorPanel final : public Resident {
+  public:
+    FloorPanel() : Resident("floor panel", fs::path(ZELK_BINARY_DIR) / "bench/zelk-floor-panel") {}
+};
+
+class ResidentApp final : public Resident {
+  public:
+    ResidentApp() : Resident("Zelkora", fs::path(ZELK_BINARY_DIR) / "bin/Zelkora") {}
+
+    fs::path launches() const { return home() / "calendar-launches.txt"; }
+    double rssAfterStartupMB() const { return rssAfterStartup_; }
+
+  protected:
+    // The app grabs Alt+Space first and Ctrl+Alt+Space (the suite hub) after it.
+    unsigned int readyChord() const override { return ControlMask | Mod1Mask | LockMask | Mod2Mask; }
+
+    // Varied names, so every letter narrows the list differently; beyond 2,000, half are bundles.
+    void prepareHome() override {
+        static const char* const words[] = {"Atlas", "Beacon", "Cobalt", "Delta", "Ember", "Fjord", "Garnet",
+                                            "Harbor", "Iris", "Juniper", "Kestrel", "Lumen", "Meridian", "Nimbus",
+                                            "Onyx", "Prism", "Quartz", "Raven", "Sable", "Tundra", "Umber",
+                                            "Vertex", "Willow", "Xenon", "Yarrow", "Zephyr"};
+        const int count = configuredInt("ZELK_BENCH_APPS", 2000);
+        const int bundles = count > 2000 ? count / 2 : 0;
+        const fs::path apps = home() / ".local/share/applications";
+        fs::create_directories(apps);
+        fs::create_directories(home() / "no-system-data");
+        const auto nameOf = [](int i) {
+            return std::string(words[i % 26]) + " " + words[(i / 26) % 26] + " " + std::to_string(i);
+        };
+        for (int i = 0; i < count - bundles; ++i) {
+            std::ofstream(apps / ("org.example.app" + std::to_string(i) + ".desktop"))
+                << "[Desktop Entry]\nType=Application\nName=" << nameOf(i) << "\nExec=true\nX-AppVersion=1." << i % 10
+                << "\n";
+        }
+        for (int i = count - bundles; i < count; ++i) {
+            const fs::path contents = home() / "Applications" / (nameOf(i) + ".app") / "Contents";
+            fs::create_directories(contents);
+            std::ofstream(contents / "Info.plist")
+                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                << "<key>CFBundleIdentifier</key><string>org.example.bundle" << i << "</string>"
+                << "<key>CFBundleName</key><string>" << nameOf(i) << "</string>"
+                << "<key>CFBundleShortVersionString</key><string>1." << i % 10 << "</string></dict></plist>\n";
+        }
+        std::ofstream(apps / "org.example.Calendar.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Calendar\nExec=sh -c \"echo launched >> '"
+            << launches().string() << "'\"\n";
+    }
+
+    // The studio window opens at start-up; it is closed before anything is timed, so that its
+    // drifting backdrop never counts as a changed pixel.
+    void settleStartup() override {
+        const auto others = [this] {
+            return display().viewableWindows(pid()) - (display().paletteOrigin(pid()) ? 1 : 0);
+        };
+        eventually([&] { return others() > 0; }, 2s);
+        if (display().closeOtherWindows(pid()) > 0) {
+            eventually([&] { return others() == 0; }, 3s);
+        }
+    }
+
+    bool calibrate() override {
+        if (!calibrateRows()) {
+            return false;
+        }
+        // The index is complete once typing no longer changes what the rows show; a second is ample
+        // for 2,000 entries.
+        std::this_thread::sleep_for(1s);
+        rssAfterStartup_ = rssMegabytes(pid());
+        return true;
+    }
+
+  private:
+    double rssAfterStartup_ = 0;
+};
+
+// The program under measurement is started at the first benchmark that needs it and stopped when
+// the next one takes over Alt+Space.
+template <typename Program> Program* running(benchmark::State& state) {
+    static std::unique_ptr<Program> program;
+    static std::string error;
+    if (!program && error.empty()) {
+        program = std::make_unique<Program>();
+        if (!program->start()) {
+            error = program->error();
+            program.reset();
+        }
+    }
+    if (!program) {
+        fail(state, error);
+    }
+    return program.get();
+}
+
+std::vector<double> hotKeySamples(benchmark::State& state, Resident& program) {
+    std::vector<double> samples;
+    for (auto _ : state) {
+        std::string why;
+        const auto shown = program.timeHotKey(why);
+        if (!shown) {
+            fail(state, "press " + std::to_string(samples.size() + 1) + ": " + why);
+            break;
+        }
+        state.SetIterationTime(*shown / 1000.0);
+        samples.push_back(*shown);
+        if (why = program.hide(); !why.empty()) {
+            fail(state, "after press " + std::to_string(samples.size()) + ": " + why);
+            break;
+        }
+    }
+    return samples;
+}
+
+// The floor panel runs for its one benchmark only, and gives Alt+Space back to the app afterwards.
+FloorPanel* floorPanel(benchmark::State& state) {
+    static FloorPanel panel;
+    if (!panel.start()) {
+        fail(state, panel.error());
         return nullptr;
     }
-    return &app;
+    return &panel;
+}
+
+// The floor, first: a minimal resident panel of the palette's size on the same display.
+void BM_FloorHotKeyToPixels(benchmark::State& state) {
+    current() = "BM_FloorHotKeyToPixels";
+    FloorPanel* panel = floorPanel(state);
+    if (panel == nullptr) {
+        return;
+    }
+    const auto samples = hotKeySamples(state, *panel);
+    report(state, samples);
+    floorFigures().hotKeyMedian = percentile(samples, 0.5);
+    floorFigures().hotKeyP95 = percentile(samples, 0.95);
+    state.counters["rss_MB"] = rssMegabytes(panel->pid());
+    panel->stop();
+}
+BENCHMARK(BM_FloorHotKeyToPixels)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The app's figure only means something beside the floor's in the same run; one far below it means
+// the measurement saw something other than the palette appear.
+void compareWithFloor(benchmark::State& state, double median, double p95) {
+    const auto& floor = floorFigures();
+    if (floor.hotKeyMedian <= 0) {
+        fail(state, "no floor figure in this run to compare with");
+        return;
+    }
+    state.counters["median_vs_floor"] = median / floor.hotKeyMedian;
+    state.counters["p95_vs_floor"] = p95 / floor.hotKeyP95;
+    if (median < 0.5 * floor.hotKeyMedian) {
+        fail(state, "median below half the floor panel's: the captures did not time the palette");
+    }
 }
 
 void BM_HotKeyToPixels(benchmark::State& state) {
-    auto* app = appOrSkip(state);
+    current() = "BM_HotKeyToPixels";
+    auto* app = running<ResidentApp>(state);
     if (app == nullptr) {
         return;
     }
-    std::vector<double> samples;
-    for (auto _ : state) {
-        app->hide();
-        const auto pressed = Clock::now();
-        app->display().tap(XK_space, XK_Alt_L);
-        const auto shown = firstFrame(app->display(), app->fieldShown(),
-                                      [app](const Patch& p) { return p.matches(app->fieldShown()); }, pressed);
-        if (!shown) {
-            state.SkipWithError("the palette did not show within 2 s");
-            break;
-        }
-        state.SetIterationTime(*shown / 1000.0);
-        samples.push_back(*shown);
-    }
-    app->hide();
+    const auto samples = hotKeySamples(state, *app);
     report(state, samples);
+    if (samples.size() == static_cast<std::size_t>(state.iterations())) {
+        compareWithFloor(state, percentile(samples, 0.5), percentile(samples, 0.95));
+    }
 }
 BENCHMARK(BM_HotKeyToPixels)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
+// A typed letter to the first row redrawn for the longer query, from a shown palette with an empty
+// field whose first row is checked before each press.
 void BM_KeystrokeToPixels(benchmark::State& state) {
-    auto* app = appOrSkip(state);
+    current() = "BM_KeystrokeToPixels";
+    auto* app = running<ResidentApp>(state);
     if (app == nullptr) {
         return;
     }
-    app->show();
+    if (const auto why = app->show(); !why.empty()) {
+        fail(state, why);
+        return;
+    }
+    const Display& display = app->display();
     std::vector<double> samples;
     for (auto _ : state) {
-        app->display().tap(XK_BackSpace);
-        firstFrame(app->display(), app->firstRowEmpty(), [app](const Patch& p) { return p.matches(app->firstRowEmpty()); },
-                   Clock::now());
+        if (!eventually([&] { return display.capture(app->firstRowEmpty()).matches(app->firstRowEmpty()); })) {
+            fail(state, "press " + std::to_string(samples.size() + 1) + ": the first row for the empty field is not shown");
+            break;
+        }
         std::this_thread::sleep_for(20ms);
         const auto pressed = Clock::now();
-        app->display().tap(XK_z);
-        const auto shown = firstFrame(app->display(), app->firstRowTyped(),
+        display.tap(XK_z);
+        const auto shown = firstFrame(display, app->firstRowTyped(),
                                       [app](const Patch& p) { return p.matches(app->firstRowTyped()); }, pressed);
         if (!shown) {
-            state.SkipWithError("the new first row did not show within 2 s");
+            fail(state, "press " + std::to_string(samples.size() + 1) + ": the new first row did not show within 2 s");
             break;
         }
         state.SetIterationTime(*shown / 1000.0);
         samples.push_back(*shown);
+        display.tap(XK_BackSpace);
     }
-    app->display().tap(XK_BackSpace);
-    app->hide();
     report(state, samples);
+    if (floorFigures().hotKeyMedian > 0) {
+        state.counters["median_vs_floor_hotkey"] = percentile(samples, 0.5) / floorFigures().hotKeyMedian;
+    }
+    if (const auto why = app->hide(); !why.empty()) {
+        fail(state, why);
+    }
 }
 BENCHMARK(BM_KeystrokeToPixels)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
-// Start-up to the first Alt+Space that shows the palette, and the resident memory then.
+// Keys typed at once after the hot key, before the panel is mapped, must land in the field:
+// Alt+Space, "calen" and Return with no pause launch Calendar exactly once, every time.
+void BM_TypeAheadLaunches(benchmark::State& state) {
+    current() = "BM_TypeAheadLaunches";
+    auto* app = running<ResidentApp>(state);
+    if (app == nullptr) {
+        return;
+    }
+    const auto launchCount = [app] {
+        const std::string text = readFile(app->launches());
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    };
+    int launched = 0;
+    int tries = 0;
+    for (auto _ : state) {
+        ++tries;
+        if (const auto why = app->checkHidden(); !why.empty()) {
+            fail(state, "try " + std::to_string(tries) + ": " + why);
+            break;
+        }
+        const int before = launchCount();
+        const auto pressed = Clock::now();
+        app->display().tap(XK_space, {XK_Alt_L});
+        for (const KeySym key : std::initializer_list<KeySym>{XK_c, XK_a, XK_l, XK_e, XK_n, XK_Return}) {
+            app->display().tap(key);
+        }
+        const bool once = eventually([&] { return launchCount() > before; }, 3s);
+        state.SetIterationTime(millisecondsSince(pressed) / 1000.0);
+        // A second launch would come within moments of the first.
+        std::this_thread::sleep_for(300ms);
+        launched += once && launchCount() == before + 1 ? 1 : 0;
+        if (!eventually([app] { return !app->display().paletteOrigin(app->pid()); })) {
+            app->display().tap(XK_Escape);
+        }
+        eventually([app] { return app->checkHidden().empty(); });
+    }
+    state.counters["launched_once"] = launched;
+    state.counters["tries"] = tries;
+    if (launched != tries) {
+        fail(state, std::to_string(tries - launched) + " of " + std::to_string(tries) +
+                        " tries did not launch Calendar exactly once");
+    }
+}
+BENCHMARK(BM_TypeAheadLaunches)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Start-up to the first Alt+Space that shows the palette; memory after start-up, and after the
+// openings above with the studio shown once and closed again.
 void BM_StartupAndMemory(benchmark::State& state) {
-    auto* app = appOrSkip(state);
+    current() = "BM_StartupAndMemory";
+    auto* app = running<ResidentApp>(state);
     if (app == nullptr) {
         return;
     }
     for (auto _ : state) {
         state.SetIterationTime(app->startupToReadyMs() / 1000.0);
     }
-    app->hide();
-    // The index of 2,000 entries is complete once a late entry is found.
-    std::this_thread::sleep_for(1s);
-    const std::string status = readFile("/proc/" + std::to_string(app->pid()) + "/status");
-    const auto at = status.find("VmRSS:");
-    const double rssKb = at == std::string::npos ? 0 : std::strtod(status.c_str() + at + 6, nullptr);
     state.counters["startup_to_ready_ms"] = app->startupToReadyMs();
-    state.counters["rss_MB"] = rssKb / 1024.0;
+    state.counters["startup_to_hotkeys_held_ms"] = app->startupToHotKeysHeldMs();
+    state.counters["rss_after_startup_MB"] = app->rssAfterStartupMB();
+    // Ctrl+Alt+Space brings up the studio's suite hub.
+    const int windows = app->display().viewableWindows(app->pid());
+    app->display().tap(XK_space, {XK_Control_L, XK_Alt_L});
+    if (!eventually([&] { return app->display().viewableWindows(app->pid()) > windows; }, 5s)) {
+        fail(state, "Ctrl+Alt+Space showed no studio window");
+        return;
+    }
+    std::this_thread::sleep_for(1s);
+    state.counters["rss_studio_shown_MB"] = rssMegabytes(app->pid());
+    app->display().closeOtherWindows(app->pid());
+    if (!eventually([&] { return app->display().viewableWindows(app->pid()) == 0; }, 5s)) {
+        fail(state, "the studio window did not close");
+        return;
+    }
+    std::this_thread::sleep_for(2s);
+    state.counters["rss_studio_closed_MB"] = rssMegabytes(app->pid());
 }
 BENCHMARK(BM_StartupAndMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// CPU time (user + system, from /proc) spent while the palette stays hidden.
-void BM_IdleCpu(benchmark::State& state) {
-    auto* app = appOrSkip(state);
+// The first Alt+Space after a fresh start, timed like every other press: the app is started again
+// over the same home once it is known where its palette shows.
+void BM_FirstOpeningAfterStartup(benchmark::State& state) {
+    current() = "BM_FirstOpeningAfterStartup";
+    auto* app = running<ResidentApp>(state);
     if (app == nullptr) {
         return;
     }
-    const char* configured = std::getenv("ZELK_BENCH_IDLE_SECONDS");
-    const double seconds = configured != nullptr ? std::max(1.0, std::strtod(configured, nullptr)) : 10.0;
-    const auto cpuSeconds = [app] {
-        const std::string stat = readFile("/proc/" + std::to_string(app->pid()) + "/stat");
-        // Fields after the command name, which may itself hold spaces, start after the last ')'.
-        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-        std::string field;
-        double ticks = 0;
-        for (int i = 3; fields >> field && i <= 15; ++i) {
-            if (i == 14 || i == 15) {
-                ticks += std::strtod(field.c_str(), nullptr);
-            }
-        }
-        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-    };
-    app->hide();
+    std::vector<double> samples;
     for (auto _ : state) {
-        const double before = cpuSeconds();
+        if (!app->restart()) {
+            fail(state, app->error());
+            break;
+        }
+        std::string why;
+        const auto shown = app->timeHotKey(why);
+        if (!shown) {
+            fail(state, "start " + std::to_string(samples.size() + 1) + ": " + why);
+            break;
+        }
+        state.SetIterationTime(*shown / 1000.0);
+        samples.push_back(*shown);
+        state.counters["startup_to_hotkeys_held_ms"] = app->startupToHotKeysHeldMs();
+        if (why = app->hide(); !why.empty()) {
+            fail(state, why);
+            break;
+        }
+    }
+    report(state, samples);
+}
+BENCHMARK(BM_FirstOpeningAfterStartup)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// CPU time (user + system, from /proc) while the palette stays hidden and the studio closed, alone
+// and with 300 more processes on the machine for the look at running apps to walk.
+void BM_IdleCpu(benchmark::State& state) {
+    current() = "BM_IdleCpu";
+    auto* app = running<ResidentApp>(state);
+    if (app == nullptr) {
+        return;
+    }
+    const double seconds = configuredInt("ZELK_BENCH_IDLE_SECONDS", 10);
+    std::vector<zelk::platform::Subprocess> crowd;
+    for (long i = 0; i < state.range(0); ++i) {
+        zelk::platform::SpawnOptions options;
+        options.executable = "/bin/sleep";
+        options.argv = {"sleep", "3600"};
+        crowd.push_back(zelk::platform::Subprocess::spawn(options));
+    }
+    for (auto _ : state) {
+        const double before = cpuSeconds(app->pid());
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        const double used = cpuSeconds() - before;
+        const double used = cpuSeconds(app->pid()) - before;
         state.SetIterationTime(seconds);
         state.counters["idle_s"] = seconds;
         state.counters["cpu_s"] = used;
         state.counters["cpu_s_per_60s"] = used * 60.0 / seconds;
     }
+    for (auto& sleeper : crowd) {
+        sleeper.terminate(1s);
+    }
 }
-BENCHMARK(BM_IdleCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleCpu)->Arg(0)->Arg(300)->ArgName("extra_processes")->UseManualTime()->Iterations(1)->Unit(
+    benchmark::kSecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 2;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& why : failures()) {
+        std::cerr << "bench-app_latency: " << why << "\n";
+    }
+    return failures().empty() ? 0 : 1;
+}
