@@ -79,6 +79,7 @@ Item {
     }
 
     component Label: Text {
+        textFormat: Text.PlainText
         font.pixelSize: root.caption
         font.weight: Font.DemiBold
         color: ZelkGlassTokens.textSecondary
@@ -92,7 +93,7 @@ Item {
         contentItem: Row {
             spacing: 5
             ZelkSymbol { visible: sb.symbol.length > 0; anchors.verticalCenter: parent.verticalCenter; name: sb.symbol; pointSize: 10; color: ZelkGlassTokens.textPrimary }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: sb.text; font: sb.font; color: ZelkGlassTokens.textPrimary }
+            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: sb.text; font: sb.font; color: ZelkGlassTokens.textPrimary }
         }
     }
 
@@ -369,7 +370,7 @@ Item {
                                         RowLayout {
                                             width: 112
                                             spacing: 4
-                                            Text { text: tile.modelData.formattedSize; font.pixelSize: root.caption2; font.family: "DejaVu Sans Mono"; color: ZelkGlassTokens.textMuted }
+                                            Text { textFormat: Text.PlainText; text: tile.modelData.formattedSize; font.pixelSize: root.caption2; font.family: "DejaVu Sans Mono"; color: ZelkGlassTokens.textMuted }
                                             Item { Layout.fillWidth: true }
                                             Item {
                                                 implicitWidth: 14; implicitHeight: 14
@@ -472,7 +473,7 @@ Item {
                 RowLayout {
                     spacing: 8
                     ZelkSymbol { Layout.preferredWidth: edge; Layout.preferredHeight: edge; name: "checkmark.seal.fill"; pointSize: 22; color: ZelkGlassTokens.success }
-                    Text { text: root.t("Thank you for sharing!", "Zaman ayırıp yazdığınız için teşekkürler!"); font.pixelSize: 13; font.bold: true; color: "white" }
+                    Text { textFormat: Text.PlainText; text: root.t("Thank you for sharing!", "Zaman ayırıp yazdığınız için teşekkürler!"); font.pixelSize: 13; font.bold: true; color: "white" }
                 }
                 Text {
                     textFormat: Text.PlainText
@@ -525,7 +526,7 @@ Item {
                         visible: root.hasClose
                         onClicked: sheetState.close()
                         background: Rectangle { radius: 6; color: root.accent }
-                        contentItem: Text { text: root.t("Done", "Tamam"); color: "white"; font.pixelSize: root.callout; font.weight: Font.DemiBold }
+                        contentItem: Text { textFormat: Text.PlainText; text: root.t("Done", "Tamam"); color: "white"; font.pixelSize: root.callout; font.weight: Font.DemiBold }
                     }
                 }
             }

@@ -19,6 +19,7 @@ T.Button {
     opacity: pressed ? 0.78 : 1
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         font: control.font
         color: ZelkGlassTokens.textPrimary

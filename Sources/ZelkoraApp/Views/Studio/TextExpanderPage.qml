@@ -290,6 +290,7 @@ Item {
                                                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                                                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                                                 contentItem: Text {
+                                                    textFormat: Text.PlainText
                                                     text: chip.modelData
                                                     font.pixelSize: 11
                                                     font.weight: Font.DemiBold
