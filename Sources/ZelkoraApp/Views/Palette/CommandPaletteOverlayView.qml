@@ -42,7 +42,8 @@ Item {
     width: 680
     height: 460
 
-    function focusSearch() { field.forceActiveFocus() }
+    // A kept query is selected whole, so the first key typed at an opening replaces it.
+    function focusSearch() { field.forceActiveFocus(); field.selectAll() }
     // The host keeps this view between openings; each one starts at the top, unhovered, focused.
     function resetForOpening() {
         hoveredResultId = ""
