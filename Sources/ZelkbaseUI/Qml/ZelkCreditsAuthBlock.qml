@@ -193,12 +193,14 @@ ColumnLayout {
                     objectName: "deviceCodeButton"
                     opacity: enabled ? 1 : 0.5
                     enabled: root.look.deviceCodeButtonEnabled === true
+                    symbol: "qrcode"
                     text: root.t("Device Code", "Cihaz Koduyla Bağlan")
                     onClicked: authState.startDeviceSignIn()
                 }
                 ZelkGlassButton {
                     objectName: "connectionCodeButton"
                     isActive: authState.showManualToken
+                    symbol: "key.fill"
                     text: root.t("Connection Code", "Bağlantı Kodu Gir")
                     onClicked: authState.toggleManualToken()
                 }

@@ -118,7 +118,8 @@ ZelkGlassCard {
                             font.family: "monospace"
                             width: parent.width
                             fontSizeMode: Text.HorizontalFit
-                            minimumPixelSize: 8
+                            // Shrinks to 0.8 of its size before it is cut.
+                            minimumPixelSize: Math.ceil(font.pixelSize * 0.8)
                             elide: Text.ElideRight
                         }
                         Text {
