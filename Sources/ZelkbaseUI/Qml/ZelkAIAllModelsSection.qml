@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Zelk.UI
 
 // The AI card's browser of every model: a search field, the category chips and the filtered list.
@@ -135,11 +136,29 @@ ZelkAIDisclosure {
             topMargin: 2
             bottomMargin: 2
             boundsBehavior: Flickable.StopAtBounds
+            // A list taller than its box shows a bar, so a row cut at the bottom reads as "more below".
+            T.ScrollBar.vertical: T.ScrollBar {
+                id: listBar
+                objectName: "modelListScrollBar"
+                policy: T.ScrollBar.AlwaysOn
+                visible: list.contentHeight > list.height + 1
+                implicitWidth: 6
+                padding: 1
+                contentItem: Rectangle {
+                    implicitWidth: 4
+                    radius: 2
+                    color: Qt.rgba(1, 1, 1, 0.38)
+                }
+                background: Rectangle {
+                    radius: 3
+                    color: Qt.rgba(1, 1, 1, 0.06)
+                }
+            }
             model: root.card.filteredRows
             delegate: ZelkAIModelRow {
                 required property int sourceIndex
                 objectName: "modelRow-" + sourceIndex
-                width: ListView.view.width
+                width: ListView.view.width - (listBar.visible ? 10 : 0)
                 card: root.card
                 onClicked: root.card.selectRow(sourceIndex)
             }

@@ -388,10 +388,10 @@ TEST_F(CreditsViews, SignInBlockConnectionCodeAndDeviceCode) {
 
 TEST_F(CreditsViews, SignInBlockInTurkish) {
     auto scene = harness.show(hosted(R"(
-        ZelkCreditsAuthBlock { objectName: "auth"; x: 14; y: 14; width: 324; account: host.account
+        ZelkCreditsAuthBlock { objectName: "auth"; x: 14; y: 14; width: 532; account: host.account
             language: "tr" })",
-                                     352, 200),
-                              QSize(352, 200));
+                                     560, 200),
+                              QSize(560, 200));
     ASSERT_TRUE(scene->isReady()) << scene->errors().toStdString();
     click(*scene, findItem(*scene, "otherOptionsRow"));
     click(*scene, findItem(*scene, "connectionCodeButton"));

@@ -25,25 +25,26 @@ using testing::isShown;
 using testing::QmlScene;
 
 // Strips of both layouts, embedded in a sibling other than the three, every sibling present.
-QString strips(const QString& language, int frozen, int problematic) {
+QString strips(const QString& language, int frozen, int problematic, int width = 980) {
     return QStringLiteral(R"(
 import QtQuick
 import Zelk.UI
 Rectangle {
-    width: 980; height: 96
+    width: %4; height: 96
     color: Qt.rgba(18 / 255, 21 / 255, 40 / 255, 1)
     Column {
         x: 0; y: 10; spacing: 14
-        ZelkSuiteQuickActionsStrip { objectName: "full"; width: 980; currentApp: "ZelkNora"
+        ZelkSuiteQuickActionsStrip { objectName: "full"; width: %4; currentApp: "ZelkNora"
             language: "%1"; frozenAppCount: %2; problematicCount: %3 }
-        ZelkSuiteQuickActionsStrip { objectName: "compact"; width: 980; currentApp: "ZelkNora"
+        ZelkSuiteQuickActionsStrip { objectName: "compact"; width: %4; currentApp: "ZelkNora"
             language: "%1"; frozenAppCount: %2; problematicCount: %3; compact: true }
     }
 }
 )")
         .arg(language)
         .arg(frozen)
-        .arg(problematic);
+        .arg(problematic)
+        .arg(width);
 }
 
 ZelkSuiteQuickActionsStripModel* modelOf(QmlScene& scene, const char* strip) {
@@ -72,7 +73,8 @@ class SuiteStripView : public ::testing::Test {
 
 TEST_F(SuiteStripView, ShowsTheChipsOfBothLayoutsInEnglishAndTurkish) {
     for (const char* language : {"en", "tr"}) {
-        QmlScene scene(strips(QString::fromLatin1(language), 2, 3), QSize(980, 96));
+        // Wide enough for all nine chips of the full strip, the last ones included.
+        QmlScene scene(strips(QString::fromLatin1(language), 2, 3, 1640), QSize(1640, 96));
         ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
         present(scene, {A::zelkVito, A::zelkMoro, A::zelkDani});
         scene.grab();
