@@ -141,6 +141,20 @@ TEST(ZelkLanguageMenuModel, ChoosingALanguageStoresItAndMovesTheCheckMark) {
     EXPECT_EQ(ZelkLanguagePersistenceGuard::shared().suppressDepth(), 0);
 }
 
+TEST(ZelkLanguageMenuModel, ALanguageChosenElsewhereShowsWithoutReopening) {
+    LanguageHome env("en");
+    storePreference("system");
+    ZelkLanguageMenuModel model;
+    model.refresh();
+    ASSERT_TRUE(model.isFollowingSystem());
+    // Settings store Turkish and pass it to the picker that stays on screen.
+    storePreference("tr");
+    model.setLanguageValue(L::tr);
+    EXPECT_FALSE(model.isFollowingSystem());
+    EXPECT_EQ(model.selectedLabel().toStdString(), "Türkçe (Turkish)") << "not \"Sistem Dili (…)\"";
+    EXPECT_FALSE(model.entries().at(0).toMap().value("checked").toBool()) << "the system entry is not checked";
+}
+
 TEST(ZelkLanguageMenuModel, EntriesAreSystemDividerThenLanguagesByEnglishName) {
     LanguageHome env("de_DE.UTF-8");
     ZelkLanguageMenuModel model;
