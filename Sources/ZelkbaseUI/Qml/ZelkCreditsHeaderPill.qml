@@ -21,7 +21,9 @@ Item {
         account: root.account
         languageOverride: root.languageOverride
     }
-    Component.onCompleted: pillState.appeared()
+    // Each showing asks for data older than five minutes to be refreshed, not only the first one.
+    Component.onCompleted: if (visible) pillState.appeared()
+    onVisibleChanged: if (visible) pillState.appeared()
 
     ZelkGlassShape {
         objectName: "pillCapsule"
