@@ -95,6 +95,30 @@ TEST_F(SuiteStripView, NoSiblingShowsNothingAtAll) {
     EXPECT_EQ(full->implicitWidth(), 0);
 }
 
+TEST_F(SuiteStripView, EachRebuildAsksAgainWhichSiblingsArePresent) {
+    QmlScene scene(strips(QStringLiteral("en"), 2, -1), QSize(980, 96));
+    ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
+    present(scene, {A::zelkVito});
+    auto* model = modelOf(scene, "full");
+    int asked = 0;
+    bool installed = false;
+    model->setSiblingPresence([&](A app) {
+        ++asked;
+        return installed && app == A::zelkVito;
+    });
+    EXPECT_FALSE(findItem(scene, "full")->isVisible()) << "no sibling: no strip";
+    // The memory app is installed meanwhile; the host passes the same inputs again.
+    installed = true;
+    asked = 0;
+    model->setFrozenAppCount(2);
+    EXPECT_GT(asked, 0) << "an unchanged input still asks the machine again";
+    EXPECT_FALSE(model->chips().isEmpty());
+    EXPECT_TRUE(findItem(scene, "full")->isVisible());
+    installed = false;
+    model->setLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(model->chips().isEmpty()) << "the app removed, the next rebuild drops its chips";
+}
+
 TEST_F(SuiteStripView, OneClickIsOneCommandAndOneMessage) {
     QmlScene scene(strips(QStringLiteral("en"), -1, -1), QSize(980, 96));
     ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
