@@ -117,8 +117,20 @@ void collectCutTexts(QQuickItem* item, const QStringList& mayElide, QStringList&
         }
         if (!text.isEmpty() && item->window() != nullptr) {
             const QRectF box = item->mapRectToScene(QRectF(0, 0, std::min(item->width(), item->implicitWidth()), item->height()));
+            // Inside a list or a scroll area the text may lie outside the view: it scrolls into it.
+            // Any other clipping box, and the window, must hold it whole.
+            bool scrolls = false;
+            for (QQuickItem* above = item->parentItem(); above != nullptr && !scrolls; above = above->parentItem()) {
+                scrolls = above->inherits("QQuickFlickable");
+                if (!scrolls && above->clip() &&
+                    !above->mapRectToScene(QRectF(0, 0, above->width(), above->height())).adjusted(-1, -1, 1, 1).contains(box)) {
+                    out << who + QStringLiteral(" is clipped by ") + QString::fromUtf8(above->metaObject()->className()) +
+                               (above->objectName().isEmpty() ? QString() : QLatin1Char(' ') + above->objectName());
+                    break;
+                }
+            }
             const QRectF window(0, 0, item->window()->width(), item->window()->height());
-            if (!window.adjusted(-1, -1, 1, 1).contains(box)) {
+            if (!scrolls && !window.adjusted(-1, -1, 1, 1).contains(box)) {
                 out << who + QStringLiteral(" reaches out of the window");
             }
         }

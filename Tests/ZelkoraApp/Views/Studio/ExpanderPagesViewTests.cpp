@@ -443,20 +443,20 @@ TEST(StudioFrameExpanderPagesTests, TheFrameShowsBothPagesAndLeavingOneDiscardsI
     ASSERT_NE(expander, nullptr);
     EXPECT_EQ(expander->controllerObject(), &c);
     expander->setTriggerInput(QStringLiteral(";draft"));
-    saveScreenshot(grab(*studio), QStringLiteral("studio-window-text-expander-en"));
+    saveScreenshot(*studio, QStringLiteral("studio-window-text-expander-en"));
 
     c.setSelectedTab(LaunchStudioTab::commandsAndSearch);
     ASSERT_NE(page(), nullptr);
     ASSERT_NE(qobject_cast<CommandsWebUIState*>(page()->property("uiState").value<QObject*>()), nullptr);
     c.setLanguageCode(QStringLiteral("tr"));
-    saveScreenshot(grab(*studio), QStringLiteral("studio-window-commands-web-tr"));
+    saveScreenshot(*studio, QStringLiteral("studio-window-commands-web-tr"));
 
     c.setSelectedTab(LaunchStudioTab::expander);
     auto* fresh = qobject_cast<TextExpanderUIState*>(page()->property("uiState").value<QObject*>());
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->triggerInput().isEmpty()) << "the page starts anew";
     EXPECT_EQ(fresh->sandboxLastMatches(), 0);
-    saveScreenshot(grab(*studio), QStringLiteral("studio-window-text-expander-tr"));
+    saveScreenshot(*studio, QStringLiteral("studio-window-text-expander-tr"));
 }
 
 } // namespace
