@@ -251,14 +251,35 @@ Item {
                                     onTextEdited: pageState.titleInput = text
                                 }
                             }
-                            GlassTextArea {
-                                id: templateField
-                                objectName: "templateField"
+                            // Grows with its text from two to five lines, then scrolls (following the
+                            // cursor) and shows a bar that says so.
+                            Flickable {
+                                id: templateScroll
+                                objectName: "templateScroll"
                                 width: parent.width
-                                placeholderText: root.t("Template content — supports {{date}}, {{isoDate}}, {{time}}, {{clipboard}}, {{uuid}}, {{weekday}}",
-                                                        "Şablon metni — {{date}}, {{isoDate}}, {{time}}, {{clipboard}}, {{uuid}}, {{weekday}} destekler")
-                                text: pageState.templateInput
-                                onTextChanged: if (text !== pageState.templateInput) pageState.templateInput = text
+                                height: Math.min(Math.max(templateField.contentHeight, 2 * templateField.lineHeight),
+                                                 5 * templateField.lineHeight)
+                                        + templateField.topPadding + templateField.bottomPadding
+                                clip: true
+                                boundsBehavior: Flickable.StopAtBounds
+                                T.ScrollBar.vertical: T.ScrollBar {
+                                    objectName: "templateScrollBar"
+                                    policy: T.ScrollBar.AlwaysOn
+                                    visible: templateScroll.contentHeight > templateScroll.height + 1
+                                    implicitWidth: 6
+                                    padding: 1
+                                    contentItem: Rectangle { implicitWidth: 4; radius: 2; color: Qt.rgba(1, 1, 1, 0.38) }
+                                }
+                                T.TextArea.flickable: GlassTextArea {
+                                    id: templateField
+                                    objectName: "templateField"
+                                    maximumLines: 100000
+                                    rightPadding: 14
+                                    placeholderText: root.t("Template content — supports {{date}}, {{isoDate}}, {{time}}, {{clipboard}}, {{uuid}}, {{weekday}}",
+                                                            "Şablon metni — {{date}}, {{isoDate}}, {{time}}, {{clipboard}}, {{uuid}}, {{weekday}} destekler")
+                                    text: pageState.templateInput
+                                    onTextChanged: if (text !== pageState.templateInput) pageState.templateInput = text
+                                }
                             }
                             Item {
                                 width: parent.width
