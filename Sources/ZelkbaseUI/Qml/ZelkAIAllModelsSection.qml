@@ -63,6 +63,13 @@ ZelkAIDisclosure {
             ZelkSymbol {
                 id: clearButton
                 objectName: "clearSearchButton"
+                // Reached with Tab, pressed with Space or Return, named for assistive technology.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: root.t("Clear search", "Aramayı temizle")
+                Keys.onSpacePressed: root.card.clearSearch()
+                Keys.onReturnPressed: root.card.clearSearch()
+                Keys.onEnterPressed: root.card.clearSearch()
                 anchors.right: parent.right
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
@@ -87,6 +94,13 @@ ZelkAIDisclosure {
                 Item {
                     id: chip
                     required property var modelData
+                    // Reached with Tab, pressed with Space or Return, named for assistive technology.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: chip.modelData.title
+                    Keys.onSpacePressed: root.card.selectCategory(chip.modelData.raw)
+                    Keys.onReturnPressed: root.card.selectCategory(chip.modelData.raw)
+                    Keys.onEnterPressed: root.card.selectCategory(chip.modelData.raw)
                     objectName: "category-" + modelData.raw
                     readonly property bool selected: root.ui.selectedCategory === modelData.raw
                     implicitWidth: chipText.implicitWidth + 20

@@ -26,6 +26,13 @@ ColumnLayout {
 
     component Disclosure: Item {
         id: disclosure
+        // Reached with Tab, pressed with Space or Return, named for assistive technology.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: disclosure.label
+        Keys.onSpacePressed: disclosure.toggled()
+        Keys.onReturnPressed: disclosure.toggled()
+        Keys.onEnterPressed: disclosure.toggled()
         property bool open: false
         property string label
         property real chevronSize: 10

@@ -14,6 +14,13 @@ Item {
     readonly property var look: pillState.appearance
 
     implicitWidth: row.implicitWidth + 18
+    // Reached with Tab, pressed with Space or Return, named for assistive technology.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: root.look.tooltip || ""
+    Keys.onSpacePressed: pillState.togglePopover()
+    Keys.onReturnPressed: pillState.togglePopover()
+    Keys.onEnterPressed: pillState.togglePopover()
     implicitHeight: row.implicitHeight + 9
 
     ZelkCreditsHeaderPillUIState {

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 #include "Support/TempHome.hpp"
@@ -141,6 +145,23 @@ TEST_F(SuiteStripView, OneClickIsOneCommandAndOneMessage) {
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.count(), 1);
     EXPECT_EQ(posted.size(), 1u);
+}
+
+TEST_F(SuiteStripView, AChipIsReachedWithTabAndPressedWithSpace) {
+    QmlScene scene(strips(QStringLiteral("en"), -1, -1), QSize(980, 96));
+    ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
+    present(scene, {A::zelkMoro});
+    QSignalSpy messages(findItem(scene, "full"), SIGNAL(feedback(QString)));
+    QQuickItem* chip = zelk::testing::findItems(scene, QStringLiteral("chip6")).front();
+    EXPECT_TRUE(chip->activeFocusOnTab());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(chip);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), chip->property("modelData").toMap().value("title").toString());
+    chip->forceActiveFocus(Qt::TabFocusReason);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(chip->window(), &space);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.takeFirst().at(0).toString(), "Toggled ZelkMoro Quick HUD");
 }
 
 } // namespace
