@@ -1,5 +1,6 @@
 #include "QmlScene.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include "ZelkbaseUI/ZelkUIModule.hpp"
 
@@ -77,12 +80,72 @@ QImage QmlScene::grab() {
     return view_->grabWindow();
 }
 
-QImage QmlScene::saveScreenshot(const QString& name) {
+QImage QmlScene::saveScreenshot(const QString& name, const QStringList& mayElide) {
     const QImage image = grab();
     const QString folder = QStringLiteral(ZELK_BINARY_DIR "/screenshots");
     QDir().mkpath(folder);
     image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    // A screenshot is a scene a person looks at: no text in it may be cut.
+    for (const QString& cut : cutTexts(view_->rootObject(), mayElide)) {
+        ADD_FAILURE() << name.toStdString() << ": " << cut.toStdString();
+    }
     return image;
+}
+
+namespace {
+
+void collectCutTexts(QQuickItem* item, const QStringList& mayElide, QStringList& out) {
+    if (item == nullptr || !item->isVisible() || item->opacity() <= 0.0) {
+        return;
+    }
+    if (item->inherits("QQuickText") && item->width() > 0) {
+        const QString text = item->property("text").toString();
+        const QString name = item->objectName();
+        const QString who = QStringLiteral("\"%1\"%2").arg(text, name.isEmpty() ? QString() : QStringLiteral(" (") + name + QLatin1Char(')'));
+        const bool allowed = (!name.isEmpty() && mayElide.contains(name)) || mayElide.contains(text);
+        const bool wraps = item->property("wrapMode").toInt() != 0;
+        const bool elides = item->property("elide").toInt() != 0;
+        if (!text.isEmpty() && item->property("truncated").toBool() && !allowed) {
+            out << who + (elides ? QStringLiteral(" is shortened with an ellipsis") : QStringLiteral(" loses lines"));
+        } else if (!text.isEmpty() && !wraps && !elides && item->implicitWidth() > item->width() + 1.0) {
+            out << who + QStringLiteral(" is %1 wide in a box of %2").arg(item->implicitWidth()).arg(item->width());
+        } else if (!text.isEmpty() && wraps && item->property("contentHeight").toReal() > item->height() + 1.0 &&
+                   item->property("maximumLineCount").toInt() > 1000) {
+            out << who + QStringLiteral(" is %1 tall in a box of %2")
+                             .arg(item->property("contentHeight").toReal())
+                             .arg(item->height());
+        }
+        if (!text.isEmpty() && item->window() != nullptr) {
+            const QRectF box = item->mapRectToScene(QRectF(0, 0, std::min(item->width(), item->implicitWidth()), item->height()));
+            // Inside a list or a scroll area the text may lie outside the view: it scrolls into it.
+            // Any other clipping box, and the window, must hold it whole.
+            bool scrolls = false;
+            for (QQuickItem* above = item->parentItem(); above != nullptr && !scrolls; above = above->parentItem()) {
+                scrolls = above->inherits("QQuickFlickable");
+                if (!scrolls && above->clip() &&
+                    !above->mapRectToScene(QRectF(0, 0, above->width(), above->height())).adjusted(-1, -1, 1, 1).contains(box)) {
+                    out << who + QStringLiteral(" is clipped by ") + QString::fromUtf8(above->metaObject()->className()) +
+                               (above->objectName().isEmpty() ? QString() : QLatin1Char(' ') + above->objectName());
+                    break;
+                }
+            }
+            const QRectF window(0, 0, item->window()->width(), item->window()->height());
+            if (!scrolls && !window.adjusted(-1, -1, 1, 1).contains(box)) {
+                out << who + QStringLiteral(" reaches out of the window");
+            }
+        }
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collectCutTexts(child, mayElide, out);
+    }
+}
+
+} // namespace
+
+QStringList cutTexts(QQuickItem* root, const QStringList& mayElide) {
+    QStringList out;
+    collectCutTexts(root, mayElide, out);
+    return out;
 }
 
 bool processEventsUntil(const std::function<bool()>& condition, int milliseconds) {

@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 class QObject;
+class QQuickItem;
 class QQuickView;
 
 namespace zelk::testing {
@@ -30,8 +32,9 @@ class QmlScene {
 
     // Renders a fresh frame and returns it.
     QImage grab();
-    // Grabs and writes <build>/screenshots/<name>.png; returns the image.
-    QImage saveScreenshot(const QString& name);
+    // Grabs and writes <build>/screenshots/<name>.png; returns the image. Fails the running test
+    // on every cut text in the scene (see cutTexts; `mayElide` as there).
+    QImage saveScreenshot(const QString& name, const QStringList& mayElide = {});
 
   private:
     std::unique_ptr<QQuickView> view_;
@@ -40,6 +43,12 @@ class QmlScene {
 
 // Runs the event loop until `condition` holds or `milliseconds` pass; answers the condition.
 bool processEventsUntil(const std::function<bool()>& condition, int milliseconds = 5000);
+
+// Every visible text under `root` that a person would see cut: shortened by an ellipsis or a line
+// limit, wider or taller than its own box without wrapping, or reaching out of the window. Texts
+// whose objectName or text is in `mayElide` are allowed their ellipsis (where the design shortens
+// them on purpose). Each entry names the text and the cut.
+QStringList cutTexts(QQuickItem* root, const QStringList& mayElide = {});
 
 // Premultiplied channels of one pixel, for probes within a tolerance.
 struct PixelProbe {

@@ -33,6 +33,9 @@ void ZelkLanguageMenuModel::setLanguage(const QString& code) {
 void ZelkLanguageMenuModel::setLanguageValue(ZelkLanguage language) {
     if (language != language_) {
         language_ = language;
+        // A new language usually comes with a new stored choice (made elsewhere, in settings or a
+        // sibling control): read it again, so a picker on screen stops claiming to follow the system.
+        state_.syncFromDefaults();
         emit languageChanged();
         emit entriesChanged();
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Zelk.UI
 
 // The AI card's browser of every model: a search field, the category chips and the filtered list.
@@ -62,6 +63,13 @@ ZelkAIDisclosure {
             ZelkSymbol {
                 id: clearButton
                 objectName: "clearSearchButton"
+                // Reached with Tab, pressed with Space or Return, named for assistive technology.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: root.t("Clear search", "Aramayı temizle")
+                Keys.onSpacePressed: root.card.clearSearch()
+                Keys.onReturnPressed: root.card.clearSearch()
+                Keys.onEnterPressed: root.card.clearSearch()
                 anchors.right: parent.right
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
@@ -86,6 +94,13 @@ ZelkAIDisclosure {
                 Item {
                     id: chip
                     required property var modelData
+                    // Reached with Tab, pressed with Space or Return, named for assistive technology.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: chip.modelData.title
+                    Keys.onSpacePressed: root.card.selectCategory(chip.modelData.raw)
+                    Keys.onReturnPressed: root.card.selectCategory(chip.modelData.raw)
+                    Keys.onEnterPressed: root.card.selectCategory(chip.modelData.raw)
                     objectName: "category-" + modelData.raw
                     readonly property bool selected: root.ui.selectedCategory === modelData.raw
                     implicitWidth: chipText.implicitWidth + 20
@@ -135,11 +150,29 @@ ZelkAIDisclosure {
             topMargin: 2
             bottomMargin: 2
             boundsBehavior: Flickable.StopAtBounds
+            // A list taller than its box shows a bar, so a row cut at the bottom reads as "more below".
+            T.ScrollBar.vertical: T.ScrollBar {
+                id: listBar
+                objectName: "modelListScrollBar"
+                policy: T.ScrollBar.AlwaysOn
+                visible: list.contentHeight > list.height + 1
+                implicitWidth: 6
+                padding: 1
+                contentItem: Rectangle {
+                    implicitWidth: 4
+                    radius: 2
+                    color: Qt.rgba(1, 1, 1, 0.38)
+                }
+                background: Rectangle {
+                    radius: 3
+                    color: Qt.rgba(1, 1, 1, 0.06)
+                }
+            }
             model: root.card.filteredRows
             delegate: ZelkAIModelRow {
                 required property int sourceIndex
                 objectName: "modelRow-" + sourceIndex
-                width: ListView.view.width
+                width: ListView.view.width - (listBar.visible ? 10 : 0)
                 card: root.card
                 onClicked: root.card.selectRow(sourceIndex)
             }

@@ -70,6 +70,13 @@ ZelkAIDisclosure {
                 Item {
                     id: tile
                     required property var modelData
+                    // Reached with Tab, pressed with Space or Return, named for assistive technology.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: tile.modelData.title
+                    Keys.onSpacePressed: root.card.selectProvider(tile.modelData.provider)
+                    Keys.onReturnPressed: root.card.selectProvider(tile.modelData.provider)
+                    Keys.onEnterPressed: root.card.selectProvider(tile.modelData.provider)
                     objectName: "providerTile-" + modelData.provider
                     width: (tiles.width - 2 * tiles.spacing) / 3
                     height: tileColumn.implicitHeight + 20

@@ -26,6 +26,13 @@ ColumnLayout {
 
     component Disclosure: Item {
         id: disclosure
+        // Reached with Tab, pressed with Space or Return, named for assistive technology.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: disclosure.label
+        Keys.onSpacePressed: disclosure.toggled()
+        Keys.onReturnPressed: disclosure.toggled()
+        Keys.onEnterPressed: disclosure.toggled()
         property bool open: false
         property string label
         property real chevronSize: 10
@@ -193,12 +200,14 @@ ColumnLayout {
                     objectName: "deviceCodeButton"
                     opacity: enabled ? 1 : 0.5
                     enabled: root.look.deviceCodeButtonEnabled === true
+                    symbol: "qrcode"
                     text: root.t("Device Code", "Cihaz Koduyla Bağlan")
                     onClicked: authState.startDeviceSignIn()
                 }
                 ZelkGlassButton {
                     objectName: "connectionCodeButton"
                     isActive: authState.showManualToken
+                    symbol: "key.fill"
                     text: root.t("Connection Code", "Bağlantı Kodu Gir")
                     onClicked: authState.toggleManualToken()
                 }

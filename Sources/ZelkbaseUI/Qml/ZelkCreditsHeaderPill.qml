@@ -14,6 +14,13 @@ Item {
     readonly property var look: pillState.appearance
 
     implicitWidth: row.implicitWidth + 18
+    // Reached with Tab, pressed with Space or Return, named for assistive technology.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: root.look.tooltip || ""
+    Keys.onSpacePressed: pillState.togglePopover()
+    Keys.onReturnPressed: pillState.togglePopover()
+    Keys.onEnterPressed: pillState.togglePopover()
     implicitHeight: row.implicitHeight + 9
 
     ZelkCreditsHeaderPillUIState {
@@ -21,7 +28,9 @@ Item {
         account: root.account
         languageOverride: root.languageOverride
     }
-    Component.onCompleted: pillState.appeared()
+    // Each showing asks for data older than five minutes to be refreshed, not only the first one.
+    Component.onCompleted: if (visible) pillState.appeared()
+    onVisibleChanged: if (visible) pillState.appeared()
 
     ZelkGlassShape {
         objectName: "pillCapsule"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Zelk.UI
 
 // The in-app feedback form: header, the composer's three glass cards, error banner and action
@@ -56,29 +57,23 @@ Item {
         showGrain: false
     }
 
-    component GlassPanel: Item {
+    // The design system's glass card, its content a column that fills the card's width.
+    component GlassPanel: ZelkGlassCard {
         id: panel
-        property real padding: 14
-        property real radius: 14
-        default property alias content: column.data
         property alias spacing: column.spacing
+        default property alias panelContent: column.data
+        padding: 14
+        cornerRadius: 14
         Layout.fillWidth: true
         implicitHeight: column.implicitHeight + 2 * padding
-        ZelkGlassShape {
-            anchors.fill: parent
-            fillColor: ZelkGlassTokens.surface1
-            strokeColor: ZelkGlassTokens.borderSubtle
-            strokeWidth: 1
-            cornerRadius: panel.radius
-        }
-        ColumnLayout {
+        content: ColumnLayout {
             id: column
-            anchors.fill: parent
-            anchors.margins: panel.padding
+            width: panel.width - 2 * panel.padding
         }
     }
 
     component Label: Text {
+        textFormat: Text.PlainText
         font.pixelSize: root.caption
         font.weight: Font.DemiBold
         color: ZelkGlassTokens.textSecondary
@@ -92,7 +87,7 @@ Item {
         contentItem: Row {
             spacing: 5
             ZelkSymbol { visible: sb.symbol.length > 0; anchors.verticalCenter: parent.verticalCenter; name: sb.symbol; pointSize: 10; color: ZelkGlassTokens.textPrimary }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: sb.text; font: sb.font; color: ZelkGlassTokens.textPrimary }
+            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: sb.text; font: sb.font; color: ZelkGlassTokens.textPrimary }
         }
     }
 
@@ -149,14 +144,21 @@ Item {
                         horizontalAlignment: Text.AlignLeft
                     }
                 }
-                Item {
+                T.AbstractButton {
                     objectName: "closeButton"
                     visible: root.hasClose
                     Layout.alignment: Qt.AlignTop
                     implicitWidth: 22
                     implicitHeight: 22
-                    ZelkSymbol { anchors.centerIn: parent; name: "xmark.circle.fill"; pointSize: 18; color: ZelkGlassTokens.textSecondary }
-                    MouseArea { anchors.fill: parent; onClicked: sheetState.close() }
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: root.t("Close", "Kapat")
+                    opacity: pressed ? 0.7 : 1
+                    contentItem: Item {
+                        ZelkSymbol { anchors.centerIn: parent; name: "xmark.circle.fill"; pointSize: 18; color: parent.parent.visualFocus ? "white" : ZelkGlassTokens.textSecondary }
+                    }
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    onClicked: sheetState.close()
                 }
             }
 
@@ -177,18 +179,26 @@ Item {
                         columnSpacing: 8
                         Repeater {
                             model: ["bug", "feature", "new_app", "general"]
-                            delegate: Item {
+                            delegate: T.AbstractButton {
                                 id: kindCell
                                 objectName: "kind_" + modelData
                                 required property string modelData
                                 readonly property bool selected: sheetState.kind === modelData
+                                focusPolicy: Qt.StrongFocus
+                                checkable: false
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.name: sheetState.kindTitle(kindCell.modelData, root.language)
+                                Accessible.checked: selected
+                                Keys.onReturnPressed: clicked()
+                                Keys.onEnterPressed: clicked()
+                                onClicked: sheetState.kind = kindCell.modelData
                                 Layout.fillWidth: true
                                 Layout.minimumWidth: 10
                                 implicitHeight: kindRow.implicitHeight + 16
                                 ZelkGlassShape {
                                     anchors.fill: parent
                                     fillColor: kindCell.selected ? ZelkGlassTokens.surface3 : ZelkGlassTokens.surface1
-                                    strokeColor: kindCell.selected ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.85) : ZelkGlassTokens.borderSubtle
+                                    strokeColor: kindCell.selected || kindCell.visualFocus ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.85) : ZelkGlassTokens.borderSubtle
                                     strokeWidth: 1
                                     cornerRadius: 10
                                 }
@@ -208,7 +218,6 @@ Item {
                                     }
                                     Item { Layout.fillWidth: true }
                                 }
-                                MouseArea { anchors.fill: parent; onClicked: sheetState.kind = kindCell.modelData }
                             }
                         }
                     }
@@ -225,6 +234,7 @@ Item {
                             Label { text: root.t("Your Email *", "E-posta Adresiniz *") }
                             ZelkGlassInputField {
                                 objectName: "emailField"
+                                horizontalAlignment: TextInput.AlignLeft
                                 Layout.fillWidth: true
                                 implicitWidth: 100
                                 placeholderText: root.language === "tr" ? "ornek@eposta.com.tr" : "you@example.com"
@@ -238,6 +248,7 @@ Item {
                             Label { text: root.t("Name (optional)", "Adınız (opsiyonel)") }
                             ZelkGlassInputField {
                                 objectName: "nameField"
+                                horizontalAlignment: TextInput.AlignLeft
                                 Layout.fillWidth: true
                                 implicitWidth: 100
                                 placeholderText: root.t("Optional", "Opsiyonel")
@@ -252,6 +263,7 @@ Item {
                         Label { text: root.t("Short Title *", "Kısa Başlık *") }
                         ZelkGlassInputField {
                             objectName: "subjectField"
+                            horizontalAlignment: TextInput.AlignLeft
                             Layout.fillWidth: true
                             placeholderText: root.t("Summarize in one line…", "Konuyu tek cümlede özetleyin…")
                             text: sheetState.subject
@@ -280,6 +292,13 @@ Item {
                                 font.pixelSize: 13
                                 color: ZelkGlassTokens.textPrimary
                                 wrapMode: TextEdit.Wrap
+                                // Stated, so a mirrored form aligns it to the right as it does its labels.
+                                horizontalAlignment: TextEdit.AlignLeft
+                                activeFocusOnTab: true
+                                Accessible.name: root.t("Details", "Detaylar")
+                                // Tab leaves the text for the next control rather than typing a tab.
+                                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                                 text: sheetState.message
                                 onTextChanged: if (text !== sheetState.message) sheetState.message = text
                             }
@@ -369,12 +388,20 @@ Item {
                                         RowLayout {
                                             width: 112
                                             spacing: 4
-                                            Text { text: tile.modelData.formattedSize; font.pixelSize: root.caption2; font.family: "DejaVu Sans Mono"; color: ZelkGlassTokens.textMuted }
+                                            Text { textFormat: Text.PlainText; text: tile.modelData.formattedSize; font.pixelSize: root.caption2; font.family: "DejaVu Sans Mono"; color: ZelkGlassTokens.textMuted }
                                             Item { Layout.fillWidth: true }
-                                            Item {
+                                            T.AbstractButton {
+                                                objectName: "removeScreenshotButton"
                                                 implicitWidth: 14; implicitHeight: 14
-                                                ZelkSymbol { anchors.centerIn: parent; name: "xmark.circle.fill"; pointSize: 10; color: ZelkGlassTokens.danger }
-                                                MouseArea { anchors.fill: parent; onClicked: sheetState.removeScreenshot(tile.modelData.id) }
+                                                focusPolicy: Qt.StrongFocus
+                                                Accessible.name: root.t("Remove screenshot", "Ekran görüntüsünü kaldır")
+                                                opacity: pressed ? 0.7 : 1
+                                                contentItem: Item {
+                                                    ZelkSymbol { anchors.centerIn: parent; name: "xmark.circle.fill"; pointSize: 10; color: ZelkGlassTokens.danger }
+                                                }
+                                                Keys.onReturnPressed: clicked()
+                                                Keys.onEnterPressed: clicked()
+                                                onClicked: sheetState.removeScreenshot(tile.modelData.id)
                                             }
                                         }
                                     }
@@ -472,7 +499,7 @@ Item {
                 RowLayout {
                     spacing: 8
                     ZelkSymbol { Layout.preferredWidth: edge; Layout.preferredHeight: edge; name: "checkmark.seal.fill"; pointSize: 22; color: ZelkGlassTokens.success }
-                    Text { text: root.t("Thank you for sharing!", "Zaman ayırıp yazdığınız için teşekkürler!"); font.pixelSize: 13; font.bold: true; color: "white" }
+                    Text { textFormat: Text.PlainText; text: root.t("Thank you for sharing!", "Zaman ayırıp yazdığınız için teşekkürler!"); font.pixelSize: 13; font.bold: true; color: "white" }
                 }
                 Text {
                     textFormat: Text.PlainText
@@ -524,8 +551,16 @@ Item {
                         objectName: "doneButton"
                         visible: root.hasClose
                         onClicked: sheetState.close()
-                        background: Rectangle { radius: 6; color: root.accent }
-                        contentItem: Text { text: root.t("Done", "Tamam"); color: "white"; font.pixelSize: root.callout; font.weight: Font.DemiBold }
+                        leftPadding: 14
+                        rightPadding: 14
+                        topPadding: 6
+                        bottomPadding: 6
+                        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                        implicitHeight: implicitContentHeight + topPadding + bottomPadding
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        background: Rectangle { radius: 6; color: root.accent; opacity: done.pressed ? 0.8 : 1; border.width: done.visualFocus ? 2 : 0; border.color: "white" }
+                        contentItem: Text { textFormat: Text.PlainText; text: root.t("Done", "Tamam"); color: "white"; font.pixelSize: root.callout; font.weight: Font.DemiBold }
                     }
                 }
             }

@@ -2,11 +2,12 @@ import QtQuick
 import QtQuick.Templates as T
 import Zelk.UI
 
-// The translucent glass button; `isActive` lifts its surface and border. Pressing dims it at once,
-// without animation.
+// The translucent glass button; `isActive` lifts its surface and border, `symbol` draws a symbol
+// before the title. Pressing dims it at once, without animation.
 T.Button {
     id: control
     property bool isActive: false
+    property string symbol: ""
 
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
@@ -19,6 +20,7 @@ T.Button {
     opacity: pressed ? 0.78 : 1
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         font: control.font
         color: ZelkGlassTokens.textPrimary
@@ -26,6 +28,17 @@ T.Button {
         maximumLineCount: 1
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        leftPadding: control.symbol.length > 0 ? buttonSymbol.width + 5 : 0
+        ZelkSymbol {
+            id: buttonSymbol
+            objectName: "buttonSymbol"
+            visible: control.symbol.length > 0
+            name: control.symbol
+            pointSize: 11
+            color: ZelkGlassTokens.textPrimary
+            anchors.verticalCenter: parent.verticalCenter
+            x: (parent.width - parent.implicitWidth) / 2
+        }
     }
     background: ZelkGlassShape {
         fillColor: control.isActive ? ZelkGlassTokens.surface3 : ZelkGlassTokens.surface2

@@ -34,6 +34,7 @@ T.TextField {
         font: control.font
         color: control.placeholderTextColor
         verticalAlignment: control.verticalAlignment
+        horizontalAlignment: control.horizontalAlignment
         elide: Text.ElideRight
         visible: !control.length && !control.preeditText
     }

@@ -10,6 +10,31 @@ Menu {
 
     onAboutToShow: model.refresh()
 
+    // Dressed in the dark glass of the windows it opens over, not the platform's light menu.
+    palette.window: Qt.rgba(0.09, 0.08, 0.16, 0.97)
+    palette.base: Qt.rgba(0.09, 0.08, 0.16, 0.97)
+    palette.light: Qt.rgba(0.09, 0.08, 0.16, 0.97)
+    palette.text: ZelkGlassTokens.textPrimary
+    palette.windowText: ZelkGlassTokens.textPrimary
+    palette.buttonText: ZelkGlassTokens.textPrimary
+    palette.brightText: ZelkGlassTokens.textPrimary
+    palette.highlight: Qt.rgba(1, 1, 1, 0.14)
+    palette.highlightedText: ZelkGlassTokens.textPrimary
+    palette.mid: ZelkGlassTokens.borderSubtle
+    palette.dark: ZelkGlassTokens.borderSubtle
+    background: Item {
+        implicitWidth: 220
+        implicitHeight: 32
+        ZelkGlassShape {
+            objectName: "languageMenuBackground"
+            anchors.fill: parent
+            fillColor: Qt.rgba(0.09, 0.08, 0.16, 0.97)
+            strokeColor: ZelkGlassTokens.borderStrong
+            strokeWidth: 1
+            cornerRadius: 10
+        }
+    }
+
     MenuItem {
         readonly property var entry: menu.model.entries[0]
         text: (menu.model.rightToLeft ? "\u200F" : "\u200E") + entry.label

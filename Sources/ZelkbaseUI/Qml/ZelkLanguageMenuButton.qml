@@ -13,6 +13,12 @@ Item {
 
     implicitWidth: content.implicitWidth + 16
     implicitHeight: content.implicitHeight + 8
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ButtonMenu
+    Accessible.name: menuModel.helpText
+    Keys.onSpacePressed: menu.open()
+    Keys.onReturnPressed: menu.open()
+    Keys.onEnterPressed: menu.open()
 
     ZelkLanguageMenuModel {
         id: menuModel
@@ -26,7 +32,7 @@ Item {
         anchors.fill: parent
         capsule: true
         fillColor: ZelkGlassTokens.surface2
-        strokeColor: ZelkGlassTokens.borderSubtle
+        strokeColor: root.activeFocus ? ZelkGlassTokens.borderStrong : ZelkGlassTokens.borderSubtle
         strokeWidth: 1
         // This capsule's border straddles the edge, unlike the framework's inner borders.
         strokeCentered: true

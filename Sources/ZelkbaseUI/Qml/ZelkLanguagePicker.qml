@@ -51,11 +51,21 @@ Item {
         anchors.right: root.showTitle ? parent.right : undefined
         anchors.horizontalCenter: root.showTitle ? undefined : parent.horizontalCenter
         anchors.verticalCenter: parent.verticalCenter
+        // A control of its own for the keyboard and assistive technology: Tab reaches it, Space
+        // or Return opens the menu.
+        objectName: "languagePickerField"
+        activeFocusOnTab: true
+        Accessible.role: Accessible.ComboBox
+        Accessible.name: menuModel.resolvedTitle
+        Accessible.description: menuModel.selectedLabel
+        Keys.onSpacePressed: menu.open()
+        Keys.onReturnPressed: menu.open()
+        Keys.onEnterPressed: menu.open()
 
         ZelkGlassShape {
             anchors.fill: parent
             fillColor: ZelkGlassTokens.surface2
-            strokeColor: ZelkGlassTokens.borderSubtle
+            strokeColor: field.activeFocus ? ZelkGlassTokens.borderStrong : ZelkGlassTokens.borderSubtle
             strokeWidth: 1
             cornerRadius: 7
         }

@@ -129,6 +129,13 @@ Item {
                 }
                 Item {
                     objectName: "dismissButton"
+                    // Reached with Tab, pressed with Space or Return, named for assistive technology.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTr("Dismiss")
+                    Keys.onSpacePressed: root.model.dismiss()
+                    Keys.onReturnPressed: root.model.dismiss()
+                    Keys.onEnterPressed: root.model.dismiss()
                     visible: root.content.showsDismiss
                     anchors.verticalCenter: parent.verticalCenter
                     implicitWidth: 16

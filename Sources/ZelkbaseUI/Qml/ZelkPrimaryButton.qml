@@ -20,6 +20,7 @@ T.Button {
     }
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: control.text
         font: control.font
         color: Qt.rgba(0, 0, 0, 0.9)

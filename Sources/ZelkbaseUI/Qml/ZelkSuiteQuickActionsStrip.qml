@@ -77,6 +77,13 @@ Item {
                 delegate: Item {
                     id: chip
                     required property var modelData
+                    // Reached with Tab, pressed with Space or Return, named for assistive technology.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: chip.modelData.title
+                    Keys.onSpacePressed: stripModel.trigger(chip.modelData.number)
+                    Keys.onReturnPressed: stripModel.trigger(chip.modelData.number)
+                    Keys.onEnterPressed: stripModel.trigger(chip.modelData.number)
                     objectName: "chip" + modelData.number
                     readonly property color tint: modelData.tint
                     readonly property bool emphasized: modelData.emphasized

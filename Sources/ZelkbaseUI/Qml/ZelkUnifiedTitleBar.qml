@@ -6,9 +6,18 @@ import Zelk.UI
 // edge (the desktop draws none on a frameless window), the header content beside them, and a drag
 // area beneath everything that moves the window and answers double clicks as the desktop says.
 // `metrics` publishes where the buttons ended up, for headers and sidebars elsewhere in the window.
+// In "fullHeightSidebar" mode there is no header row: the bar is only as tall as a sidebar's top
+// clearance, so a sidebar running from the window's top edge starts its content below the buttons.
+// A hidden focus sink takes the focus when the window is first made active, so that no control
+// starts a showing with the keyboard focus on it (a text field the user is typing in keeps it).
 Item {
     id: bar
     property var window: Window.window
+    property string mode: "unifiedHeader"
+    readonly property bool fullHeightSidebar: mode === "fullHeightSidebar"
+    readonly property real sidebarTopClearance: metrics.sidebarTopClearance
+    readonly property alias focusSink: focusSink
+    property bool hasClearedInitialFocus: false
     property real minHeight: 52
     property real trailingPadding: 18
     property real verticalPadding: 8
@@ -21,7 +30,8 @@ Item {
     readonly property alias minimizeButton: minimizeButton
     readonly property alias zoomButton: zoomButton
 
-    implicitHeight: Math.max(minHeight, header.childrenRect.height + 2 * verticalPadding)
+    implicitHeight: fullHeightSidebar ? sidebarTopClearance
+                                      : Math.max(minHeight, header.childrenRect.height + 2 * verticalPadding)
     z: 1
 
     Rectangle {
@@ -104,10 +114,49 @@ Item {
     onFullScreenChanged: reportMetrics()
     onXChanged: reportMetrics()
     onYChanged: reportMetrics()
-    Component.onCompleted: reportMetrics()
+    Component.onCompleted: {
+        reportMetrics()
+        Qt.callLater(clearSpuriousInitialFocus)
+    }
+
+    Item {
+        id: focusSink
+        objectName: "initialFocusSink"
+        width: 0
+        height: 0
+        activeFocusOnTab: false
+        // Tab leaves the sink for the window's content; the next Tab reaches the first control.
+        Keys.onTabPressed: {
+            // Given up first: the content's focus scope would hand the focus straight back.
+            focusSink.focus = false
+            bar.window.contentItem.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+
+    function isTextEntry(item) {
+        return item !== null && (item instanceof TextInput || item instanceof TextEdit)
+    }
+
+    // At most once per showing of the window, and only while it is the active window.
+    function clearSpuriousInitialFocus() {
+        if (hasClearedInitialFocus || window === null || !window.active)
+            return
+        hasClearedInitialFocus = true
+        const focused = window.activeFocusItem
+        if (focused !== null && focused !== window.contentItem && (isTextEntry(focused) || focused === focusSink))
+            return
+        focusSink.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    Connections {
+        target: bar.window
+        function onActiveChanged() { if (bar.window.active) Qt.callLater(bar.clearSpuriousInitialFocus) }
+        function onVisibleChanged() { if (!bar.window.visible) bar.hasClearedInitialFocus = false }
+    }
 
     Item {
         id: header
+        visible: !bar.fullHeightSidebar
         x: bar.metrics.leadingClearance
         y: bar.verticalPadding
         width: bar.width - x - bar.trailingPadding

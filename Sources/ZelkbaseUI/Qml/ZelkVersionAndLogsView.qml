@@ -268,6 +268,7 @@ Item {
                             Repeater {
                                 model: modelData.details
                                 delegate: Text {
+                                    textFormat: Text.PlainText
                                     required property string modelData
                                     width: release.width
                                     wrapMode: Text.WordWrap

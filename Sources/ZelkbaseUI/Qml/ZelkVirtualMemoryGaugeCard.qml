@@ -108,7 +108,7 @@ ZelkGlassCard {
                         y: 7
                         width: parent.width - 18
                         spacing: 2
-                        Text { text: modelData.label; color: ZelkGlassTokens.textMuted; font.pixelSize: 10; elide: Text.ElideRight; width: parent.width }
+                        Text { textFormat: Text.PlainText; text: modelData.label; color: ZelkGlassTokens.textMuted; font.pixelSize: 10; elide: Text.ElideRight; width: parent.width }
                         Text {
                             textFormat: Text.PlainText
                             text: modelData.value
@@ -118,7 +118,8 @@ ZelkGlassCard {
                             font.family: "monospace"
                             width: parent.width
                             fontSizeMode: Text.HorizontalFit
-                            minimumPixelSize: 8
+                            // Shrinks to 0.8 of its size before it is cut.
+                            minimumPixelSize: Math.ceil(font.pixelSize * 0.8)
                             elide: Text.ElideRight
                         }
                         Text {
@@ -171,7 +172,7 @@ ZelkGlassCard {
         contentItem: Row {
             spacing: 4
             ZelkSymbol { anchors.verticalCenter: parent.verticalCenter; name: cardButton.symbol; color: ZelkGlassTokens.textPrimary; pointSize: 10 }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: cardButton.text; font: cardButton.font; color: ZelkGlassTokens.textPrimary }
+            Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: cardButton.text; font: cardButton.font; color: ZelkGlassTokens.textPrimary }
         }
     }
 
@@ -182,8 +183,8 @@ ZelkGlassCard {
         Item {
             width: g.width
             height: Math.max(gaugeTitle.implicitHeight, gaugeValue.implicitHeight)
-            Text { id: gaugeTitle; text: g.gauge.title; color: ZelkGlassTokens.textSecondary; font.pixelSize: 10; font.bold: true; anchors.verticalCenter: parent.verticalCenter; width: parent.width - gaugeValue.implicitWidth - 8; elide: Text.ElideRight }
-            Text { id: gaugeValue; objectName: "gaugeValue"; text: g.gauge.valueText; color: ZelkGlassTokens.textPrimary; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: "monospace"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
+            Text { textFormat: Text.PlainText; id: gaugeTitle; text: g.gauge.title; color: ZelkGlassTokens.textSecondary; font.pixelSize: 10; font.bold: true; anchors.verticalCenter: parent.verticalCenter; width: parent.width - gaugeValue.implicitWidth - 8; elide: Text.ElideRight }
+            Text { textFormat: Text.PlainText; id: gaugeValue; objectName: "gaugeValue"; text: g.gauge.valueText; color: ZelkGlassTokens.textPrimary; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: "monospace"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter }
         }
         Item {
             width: g.width

@@ -39,11 +39,12 @@ QString ZelkSuiteQuickActionsStripModel::currentApp() const {
 
 void ZelkSuiteQuickActionsStripModel::setCurrentApp(const QString& raw) {
     const auto app = ZelkSuiteApp::fromRawValue(raw.toStdString());
-    if (app == currentApp_) {
-        return;
+    if (app != currentApp_) {
+        currentApp_ = app;
+        Q_EMIT inputsChanged();
     }
-    currentApp_ = app;
-    Q_EMIT inputsChanged();
+    // Every pass of the host rebuilds the chips, an unchanged value included: which tools and apps
+    // are on the machine is asked again each time.
     rebuild();
 }
 
@@ -51,16 +52,16 @@ void ZelkSuiteQuickActionsStripModel::setFrozenAppCount(int count) {
     if (count != frozenAppCount_) {
         frozenAppCount_ = count;
         Q_EMIT inputsChanged();
-        rebuild();
     }
+    rebuild();
 }
 
 void ZelkSuiteQuickActionsStripModel::setProblematicCount(int count) {
     if (count != problematicCount_) {
         problematicCount_ = count;
         Q_EMIT inputsChanged();
-        rebuild();
     }
+    rebuild();
 }
 
 QString ZelkSuiteQuickActionsStripModel::language() const {
@@ -73,16 +74,16 @@ void ZelkSuiteQuickActionsStripModel::setLanguage(const QString& code) {
     if (language != language_) {
         language_ = language;
         Q_EMIT inputsChanged();
-        rebuild();
     }
+    rebuild();
 }
 
 void ZelkSuiteQuickActionsStripModel::setCompact(bool compact) {
     if (compact != compact_) {
         compact_ = compact;
         Q_EMIT inputsChanged();
-        rebuild();
     }
+    rebuild();
 }
 
 void ZelkSuiteQuickActionsStripModel::setBus(ZelkSuiteCommandBus* bus) {

@@ -172,12 +172,13 @@ struct Harness {
         card->setOnConnectZelkFero([this] { ++connects; });
     }
 
-    // Hosts the card in an offscreen window tall enough for every section.
+    // Hosts the card in an offscreen window tall enough for every section and wide enough for the
+    // longest Turkish placeholder beside its buttons.
     std::unique_ptr<testing::QmlScene> show(int height = 1500) {
         auto scene = std::make_unique<testing::QmlScene>(
             "import QtQuick\nimport Zelk.UI\nRectangle {\n color: \"#15122a\"\n property var card\n"
             " ZelkAIUnifiedSettingsCard { objectName: \"card\"; x: 16; y: 16; width: parent.width - 32; card: parent.card }\n}\n",
-            QSize(600, height), QVariantMap{{"card", QVariant::fromValue<QObject*>(card.get())}});
+            QSize(700, height), QVariantMap{{"card", QVariant::fromValue<QObject*>(card.get())}});
         EXPECT_TRUE(scene->isReady()) << scene->errors().toStdString();
         return scene;
     }
@@ -519,6 +520,11 @@ TEST(ZelkAIUnifiedSettingsCard, Screenshots) {
             harness.card->uiState().setApiKeyFeedback(
                 ZelkAIUnifiedSettingsUIState::Feedback{harness.card->t("API key saved.", "API anahtarı kaydedildi."), false});
             QCoreApplication::processEvents();
+            // Five models in a list that holds three and a half: its bar says that it scrolls.
+            auto* list = item(*scene, "modelList");
+            ASSERT_GT(list->property("contentHeight").toReal(), list->height());
+            EXPECT_TRUE(findItem(list, QStringLiteral("modelListScrollBar")) != nullptr &&
+                        findItem(list, QStringLiteral("modelListScrollBar"))->isVisible());
             scene->saveScreenshot(QString::fromStdString("ai-card-expanded-" + code));
         }
     }

@@ -79,6 +79,68 @@ TEST_F(TitleBarFixture, PublishesWhereItsOwnButtonsLie) {
     EXPECT_EQ(bar->height(), ZelkUnifiedTitlebarMetrics::standardHeight);
 }
 
+TEST_F(TitleBarFixture, AFullHeightSidebarModeIsOnlyTheSidebarsClearanceTall) {
+    bar->setProperty("mode", QStringLiteral("fullHeightSidebar"));
+    EXPECT_EQ(bar->height(), 47) << "the buttons' bottom (33) and the sidebar gap (14)";
+    EXPECT_EQ(bar->property("sidebarTopClearance").toDouble(), 47);
+    bool headerShown = false;
+    for (QQuickItem* child : bar->childItems()) {
+        headerShown = headerShown || (child->isVisible() && !child->childItems().isEmpty() &&
+                                      child->childItems().front()->inherits("QQuickRow") && child->x() >= 92);
+    }
+    EXPECT_FALSE(headerShown) << "no header row beside the buttons";
+}
+
+// A window whose first control asks for the focus: the sink takes it at the first activation,
+// Tab leaves the sink for the content and the next Tab reaches the control; a text field that
+// has the focus keeps it.
+TEST(UnifiedTitleBarFocus, TheSinkTakesTheFirstFocusUnlessSomeoneIsTyping) {
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing ? "text field focused" : "button focused");
+        QQmlEngine engine;
+        installZelkUIModule(engine);
+        QQuickWindow window;
+        const QByteArray qml = QStringLiteral(R"(
+import QtQuick
+import Zelk.UI
+Item {
+    property alias titleBar: bar
+    ZelkUnifiedTitleBar { id: bar; width: parent.width }
+    Rectangle { objectName: "control"; y: 60; width: 80; height: 24; activeFocusOnTab: true; focus: !%1 }
+    TextInput { objectName: "field"; y: 100; width: 80; height: 24; focus: %1 }
+}
+)")
+                                   .arg(typing ? QStringLiteral("true") : QStringLiteral("false"))
+                                   .toUtf8();
+        QQuickItem* root = testing::createItem(engine, qml, window.contentItem());
+        ASSERT_NE(root, nullptr);
+        root->setSize(QSizeF(400, 200));
+        window.resize(400, 200);
+        window.show();
+        window.requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActive(); }, 3000));
+        auto* bar = root->property("titleBar").value<QQuickItem*>();
+        auto* sink = bar->property("focusSink").value<QQuickItem*>();
+        auto* control = root->findChild<QQuickItem*>(QStringLiteral("control"));
+        auto* field = root->findChild<QQuickItem*>(QStringLiteral("field"));
+        ASSERT_TRUE(sink && control && field);
+        if (typing) {
+            QTest::qWait(50);
+            EXPECT_EQ(window.activeFocusItem(), field);
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.activeFocusItem() == sink; }, 2000));
+        QTest::keyClick(&window, Qt::Key_Tab);
+        EXPECT_EQ(window.activeFocusItem(), window.contentItem());
+        QTest::keyClick(&window, Qt::Key_Tab);
+        EXPECT_EQ(window.activeFocusItem(), control);
+        // Once per showing: activating the window again leaves the focus where it is.
+        EXPECT_TRUE(bar->property("hasClearedInitialFocus").toBool());
+        window.hide();
+        EXPECT_FALSE(bar->property("hasClearedInitialFocus").toBool());
+    }
+}
+
 TEST_F(TitleBarFixture, ADoubleClickFollowsTheDesktopSetting) {
     struct Case {
         std::string setting;

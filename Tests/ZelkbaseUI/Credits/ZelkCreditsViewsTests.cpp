@@ -186,6 +186,26 @@ TEST_F(CreditsViews, BudgetEditorInTurkishAndWithoutCaps) {
     scene->saveScreenshot(QStringLiteral("credits-budget-editor-tr"));
 }
 
+TEST_F(CreditsViews, EachShowingOfThePillRefreshesStaleData) {
+    auto scene = harness.show(hosted(R"(
+        ZelkCreditsHeaderPill { objectName: "pill"; x: 14; y: 10; account: host.account })",
+                                     380, 44),
+                              QSize(380, 44));
+    ASSERT_TRUE(scene->isReady()) << scene->errors().toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return harness.store().state().lastSyncedAt.has_value(); }));
+    auto* pill = findItem(*scene, "pill");
+    pill->setVisible(false);
+    // A sibling app signs in meanwhile: a saved token disagreeing with the signed-out state is stale.
+    harness.gateway().reply("GET", "/v1/me", {200, R"({"available_micros":0,"credit_unit_micros":1000})"});
+    ASSERT_TRUE(harness.manager().saveToken("hlv_sibling-token"));
+    QTest::qWait(50);
+    EXPECT_EQ(harness.requests("GET", "/v1/me"), 0U) << "a hidden pill asks for nothing";
+    pill->setVisible(true);
+    EXPECT_TRUE(processEventsUntil([&] { return harness.requests("GET", "/v1/me") == 1; }))
+        << "showing the pill again refreshes the stale data";
+    EXPECT_TRUE(processEventsUntil([&] { return textOf(*scene, "pillLabel") == "0 cr"; }));
+}
+
 TEST_F(CreditsViews, PillFollowsTheAccountAndTheInterfaceLanguage) {
     auto scene = harness.show(hosted(R"(
         ZelkCreditsHeaderPill { objectName: "pill"; x: 14; y: 10; account: host.account })",
@@ -388,10 +408,10 @@ TEST_F(CreditsViews, SignInBlockConnectionCodeAndDeviceCode) {
 
 TEST_F(CreditsViews, SignInBlockInTurkish) {
     auto scene = harness.show(hosted(R"(
-        ZelkCreditsAuthBlock { objectName: "auth"; x: 14; y: 14; width: 324; account: host.account
+        ZelkCreditsAuthBlock { objectName: "auth"; x: 14; y: 14; width: 532; account: host.account
             language: "tr" })",
-                                     352, 200),
-                              QSize(352, 200));
+                                     560, 200),
+                              QSize(560, 200));
     ASSERT_TRUE(scene->isReady()) << scene->errors().toStdString();
     click(*scene, findItem(*scene, "otherOptionsRow"));
     click(*scene, findItem(*scene, "connectionCodeButton"));

@@ -24,6 +24,12 @@ TEST(BackdropLayout, ResolutionFollowsExplicitThenFamilyThenPalette) {
         {Atmosphere::automatic, ZelkProductPalette::deepCobalt, "com.halvero.example", Atmosphere::stageSpotlight},
         {Atmosphere::automatic, ZelkProductPalette::deepViolet, "dev.halvero.example", Atmosphere::auroraCanopy},
         {Atmosphere::automatic, ZelkProductPalette::deepAmber, "  COM.Halvero.Example\n", Atmosphere::stageSpotlight},
+        // Unicode white space (em space, ideographic space, no-break space) is trimmed too.
+        {Atmosphere::automatic, ZelkProductPalette::deepViolet, "\u2003com.halvero.example\u3000\u00a0",
+         Atmosphere::stageSpotlight},
+        // Full case mapping: the hash is over "com.halvero.étude" and "com.halvero.çi̇zi̇m".
+        {Atmosphere::automatic, ZelkProductPalette::deepViolet, "com.halvero.Étude", Atmosphere::stageSpotlight},
+        {Atmosphere::automatic, ZelkProductPalette::deepViolet, "COM.HALVERO.ÇİZİM", Atmosphere::sidebarBloom},
         {Atmosphere::automatic, ZelkProductPalette::deepViolet, "com.halverolabs.tool", Atmosphere::sidebarBloom},
         {Atmosphere::automatic, ZelkProductPalette::deepCyan, "com.halverolabs.tool", Atmosphere::auroraCanopy},
         {Atmosphere::automatic, ZelkProductPalette::deepAmber, std::nullopt, Atmosphere::horizonDrift},

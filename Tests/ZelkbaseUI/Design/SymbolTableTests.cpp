@@ -75,24 +75,131 @@ bool looksLikeSymbolName(const std::string& text) {
     return !domains.contains(parts.front()) && !extensions.contains(parts.back()) && parts.front() != "transform";
 }
 
-// Every symbol-shaped literal in the project's sources (comments aside), with the file it is in.
+// The comma-separated items of the outermost braces of a line ("{i, title, 0.06, \"circle\"}"), or
+// nothing when the line holds no brace initializer.
+std::vector<std::string> initializerItems(const std::string& line) {
+    const auto open = line.find('{');
+    const auto close = line.rfind('}');
+    if (open == std::string::npos || close == std::string::npos || close < open) {
+        return {};
+    }
+    std::vector<std::string> items(1);
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t i = open + 1; i < close; ++i) {
+        const char c = line[i];
+        quoted = c == '"' && (i == 0 || line[i - 1] != '\\') ? !quoted : quoted;
+        depth += quoted ? 0 : (c == '(' || c == '{' || c == '[') - (c == ')' || c == '}' || c == ']');
+        if (c == ',' && depth == 0 && !quoted) {
+            items.emplace_back();
+        } else {
+            items.back() += c;
+        }
+    }
+    return items;
+}
+
+// The literal an initializer item is, when it is one literal and nothing else.
+std::string soleLiteral(const std::string& item) {
+    const auto found = literals(item);
+    const auto first = item.find_first_not_of(" \t");
+    const auto last = item.find_last_not_of(" \t");
+    return found.size() == 1 && first != std::string::npos && item[first] == '"' && item[last] == '"' ? found[0] : "";
+}
+
+// The parts of a line that assign a symbol: from a key that names one (`symbol:`, `.symbolName =`,
+// `systemImage:`, or `name:` on a ZelkSymbol's line) to the end of that statement.
+std::string symbolAssignments(const std::string& line) {
+    std::string out;
+    const bool symbolItem = line.find("ZelkSymbol") != std::string::npos;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (!std::isalpha(static_cast<unsigned char>(line[i])) ||
+            (i > 0 && (std::isalnum(static_cast<unsigned char>(line[i - 1])) || line[i - 1] == '"'))) {
+            continue;
+        }
+        std::size_t j = i;
+        while (j < line.size() && std::isalnum(static_cast<unsigned char>(line[j]))) {
+            ++j;
+        }
+        const std::string key = line.substr(i, j - i);
+        const bool names = key.starts_with("symbol") || key == "systemImage" || key == "iconName" ||
+                           (symbolItem && key == "name");
+        const auto sign = line.find_first_not_of(' ', j);
+        if (!names || sign == std::string::npos || (line[sign] != ':' && line[sign] != '=') ||
+            (sign + 1 < line.size() && line[sign + 1] == '=')) {
+            continue;
+        }
+        const auto end = line.find(';', sign);
+        out += line.substr(sign + 1, end == std::string::npos ? std::string::npos : end - sign - 1) + ' ';
+        i = j;
+    }
+    return out;
+}
+
+// A function definition whose name speaks of a symbol ("std::string_view symbolName() const {").
+bool opensSymbolFunction(const std::string& line) {
+    const auto name = line.find("symbol");
+    const auto paren = line.find('(', name == std::string::npos ? 0 : name);
+    return name != std::string::npos && paren != std::string::npos && line.find(';') == std::string::npos &&
+           !line.empty() && line.find_last_not_of(" \t") == line.rfind('{') && line.find('=') == std::string::npos &&
+           line.compare(line.find_first_not_of(" \t"), 2, "//") != 0 && line.find("symbol") < paren &&
+           line.find_first_of(" \t", name) > paren;
+}
+
+// Every symbol name in the project's sources (comments aside), with the file it is in. A dotted
+// lower-case literal is one wherever it stands; a one-word literal ("circle", "globe") is one where
+// it stands as a symbol: on a line that names a symbol (`symbol: done ? "checkmark" : "circle"`,
+// `ZelkSymbol { name: "xmark" }`), inside a function named for symbols (a `symbolName()` switch), or
+// at the place of a brace initializer where another initializer of the same file and length holds
+// a dotted symbol name.
 std::map<std::string, std::string> symbolNamesInSources() {
     std::map<std::string, std::string> found;
     const fs::path sources = fs::path(ZELK_TESTS_DIR).parent_path() / "Sources";
     for (const auto& entry : fs::recursive_directory_iterator(sources)) {
         const auto ext = entry.path().extension();
-        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".hpp" && ext != ".qml")) {
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".hpp" && ext != ".qml") ||
+            entry.path().filename() == "ZelkSymbolTable.cpp") {
             continue;
         }
+        const std::string file = entry.path().lexically_relative(sources).string();
+        std::vector<std::string> lines;
         std::ifstream in(entry.path());
         for (std::string line; std::getline(in, line);) {
             const auto first = line.find_first_not_of(" \t");
-            if (first != std::string::npos && line.compare(first, 2, "//") == 0) {
-                continue;
+            lines.push_back(first != std::string::npos && line.compare(first, 2, "//") == 0 ? std::string() : line);
+        }
+        std::set<std::pair<std::size_t, std::size_t>> symbolPlaces; // (items, position)
+        for (const auto& line : lines) {
+            const auto items = initializerItems(line);
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                if (looksLikeSymbolName(soleLiteral(items[k]))) {
+                    symbolPlaces.emplace(items.size(), k);
+                }
+            }
+        }
+        int functionDepth = 0;
+        for (const auto& line : lines) {
+            const bool opens = functionDepth == 0 && ext == ".cpp" && opensSymbolFunction(line);
+            const bool inFunction = functionDepth > 0 || opens;
+            if (inFunction) {
+                functionDepth += int(std::count(line.begin(), line.end(), '{')) -
+                                 int(std::count(line.begin(), line.end(), '}'));
             }
             for (const auto& text : literals(line)) {
-                if (looksLikeSymbolName(text)) {
-                    found.emplace(text, entry.path().lexically_relative(sources).string());
+                if (looksLikeSymbolName(text) || (inFunction && isWord(text, true))) {
+                    found.emplace(text, file);
+                }
+            }
+            for (const auto& text : literals(symbolAssignments(line))) {
+                if (isWord(text, true)) {
+                    found.emplace(text, file);
+                }
+            }
+            const auto items = initializerItems(line);
+            for (std::size_t k = 0; k < items.size(); ++k) {
+                const std::string text = soleLiteral(items[k]);
+                if (isWord(text, true) && symbolPlaces.contains({items.size(), k})) {
+                    found.emplace(text, file);
                 }
             }
         }
@@ -105,6 +212,11 @@ TEST(SymbolTable, EverySymbolNameInTheSourcesHasAnIcon) {
     // The scan must see the launcher's tables, or it proves nothing.
     ASSERT_TRUE(found.contains("command.square.fill"));
     ASSERT_TRUE(found.contains("memorychip.fill"));
+    // One-word names are read too, from each of the places they stand in.
+    ASSERT_TRUE(found.contains("circle")) << "an initializer's symbol place";
+    ASSERT_TRUE(found.contains("globe")) << "a QML symbol property";
+    ASSERT_TRUE(found.contains("xmark")) << "a ZelkSymbol's name";
+    ASSERT_TRUE(found.contains("timer")) << "a symbolName() switch";
     for (const auto& [symbol, file] : found) {
         EXPECT_TRUE(ZelkSymbolTable::contains(symbol)) << symbol << " (in " << file << ") has no icon";
     }
@@ -156,6 +268,21 @@ TEST(SymbolTable, EveryIconIsInTheInstalledThemeAndRenders) {
     ZelkSymbolImageProvider provider; // sets the theme fallback
     std::set<std::string> icons{std::string(ZelkSymbolTable::fallbackIconName)};
     for (const auto& entry : ZelkSymbolTable::entries()) {
+        // A symbol shown as the generic icon is a symbol without a picture.
+        EXPECT_NE(entry.iconName, ZelkSymbolTable::fallbackIconName) << entry.symbol;
+        if (ZelkSymbolTable::isDrawn(entry.iconName)) {
+            // A drawn picture is in the resources and inks a fair part of its square in the colour asked.
+            const QImage image = ZelkSymbolImageProvider::render(entry.symbol, QColor(10, 200, 30), 32);
+            int inked = 0;
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < 32; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    inked += c.alpha() > 200 && c.green() > 150 && c.red() < 60 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(inked, 32 * 32 / 12) << entry.symbol << " from " << entry.iconName;
+            continue;
+        }
         icons.emplace(entry.iconName);
     }
     for (const auto& icon : icons) {

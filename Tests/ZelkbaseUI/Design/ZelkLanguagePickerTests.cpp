@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QVariantMap>
 
 #include "DesignScene.hpp"
@@ -141,6 +143,20 @@ TEST(ZelkLanguageMenuModel, ChoosingALanguageStoresItAndMovesTheCheckMark) {
     EXPECT_EQ(ZelkLanguagePersistenceGuard::shared().suppressDepth(), 0);
 }
 
+TEST(ZelkLanguageMenuModel, ALanguageChosenElsewhereShowsWithoutReopening) {
+    LanguageHome env("en");
+    storePreference("system");
+    ZelkLanguageMenuModel model;
+    model.refresh();
+    ASSERT_TRUE(model.isFollowingSystem());
+    // Settings store Turkish and pass it to the picker that stays on screen.
+    storePreference("tr");
+    model.setLanguageValue(L::tr);
+    EXPECT_FALSE(model.isFollowingSystem());
+    EXPECT_EQ(model.selectedLabel().toStdString(), "Türkçe (Turkish)") << "not \"Sistem Dili (…)\"";
+    EXPECT_FALSE(model.entries().at(0).toMap().value("checked").toBool()) << "the system entry is not checked";
+}
+
 TEST(ZelkLanguageMenuModel, EntriesAreSystemDividerThenLanguagesByEnglishName) {
     LanguageHome env("de_DE.UTF-8");
     ZelkLanguageMenuModel model;
@@ -255,10 +271,24 @@ Item {
     QObject* menu = button->property("menu").value<QObject*>();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(DesignScene::waitFor([&] { return menu->property("opened").toBool(); }));
-    scene.screenshot("language-menu-open-de");
+    const QImage shot = scene.screenshot("language-menu-open-de");
+    // The menu is dark glass under light text, like the windows it opens over.
+    auto* background = qobject_cast<QQuickItem*>(menu->property("background").value<QObject*>());
+    ASSERT_NE(background, nullptr);
+    const QPointF inside = background->mapToScene(QPointF(background->width() - 6, background->height() / 2));
+    EXPECT_LT(qGray(shot.pixel(inside.toPoint())), 60) << "menu ground at " << inside.x() << "," << inside.y();
     auto* model = button->property("model").value<ZelkLanguageMenuModel*>();
     ASSERT_NE(model, nullptr);
     EXPECT_FALSE(model->isFollowingSystem());
+
+    // From the keyboard: the button takes the focus and Space opens the menu.
+    menu->setProperty("visible", false);
+    ASSERT_TRUE(DesignScene::waitFor([&] { return !menu->property("opened").toBool(); }));
+    EXPECT_TRUE(button->activeFocusOnTab());
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(button->window(), &press);
+    EXPECT_TRUE(DesignScene::waitFor([&] { return menu->property("opened").toBool(); }));
 }
 
 } // namespace

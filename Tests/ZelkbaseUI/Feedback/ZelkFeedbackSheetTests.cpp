@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +11,10 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
+#include <QAccessible>
 #include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
 
 #include "ZelkbaseUI/QmlScene.hpp"
 #include "Support/TempHome.hpp"
@@ -22,6 +26,25 @@ namespace zelk::ui {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Through the visual tree: repeater delegates have no QObject parent to find them by.
+QQuickItem* findVisual(QQuickItem* from, const QString& name) {
+    if (from == nullptr || from->objectName() == name) {
+        return from;
+    }
+    for (QQuickItem* child : from->childItems()) {
+        if (QQuickItem* found = findVisual(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The name an item gives assistive technology.
+QString accessibleName(QQuickItem* item) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
 
 // The feedback site on loopback: answers every report with the canned reply, or holds it until
 // the site is destroyed when `hang` is set.
@@ -340,6 +363,65 @@ Rectangle {
     }
 }
 
+// Every control of the form is reached with Tab in reading order, pressed with Space or Return and
+// named for assistive technology; the details text follows a mirrored layout.
+TEST_F(FeedbackForm, TabReachesEveryControlInReadingOrderAndKeysPressThem) {
+    testing::QmlScene scene(QStringLiteral(R"(
+import QtQuick
+import Zelk.UI
+ZelkFeedbackSheet { appName: "Zelkora"; shortVersion: "2.1.0"; buildNumber: "57"; hasClose: true }
+)"),
+                            QSize(600, 900), {{QStringLiteral("language"), QStringLiteral("en")}});
+    ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
+    auto* state = scene.root()->property("state").value<ZelkFeedbackSheetState*>();
+    ASSERT_NE(state, nullptr);
+    auto* root = qobject_cast<QQuickItem*>(scene.root());
+    ASSERT_NE(root, nullptr);
+    scene.view().requestActivate();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return scene.view().isActive(); }));
+    std::vector<std::string> order;
+    for (int i = 0; i < 16; ++i) {
+        QTest::keyClick(&scene.view(), Qt::Key_Tab);
+        QQuickItem* focused = scene.view().activeFocusItem();
+        // A field's inner editor has no name of its own: name it after its control.
+        while (focused && focused->objectName().isEmpty() && focused != root) {
+            focused = focused->parentItem();
+        }
+        order.push_back(focused ? focused->objectName().toStdString() : "");
+    }
+    const std::vector<std::string> reading{"closeButton",  "kind_bug",      "kind_feature", "kind_new_app",
+                                           "kind_general", "emailField",    "nameField",    "subjectField",
+                                           "messageEditor", "pasteButton",  "chooseButton"};
+    std::size_t at = 0;
+    for (const std::string& name : reading) {
+        const auto found = std::find(order.begin() + static_cast<std::ptrdiff_t>(at), order.end(), name);
+        ASSERT_NE(found, order.end()) << name << " is not reached in reading order";
+        at = static_cast<std::size_t>(found - order.begin());
+    }
+    for (const char* name : {"closeButton", "kind_bug", "kind_general"}) {
+        auto* control = findVisual(root, QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_TRUE(control->property("activeFocusOnTab").toBool() || control->property("focusPolicy").toInt() != 0)
+            << name;
+        EXPECT_FALSE(accessibleName(control).isEmpty()) << name << " has no accessible name";
+    }
+
+    // Space on a kind button chooses it, Return too.
+    auto* bug = findVisual(root, QStringLiteral("kind_bug"));
+    bug->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.view(), Qt::Key_Space);
+    EXPECT_EQ(state->property("kind").toString(), QStringLiteral("bug"));
+    findVisual(root, QStringLiteral("kind_general"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.view(), Qt::Key_Return);
+    EXPECT_EQ(state->property("kind").toString(), QStringLiteral("general"));
+    // Return on the close button asks to close.
+    int closes = 0;
+    QObject::connect(state, &ZelkFeedbackSheetState::closeRequested, [&closes] { ++closes; });
+    findVisual(root, QStringLiteral("closeButton"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&scene.view(), Qt::Key_Return);
+    EXPECT_EQ(closes, 1);
+}
+
 class FeedbackFormScreens : public FeedbackForm, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FeedbackFormScreens, ComposerReceiptAndMirroring) {
@@ -386,6 +468,12 @@ ZelkFeedbackSheet {
     const bool rtl = code == QStringLiteral("ar");
     EXPECT_EQ(sendX < 300, rtl) << "send button at " << sendX;
     EXPECT_EQ(closeX < 300, rtl) << "close button at " << closeX;
+    // Texts typed into the form align to the reading side too.
+    for (const char* name : {"messageEditor", "emailField", "subjectField"}) {
+        auto* field = scene.root()->findChild<QQuickItem*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(field->property("effectiveHorizontalAlignment").toInt(), rtl ? Qt::AlignRight : Qt::AlignLeft) << name;
+    }
 
     Site site(200, R"({"reference_code":"FB-2026-0042","attachments_count":3})");
     state->setProperty("baseURL", site.root());

@@ -100,7 +100,7 @@ TEST_F(MemoryWidgets, HeaderPillShowsItsTintAndOneClickRunsTheHostsActionOnce) {
         auto model = makeModel(busySummary(), language);
         int taps = 0;
         model->setOnTap([&taps] { ++taps; });
-        QmlScene scene(sceneWith(QStringLiteral("ZelkVirtualMemoryHeaderPill")), QSize(300, 48),
+        QmlScene scene(sceneWith(QStringLiteral("ZelkVirtualMemoryHeaderPill")), QSize(380, 48),
                        {{"widgetModel", QVariant::fromValue<QObject*>(model.get())}});
         ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
         auto* title = find(scene, "pillTitle");
@@ -133,12 +133,19 @@ TEST_F(MemoryWidgets, GaugeCardShowsGaugesPillsAndButtonsForAnInstalledApp) {
         for (const char* name : {"liveBadge", "capacityBadge", "smartOffloadButton", "thawButton", "diskLabButton"}) {
             EXPECT_TRUE(find(scene, name)->isVisible()) << name;
         }
-        scene.saveScreenshot(QStringLiteral("memory-card-%1").arg(QLatin1String(language)));
         // 70 % of physical memory on a bar as wide as the gauge.
         auto* fills = find(scene, "physicalGauge");
         auto* fill = fills->findChild<QQuickItem*>(QStringLiteral("gaugeFill"));
         ASSERT_NE(fill, nullptr);
         EXPECT_NEAR(fill->width(), fills->width() * 0.7, 0.5);
+
+        // The gauge grid's columns are widest just before a third one fits: wide enough there for
+        // the virtual area's title beside its value, with the header stacked.
+        QmlScene shown(sceneWith(QStringLiteral("ZelkVirtualMemoryGaugeCard"), 790), QSize(814, 250),
+                       {{"widgetModel", QVariant::fromValue<QObject*>(model.get())}});
+        ASSERT_TRUE(shown.isReady()) << shown.errors().toStdString();
+        processEventsUntil([&] { return find(shown, "cardHeader")->height() > 0; });
+        shown.saveScreenshot(QStringLiteral("memory-card-%1").arg(QLatin1String(language)));
     }
 }
 
@@ -148,7 +155,7 @@ TEST_F(MemoryWidgets, NarrowCardStacksItsHeaderAndAnIdleCardHasNoButtons) {
     idle.physicalUsedBytes = 2'000'000'000;
     installTool("ok");
     auto model = makeModel(idle);
-    QmlScene scene(sceneWith(QStringLiteral("ZelkVirtualMemoryGaugeCard"), 300), QSize(324, 430),
+    QmlScene scene(sceneWith(QStringLiteral("ZelkVirtualMemoryGaugeCard"), 380), QSize(404, 430),
                    {{"widgetModel", QVariant::fromValue<QObject*>(model.get())}});
     ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
     processEventsUntil([&] { return find(scene, "cardHeader")->height() > 0; });

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 #include "Support/TempHome.hpp"
@@ -25,25 +29,26 @@ using testing::isShown;
 using testing::QmlScene;
 
 // Strips of both layouts, embedded in a sibling other than the three, every sibling present.
-QString strips(const QString& language, int frozen, int problematic) {
+QString strips(const QString& language, int frozen, int problematic, int width = 980) {
     return QStringLiteral(R"(
 import QtQuick
 import Zelk.UI
 Rectangle {
-    width: 980; height: 96
+    width: %4; height: 96
     color: Qt.rgba(18 / 255, 21 / 255, 40 / 255, 1)
     Column {
         x: 0; y: 10; spacing: 14
-        ZelkSuiteQuickActionsStrip { objectName: "full"; width: 980; currentApp: "ZelkNora"
+        ZelkSuiteQuickActionsStrip { objectName: "full"; width: %4; currentApp: "ZelkNora"
             language: "%1"; frozenAppCount: %2; problematicCount: %3 }
-        ZelkSuiteQuickActionsStrip { objectName: "compact"; width: 980; currentApp: "ZelkNora"
+        ZelkSuiteQuickActionsStrip { objectName: "compact"; width: %4; currentApp: "ZelkNora"
             language: "%1"; frozenAppCount: %2; problematicCount: %3; compact: true }
     }
 }
 )")
         .arg(language)
         .arg(frozen)
-        .arg(problematic);
+        .arg(problematic)
+        .arg(width);
 }
 
 ZelkSuiteQuickActionsStripModel* modelOf(QmlScene& scene, const char* strip) {
@@ -72,7 +77,8 @@ class SuiteStripView : public ::testing::Test {
 
 TEST_F(SuiteStripView, ShowsTheChipsOfBothLayoutsInEnglishAndTurkish) {
     for (const char* language : {"en", "tr"}) {
-        QmlScene scene(strips(QString::fromLatin1(language), 2, 3), QSize(980, 96));
+        // Wide enough for all nine chips of the full strip, the last ones included.
+        QmlScene scene(strips(QString::fromLatin1(language), 2, 3, 1640), QSize(1640, 96));
         ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
         present(scene, {A::zelkVito, A::zelkMoro, A::zelkDani});
         scene.grab();
@@ -91,6 +97,30 @@ TEST_F(SuiteStripView, NoSiblingShowsNothingAtAll) {
     EXPECT_FALSE(full->isVisible());
     EXPECT_EQ(full->implicitHeight(), 0);
     EXPECT_EQ(full->implicitWidth(), 0);
+}
+
+TEST_F(SuiteStripView, EachRebuildAsksAgainWhichSiblingsArePresent) {
+    QmlScene scene(strips(QStringLiteral("en"), 2, -1), QSize(980, 96));
+    ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
+    present(scene, {A::zelkVito});
+    auto* model = modelOf(scene, "full");
+    int asked = 0;
+    bool installed = false;
+    model->setSiblingPresence([&](A app) {
+        ++asked;
+        return installed && app == A::zelkVito;
+    });
+    EXPECT_FALSE(findItem(scene, "full")->isVisible()) << "no sibling: no strip";
+    // The memory app is installed meanwhile; the host passes the same inputs again.
+    installed = true;
+    asked = 0;
+    model->setFrozenAppCount(2);
+    EXPECT_GT(asked, 0) << "an unchanged input still asks the machine again";
+    EXPECT_FALSE(model->chips().isEmpty());
+    EXPECT_TRUE(findItem(scene, "full")->isVisible());
+    installed = false;
+    model->setLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(model->chips().isEmpty()) << "the app removed, the next rebuild drops its chips";
 }
 
 TEST_F(SuiteStripView, OneClickIsOneCommandAndOneMessage) {
@@ -115,6 +145,23 @@ TEST_F(SuiteStripView, OneClickIsOneCommandAndOneMessage) {
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.count(), 1);
     EXPECT_EQ(posted.size(), 1u);
+}
+
+TEST_F(SuiteStripView, AChipIsReachedWithTabAndPressedWithSpace) {
+    QmlScene scene(strips(QStringLiteral("en"), -1, -1), QSize(980, 96));
+    ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
+    present(scene, {A::zelkMoro});
+    QSignalSpy messages(findItem(scene, "full"), SIGNAL(feedback(QString)));
+    QQuickItem* chip = zelk::testing::findItems(scene, QStringLiteral("chip6")).front();
+    EXPECT_TRUE(chip->activeFocusOnTab());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(chip);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), chip->property("modelData").toMap().value("title").toString());
+    chip->forceActiveFocus(Qt::TabFocusReason);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(chip->window(), &space);
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.takeFirst().at(0).toString(), "Toggled ZelkMoro Quick HUD");
 }
 
 } // namespace

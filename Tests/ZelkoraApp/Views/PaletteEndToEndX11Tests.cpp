@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include <QCoreApplication>
@@ -72,6 +73,14 @@ std::string logsUnder(const fs::path& root) {
         }
     }
     return all;
+}
+
+// The clipboard's text as another X client reads it.
+QString clipboardText() {
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.waitForFinished(3000);
+    return QString::fromUtf8(xclip.readAllStandardOutput()).trimmed();
 }
 
 class PaletteEndToEndX11Tests : public ::testing::Test {
@@ -145,23 +154,32 @@ TEST_F(PaletteEndToEndX11Tests, HotKeyTypingReturnAndEscape) {
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 
-TEST_F(PaletteEndToEndX11Tests, CtrlCCopiesACalculationToTheClipboard) {
+TEST_F(PaletteEndToEndX11Tests, DownThenReturnRunsTheSecondRowOnly) {
+    ASSERT_FALSE(openPalette().isEmpty()) << "Alt+Space showed no palette";
+    run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("cal")});
+    run({QStringLiteral("key"), QStringLiteral("Down")});
+    run({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(eventually([&] { return !readFile(marker).empty(); })) << "Return launched nothing";
+    EXPECT_TRUE(eventually([&] { return visiblePalette().isEmpty(); })) << "the panel hides after the launch";
+    eventually([] { return false; }, 500ms);
+    EXPECT_EQ(readFile(marker), "Calculator\n") << "Calculator is the second row for \"cal\"";
+}
+
+TEST_F(PaletteEndToEndX11Tests, CopyingACalculationPutsItsValueOnTheClipboard) {
     if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
         GTEST_SKIP() << "xclip is not installed";
     }
-    ASSERT_FALSE(openPalette().isEmpty());
-    run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("12*12")});
-    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-    const auto clipboard = [] {
-        QProcess xclip;
-        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-        xclip.waitForFinished(3000);
-        return QString::fromUtf8(xclip.readAllStandardOutput()).trimmed();
-    };
-    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("144"); }))
-        << "clipboard: " << clipboard().toStdString() << "\nthe app's log:\n" << logsUnder(home.path());
-    EXPECT_TRUE(eventually([&] { return visiblePalette().isEmpty(); })) << "copying hides the palette";
-    EXPECT_TRUE(readFile(marker).empty()) << "nothing was launched";
+    // Ctrl+C with the calculator card showing, and Return when a calculation is all the query gives.
+    for (const auto& [query, key, value] : {std::tuple{"12*12", "ctrl+c", "144"}, std::tuple{"7*6", "Return", "42"}}) {
+        SCOPED_TRACE(std::string(query) + " then " + key);
+        ASSERT_FALSE(openPalette().isEmpty());
+        run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QString::fromLatin1(query)});
+        run({QStringLiteral("key"), QString::fromLatin1(key)});
+        EXPECT_TRUE(eventually([&] { return clipboardText() == QLatin1String(value); }))
+            << "clipboard: " << clipboardText().toStdString() << "\nthe app's log:\n" << logsUnder(home.path());
+        EXPECT_TRUE(eventually([&] { return visiblePalette().isEmpty(); })) << "copying hides the palette";
+        EXPECT_TRUE(readFile(marker).empty()) << "nothing was launched";
+    }
 }
 
 // Another client holds Alt+Space (in every lock state) before the app starts.

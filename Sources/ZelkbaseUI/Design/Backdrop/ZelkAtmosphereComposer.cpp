@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <QString>
+
 namespace zelk {
 namespace {
 
@@ -41,23 +43,13 @@ constexpr std::array<LobeRow, 6> lobeTable{{
 constexpr std::array<ZelkGlowColorRole, 4> lobeRoles{ZelkGlowColorRole::abyssShadow, ZelkGlowColorRole::primaryBloom,
                                                      ZelkGlowColorRole::secondaryBloom, ZelkGlowColorRole::ambientLift};
 
-bool isTrimmedSpace(unsigned char c) { return std::isspace(c) != 0; }
-
+// Trimmed of Unicode white space and new lines, then lower-cased with the full, locale-free case
+// mapping ("İ" becomes "i" and a combining dot), so an identifier reads the same however it was
+// typed or stored.
 std::string trimmedLowercase(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isTrimmedSpace(static_cast<unsigned char>(text[begin]))) {
-        ++begin;
-    }
-    while (end > begin && isTrimmedSpace(static_cast<unsigned char>(text[end - 1]))) {
-        --end;
-    }
-    std::string out(text.substr(begin, end - begin));
-    // ASCII only: the prefixes compared against are ASCII, and a byte-wise lower-casing keeps the
-    // hash of non-ASCII identifiers stable across locales.
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return out;
+    const QString unicode = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QByteArray folded = unicode.trimmed().toLower().toUtf8();
+    return std::string(folded.constData(), static_cast<std::size_t>(folded.size()));
 }
 
 } // namespace

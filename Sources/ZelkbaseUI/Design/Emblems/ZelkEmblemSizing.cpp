@@ -6,11 +6,12 @@
 namespace zelk::ZelkEmblemSizing {
 
 std::optional<ZelkEmblemSize> size(double pointSize, double scale) {
-    if (!std::isfinite(pointSize) || !std::isfinite(scale)) {
+    if (!std::isfinite(pointSize)) {
         return std::nullopt;
     }
     const double points = std::max(pointSize, minimumPointSize);
-    const double factor = std::clamp(scale, 1.0, 3.0);
+    // A scale that is not a number reads as the largest one; infinities clamp like any other value.
+    const double factor = std::isnan(scale) ? 3.0 : std::clamp(scale, 1.0, 3.0);
     const double pixels = points * factor;
     // Checked before rounding, so that lround never sees a value outside int's range.
     if (!(pixels < static_cast<double>(maximumPixelSize) + 0.5)) {

@@ -22,8 +22,9 @@ inline constexpr int minimumPixelSize = 16;
 // Beyond this side a bitmap would take more than 64 MiB; no emblem is ever shown that large.
 inline constexpr int maximumPixelSize = 4096;
 
-// Points raised to 10, the scale clamped to 1...3, pixels rounded half away from zero and raised
-// to 16. A point size or scale that is not finite, or pixels beyond the maximum, give nothing.
+// Points raised to 10, the scale clamped to 1...3 (a scale that is not a number counts as 3),
+// pixels rounded half away from zero and raised to 16. A point size that is not finite, or pixels
+// beyond the maximum, give nothing.
 std::optional<ZelkEmblemSize> size(double pointSize, double scale);
 
 // "zelkruso_32_glass", or "_tpl" at the end for template images.

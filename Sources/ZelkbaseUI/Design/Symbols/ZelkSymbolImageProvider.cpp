@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include "ZelkbaseUI/Design/Symbols/ZelkSymbolTable.hpp"
 
@@ -51,7 +52,20 @@ QImage ZelkSymbolImageProvider::render(std::string_view symbolName, const QColor
     edge = std::max(edge, 1);
     QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QIcon icon = themeIcon(ZelkSymbolTable::iconName(symbolName));
+    const std::string_view iconName = ZelkSymbolTable::iconName(symbolName);
+    if (ZelkSymbolTable::isDrawn(iconName)) {
+        // Drawn as vectors at the asked size, so a small picture stays sharp when large.
+        QSvgRenderer drawn(QString::fromUtf8(iconName.data(), static_cast<qsizetype>(iconName.size())));
+        if (drawn.isValid()) {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            drawn.render(&painter, QRectF(image.rect()));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(image.rect(), colour);
+            return image;
+        }
+    }
+    QIcon icon = themeIcon(iconName);
     if (icon.isNull()) {
         icon = themeIcon(ZelkSymbolTable::fallbackIconName);
     }

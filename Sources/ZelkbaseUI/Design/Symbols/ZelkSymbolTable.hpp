@@ -17,6 +17,10 @@ struct Entry {
 
 inline constexpr std::string_view fallbackIconName = "application-x-executable-symbolic";
 
+// Whether an icon name is one of the family's own drawn pictures (a resource path) rather than a
+// theme icon.
+constexpr bool isDrawn(std::string_view iconName) { return iconName.starts_with(":/"); }
+
 // Sorted by symbol name.
 std::span<const Entry> entries();
 // The icon for `symbol`; the fallback when the table has none.

@@ -79,47 +79,8 @@ int adaptiveColumnCount(double width, double minimumWidth, double spacing) {
 }
 
 TileTexts tileTexts(SystemCommandKind kind) {
-    using K = SystemCommandKind;
-    switch (kind.value) {
-    case K::lockScreen:
-        return {{kind.titleEN(), kind.titleTR()},
-                {"Immediately lock the desktop session", "Masaüstü oturumunu anında kilitle"}};
-    case K::sleepDisplay:
-        return {{kind.titleEN(), kind.titleTR()},
-                {"Turn off displays now via xset", "xset ile ekranları uyku moduna al"}};
-    case K::toggleDarkMode:
-        return {{kind.titleEN(), kind.titleTR()},
-                {"Switch the Light / Dark appearance", "Açık / Karanlık görünüm arasında geç"}};
-    case K::emptyTrash:
-        return {{kind.titleEN(), kind.titleTR()},
-                {"Permanently empty the Trash (asks confirmation)",
-                 "Çöp Sepetini kalıcı olarak boşalt (onay ister)"}};
-    case K::openDownloads:
-        return {{kind.titleEN(), kind.titleTR()},
-                {"Reveal ~/Downloads in the file manager", "~/Downloads klasörünü dosya yöneticisinde aç"}};
-    case K::openDesktop:
-        return {{kind.titleEN(), kind.titleTR()},
-                {"Reveal ~/Desktop in the file manager", "~/Desktop klasörünü dosya yöneticisinde aç"}};
-    case K::openScreenshots:
-        return {{kind.titleEN(), kind.titleTR()},
-                {"Open the configured screenshots folder", "Ekran görüntüleri klasörünü aç"}};
-    case K::revealQuorraWorkspace:
-        return {{kind.titleEN(), kind.titleTR()},
-                {"Show Halvero apps & workspace in the file manager",
-                 "Halvero uygulamalarını dosya yöneticisinde göster"}};
-    case K::openAccessibilitySettings:
-        return {{kind.titleEN(), kind.titleTR()},
-                {"System settings → Accessibility", "Sistem ayarları → Erişilebilirlik"}};
-    case K::openPrivacySettings:
-        return {{kind.titleEN(), kind.titleTR()},
-                {"System settings → Privacy & Security", "Sistem ayarları → Gizlilik ve Güvenlik"}};
-    case K::toggleHiddenFiles:
-        return {{"Toggle Hidden Files", "Gizli Dosyaları Aç/Kapat"},
-                {"Show/hide dotfiles in the file manager & refresh",
-                 "Dosya yöneticisinde gizli (nokta) dosyaları aç/kapat"}};
-    case K::copyLocalIP:
-        break;
-    }
+    // The kind's own words, already in this desktop's terms, so the page and the palette name a
+    // command the same way.
     return {{kind.titleEN(), kind.titleTR()}, {kind.subtitleEN(), kind.subtitleTR()}};
 }
 

@@ -43,8 +43,7 @@ struct TileTexts {
     TextPair title;
     TextPair subtitle;
 };
-// A command tile's texts in this desktop's words: the file manager for Finder, the desktop's
-// settings for System Settings, the session instead of macOS.
+// A command tile's texts: the command kind's own title and subtitle, the words the palette shows.
 TileTexts tileTexts(SystemCommandKind kind);
 
 } // namespace CommandsWebRules

@@ -67,7 +67,7 @@ QVariantMap SettingsModel::texts() const {
         {QStringLiteral("hotkeysToggle"), t("Enable Global Hotkeys (", "Global Kısayolları Etkinleştir (") + palette +
                                               t(" Palette & ", " Palet & ") + hub + t(" Suite Hub)", " Paket Merkezi)")},
         {QStringLiteral("paletteKeys"), palette},
-        {QStringLiteral("paletteShortcut"), t("Toggle Command Palette", "Komut Paletini Aç / Kapat")},
+        {QStringLiteral("paletteShortcut"), t("Toggle Spotlight Command Palette", "Komut Paletini Aç / Kapat")},
         {QStringLiteral("hubKeys"), hub},
         {QStringLiteral("hubShortcut"), t("Open Halvero Suite Hub", "Halvero Paket Merkezini Aç")},
         {QStringLiteral("behaviorTitle"), t("Launcher & Expander Preferences", "Başlatıcı & Genişletici Tercihleri")},

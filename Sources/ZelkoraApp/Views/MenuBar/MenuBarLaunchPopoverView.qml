@@ -33,6 +33,7 @@ Rectangle {
         bottomPadding: mini ? 2 : 4
         font.pixelSize: mini ? 10 : 12
         contentItem: Text {
+            textFormat: Text.PlainText
             text: button.text
             font: button.font
             color: ZelkGlassTokens.textPrimary

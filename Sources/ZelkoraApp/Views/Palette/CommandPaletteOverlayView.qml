@@ -42,7 +42,8 @@ Item {
     width: 680
     height: 460
 
-    function focusSearch() { field.forceActiveFocus() }
+    // A kept query is selected whole, so the first key typed at an opening replaces it.
+    function focusSearch() { field.forceActiveFocus(); field.selectAll() }
     // The host keeps this view between openings; each one starts at the top, unhovered, focused.
     function resetForOpening() {
         hoveredResultId = ""
@@ -326,8 +327,8 @@ Item {
                     contentItem: Row {
                         spacing: 5
                         ZelkSymbol { anchors.verticalCenter: parent.verticalCenter; name: "doc.on.doc"; pointSize: 11; color: Qt.rgba(0, 0, 0, 0.9) }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: root.t("Copy", "Kopyala"); font.pixelSize: 13; font.weight: Font.DemiBold; color: Qt.rgba(0, 0, 0, 0.9) }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: "Ctrl+C"; font.pixelSize: 10; font.weight: Font.DemiBold; font.family: "DejaVu Sans Mono"; color: Qt.rgba(0, 0, 0, 0.9); opacity: 0.65 }
+                        Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.t("Copy", "Kopyala"); font.pixelSize: 13; font.weight: Font.DemiBold; color: Qt.rgba(0, 0, 0, 0.9) }
+                        Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: "Ctrl+C"; font.pixelSize: 10; font.weight: Font.DemiBold; font.family: "DejaVu Sans Mono"; color: Qt.rgba(0, 0, 0, 0.9); opacity: 0.65 }
                     }
                     onClicked: root.viewModel.copyPaletteCalculation(true)
                 }
@@ -413,7 +414,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 5
                 ZelkBrandMark { anchors.verticalCenter: parent.verticalCenter; size: 12; style: "currentApp"; app: "zelkora"; showSuiteMark: false; opacity: 0.75 }
-                Text { anchors.verticalCenter: parent.verticalCenter; text: "Zelkora"; font.pixelSize: 11; font.weight: Font.Medium; color: Qt.rgba(1, 1, 1, 0.42) }
+                Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: "Zelkora"; font.pixelSize: 11; font.weight: Font.Medium; color: Qt.rgba(1, 1, 1, 0.42) }
             }
             Row {
                 anchors.right: parent.right
@@ -432,9 +433,9 @@ Item {
                             height: hintCap.implicitHeight + 3
                             radius: 4
                             color: Qt.rgba(1, 1, 1, 0.07)
-                            Text { id: hintCap; anchors.centerIn: parent; text: modelData[0]; font.pixelSize: 10; font.weight: Font.Medium; font.family: "DejaVu Sans Mono"; color: Qt.rgba(1, 1, 1, 0.62) }
+                            Text { textFormat: Text.PlainText; id: hintCap; anchors.centerIn: parent; text: modelData[0]; font.pixelSize: 10; font.weight: Font.Medium; font.family: "DejaVu Sans Mono"; color: Qt.rgba(1, 1, 1, 0.62) }
                         }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: root.t(modelData[1], modelData[2]); font.pixelSize: 10; color: Qt.rgba(1, 1, 1, 0.38) }
+                        Text { textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter; text: root.t(modelData[1], modelData[2]); font.pixelSize: 10; color: Qt.rgba(1, 1, 1, 0.38) }
                     }
                 }
             }

@@ -31,7 +31,7 @@ Item {
         property string label
         spacing: 6
         ZelkSymbol { name: parent.symbol; pointSize: 15; color: ZelkGlassTokens.textPrimary; anchors.verticalCenter: parent.verticalCenter }
-        Text { text: parent.label; font.pixelSize: 15; font.bold: true; color: ZelkGlassTokens.textPrimary }
+        Text { textFormat: Text.PlainText; text: parent.label; font.pixelSize: 15; font.bold: true; color: ZelkGlassTokens.textPrimary }
     }
 
     Flickable {

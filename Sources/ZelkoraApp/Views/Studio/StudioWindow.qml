@@ -395,6 +395,7 @@ Item {
                             font.weight: Font.DemiBold
                             opacity: pressed ? 0.8 : 1
                             contentItem: Text {
+                                textFormat: Text.PlainText
                                 text: destructiveButton.text
                                 font: destructiveButton.font
                                 color: "white"

@@ -252,14 +252,62 @@ Item {
                                     onTextEdited: pageState.titleInput = text
                                 }
                             }
-                            GlassTextArea {
-                                id: templateField
-                                objectName: "templateField"
+                            // Grows with its text from two to five lines, then scrolls (following the
+                            // cursor) and shows a bar that says so.
+                            Item {
                                 width: parent.width
-                                placeholderText: root.t("Template content — supports {{date}}, {{isoDate}}, {{time}}, {{clipboard}}, {{uuid}}, {{weekday}}",
-                                                        "Şablon metni — {{date}}, {{isoDate}}, {{time}}, {{clipboard}}, {{uuid}}, {{weekday}} destekler")
-                                text: pageState.templateInput
-                                onTextChanged: if (text !== pageState.templateInput) pageState.templateInput = text
+                                height: templateScroll.height
+                                ZelkGlassShape {
+                                    anchors.fill: parent
+                                    fillColor: ZelkGlassTokens.surface2
+                                    strokeColor: ZelkGlassTokens.borderSubtle
+                                    strokeWidth: 1
+                                    cornerRadius: 8
+                                }
+                                Flickable {
+                                    id: templateScroll
+                                    objectName: "templateScroll"
+                                    width: parent.width
+                                    height: Math.min(Math.max(templateField.contentHeight, 2 * templateField.lineHeight),
+                                                     5 * templateField.lineHeight)
+                                            + templateField.topPadding + templateField.bottomPadding
+                                    contentWidth: width
+                                    contentHeight: templateField.implicitHeight
+                                    clip: true
+                                    boundsBehavior: Flickable.StopAtBounds
+                                    function follow(r) {
+                                        // The cursor's rectangle counts the field's padding above it already.
+                                        const top = r.y - templateField.topPadding
+                                        const bottom = r.y + r.height + templateField.bottomPadding
+                                        let y = contentY
+                                        if (top < y)
+                                            y = top
+                                        else if (bottom > y + height)
+                                            y = bottom - height
+                                        contentY = Math.max(0, Math.min(y, contentHeight - height))
+                                    }
+                                    T.ScrollBar.vertical: T.ScrollBar {
+                                        objectName: "templateScrollBar"
+                                        policy: T.ScrollBar.AlwaysOn
+                                        visible: templateScroll.contentHeight > templateScroll.height + 1
+                                        implicitWidth: 6
+                                        padding: 1
+                                        contentItem: Rectangle { implicitWidth: 4; radius: 2; color: Qt.rgba(1, 1, 1, 0.38) }
+                                    }
+                                    GlassTextArea {
+                                        id: templateField
+                                        objectName: "templateField"
+                                        width: templateScroll.width
+                                        maximumLines: 100000
+                                        rightPadding: 14
+                                        background: null
+                                        placeholderText: root.t("Template content — supports {{date}}, {{isoDate}}, {{time}}, {{clipboard}}, {{uuid}}, {{weekday}}",
+                                                                "Şablon metni — {{date}}, {{isoDate}}, {{time}}, {{clipboard}}, {{uuid}}, {{weekday}} destekler")
+                                        text: pageState.templateInput
+                                        onTextChanged: if (text !== pageState.templateInput) pageState.templateInput = text
+                                        onCursorRectangleChanged: templateScroll.follow(cursorRectangle)
+                                    }
+                                }
                             }
                             Item {
                                 width: parent.width
@@ -291,6 +339,7 @@ Item {
                                                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                                                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                                                 contentItem: Text {
+                                                    textFormat: Text.PlainText
                                                     text: chip.modelData
                                                     font.pixelSize: 11
                                                     font.weight: Font.DemiBold

@@ -1,7 +1,11 @@
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemArtwork.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <QPainter>
@@ -279,9 +283,47 @@ QImage contactSheet(int pixelSize, bool glass) {
     return sheet;
 }
 
-TEST(ZelkEmblemArtwork, ContactSheetsOfAllEmblems) {
+// The emblems whose cells differ from the reference by more than `tolerance` in some channel, with the
+// number of such pixels in each; a picture of the differences is written beside the screenshots.
+std::map<std::string, int> differingCells(const QImage& sheet, const QImage& reference, int pixelSize,
+                                          const std::filesystem::path& diffPath) {
+    constexpr int tolerance = 2;
+    const int cell = pixelSize + 8;
+    std::map<std::string, int> cells;
+    QImage diff(sheet.size(), QImage::Format_ARGB32);
+    diff.fill(Qt::black);
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            const QRgb a = sheet.pixel(x, y);
+            const QRgb b = reference.pixel(x, y);
+            const int worst = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            if (worst <= tolerance) {
+                continue;
+            }
+            diff.setPixel(x, y, qRgb(255, 255 - std::min(255, worst), 0));
+            const auto n = static_cast<std::size_t>((y / cell) * 13 + x / cell);
+            const auto all = I::allCases();
+            const std::string name = n < all.size() ? std::string(all[n].rawValue()) : "(outside the grid)";
+            ++cells[name];
+        }
+    }
+    if (!cells.empty()) {
+        diff.save(QString::fromStdString(diffPath.string()), "PNG");
+    }
+    return cells;
+}
+
+// Every sheet is compared with its reference picture in Tests/Fixtures/Emblems, pixel by pixel within
+// two steps per channel, so one emblem drawn in a wrong colour or shape fails with its name. After a
+// deliberate change to the artwork the references are drawn again with
+//     ZELK_UPDATE_FIXTURES=1 build/bin/ZelkbaseUITests --gtest_filter='ZelkEmblemArtwork.ContactSheets*'
+// and the new pictures are looked at before they are committed.
+TEST(ZelkEmblemArtwork, ContactSheetsOfAllEmblemsMatchTheirReferences) {
     const std::filesystem::path folder = std::filesystem::path(ZELK_BINARY_DIR) / "screenshots";
+    const std::filesystem::path references = std::filesystem::path(ZELK_TESTS_DIR) / "Fixtures" / "Emblems";
     std::filesystem::create_directories(folder);
+    const bool update = qEnvironmentVariableIntValue("ZELK_UPDATE_FIXTURES") == 1;
     struct Sheet {
         int pixels;
         bool glass;
@@ -290,7 +332,8 @@ TEST(ZelkEmblemArtwork, ContactSheetsOfAllEmblems) {
     for (const Sheet& s : {Sheet{64, true, "emblems-64-glass.png"}, Sheet{64, false, "emblems-64-flat.png"},
                            Sheet{16, true, "emblems-16-glass.png"}, Sheet{128, true, "emblems-128-glass.png"},
                            Sheet{128, false, "emblems-128-flat.png"}}) {
-        const QImage sheet = contactSheet(s.pixels, s.glass);
+        const QImage sheet = contactSheet(s.pixels, s.glass).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_TRUE(sheet.save(QString::fromStdString((folder / s.name).string()), "PNG")) << s.name;
         // Every cell holds some artwork: its centre region is not the bare tile colour.
         const int cell = s.pixels + 8;
         const QRgb tile = sheet.pixel(0, 0);
@@ -304,7 +347,20 @@ TEST(ZelkEmblemArtwork, ContactSheetsOfAllEmblems) {
             }
             EXPECT_GT(painted, s.pixels * s.pixels / 8) << identity.rawValue() << " at " << s.pixels;
         }
-        ASSERT_TRUE(sheet.save(QString::fromStdString((folder / s.name).string()), "PNG")) << s.name;
+        const QString referencePath = QString::fromStdString((references / s.name).string());
+        if (update) {
+            std::filesystem::create_directories(references);
+            ASSERT_TRUE(sheet.save(referencePath, "PNG")) << s.name;
+        }
+        const QImage reference = QImage(referencePath).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(reference.isNull()) << "no reference picture " << referencePath.toStdString();
+        ASSERT_EQ(reference.size(), sheet.size()) << s.name;
+        const std::string diffName = std::string("diff-") + s.name;
+        const auto cells = differingCells(sheet, reference, s.pixels, folder / diffName);
+        for (const auto& [emblem, pixels] : cells) {
+            ADD_FAILURE() << emblem << " in " << s.name << " differs from its reference in " << pixels
+                          << " pixels (see " << (folder / diffName).string() << ")";
+        }
     }
 }
 

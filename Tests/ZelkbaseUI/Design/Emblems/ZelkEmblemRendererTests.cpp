@@ -148,7 +148,10 @@ TEST(ZelkEmblemRenderer, ImpossibleRequestsGiveEmptyResults) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_TRUE(ZelkEmblemRenderer::image(I::zelkDeta, nan, 2, false).isNull());
     EXPECT_TRUE(ZelkEmblemRenderer::image(I::zelkDeta, inf, 2, false).isNull());
-    EXPECT_TRUE(ZelkEmblemRenderer::image(I::zelkDeta, 32, nan, false).isNull());
+    // A scale that is not a number is drawn at the largest scale, not refused.
+    const auto largest = ZelkEmblemRenderer::image(I::zelkDeta, 32, nan, false);
+    ASSERT_FALSE(largest.isNull());
+    EXPECT_EQ(largest.image.size(), QSize(96, 96));
     EXPECT_TRUE(ZelkEmblemRenderer::image(I::zelkDeta, 1e12, 3, false).isNull());
     EXPECT_TRUE(ZelkEmblemRenderer::pngData(I::zelkDeta, 0).isEmpty());
     EXPECT_TRUE(ZelkEmblemRenderer::pngData(I::zelkDeta, -3).isEmpty());

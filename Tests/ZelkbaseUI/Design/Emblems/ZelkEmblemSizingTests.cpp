@@ -51,16 +51,29 @@ TEST(ZelkEmblemSizing, NonFiniteOrUnallocatableRequestsGiveNothing) {
     for (const Case& c : std::vector<Case>{{nan, 2},
                                            {inf, 2},
                                            {-inf, 2},
-                                           {32, nan},
-                                           {32, inf},
-                                           {32, -inf},
                                            {4097, 1},
+                                           {1366, nan},
                                            {1365.5, 3},
                                            {1366, 3},
                                            {1e300, 1},
                                            {std::numeric_limits<double>::max(), 3}}) {
         EXPECT_EQ(ZelkEmblemSizing::size(c.pointSize, c.scale), std::nullopt)
             << c.pointSize << " x " << c.scale;
+    }
+}
+
+TEST(ZelkEmblemSizing, AScaleThatIsNotFiniteCountsAtItsBound) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double scale;
+        int pixels;
+    };
+    for (const Case& c : std::vector<Case>{{nan, 96}, {-nan, 96}, {inf, 96}, {-inf, 32}}) {
+        const auto size = ZelkEmblemSizing::size(32, c.scale);
+        ASSERT_TRUE(size.has_value()) << c.scale;
+        EXPECT_EQ(size->pixelSize, c.pixels) << c.scale;
+        EXPECT_EQ(size->pointSize, 32) << c.scale;
     }
 }
 

@@ -67,6 +67,14 @@ TEST(CommandsWebRules, TileTextsNameTheLinuxPlaces) {
         }
     }
     EXPECT_EQ(CommandsWebRules::tileTexts(SystemCommandKind::lockScreen).title.en, "Lock Screen");
+    // The page and the palette name each command the same way.
+    for (const SystemCommandKind kind : SystemCommandKind::allCases()) {
+        const auto texts = CommandsWebRules::tileTexts(kind);
+        EXPECT_EQ(texts.title.en, kind.titleEN());
+        EXPECT_EQ(texts.title.tr, kind.titleTR());
+        EXPECT_EQ(texts.subtitle.en, kind.subtitleEN()) << kind.rawValue();
+        EXPECT_EQ(texts.subtitle.tr, kind.subtitleTR()) << kind.rawValue();
+    }
 }
 
 class CommandsWebStateTests : public ::testing::Test {

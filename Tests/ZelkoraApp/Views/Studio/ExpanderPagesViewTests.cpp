@@ -182,6 +182,34 @@ TEST_F(TextExpanderPageTests, ShowsTheSnippetsAndScreenshotsInBothLanguages) {
     scene->shot(QStringLiteral("studio-text-expander-tr"));
 }
 
+TEST_F(TextExpanderPageTests, TheTemplateFieldGrowsToFiveLinesThenScrollsAndSaysSo) {
+    auto scene = open();
+    QQuickItem& box = scene->item(QStringLiteral("templateScroll"));
+    QQuickItem& field = scene->item(QStringLiteral("templateField"));
+    const double twoLines = box.height();
+    field.forceActiveFocus();
+    scene->type(QStringLiteral("one"));
+    EXPECT_EQ(box.height(), twoLines) << "a short template keeps two lines";
+    for (int line = 2; line <= 9; ++line) {
+        QTest::keyClick(field.window(), Qt::Key_Return);
+        scene->type(QStringLiteral("line"));
+    }
+    const double fiveLines = box.height();
+    EXPECT_NEAR(fiveLines - twoLines, 3 * (twoLines - field.property("topPadding").toReal() -
+                                           field.property("bottomPadding").toReal()) / 2,
+                2.0)
+        << "nine lines show five";
+    EXPECT_GT(box.property("contentHeight").toReal(), fiveLines + 10);
+    EXPECT_GT(box.property("contentY").toReal(), 0) << "the view follows the cursor to the last line";
+    QQuickItem* bar = nullptr;
+    for (QQuickItem* child : box.childItems()) {
+        bar = child->objectName() == QStringLiteral("templateScrollBar") ? child : bar;
+    }
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible()) << "a bar shows that the template scrolls";
+    EXPECT_EQ(state(*scene).property("templateInput").toString().count(QLatin1Char('\n')), 8);
+}
+
 TEST_F(TextExpanderPageTests, TypingASnippetAndOneClickAddsItOnce) {
     auto scene = open();
     NotificationCounter counter(*c);
@@ -447,20 +475,20 @@ TEST(StudioFrameExpanderPagesTests, TheFrameShowsBothPagesAndLeavingOneDiscardsI
     ASSERT_NE(expander, nullptr);
     EXPECT_EQ(expander->controllerObject(), &c);
     expander->setTriggerInput(QStringLiteral(";draft"));
-    saveScreenshot(grab(*studio), QStringLiteral("studio-window-text-expander-en"));
+    saveScreenshot(*studio, QStringLiteral("studio-window-text-expander-en"));
 
     c.setSelectedTab(LaunchStudioTab::commandsAndSearch);
     ASSERT_NE(page(), nullptr);
     ASSERT_NE(qobject_cast<CommandsWebUIState*>(page()->property("uiState").value<QObject*>()), nullptr);
     c.setLanguageCode(QStringLiteral("tr"));
-    saveScreenshot(grab(*studio), QStringLiteral("studio-window-commands-web-tr"));
+    saveScreenshot(*studio, QStringLiteral("studio-window-commands-web-tr"));
 
     c.setSelectedTab(LaunchStudioTab::expander);
     auto* fresh = qobject_cast<TextExpanderUIState*>(page()->property("uiState").value<QObject*>());
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->triggerInput().isEmpty()) << "the page starts anew";
     EXPECT_EQ(fresh->sandboxLastMatches(), 0);
-    saveScreenshot(grab(*studio), QStringLiteral("studio-window-text-expander-tr"));
+    saveScreenshot(*studio, QStringLiteral("studio-window-text-expander-tr"));
 }
 
 } // namespace

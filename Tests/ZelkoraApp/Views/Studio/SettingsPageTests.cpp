@@ -170,7 +170,7 @@ TEST_F(SettingsPageTests, RendersInEnglishAndTurkishWithTheDesktopsChords) {
         keys << text->property("text").toString();
     }
     EXPECT_EQ(keys, (QStringList{QStringLiteral("Alt+Space"), QStringLiteral("Ctrl+Alt+Space")}));
-    saveScreenshot(grab(*studio), QStringLiteral("SettingsPage-en"));
+    saveScreenshot(*studio, QStringLiteral("SettingsPage-en"));
 
     // The language is a configuration field like the others: one change, saved.
     NotificationCounter counter(controller);
@@ -186,7 +186,7 @@ TEST_F(SettingsPageTests, RendersInEnglishAndTurkishWithTheDesktopsChords) {
     }
     EXPECT_EQ(keys, (QStringList{QStringLiteral("Alt+Space"), QStringLiteral("Ctrl+Alt+Space")}));
     EXPECT_EQ(rates().size(), 7);
-    saveScreenshot(grab(*studio), QStringLiteral("SettingsPage-tr"));
+    saveScreenshot(*studio, QStringLiteral("SettingsPage-tr"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelkbaseUI/QmlScene.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraApp/Views/Studio/StudioWindow.hpp"
 
@@ -75,6 +76,18 @@ void saveScreenshot(const QImage& image, const QString& name) {
     const QString folder = QStringLiteral(ZELK_BINARY_DIR "/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + "/" + name + ".png")) << name.toStdString();
+}
+
+void saveScreenshot(StudioWindow& studio, const QString& name, const QStringList& mayElide) {
+    saveScreenshot(grab(studio), name);
+    // Texts the studio's layout keeps on one line and shortens at their box's width: the header's
+    // subtitle and the command tiles' titles and subtitles (an adaptive grid keeps every tile
+    // between 250 and about 340 wide, whatever the window's width).
+    QStringList elides = mayElide;
+    elides << QStringLiteral("studioSubtitle") << QStringLiteral("tileTitle") << QStringLiteral("tileSubtitle");
+    for (const QString& cut : zelk::testing::cutTexts(studio.view().contentItem(), elides)) {
+        ADD_FAILURE() << name.toStdString() << ": " << cut.toStdString();
+    }
 }
 
 } // namespace zelkora::testing

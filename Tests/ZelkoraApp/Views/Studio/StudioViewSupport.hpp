@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 class QQuickItem;
 
@@ -29,5 +30,8 @@ void click(QQuickItem* item);
 QImage grab(StudioWindow& studio);
 // Writes the image as <build>/screenshots/<name>.png.
 void saveScreenshot(const QImage& image, const QString& name);
+// Grabs the studio, writes the screenshot and fails the running test on every cut text in the
+// window (texts whose objectName or text is in `mayElide` may end in an ellipsis).
+void saveScreenshot(StudioWindow& studio, const QString& name, const QStringList& mayElide = {});
 
 } // namespace zelkora::testing
