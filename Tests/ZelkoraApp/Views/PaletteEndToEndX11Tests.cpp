@@ -367,6 +367,8 @@ TEST_F(PaletteOutsideTextX11Tests, PastesComeThroughTheAppsOwnReaders) {
     run({QStringLiteral("key"), QStringLiteral("ctrl+v")});
     run({QStringLiteral("mousemove"), QStringLiteral("--window"), third, QStringLiteral("200"),
          QStringLiteral("25"), QStringLiteral("click"), QStringLiteral("2")});
+    // The kept query comes back selected: End keeps it, so the typed keys extend it.
+    run({QStringLiteral("key"), QStringLiteral("End")});
     type("+1");
     run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
     EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("82"); }, 1500ms))
