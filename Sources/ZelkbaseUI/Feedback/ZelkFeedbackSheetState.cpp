@@ -252,14 +252,17 @@ void ZelkFeedbackSheetState::submitFeedback() {
     options.timeout = timeout_;
     options.cancellation = cancellation_;
     // The snapshot: edits made while the report travels do not change what is sent.
-    sendPool().start(cancellation_, [alive = alive_, generation, options, appName = appName_.toStdString(),
+    // The client first: statics end in reverse order, so the pool (which joins the sends at the
+    // end of the process) goes before the client they use.
+    const platform::HttpClient& client = sharedClient();
+    sendPool().start(cancellation_, [&client, alive = alive_, generation, options, appName = appName_.toStdString(),
                            version = ZelkAppVersion{shortVersion_.toStdString(), buildNumber_.toStdString()},
                            kind = kind_, email = email_.toStdString(), senderName = senderName_.toStdString(),
                            subject = subject_.toStdString(), message = message_.toStdString(),
                            screenshots = screenshots_, language = languageOf(language_),
                            baseURL = optionalText(baseURL_)] {
         const auto result = ZelkFeedbackService::submit(appName, version, kind, email, senderName, subject, message,
-                                                        screenshots, language, baseURL, sharedClient(), options);
+                                                        screenshots, language, baseURL, client, options);
         std::optional<ZelkFeedbackReceipt> receipt;
         QString error;
         if (result) {
