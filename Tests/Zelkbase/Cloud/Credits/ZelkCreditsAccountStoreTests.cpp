@@ -469,6 +469,34 @@ TEST_F(StoreTest, SignOutWhileTheBrowserCodeIsRedeemedStaysSignedOut) {
     }
 }
 
+TEST_F(StoreTest, ABrowserSignInWhoseTokenCannotBeWrittenFailsVisibly) {
+    gateway.reply("POST", "/v1/connect/token", {200, R"({"access_token":"unkept"})"});
+    gateway.reply("GET", "/v1/me", {200, R"({"email":"a@b.c"})"});
+    const fs::path file = manager->primaryAccountFile();
+    fs::create_directories(file.parent_path());
+    std::ofstream(home.path() / "big") << std::string(2u << 20, 'x');
+    fs::create_symlink(home.path() / "big", file);
+    std::future<std::string> browser;
+    manager->setBrowserOpener([&](const std::string& url) {
+        const std::string redirect = queryItem(url, "redirect_uri");
+        const std::string state = queryItem(url, "state");
+        browser = std::async(std::launch::async, [redirect, state] {
+            httplib::Client client(redirect);
+            client.set_read_timeout(20, 0);
+            const auto answer = client.Get("/?code=c0de&state=" + state);
+            return answer ? answer->body : std::string();
+        });
+        return true;
+    });
+    store->startOneClickSignIn();
+    ASSERT_TRUE(main.runUntil([&] { return store->state().lastError.has_value() && idle(); }, 20s));
+    EXPECT_EQ(store->state().lastError, ZelkCreditsAccountManager::tokenNotSavedText());
+    EXPECT_FALSE(store->state().isSignedIn);
+    const std::string page = browser.get();
+    EXPECT_NE(page.find("Connection not saved"), std::string::npos);
+    EXPECT_EQ(page.find("Connected"), std::string::npos);
+}
+
 TEST_F(StoreTest, DeviceSignInRealRunSignsIn) {
     store.reset();
     store = std::make_unique<ZelkCreditsAccountStore>(manager); // the real clock
