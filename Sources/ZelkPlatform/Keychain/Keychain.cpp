@@ -6,9 +6,11 @@ namespace zelk::platform {
 namespace {
 
 std::optional<KeychainError> invalidItem(std::string_view service, std::string_view account) {
-    if (service.empty() || account.empty()) {
+    // Any text names an item, the empty one included. The store keeps names as C strings, so a
+    // name holding a NUL byte would silently name another item: that alone is refused.
+    if (service.find('\0') != std::string_view::npos || account.find('\0') != std::string_view::npos) {
         return KeychainError(KeychainErrorKind::invalidItem, std::string(service), std::string(account),
-                             "an item needs both a service and an account name");
+                             "a service or account name holds a NUL byte");
     }
     return std::nullopt;
 }

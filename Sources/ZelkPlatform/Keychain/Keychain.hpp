@@ -13,7 +13,7 @@
 namespace zelk::platform {
 
 enum class KeychainErrorKind {
-    invalidItem, // an empty service or account
+    invalidItem, // a service or account name that holds a NUL byte
     unavailable, // no secret store runs for this session
     denied,      // the store is locked and the user did not unlock it
     failed,      // the store answered with an error

@@ -106,6 +106,24 @@ bool isLoopbackAddress(const sockaddr* address) {
     return false;
 }
 
+// The user's own network as the resolved address shows it: loopback, RFC 1918, link-local,
+// unique-local IPv6.
+bool isLocalNetworkAddress(const sockaddr* address) {
+    if (isLoopbackAddress(address)) {
+        return true;
+    }
+    if (address->sa_family == AF_INET) {
+        const std::uint32_t a = ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
+        return (a >> 24) == 10 || (a >> 20) == (172u << 4 | 1u) || (a >> 16) == (192u << 8 | 168u) ||
+               (a >> 16) == (169u << 8 | 254u);
+    }
+    if (address->sa_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+        return (v6.s6_addr[0] & 0xfe) == 0xfc || IN6_IS_ADDR_LINKLOCAL(&v6);
+    }
+    return false;
+}
+
 // Everything the callbacks of one transfer share.
 struct Transfer {
     Transfer(const HttpOptions& options, const HttpStreamHandlers* handlers, std::string host, CURL* easy)
@@ -239,7 +257,9 @@ int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
 // Plain http may reach this machine only: whatever a name resolves to, no socket opens to another.
 curl_socket_t openLoopbackSocket(void* user, curlsocktype, curl_sockaddr* address) {
     auto& transfer = *static_cast<Transfer*>(user);
-    if (!isLoopbackAddress(&address->addr)) {
+    const bool allowed = transfer.options.allowLocalNetworkHttp ? isLocalNetworkAddress(&address->addr)
+                                                                : isLoopbackAddress(&address->addr);
+    if (!allowed) {
         transfer.stop = HttpErrorKind::protocolRefused;
         return CURL_SOCKET_BAD;
     }
@@ -385,7 +405,7 @@ std::expected<HttpUrl, HttpError> checkedUrl(const HttpRequest& request, const H
             HttpError(HttpErrorKind::invalidRequest, "", "request refused: the address is not a valid URL"));
     }
     if (url->scheme == "http" && options.allowLoopbackHttp) {
-        if (!isLoopbackHost(url->host)) {
+        if (!isLoopbackHost(url->host) && !(options.allowLocalNetworkHttp && isLocalNetworkHost(url->host))) {
             return std::unexpected(loopbackOnly(url->host));
         }
     } else if (url->scheme != "https") {
@@ -443,8 +463,9 @@ void setTransferOptions(Transfer& transfer, const HttpUrl& url, curl_slist* head
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
-    if (isLoopbackHost(url.host)) {
-        // A proxy from the environment would carry a loopback request off this machine.
+    if (isLoopbackHost(url.host) || (plain && options.allowLocalNetworkHttp)) {
+        // A proxy from the environment would carry a loopback (or local-network) request off
+        // this machine (or network).
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
     }
     if (plain) {

@@ -72,6 +72,30 @@ std::optional<std::string> httpOrigin(std::string_view text) {
     return lowerScheme + "://" + ascii::lowercased(*host) + ":" + portText;
 }
 
+bool isLocalNetworkHost(std::string_view host) {
+    if (isLoopbackHost(host)) {
+        return true;
+    }
+    std::string name = asciiLowercased(std::string(host));
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
+        name = name.substr(1, name.size() - 2);
+    }
+    if (name.ends_with(".")) {
+        name.pop_back();
+    }
+    in_addr v4{};
+    if (inet_pton(AF_INET, name.c_str(), &v4) == 1) {
+        const std::uint32_t a = ntohl(v4.s_addr);
+        return (a >> 24) == 10 || (a >> 20) == (172u << 4 | 1u) || (a >> 16) == (192u << 8 | 168u) ||
+               (a >> 16) == (169u << 8 | 254u);
+    }
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, name.c_str(), &v6) == 1) {
+        return (v6.s6_addr[0] & 0xfe) == 0xfc || IN6_IS_ADDR_LINKLOCAL(&v6);
+    }
+    return name.size() > 6 && name.ends_with(".local");
+}
+
 bool isLoopbackHost(std::string_view host) {
     std::string name = ascii::lowercased(std::string(host));
     if (name == "localhost") {

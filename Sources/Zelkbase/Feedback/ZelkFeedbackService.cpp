@@ -1,6 +1,7 @@
 #include "Zelkbase/Feedback/ZelkFeedbackService.hpp"
 
 #include <cstdlib>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -114,10 +115,11 @@ std::string resolvedBaseURL(const std::optional<std::string>& override, const st
         if (isAcceptableRoot(root)) {
             return root;
         }
+        // Never another server than the one configured: the report carries the user's e-mail.
+        // No root means no web address and an invalid endpoint on submit.
         platform::sendToSystemLog("feedback", "feedback", platform::SystemLogLevel::warning,
-                                  "refused feedback site root (not https, nor http on loopback); using the "
-                                  "built-in root");
-        return std::string(defaultBaseURL);
+                                  "refused feedback site root (malformed, or neither https nor http on loopback)");
+        return {};
     }
     return std::string(defaultBaseURL);
 }
@@ -193,11 +195,11 @@ std::optional<std::string> webFeedbackURL(std::string_view appName, const ZelkAp
                                           const std::optional<std::string>& baseURL) {
     std::string path = language == ZelkLanguage::tr ? std::string("/tr/geri-bildirim")
                                                     : "/" + std::string(language.rawValue()) + "/feedback";
-    const auto url = platform::HttpUrl::parse(resolvedBaseURL(baseURL) + path);
-    if (!url) {
+    const std::string root = resolvedBaseURL(baseURL);
+    if (root.empty() || !platform::HttpUrl::parse(root + path)) {
         return std::nullopt;
     }
-    std::string text = resolvedBaseURL(baseURL) + path;
+    std::string text = root + path;
     text += "?type=" + std::string(kind.rawValue());
     text += "&source=desktop_app";
     text += "&os=" + percentEncodeQuery(currentOSDescription());
@@ -280,8 +282,9 @@ submitWithBoundary(std::string_view boundary, std::string_view appName, const Ze
             return std::unexpected(ZelkFeedbackError::screenshotTooLarge(5));
         }
     }
-    const std::string endpoint = resolvedBaseURL(baseURL) + "/api/v1/feedback";
-    if (!platform::HttpUrl::parse(endpoint)) {
+    const std::string root = resolvedBaseURL(baseURL);
+    const std::string endpoint = root + "/api/v1/feedback";
+    if (root.empty() || !platform::HttpUrl::parse(endpoint)) {
         return std::unexpected(ZelkFeedbackError::invalidEndpoint());
     }
 
@@ -314,25 +317,47 @@ submitWithBoundary(std::string_view boundary, std::string_view appName, const Ze
     request.body = buildMultipartBody(boundary, fields, screenshots);
 
     platform::HttpOptions http;
-    http.totalTimeout = options.timeout;
+    // The limit is on silence, not on the whole upload: up to 26 MB of screenshots take their
+    // time on a slow line while bytes keep moving.
+    http.totalTimeout = std::chrono::milliseconds(0);
     http.connectTimeout = options.timeout;
     http.idleTimeout = options.timeout;
-    http.maxResponseBytes = maxAnswerBytes;
+    // The answer is kept up to the cap below (the rest is not read); the status decides,
+    // whatever the size.
+    http.maxResponseBytes = std::numeric_limits<std::size_t>::max();
     // The root was already held to https or loopback http.
     http.allowLoopbackHttp = true;
     http.maxRedirects = 0;
     http.cancellation = options.cancellation;
 
-    const auto answer = session.send(request, http);
-    if (!answer) {
+    std::optional<long> headStatus;
+    std::string body;
+    bool oversized = false;
+    platform::HttpStreamHandlers handlers;
+    handlers.onHead = [&](const platform::HttpResponse& head) {
+        headStatus = head.status;
+        return true;
+    };
+    handlers.onChunk = [&](std::string_view chunk) {
+        if (body.size() + chunk.size() > maxAnswerBytes) {
+            oversized = true;
+            return false; // the rest is not read: the status is known
+        }
+        body.append(chunk);
+        return true;
+    };
+    auto answer = session.stream(request, http, handlers);
+    if (!answer && !(oversized && headStatus)) {
         return std::unexpected(ZelkFeedbackError::networkFailure(answer.error().description()));
     }
-    if (answer->status < 100 || answer->status > 999) {
+    const long status = answer ? answer->status : *headStatus;
+    if (status < 100 || status > 999) {
         return std::unexpected(ZelkFeedbackError::networkFailure("Invalid HTTP response"));
     }
-    const auto document = json::parse(answer->body);
+    // An answer too large to read is no document: a success then gives the default receipt.
+    const auto document = oversized ? std::nullopt : json::parse(body);
     const bool isObject = document && document->is_object();
-    if (answer->status >= 200 && answer->status <= 299) {
+    if (status >= 200 && status <= 299) {
         ZelkFeedbackReceipt receipt{"ZELK-FB-OK", static_cast<std::int64_t>(screenshots.size()),
                                     zelkText("Thank you! Your feedback has been received.",
                                              "Teşekkürler! Geri bildiriminiz bize ulaştı.", language)};
@@ -357,7 +382,7 @@ submitWithBoundary(std::string_view boundary, std::string_view appName, const Ze
             }
         }
     }
-    return std::unexpected(ZelkFeedbackError::serverRejected("HTTP " + std::to_string(answer->status)));
+    return std::unexpected(ZelkFeedbackError::serverRejected("HTTP " + std::to_string(status)));
 }
 
 std::expected<ZelkFeedbackReceipt, ZelkFeedbackError>

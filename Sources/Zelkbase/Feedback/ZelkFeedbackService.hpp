@@ -20,9 +20,9 @@
 namespace zelk {
 
 struct ZelkFeedbackSubmitOptions {
-    // The whole exchange, connection included; tests shorten it.
+    // The longest silence: to connect, or with no byte moving either way; tests shorten it.
     std::chrono::milliseconds timeout{25'000};
-    // Cancelling ends the request at once with a network failure; the form cancels on close.
+    // Cancelling ends the request at once with a network failure.
     platform::CancellationToken cancellation;
 };
 
@@ -38,8 +38,8 @@ inline constexpr std::string_view baseURLEnvironmentVariable = "HALVERO_FEEDBACK
 inline constexpr std::string_view defaultBaseURL = zelkFeedbackSiteRoot;
 
 // The site root: the override, the environment variable, the defaults value, else the built-in
-// root. A winner that is neither https nor http to a loopback host is refused (and logged) in
-// favour of the built-in root, so reports carrying an e-mail never travel in the clear.
+// root. A winner that is malformed, or neither https nor http to a loopback host, is refused (and
+// logged): the result is then empty, so no report goes to a server that was not configured.
 std::string resolvedBaseURL(const std::optional<std::string>& override);
 // The same over given candidates, for callers and tests that supply their own sources.
 std::string resolvedBaseURL(const std::optional<std::string>& override, const std::optional<std::string>& environment,
@@ -67,7 +67,7 @@ std::string buildMultipartBody(std::string_view boundary,
                                const std::vector<ZelkFeedbackScreenshot>& screenshots);
 
 // Checks the input, posts one report and reads the receipt. Runs on the calling thread for as
-// long as the request travels (at most the options' timeout).
+// long as the request travels (until it ends, fails or is silent for the options' timeout).
 std::expected<ZelkFeedbackReceipt, ZelkFeedbackError>
 submit(std::string_view appName, const ZelkAppVersion& version, ZelkFeedbackKind kind, std::string_view email,
        std::string_view senderName, std::string_view subject, std::string_view message,

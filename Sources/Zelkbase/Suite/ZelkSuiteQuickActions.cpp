@@ -203,6 +203,10 @@ ZelkSuiteQuickActionRunner::ZelkSuiteQuickActionRunner(ZelkSuiteCommandBus& bus)
 
 ZelkSuiteQuickActionRunner::~ZelkSuiteQuickActionRunner() = default;
 
+bool ZelkSuiteQuickActionRunner::idle() const {
+    return pending_.load() == 0;
+}
+
 void ZelkSuiteQuickActionRunner::run(const ZelkSuiteQuickAction& action, ZelkSuiteApp currentApp, Completion done) {
     ZelkSuiteCommandRequest request{.kind = action.kind,
                                     .from = currentApp,
@@ -211,7 +215,12 @@ void ZelkSuiteQuickActionRunner::run(const ZelkSuiteQuickAction& action, ZelkSui
                                     .bringToFront = false,
                                     .extraCLISearchDirectories = {},
                                     .timeoutSeconds = timeoutSeconds};
+    ++pending_;
     tasks_.spawn([this, request, done = std::move(done)](const platform::CancellationToken& token) {
+        struct Ended {
+            std::atomic<int>& count;
+            ~Ended() { --count; }
+        } ended{pending_};
         auto pending = bus_.execute(request);
         // The tool run belongs to the bus; here only the wait ends when the runner goes.
         while (pending.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {

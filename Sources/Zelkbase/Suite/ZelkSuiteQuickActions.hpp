@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -105,9 +106,12 @@ class ZelkSuiteQuickActionRunner {
     static constexpr double timeoutSeconds = 45;
 
     void run(const ZelkSuiteQuickAction& action, ZelkSuiteApp currentApp, Completion done);
+    // No wait is under way (every one that started has ended).
+    bool idle() const;
 
   private:
     ZelkSuiteCommandBus& bus_;
+    std::atomic<int> pending_{0};
     platform::TaskGroup tasks_;
 };
 

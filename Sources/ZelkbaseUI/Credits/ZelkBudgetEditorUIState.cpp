@@ -44,13 +44,6 @@ void ZelkBudgetEditorUIState::setMonthlyLimitText(const QString& text) {
     }
 }
 
-void ZelkBudgetEditorUIState::setLowBalanceText(const QString& text) {
-    if (text != lowBalanceText_) {
-        lowBalanceText_ = text;
-        Q_EMIT changed();
-    }
-}
-
 bool ZelkBudgetEditorUIState::isSaving() const { return account_ && account_->isSavingBudget(); }
 
 bool ZelkBudgetEditorUIState::showsClearButton() const {
@@ -65,25 +58,16 @@ QString ZelkBudgetEditorUIState::t(const char* en, const char* tr) const {
     return QString::fromStdString(zelkText(en, tr, std::nullopt, language_.value()));
 }
 
-void ZelkBudgetEditorUIState::hydrate(const std::optional<ZelkAppBudgetStatus>& budget,
-                                      std::optional<double> accountThreshold) {
+void ZelkBudgetEditorUIState::hydrate(const std::optional<ZelkAppBudgetStatus>& budget) {
     dailyLimitText_ = budget ? editable(budget->dailyLimitCredits) : QString();
     monthlyLimitText_ = budget ? editable(budget->monthlyLimitCredits) : QString();
-    std::optional<double> threshold = budget ? budget->lowBalanceThresholdCredits : std::nullopt;
-    lowBalanceText_ = editable(threshold ? threshold : accountThreshold);
     validationError_.reset();
     Q_EMIT changed();
 }
 
 void ZelkBudgetEditorUIState::toggle() {
     if (!isExpanded_) {
-        if (account_) {
-            const auto state = account_->store().state();
-            hydrate(account_->store().currentAppBudget(),
-                    state.profile ? state.profile->lowBalanceThresholdCredits : std::nullopt);
-        } else {
-            hydrate(std::nullopt, std::nullopt);
-        }
+        hydrate(account_ ? account_->store().currentAppBudget() : std::nullopt);
         savedNotice_.reset();
     }
     isExpanded_ = !isExpanded_;
@@ -95,8 +79,7 @@ void ZelkBudgetEditorUIState::saveCaps() {
     savedNotice_.reset();
     const auto daily = ZelkCreditsUIFormatter::parseLimitInput(dailyLimitText_.toStdString());
     const auto monthly = ZelkCreditsUIFormatter::parseLimitInput(monthlyLimitText_.toStdString());
-    const auto threshold = ZelkCreditsUIFormatter::parseLimitInput(lowBalanceText_.toStdString());
-    if (!daily.valid || !monthly.valid || !threshold.valid) {
+    if (!daily.valid || !monthly.valid) {
         validationError_ = t("Enter valid non-negative numbers (or leave blank for unlimited).",
                              "Geçerli, negatif olmayan sayılar girin (limitsiz için boş bırakın).");
         Q_EMIT changed();
@@ -106,8 +89,8 @@ void ZelkBudgetEditorUIState::saveCaps() {
     if (!account_ || account_->isSavingBudget()) {
         return;
     }
-    // An empty alert field is sent as 0, which removes the alert: the field shows what is kept.
-    account_->store().saveAppBudget(std::nullopt, daily.value, monthly.value, threshold.value.value_or(0.0),
+    // No threshold is sent: an absent one leaves whatever alert the account has as it is.
+    account_->store().saveAppBudget(std::nullopt, daily.value, monthly.value, std::nullopt,
                                     [this, guard = zelkCreditsGuard(this)](bool saved) {
                                         zelkCreditsPostToView(guard, [this, saved] {
                                             if (saved) {

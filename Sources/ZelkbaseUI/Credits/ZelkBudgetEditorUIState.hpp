@@ -13,9 +13,9 @@
 
 namespace zelk::ui {
 
-// The app spending-cap editor: its open state, the three fields (daily cap, monthly cap and the
-// low-balance alert that the credits section promises), its messages, and the save and clear
-// actions, each one operation of the account store. The language comes from the view.
+// The app spending-cap editor: its open state, the two cap fields (daily and monthly), its
+// messages, and the save and clear actions, each one operation of the account store. The
+// language comes from the view.
 class ZelkBudgetEditorUIState : public QObject {
     Q_OBJECT
     Q_PROPERTY(zelk::ui::ZelkCreditsAccountModel* account READ account WRITE setAccount NOTIFY accountChanged)
@@ -23,7 +23,6 @@ class ZelkBudgetEditorUIState : public QObject {
     Q_PROPERTY(bool isExpanded READ isExpanded NOTIFY changed)
     Q_PROPERTY(QString dailyLimitText READ dailyLimitText WRITE setDailyLimitText NOTIFY changed)
     Q_PROPERTY(QString monthlyLimitText READ monthlyLimitText WRITE setMonthlyLimitText NOTIFY changed)
-    Q_PROPERTY(QString lowBalanceText READ lowBalanceText WRITE setLowBalanceText NOTIFY changed)
     Q_PROPERTY(QString validationError READ validationError NOTIFY changed)
     Q_PROPERTY(QString savedNotice READ savedNotice NOTIFY changed)
     // Follow the store.
@@ -42,20 +41,18 @@ class ZelkBudgetEditorUIState : public QObject {
     void setDailyLimitText(const QString& text);
     QString monthlyLimitText() const { return monthlyLimitText_; }
     void setMonthlyLimitText(const QString& text);
-    QString lowBalanceText() const { return lowBalanceText_; }
-    void setLowBalanceText(const QString& text);
     QString validationError() const { return validationError_.value_or(QString()); }
     QString savedNotice() const { return savedNotice_.value_or(QString()); }
     bool isSaving() const;
     bool showsClearButton() const;
 
     // Fills the fields from a budget (empty without one) and clears the validation message.
-    // Without a budget threshold the account's own low-balance threshold is shown.
-    void hydrate(const std::optional<ZelkAppBudgetStatus>& budget, std::optional<double> accountThreshold);
+    void hydrate(const std::optional<ZelkAppBudgetStatus>& budget);
 
     // The header's click: opening fills the fields from the store's current budget.
     Q_INVOKABLE void toggle();
-    // Validates the fields, then sends the caps and the threshold unless a budget request runs.
+    // Validates the fields, then sends the caps (never a low-balance threshold, which this editor
+    // does not own) unless a budget request runs.
     Q_INVOKABLE void saveCaps();
     Q_INVOKABLE void clearCaps();
 
@@ -71,7 +68,6 @@ class ZelkBudgetEditorUIState : public QObject {
     bool isExpanded_ = false;
     QString dailyLimitText_;
     QString monthlyLimitText_;
-    QString lowBalanceText_;
     std::optional<QString> validationError_;
     std::optional<QString> savedNotice_;
 };

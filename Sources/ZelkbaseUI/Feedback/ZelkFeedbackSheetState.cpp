@@ -1,5 +1,8 @@
 #include "ZelkbaseUI/Feedback/ZelkFeedbackSheetState.hpp"
 
+#include <atomic>
+#include <list>
+#include <mutex>
 #include <system_error>
 
 #include <QByteArray>
@@ -52,17 +55,64 @@ const platform::HttpClient& sharedClient() {
     return client;
 }
 
+// The reports under way, kept past the form that started them: a closed or destroyed form lets
+// its report finish. The pool joins the threads that ended at each new send and, at the end of
+// the process, cancels and joins the rest.
+class SendPool {
+  public:
+    ~SendPool() {
+        std::lock_guard lock(mutex_);
+        for (auto& send : sends_) {
+            send.cancellation.cancel();
+        }
+        for (auto& send : sends_) {
+            send.thread.join();
+        }
+    }
+    void start(platform::CancellationToken cancellation, std::function<void()> work) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(sends_, [](Send& send) {
+            if (!*send.finished) {
+                return false;
+            }
+            send.thread.join();
+            return true;
+        });
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        sends_.push_back({cancellation, finished, std::thread([work = std::move(work), finished] {
+                              work();
+                              *finished = true;
+                          })});
+    }
+
+  private:
+    struct Send {
+        platform::CancellationToken cancellation;
+        std::shared_ptr<std::atomic<bool>> finished;
+        std::thread thread;
+    };
+    std::mutex mutex_;
+    std::list<Send> sends_;
+};
+
+SendPool& sendPool() {
+    static SendPool pool;
+    return pool;
+}
+
 } // namespace
 
 ZelkFeedbackSheetState::ZelkFeedbackSheetState(QObject* parent)
-    : QObject(parent), clipboardReader_(ZelkFeedbackDesktop::readScreenshotFromClipboard) {}
+    : QObject(parent), clipboardReader_(ZelkFeedbackDesktop::readScreenshotFromClipboard) {
+    alive_->form = this;
+}
 
 ZelkFeedbackSheetState::~ZelkFeedbackSheetState() {
-    // The worker answers through a queued call to this object; cancelling ends its request at once
-    // and the QObject teardown after this body discards the call it may have posted.
-    cancellation_.cancel();
-    if (worker_.joinable()) {
-        worker_.join();
+    // The report goes on without the form; only its answer, which has nowhere to go, is dropped.
+    // After this the worker posts nothing, and the QObject teardown discards a call it posted.
+    {
+        std::lock_guard lock(alive_->mutex);
+        alive_->form = nullptr;
     }
     // A clipboard read ends within the reader's own limit.
     if (pasteWorker_.joinable()) {
@@ -221,9 +271,6 @@ void ZelkFeedbackSheetState::submitFeedback() {
     if (isSubmitting_) {
         return; // one report in flight per form
     }
-    if (worker_.joinable()) {
-        worker_.join(); // a finished or cancelled earlier send
-    }
     errorMessage_.reset();
     isSubmitting_ = true;
     emit changed();
@@ -234,14 +281,17 @@ void ZelkFeedbackSheetState::submitFeedback() {
     options.timeout = timeout_;
     options.cancellation = cancellation_;
     // The snapshot: edits made while the report travels do not change what is sent.
-    worker_ = std::thread([this, generation, options, appName = appName_.toStdString(),
+    // The client first: statics end in reverse order, so the pool (which joins the sends at the
+    // end of the process) goes before the client they use.
+    const platform::HttpClient& client = sharedClient();
+    sendPool().start(cancellation_, [&client, alive = alive_, generation, options, appName = appName_.toStdString(),
                            version = ZelkAppVersion{shortVersion_.toStdString(), buildNumber_.toStdString()},
                            kind = kind_, email = email_.toStdString(), senderName = senderName_.toStdString(),
                            subject = subject_.toStdString(), message = message_.toStdString(),
                            screenshots = screenshots_, language = languageOf(language_),
                            baseURL = optionalText(baseURL_)] {
         const auto result = ZelkFeedbackService::submit(appName, version, kind, email, senderName, subject, message,
-                                                        screenshots, language, baseURL, sharedClient(), options);
+                                                        screenshots, language, baseURL, client, options);
         std::optional<ZelkFeedbackReceipt> receipt;
         QString error;
         if (result) {
@@ -249,9 +299,12 @@ void ZelkFeedbackSheetState::submitFeedback() {
         } else {
             error = QString::fromStdString(result.error().errorDescription());
         }
-        QMetaObject::invokeMethod(
-            this, [this, generation, receipt, error] { finishSend(generation, receipt, error); },
-            Qt::QueuedConnection);
+        std::lock_guard lock(alive->mutex);
+        if (ZelkFeedbackSheetState* form = alive->form) {
+            QMetaObject::invokeMethod(
+                form, [form, generation, receipt, error] { form->finishSend(generation, receipt, error); },
+                Qt::QueuedConnection);
+        }
     });
 }
 
@@ -290,18 +343,9 @@ void ZelkFeedbackSheetState::sendAnotherNote() {
     emit changed();
 }
 
-void ZelkFeedbackSheetState::cancelSend() {
-    if (!isSubmitting_) {
-        return;
-    }
-    cancellation_.cancel();
-    ++generation_;
-    isSubmitting_ = false;
-    emit changed();
-}
-
 void ZelkFeedbackSheetState::close() {
-    cancelSend();
+    // Closing does not stop a report under way: it is sent, and its answer shows if the form is
+    // opened again before it is gone.
     emit closeRequested();
 }
 

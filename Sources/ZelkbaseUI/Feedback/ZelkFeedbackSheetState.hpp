@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -18,8 +19,9 @@
 namespace zelk::ui {
 
 // The editable state and the actions of the in-app feedback form. Main thread only; the report
-// travels on a worker thread that this object owns, cancels and joins, so closing the form mid-send
-// neither waits for the network nor lets a late answer write into a gone form.
+// travels on a worker thread of the process's send pool, so closing or destroying the form
+// mid-send lets the report finish without waiting for it, and a late answer never writes into a
+// gone form.
 class ZelkFeedbackSheetState : public QObject {
     Q_OBJECT
     // Inputs of the form.
@@ -99,7 +101,6 @@ class ZelkFeedbackSheetState : public QObject {
     void closeRequested();
 
   private:
-    void cancelSend();
     void finishSend(unsigned generation, std::optional<ZelkFeedbackReceipt> receipt, QString error);
     void finishPaste(std::optional<ZelkFeedbackScreenshot> shot);
 
@@ -117,9 +118,14 @@ class ZelkFeedbackSheetState : public QObject {
     std::chrono::milliseconds timeout_{25'000};
     platform::CancellationToken cancellation_;
     unsigned generation_ = 0;
-    std::thread worker_;
     bool isPasting_ = false;
     std::thread pasteWorker_;
+    // What a worker may still reach of this form: nothing once it is destroyed.
+    struct Alive {
+        std::mutex mutex;
+        ZelkFeedbackSheetState* form = nullptr;
+    };
+    std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
 };
 
 } // namespace zelk::ui

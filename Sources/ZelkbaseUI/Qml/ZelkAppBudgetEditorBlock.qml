@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zelk.UI
 
-// The running app's spending caps and low-balance alert: a header that opens the editor, three
+// The running app's spending caps: a header that opens the editor, two
 // fields, one message line, Save and Clear. Every action is one call of the editor state, which
 // calls the account store.
 ColumnLayout {
@@ -126,13 +126,6 @@ ColumnLayout {
                     placeholder: root.t("Unlimited", "Limitsiz")
                     value: editorState.monthlyLimitText
                     onEdited: text => editorState.monthlyLimitText = text
-                }
-                CapField {
-                    fieldName: "lowBalanceField"
-                    label: root.t("Low-Balance Alert (cr)", "Düşük Bakiye Uyarısı (kr)")
-                    placeholder: root.t("Off", "Kapalı")
-                    value: editorState.lowBalanceText
-                    onEdited: text => editorState.lowBalanceText = text
                 }
             }
 

@@ -1,6 +1,10 @@
 #include "ZelkbaseUI/Suite/ZelkSuiteQuickActionsStripModel.hpp"
 
+#include <mutex>
+
 #include <QColor>
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QVariantMap>
 
 #include "Zelkbase/Localization/ZelkText.hpp"
@@ -22,12 +26,41 @@ QColor tintColor(ZelkSuiteQuickAction::Tint tint) {
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
+// The runners of strips that are gone, kept until their waits end so that a tap's outcome still
+// reaches its host. Each hand-over drops the runners that have become idle; the rest are ended
+// (cancelled and joined) with the program.
+class LingeringRunners {
+  public:
+    void keep(std::unique_ptr<ZelkSuiteQuickActionRunner> runner) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(runners_, [](const auto& kept) { return kept->idle(); });
+        if (runner && !runner->idle()) {
+            runners_.push_back(std::move(runner));
+        }
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<ZelkSuiteQuickActionRunner>> runners_;
+};
+
+LingeringRunners& lingeringRunners() {
+    static LingeringRunners runners;
+    return runners;
+}
+
 } // namespace
 
 ZelkSuiteQuickActionsStripModel::ZelkSuiteQuickActionsStripModel(QObject* parent)
     : QObject(parent), bus_(&ZelkSuiteCommandBus::shared()) {}
 
-ZelkSuiteQuickActionsStripModel::~ZelkSuiteQuickActionsStripModel() = default;
+ZelkSuiteQuickActionsStripModel::~ZelkSuiteQuickActionsStripModel() {
+    lingeringRunners().keep(std::move(runner_));
+}
+
+void ZelkSuiteQuickActionsStripModel::setFeedbackHandler(std::function<void(const QString&)> handler) {
+    feedbackHandler_ = std::move(handler);
+}
 
 QString ZelkSuiteQuickActionsStripModel::currentApp() const {
     if (!currentApp_) {
@@ -142,6 +175,9 @@ QString ZelkSuiteQuickActionsStripModel::captionText() const {
 }
 
 void ZelkSuiteQuickActionsStripModel::report(const std::string& message) {
+    if (feedbackHandler_) {
+        feedbackHandler_(QString::fromStdString(message));
+    }
     Q_EMIT feedback(QString::fromStdString(message));
 }
 
@@ -164,9 +200,22 @@ void ZelkSuiteQuickActionsStripModel::trigger(int number) {
         runner_ = std::make_unique<ZelkSuiteQuickActionRunner>(*bus_);
     }
     runner_->run(action, *currentApp_,
-                 [this, guard = zelkCreditsGuard(this), action, language](const ZelkSuiteCommandResult& result) {
-                     const std::string message = zelkSuiteAwaitedFeedback(result, action, language);
-                     zelkCreditsPostToView(guard, [this, message] { report(message); });
+                 [guard = zelkCreditsGuard(this), handler = feedbackHandler_, action,
+                  language](const ZelkSuiteCommandResult& result) {
+                     const QString message = qtext(zelkSuiteAwaitedFeedback(result, action, language));
+                     // The host's callback is called whatever became of the strip; the strip's
+                     // own signal only while it exists.
+                     QMetaObject::invokeMethod(
+                         QCoreApplication::instance(),
+                         [guard, handler, message] {
+                             if (handler) {
+                                 handler(message);
+                             }
+                             if (QObject* view = guard->data()) {
+                                 Q_EMIT static_cast<ZelkSuiteQuickActionsStripModel*>(view)->feedback(message);
+                             }
+                         },
+                         Qt::QueuedConnection);
                  });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,8 +14,9 @@
 namespace zelk::ui {
 
 // The suite quick actions strip for QML: the chips for the host's inputs, and the taps. Each
-// tap sends exactly one command; its outcome comes back as feedback(message) on the main thread,
-// never after the strip is gone (the command itself still completes in the bus).
+// tap sends exactly one command; its outcome comes back on the main thread as feedback(message)
+// while the strip exists, and to the host's feedback handler (captured at the tap) even after
+// the strip is gone.
 class ZelkSuiteQuickActionsStripModel : public QObject {
     Q_OBJECT
     // The embedding app's raw value ("ZelkVito"); unknown names embed nothing of the three.
@@ -50,6 +52,10 @@ class ZelkSuiteQuickActionsStripModel : public QObject {
     void setDropEnvironment(ZelkSuiteDropEnvironment environment);
     void setSiblingPresence(ZelkSuiteSiblingPresence presence);
 
+    // The host's callback for each tap's outcome; the one set at a tap receives its message on
+    // the main thread, whether or not the strip still exists then.
+    void setFeedbackHandler(std::function<void(const QString&)> handler);
+
     // The chip with that number, as shown now; nothing happens for a chip that is not shown.
     Q_INVOKABLE void trigger(int number);
     // Asks the machine again (tools found, apps installed) and rebuilds the chips.
@@ -74,7 +80,9 @@ class ZelkSuiteQuickActionsStripModel : public QObject {
     ZelkSuiteCommandBus* bus_;
     ZelkSuiteDropEnvironment dropEnvironment_;
     ZelkSuiteSiblingPresence presence_ = zelkSuiteSiblingIsPresent;
-    // Last: destroyed first, so no waiting thread outlives the members it reports through.
+    std::function<void(const QString&)> feedbackHandler_;
+    // Waits under way outlive the strip: at its end they are handed to the process's keeper,
+    // which ends them at exit. They reach the strip only through a guard.
     std::unique_ptr<ZelkSuiteQuickActionRunner> runner_;
 };
 

@@ -234,7 +234,7 @@ class LaunchController final : public QObject {
     Q_INVOKABLE void addWebSearch(const QString& keyword, const QString& title, const QString& urlTemplate);
     enum class WebSearchAddOutcome { added, incomplete, duplicate };
     // addWebSearch with its outcome; a keyword or template with nothing left after trimming is
-    // refused with an error toast, so the caller can keep what the user typed.
+    // ignored without a toast.
     WebSearchAddOutcome tryAddWebSearch(const QString& keyword, const QString& title, const QString& urlTemplate);
     void deleteWebSearch(const WebSearchShortcut& shortcut);
     void runWebSearch(const WebSearchShortcut& shortcut, const std::string& query);

@@ -108,12 +108,8 @@ bool LaunchController::updateSnippet(const TextExpansionSnippet& snippet) {
     if (it == snippets_.end()) {
         return false;
     }
-    // Two snippets with one trigger would make the expander's choice arbitrary.
-    if (std::any_of(snippets_.begin(), snippets_.end(),
-                    [&](const auto& s) { return s.id != snippet.id && s.trigger == snippet.trigger; })) {
-        reportTriggerTaken(snippet.trigger);
-        return false;
-    }
+    // An edit may give a snippet the trigger of another: both are kept as the user wrote them
+    // (the expander takes the first of equal triggers), unlike an addition, which is refused.
     std::vector<TextExpansionSnippet> list = snippets_;
     list[static_cast<std::size_t>(it - snippets_.begin())] = snippet;
     setSnippets(std::move(list));
@@ -237,12 +233,9 @@ LaunchController::WebSearchAddOutcome LaunchController::tryAddWebSearch(const QS
     const std::string title = zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(titleText));
     const std::string urlTemplate =
         zelk::unicode::trimWhitespaceAndNewlines(LaunchVariants::stdText(templateText));
-    // A keyword of only a line break passes the page's check, which trims spaces and tabs alone;
-    // dropping it without a word would look like the shortcut had been added.
+    // A keyword or template of only line breaks passes the page's check, which trims spaces and
+    // tabs alone; such a call is ignored without a word.
     if (keyword.empty() || urlTemplate.empty()) {
-        showToast(text("A web shortcut needs a keyword and a URL template",
-                       "Web kısayolu için bir kısayol ve URL şablonu gerekir"),
-                  true);
         return WebSearchAddOutcome::incomplete;
     }
     if (std::any_of(webSearches_.begin(), webSearches_.end(),

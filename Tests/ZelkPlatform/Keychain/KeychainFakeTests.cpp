@@ -48,14 +48,21 @@ TEST(KeychainFake, FailuresAreTypedAndNameTheItemButNeverThePassword) {
     fake.failWith(std::nullopt);
     EXPECT_EQ(stored(keychain, "svc", "acct"), std::optional<std::string>("hunter2")); // nothing lost
 
-    for (const auto& [service, account] : {std::pair{"", "acct"}, std::pair{"svc", ""}}) {
+    // Empty names are names like any other; only a NUL byte, which would name another item, is refused.
+    using namespace std::string_view_literals;
+    for (const auto& [service, account] : {std::pair{""sv, "acct"sv}, std::pair{"svc"sv, ""sv}}) {
+        ASSERT_TRUE(keychain.savePassword(service, account, "empty-named").has_value());
+        EXPECT_EQ(stored(keychain, service, account), std::optional<std::string>("empty-named"));
+    }
+    EXPECT_EQ(fake.itemCount(), 3u);
+    for (const auto& [service, account] : {std::pair{"s\0x"sv, "acct"sv}, std::pair{"svc"sv, "a\0"sv}}) {
         const auto invalid = keychain.savePassword(service, account, "x");
         ASSERT_FALSE(invalid.has_value());
         EXPECT_EQ(invalid.error().kind(), KeychainErrorKind::invalidItem);
         EXPECT_EQ(keychain.readPassword(service, account).error().kind(), KeychainErrorKind::invalidItem);
         EXPECT_EQ(keychain.deletePassword(service, account).error().kind(), KeychainErrorKind::invalidItem);
     }
-    EXPECT_EQ(fake.itemCount(), 1u);
+    EXPECT_EQ(fake.itemCount(), 3u);
 }
 
 } // namespace

@@ -56,6 +56,12 @@ TEST(KeychainSecretServiceKeyring, NamesAreExactAndEmptyPasswordsAreKept) {
     EXPECT_EQ(stored(*keychain, " svc", "bob"), "");
     EXPECT_EQ(keychain->containsPassword(" svc", "bob"), true);
     EXPECT_EQ(keychain->containsPassword("svc ", "bob"), false);
+    // Empty names are stored and found like any other.
+    ASSERT_TRUE(keychain->savePassword("", "", "both-empty").has_value());
+    ASSERT_TRUE(keychain->savePassword("svc", "", "no-account").has_value());
+    EXPECT_EQ(stored(*keychain, "", ""), "both-empty");
+    EXPECT_EQ(stored(*keychain, "svc", ""), "no-account");
+    EXPECT_EQ(keychain->deletePassword("", ""), true);
     // Another program's item with the same attribute names is not one of ours.
     ASSERT_TRUE(zelk::testing::commandOutput(
         "printf other | secret-tool store --label=x service foreign account bob"));

@@ -23,7 +23,8 @@ TEST(KeychainSecretService, EveryCallFailsClearlyWhereNoSecretServiceRuns) {
     expectUnavailable(keychain->readPassword("api.example.com", "alice").error());
     expectUnavailable(keychain->containsPassword("api.example.com", "alice").error());
     expectUnavailable(keychain->deletePassword("api.example.com", "alice").error());
-    EXPECT_EQ(keychain->savePassword("", "alice", "pw").error().kind(), KeychainErrorKind::invalidItem);
+    // An empty name is no reason to refuse: the missing store is.
+    EXPECT_EQ(keychain->savePassword("", "alice", "pw").error().kind(), KeychainErrorKind::unavailable);
 }
 
 } // namespace

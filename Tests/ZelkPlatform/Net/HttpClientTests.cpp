@@ -312,6 +312,44 @@ TEST(HttpClient, OnlyHttpsLeavesThisMachine) {
     }
 }
 
+TEST(HttpClient, PlainHttpToTheLocalNetworkOnlyWhenAsked) {
+    const HttpClient client;
+    struct Row {
+        std::string url;
+        bool localNetwork;
+        bool refused;
+    };
+    // A host of the user's network is refused unless asked for; a public one always is.
+    const std::vector<Row> rows{
+        {"http://192.168.77.20:9/", false, true}, {"http://192.168.77.20:9/", true, false},
+        {"http://10.255.0.1:9/", true, false},    {"http://[fd00::5]:9/", true, false},
+        {"http://example.org/", true, true},      {"http://172.32.0.1:9/", true, true},
+    };
+    for (const Row& row : rows) {
+        HttpOptions options;
+        options.allowLoopbackHttp = true;
+        options.allowLocalNetworkHttp = row.localNetwork;
+        options.connectTimeout = std::chrono::milliseconds(300);
+        options.totalTimeout = std::chrono::milliseconds(600);
+        // An allowed request may fail to connect, time out or even be answered by whatever
+        // routes that address here; it is only never refused.
+        const auto answer = client.send(get(row.url), options);
+        const bool refused = !answer && answer.error().kind() == HttpErrorKind::protocolRefused;
+        EXPECT_EQ(refused, row.refused) << row.url << (answer ? "" : ": " + answer.error().description());
+    }
+}
+
+TEST(HttpUrl, LocalNetworkHostsAreTheUsersOwn) {
+    for (const char* host : {"localhost", "127.0.0.1", "10.1.2.3", "172.16.0.1", "172.31.255.255", "192.168.1.5",
+                             "169.254.10.1", "[fd12::1]", "fc00::1", "fe80::1", "studio.local", "NAS.LOCAL."}) {
+        EXPECT_TRUE(isLocalNetworkHost(host)) << host;
+    }
+    for (const char* host : {"example.org", "8.8.8.8", "172.32.0.1", "192.169.0.1", "11.0.0.1", "[2001:db8::1]",
+                             ".local", "local", "evil.local.example.org", ""}) {
+        EXPECT_FALSE(isLocalNetworkHost(host)) << host;
+    }
+}
+
 TEST(HttpUrl, LoopbackHostsAreThisMachineOnly) {
     for (const char* host : {"localhost", "LOCALHOST", "127.0.0.1", "127.1.2.3", "::1", "[::1]"}) {
         EXPECT_TRUE(isLoopbackHost(host)) << host;

@@ -24,11 +24,11 @@ TEST(ZelkFeedbackService, SiteRootTakesTheFirstNonBlankCandidateAndHoldsItToHttp
         {nullopt, nullopt, "https://defaults.example", "https://defaults.example"},
         {"http://127.0.0.1:8080/", nullopt, nullopt, "http://127.0.0.1:8080"},
         {"http://localhost:9", nullopt, nullopt, "http://localhost:9"},
-        // Plain http to another host and text that is no URL are refused for the built-in root;
-        // a refused winner does not fall through to a later candidate.
-        {"http://evil.example", "https://env.example", nullopt, "https://halvero.com"},
-        {"not a url", nullopt, nullopt, "https://halvero.com"},
-        {"ftp://files.example", nullopt, nullopt, "https://halvero.com"},
+        // Plain http to another host and text that is no URL are refused: no root at all, never
+        // the built-in one; a refused winner does not fall through to a later candidate.
+        {"http://evil.example", "https://env.example", nullopt, ""},
+        {"not a url", nullopt, nullopt, ""},
+        {"ftp://files.example", nullopt, nullopt, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fs::resolvedBaseURL(c.override, c.environment, c.defaults), c.expected)

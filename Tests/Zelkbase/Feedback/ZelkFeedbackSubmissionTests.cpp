@@ -130,7 +130,8 @@ class NonHttpServer {
 // body) and answers each with a fixed reply, for byte-for-byte checks of what the client writes.
 class RawSite {
   public:
-    explicit RawSite(std::string reply) : reply_(std::move(reply)) {
+    // With `drip` set the reply goes out in ten pieces with that pause before each.
+    explicit RawSite(std::string reply, std::chrono::milliseconds drip = {}) : reply_(std::move(reply)), drip_(drip) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -184,7 +185,11 @@ class RawSite {
                 std::lock_guard lock(mutex_);
                 requests_.emplace_back(data.substr(0, headEnd), data.substr(headEnd));
             }
-            (void)::send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+            const std::size_t piece = drip_.count() > 0 ? reply_.size() / 10 + 1 : reply_.size();
+            for (std::size_t at = 0; at < reply_.size(); at += piece) {
+                std::this_thread::sleep_for(drip_);
+                (void)::send(client, reply_.data() + at, std::min(piece, reply_.size() - at), MSG_NOSIGNAL);
+            }
             ::close(client);
         }
     }
@@ -192,6 +197,7 @@ class RawSite {
     int fd_ = -1;
     int port_ = 0;
     std::string reply_;
+    std::chrono::milliseconds drip_;
     std::thread thread_;
     std::mutex mutex_;
     std::vector<std::pair<std::string, std::string>> requests_;
@@ -352,13 +358,46 @@ TEST(ZelkFeedbackSubmission, TransportFailuresAreNetworkFailures) {
         EXPECT_EQ(result.error().kind(), ZelkFeedbackError::Kind::networkFailure);
         EXPECT_FALSE(result.error().text().empty());
     }
+}
+
+TEST(ZelkFeedbackSubmission, AnswerOverTheCapIsNotReadAndTheStatusDecides) {
+    ZelkLanguage::setCurrent(ZelkLanguage::en);
+    const std::string huge(fs::maxAnswerBytes + 1, 'x');
     {
-        // An answer over the cap is not read, however good its status.
-        FakeSite huge(200, std::string(fs::maxAnswerBytes + 1, 'x'), "text/plain");
-        const auto result = send(Report{}, huge.root());
-        ASSERT_FALSE(result.has_value());
-        EXPECT_EQ(result.error().kind(), ZelkFeedbackError::Kind::networkFailure);
+        FakeSite site(200, R"({"reference_code":")" + huge + R"("})");
+        const auto result = send(Report{}, site.root());
+        ASSERT_TRUE(result.has_value()) << result.error().errorDescription();
+        EXPECT_EQ(*result, (ZelkFeedbackReceipt{"ZELK-FB-OK", 0, "Thank you! Your feedback has been received."}));
     }
+    {
+        FakeSite site(500, huge, "text/plain");
+        const auto result = send(Report{}, site.root());
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), ZelkFeedbackError::serverRejected("HTTP 500"));
+    }
+}
+
+TEST(ZelkFeedbackSubmission, RootThatIsNotAllowedSendsNothingAnywhere) {
+    FakeSite site(200, "{}");
+    // The configured root is refused: nothing goes to the built-in site either.
+    for (const char* root : {"http://evil.example", "not a url", "ftp://files.example"}) {
+        const auto result = send(Report{}, root);
+        ASSERT_FALSE(result.has_value()) << root;
+        EXPECT_EQ(result.error(), ZelkFeedbackError::invalidEndpoint()) << root;
+        EXPECT_FALSE(fs::webFeedbackURL("Zelkora", {"1", "1"}, ZelkFeedbackKind::bug, ZelkLanguage::en, root)) << root;
+    }
+    EXPECT_TRUE(send(Report{}, site.root()).has_value());
+    EXPECT_TRUE(fs::webFeedbackURL("Zelkora", {"1", "1"}, ZelkFeedbackKind::bug, ZelkLanguage::en, site.root()));
+}
+
+TEST(ZelkFeedbackSubmission, TheLimitIsOnSilenceNotOnTheWholeExchange) {
+    // The answer takes about a second to arrive but a byte moves every 100 ms.
+    RawSite slow(jsonReply(200, R"({"reference_code":"SLOW-1","message":"ok"})"), 100ms);
+    ZelkFeedbackSubmitOptions options;
+    options.timeout = 400ms;
+    const auto result = send(Report{}, slow.root(), options);
+    ASSERT_TRUE(result.has_value()) << result.error().errorDescription();
+    EXPECT_EQ(result->referenceCode, "SLOW-1");
 }
 
 TEST(ZelkFeedbackSubmission, SilentServerIsCutOffByTheTimeLimit) {

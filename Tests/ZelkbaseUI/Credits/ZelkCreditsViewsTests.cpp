@@ -102,7 +102,7 @@ TEST_F(CreditsViews, BudgetSummaryShowsRowsBadgeAndWarningsInBothLanguages) {
     }
 }
 
-TEST_F(CreditsViews, BudgetEditorSendsOneRequestPerSaveWithTheCapsAndTheAlert) {
+TEST_F(CreditsViews, BudgetEditorSendsOneRequestPerSaveWithTheTwoCapsAndNoThreshold) {
     ASSERT_TRUE(harness.signIn(budgetProfile));
     harness.gateway().reply("PUT", "/v1/app-budgets", {200, "{}"});
     auto scene = harness.show(hosted(R"(
@@ -116,7 +116,8 @@ TEST_F(CreditsViews, BudgetEditorSendsOneRequestPerSaveWithTheCapsAndTheAlert) {
     ASSERT_TRUE(isShown(findItem(*scene, "budgetEditorPanel")));
     EXPECT_EQ(textOf(*scene, "dailyField"), "25");
     EXPECT_EQ(textOf(*scene, "monthlyField"), "7.50");
-    EXPECT_EQ(textOf(*scene, "lowBalanceField"), "40");
+    // Two fields only: the account's alert threshold is neither shown nor copied into the app's caps.
+    EXPECT_EQ(findItem(*scene, "lowBalanceField"), nullptr);
     EXPECT_TRUE(isShown(findItem(*scene, "clearCapsButton")));
     scene->saveScreenshot(QStringLiteral("credits-budget-editor-en"));
 
@@ -132,8 +133,8 @@ TEST_F(CreditsViews, BudgetEditorSendsOneRequestPerSaveWithTheCapsAndTheAlert) {
     QTest::qWait(50);
     EXPECT_EQ(harness.requests("PUT", "/v1/app-budgets"), 0u);
 
-    // A decimal comma; one click is one request, with the alert threshold the field shows. The
-    // gateway holds its answer so the busy state can be seen.
+    // A decimal comma; one click is one request, with no threshold. The gateway holds its answer
+    // so the busy state can be seen.
     std::promise<void> release;
     auto released = release.get_future().share();
     harness.gateway().handle("PUT", "/v1/app-budgets", [released](const auto&) {
@@ -159,7 +160,7 @@ TEST_F(CreditsViews, BudgetEditorSendsOneRequestPerSaveWithTheCapsAndTheAlert) {
     EXPECT_EQ(body["app"], "ZelkVito");
     EXPECT_DOUBLE_EQ(body["daily_limit_credits"].get<double>(), 12.5);
     EXPECT_DOUBLE_EQ(body["monthly_limit_credits"].get<double>(), 7.5);
-    EXPECT_DOUBLE_EQ(body["low_balance_threshold_credits"].get<double>(), 40);
+    EXPECT_FALSE(body.contains("low_balance_threshold_credits"));
     EXPECT_TRUE(findItem(*scene, "saveCapsButton")->isEnabled());
 
     harness.gateway().reply("DELETE", "/v1/app-budgets/ZelkVito", {200, "{}"});

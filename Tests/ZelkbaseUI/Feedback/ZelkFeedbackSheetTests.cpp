@@ -74,15 +74,22 @@ class Site {
         }
     }
     ~Site() {
+        release();
+        server_.stop();
+        thread_.join();
+    }
+    QString root() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    void release() {
         {
             std::lock_guard lock(mutex_);
             release_ = true;
         }
         released_.notify_all();
-        server_.stop();
-        thread_.join();
     }
-    QString root() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+    int requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
     bool waitForRequest() {
         std::unique_lock lock(mutex_);
         return arrived_.wait_for(lock, 20s, [this] { return requests_ > 0; });
@@ -289,7 +296,7 @@ TEST_F(FeedbackForm, SuccessShowsTheReceiptAndAnotherNoteKeepsTheSender) {
     EXPECT_TRUE(state.hasStatusHint()) << "the hint line stays";
 }
 
-TEST_F(FeedbackForm, ClosingMidSendCancelsAndDropsTheLateAnswer) {
+TEST_F(FeedbackForm, ClosingMidSendLetsTheReportFinish) {
     Site site(200, R"({"reference_code":"LATE"})", /*hang=*/true);
     {
         ZelkFeedbackSheetState state;
@@ -301,12 +308,14 @@ TEST_F(FeedbackForm, ClosingMidSendCancelsAndDropsTheLateAnswer) {
         ASSERT_TRUE(site.waitForRequest());
         state.close();
         EXPECT_EQ(closes, 1);
-        EXPECT_FALSE(state.isSubmitting());
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(state.hasReceipt());
-        EXPECT_FALSE(state.hasError());
+        EXPECT_TRUE(state.isSubmitting()) << "the report is still under way";
+        site.release();
+        ASSERT_TRUE(waitIdle(state));
+        ASSERT_TRUE(state.hasReceipt()) << state.errorMessage().toStdString();
+        EXPECT_EQ(state.receipt()->referenceCode, "LATE");
     }
-    // And a form destroyed mid-send without closing neither waits for the site nor crashes.
+    // A form destroyed mid-send neither waits for the site nor crashes; its report still
+    // reaches the site, and the answer is dropped.
     Site silent(200, "{}", /*hang=*/true);
     const auto started = std::chrono::steady_clock::now();
     {
@@ -317,8 +326,13 @@ TEST_F(FeedbackForm, ClosingMidSendCancelsAndDropsTheLateAnswer) {
         ASSERT_TRUE(silent.waitForRequest());
         state.reset();
     }
-    QCoreApplication::processEvents();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    silent.release();
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(silent.requests(), 1);
 }
 
 TEST_F(FeedbackForm, ButtonOpensTheWebFormInItsOwnLanguage) {

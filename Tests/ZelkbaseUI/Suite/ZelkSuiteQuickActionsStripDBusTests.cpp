@@ -221,21 +221,37 @@ TEST_F(SuiteStripOnTheBus, ASiblingInstalledAsADesktopEntryIsOfferedAndStarted) 
     EXPECT_EQ(shown(), (std::vector<int>{1, 3}));
 }
 
-TEST_F(SuiteStripOnTheBus, AStripGoneBeforeItsCommandEndsIsNotCalledBack) {
-    ScopedEnv slow("ZELK_FAKE_TOOL_MODE", "slow");
+TEST_F(SuiteStripOnTheBus, AStripGoneBeforeItsCommandEndsStillCallsItsHostBack) {
+    ScopedEnv late("ZELK_FAKE_TOOL_MODE", "late");
     auto strip = std::make_unique<ZelkSuiteQuickActionsStripModel>();
     strip->setBus(&bus);
     strip->setCurrentApp(QStringLiteral("ZelkNora"));
-    int reported = 0;
-    QObject::connect(strip.get(), &ZelkSuiteQuickActionsStripModel::feedback, [&] { ++reported; });
+    int viewReports = 0;
+    QStringList hostReports;
+    QObject::connect(strip.get(), &ZelkSuiteQuickActionsStripModel::feedback, [&] { ++viewReports; });
+    strip->setFeedbackHandler([&](const QString& message) { hostReports << message; });
     strip->trigger(1);
     QElapsedTimer timer;
     timer.start();
     strip.reset();
-    // The wait ends with the strip; the tool's run stays the bus's to finish or stop.
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), 3000) << "the strip does not wait for its command";
+    // The host's callback receives the outcome; the gone view does not.
+    ASSERT_TRUE(processEventsUntil([&] { return !hostReports.isEmpty(); }, 20000));
+    EXPECT_EQ(hostReports, QStringList{QStringLiteral("answered late")});
+    EXPECT_EQ(viewReports, 0);
+}
+
+TEST_F(SuiteStripOnTheBus, AStripThatStaysHearsItsOutcomeOnceBothWays) {
+    ScopedEnv late("ZELK_FAKE_TOOL_MODE", "late");
+    int viewReports = 0;
+    QStringList hostReports;
+    QObject::connect(&model, &ZelkSuiteQuickActionsStripModel::feedback, [&] { ++viewReports; });
+    model.setFeedbackHandler([&](const QString& message) { hostReports << message; });
+    model.trigger(1);
+    ASSERT_TRUE(processEventsUntil([&] { return viewReports > 0; }, 20000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(reported, 0);
+    EXPECT_EQ(viewReports, 1);
+    EXPECT_EQ(hostReports, QStringList{QStringLiteral("answered late")});
 }
 
 } // namespace

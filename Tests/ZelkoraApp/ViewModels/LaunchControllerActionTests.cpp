@@ -184,11 +184,17 @@ TEST_F(ActionTests, SnippetRulesAndTheirToasts) {
     c->addSnippet("   ", "", "text");
     EXPECT_EQ(counter.total(), 0) << "empty input is ignored silently";
 
+    // An edit to a trigger another snippet has is stored as written: two snippets share it.
     TextExpansionSnippet clash = snippetWithTrigger(";SIG");
     clash.trigger = ";sig";
-    c->updateSnippet(clash);
-    EXPECT_EQ(c->toastMessage(), "A snippet with trigger ';sig' already exists");
-    EXPECT_EQ(snippetWithTrigger(";SIG").title, "Loud") << "the refused update changed nothing";
+    EXPECT_TRUE(c->updateSnippet(clash));
+    EXPECT_EQ(c->toastMessage(), "Updated snippet ;sig");
+    EXPECT_EQ(std::count_if(c->snippets().begin(), c->snippets().end(),
+                            [](const auto& s) { return s.trigger == ";sig"; }),
+              2);
+    EXPECT_EQ(h.store().load().snippets, c->snippets());
+    clash.trigger = ";SIG";
+    ASSERT_TRUE(c->updateSnippet(clash));
 
     TextExpansionSnippet gone = snippetWithTrigger(";SIG");
     c->deleteSnippet(gone);

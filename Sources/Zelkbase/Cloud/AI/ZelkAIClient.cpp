@@ -131,8 +131,11 @@ ZelkAIClient::Request ZelkAIClient::buildRequest(const std::string& systemPrompt
     request.options.connectTimeout = limit;
     request.options.idleTimeout = limit;
     request.options.totalTimeout = std::chrono::milliseconds::zero();
-    // Plain http only reaches this machine (the HTTP client refuses any other host).
+    // Plain http reaches this machine; a request that carries no key or account token may also
+    // reach the user's own network (a model server on another machine there). A secret never
+    // travels in the clear beyond this machine: the HTTP client refuses any other host.
     request.options.allowLoopbackHttp = true;
+    request.options.allowLocalNetworkHttp = !key.has_value();
     if (stream) {
         // A stream is read as it comes and never held whole; only its lines are bounded.
         request.options.maxResponseBytes = std::numeric_limits<std::size_t>::max();
@@ -197,10 +200,16 @@ void runStream(const ZelkAIClient& client, const platform::HttpClient& session,
     long status = 0;
     std::string errorBody;
     bool errorBodyCapped = false;
+    // Whether the body says where it ends (a length, or chunks with a last one): only then is a
+    // clean end of the transfer known to be the end of the answer, not a dropped connection.
+    bool framed = false;
 
     platform::HttpStreamHandlers handlers;
     handlers.onHead = [&](const platform::HttpResponse& head) {
         status = head.status;
+        const auto encoding = head.header("Transfer-Encoding");
+        framed = head.header("Content-Length").has_value() ||
+                 (encoding && unicode::lowercased(*encoding).find("chunked") != std::string::npos);
         if (isSuccess(status) && provider == ZelkAIProvider::halveroCredits) {
             parser.takeBalance(ZelkAIClient::extractBillingBalance(&head, nullptr));
         }
@@ -235,7 +244,10 @@ void runStream(const ZelkAIClient& client, const platform::HttpClient& session,
         parser.finish(sink);
         state.push(batch);
     }
-    if (!parser.ended()) {
+    // A body that ended cleanly at the HTTP level (its last chunk, or its whole length) ends the
+    // answer, with or without the provider's own end mark; a body cut short failed the transfer
+    // and was thrown above. A body that only ends when the peer closes cannot tell the two apart.
+    if (!parser.ended() && !framed) {
         throw ZelkAIClientError::streamInterrupted();
     }
     if (!parser.balance().isEmpty()) {

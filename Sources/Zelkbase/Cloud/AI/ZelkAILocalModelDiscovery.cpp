@@ -150,6 +150,8 @@ std::optional<std::string> fetchListing(const platform::HttpClient& session,
     options.idleTimeout = ZelkAIModelRegistry::discoveryTimeout;
     options.maxResponseBytes = 4u << 20;
     options.allowLoopbackHttp = true;
+    // The listings carry no secret: a server elsewhere on the user's own network may answer.
+    options.allowLocalNetworkHttp = true;
     options.cancellation = token;
     const auto response = session.send({"GET", *url, {}, {}}, options);
     if (!response || response->status < 200 || response->status > 299) {

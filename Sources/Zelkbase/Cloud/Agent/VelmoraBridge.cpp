@@ -67,6 +67,32 @@ std::optional<std::string> readPrivateFile(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
+// Why a token file that exists is not used, in words that send the user to the right fix;
+// nothing when there is no file at all (or it is used).
+std::optional<std::string> refusalOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    const std::string prefix = "Velmora API token file " + path.string();
+    if (S_ISLNK(info.st_mode)) {
+        return prefix + " is a link; put the token file itself there, readable only by you (0600).";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return prefix + " is not a regular file.";
+    }
+    if (info.st_uid != ::geteuid()) {
+        return prefix + " belongs to another user.";
+    }
+    if ((info.st_mode & 077) != 0) {
+        return prefix + " is readable by others; make it 0600.";
+    }
+    if (static_cast<std::size_t>(info.st_size) > maximumTokenFileBytes) {
+        return prefix + " is too large to hold a token.";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> readProcText(const char* path) {
     auto text = platform::readFile(path);
     if (!text) {
@@ -226,6 +252,16 @@ json::Value VelmoraBridge::call(std::string_view path, std::string_view method,
                                 const std::optional<json::Value>& body, double timeoutSeconds) {
     const auto token = readToken();
     if (!token) {
+        // A file that is there but refused is named with the reason, not reported as missing.
+        std::vector<std::filesystem::path> candidates = {tokenFileURL()};
+        if (legacyDirectory_) {
+            candidates.push_back(*legacyDirectory_ / "token");
+        }
+        for (const auto& candidate : candidates) {
+            if (auto refused = refusalOf(candidate)) {
+                throw VelmoraBridgeError(401, *refused);
+            }
+        }
         throw VelmoraBridgeError(401, "Velmora API token not found (~/.velmora/token).");
     }
     const auto url = platform::HttpUrl::parse(address(path));

@@ -93,10 +93,11 @@ ZelkAgentChatEngine::NativeToolCalls ZelkAgentChatEngine::parseNativeToolCalls(c
         return result;
     }
     for (const auto& entry : *list) {
-        result.raw.push_back(entry);
         const json::Value* function = agent_support::member(entry, "function");
         const json::Value* name = function == nullptr ? nullptr : agent_support::member(*function, "name");
         if (name == nullptr || !name->is_string()) {
+            // Echoed back without a tool answer, an entry that names no tool would make a strict
+            // server refuse the next request: it is left out of the history too.
             continue;
         }
         const json::Value* id = agent_support::member(entry, "id");
@@ -104,6 +105,10 @@ ZelkAgentChatEngine::NativeToolCalls ZelkAgentChatEngine::parseNativeToolCalls(c
         call.id = id != nullptr && id->is_string() ? id->get<std::string>() : newCallId();
         call.name = name->get<std::string>();
         call.arguments = argumentsOf(*function);
+        // The echoed entry carries the id its tool answer will name.
+        json::Value echoed = entry;
+        echoed["id"] = call.id;
+        result.raw.push_back(std::move(echoed));
         result.calls.push_back(std::move(call));
     }
     return result;

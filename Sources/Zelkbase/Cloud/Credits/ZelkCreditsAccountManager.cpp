@@ -17,6 +17,7 @@
 #include "ZelkPlatform/Net/HttpUrl.hpp"
 #include "ZelkPlatform/Process/DetachedLaunch.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Localization/ZelkText.hpp"
 #include "Zelkbase/Versions/ZelkAppVersion.hpp"
 #include "Zelkbase/Versions/ZelkBundle.hpp"
 
@@ -74,14 +75,13 @@ LoadedMap loadMap(const fs::path& file) {
     return loaded;
 }
 
-// Creates the missing folders of `dir` one by one. Only a folder made here is narrowed to the
-// owner: a folder the user or the environment named keeps the mode it has.
-bool ensurePrivateDirectory(const fs::path& dir) {
+// Creates the missing folders of `dir` one by one, each owner-only.
+bool createMissingFolders(const fs::path& dir) {
     std::error_code error;
     if (fs::is_directory(dir, error)) {
         return true;
     }
-    if (dir.has_parent_path() && dir.parent_path() != dir && !ensurePrivateDirectory(dir.parent_path())) {
+    if (dir.has_parent_path() && dir.parent_path() != dir && !createMissingFolders(dir.parent_path())) {
         return false;
     }
     if (::mkdir(dir.c_str(), 0700) != 0) {
@@ -90,6 +90,10 @@ bool ensurePrivateDirectory(const fs::path& dir) {
     // mkdir's mode is narrowed by the umask; 700 is what the sibling apps expect.
     ::chmod(dir.c_str(), 0700);
     return true;
+}
+
+bool ensurePrivateDirectory(const fs::path& dir) {
+    return createMissingFolders(dir);
 }
 
 // Keeps a copy of a file that no longer reads as a token map, so a token of another gateway or
@@ -106,6 +110,9 @@ bool setAsideDamaged(const fs::path& file) {
 
 std::expected<void, std::string> persistPrivateMap(const TokenMap& map, const fs::path& target) {
     const fs::path folder = target.parent_path();
+    // The folder holding the token is owner-only after every write, also when it existed before
+    // with a wider mode; the folders above it keep theirs. A failure leaves the write going on.
+    ::chmod(folder.c_str(), 0700);
     json::Value object = json::Value::object();
     for (const auto& [key, value] : map) {
         object[key] = value;
@@ -298,13 +305,41 @@ std::optional<std::string> ZelkCreditsAccountManager::savedToken() const {
     return std::nullopt;
 }
 
-bool ZelkCreditsAccountManager::saveToken(std::string_view token) {
+bool ZelkCreditsAccountManager::isSendableToken(std::string_view token) {
     const std::string value = trimmed(token);
     if (value.empty()) {
         return false;
     }
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ZelkCreditsAccountManager::tokenNotSavedText() {
+    return zelkText("The account token could not be saved on this computer.",
+                    "Hesap jetonu bu bilgisayara kaydedilemedi.");
+}
+
+bool ZelkCreditsAccountManager::saveToken(std::string_view token) {
+    return writeToken(token, nullptr) == TokenWrite::written;
+}
+
+ZelkCreditsAccountManager::TokenWrite ZelkCreditsAccountManager::writeToken(std::string_view token,
+                                                                          const platform::CancellationToken* cancel) {
+    if (!isSendableToken(token)) {
+        // A token the header writer would alter or refuse is never stored: it could not sign in.
+        return TokenWrite::refused;
+    }
+    const std::string value = trimmed(token);
     const std::string key = tokenKey();
     std::lock_guard lock(fileMutex_);
+    if (cancel != nullptr && cancel->isCancelled()) {
+        return TokenWrite::cancelled;
+    }
     bool allWritten = true;
     for (const auto* file : {&primaryAccountFile_, legacyMaviAccountFile_ ? &*legacyMaviAccountFile_ : nullptr}) {
         if (file == nullptr) {
@@ -324,7 +359,7 @@ bool ZelkCreditsAccountManager::saveToken(std::string_view token) {
         loaded.map[key] = value;
         allWritten = persistPrivateMap(loaded.map, *file).has_value() && allWritten;
     }
-    return allWritten;
+    return allWritten ? TokenWrite::written : TokenWrite::failed;
 }
 
 bool ZelkCreditsAccountManager::clearLocalToken() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -57,9 +58,13 @@ class ZelkCreditsAccountManager {
 
     // --- The token file.
     std::optional<std::string> savedToken() const;
-    // False when nothing was written: a blank token, or a write that failed (then the earlier
-    // file is unchanged).
+    // False when nothing was written: a token that cannot be sent (see isSendableToken), or a
+    // write that failed (then the earlier file is unchanged).
     bool saveToken(std::string_view token);
+    // A token that can travel in a header as it is stored: not blank, no control characters.
+    static bool isSendableToken(std::string_view token);
+    // The text of a token that was issued but could not be written to the account file.
+    static std::string tokenNotSavedText();
     // False when a file holding the token could not be rewritten.
     bool clearLocalToken();
 
@@ -84,6 +89,10 @@ class ZelkCreditsAccountManager {
     std::string startOneClickSignIn(const std::string& portalBase, double timeoutSeconds, bool openBrowser,
                                     const std::function<void(const std::string&)>& onConnectURLReady,
                                     const std::shared_ptr<ZelkLoopbackCancelSignal>& cancelSignal = nullptr);
+
+    // The portal's connect page for a listener on `port`; every value is escaped for a query.
+    static std::string connectURL(std::string_view portalBase, std::uint16_t port, std::string_view challenge,
+                                  std::string_view state, std::string_view client);
 
     void setBrowserOpener(BrowserOpener opener);
     // Hands an address to the browser through the opener (xdg-open unless one was set).
@@ -110,6 +119,13 @@ class ZelkCreditsAccountManager {
     static constexpr std::size_t maxErrorBodyBytes = 2048;
 
   private:
+    enum class TokenWrite { written, refused, failed, cancelled };
+    // Writes the token unless `cancel` was raised; the check runs under the file lock, so a
+    // sign-out that cancels and then clears always comes after or instead of the write.
+    TokenWrite writeToken(std::string_view token, const platform::CancellationToken* cancel);
+    // Saves a token the gateway issued for a sign-in of this thread; throws when it cannot be
+    // kept (unsendable, not written, or the sign-in was cancelled meanwhile).
+    void keepIssuedToken(const std::string& token);
     std::string tokenKey() const;
     std::string tokenForRequest(const std::optional<std::string>& tokenOverride) const;
     platform::HttpUrl requestURL(const std::string& path) const;

@@ -32,9 +32,11 @@ struct ZelkCreditsAccountStore::Core {
     // Bumped by sign-out: a refresh that began before it finds another value and is dropped,
     // so its late answer cannot sign the user back in.
     std::uint64_t accountGeneration = 0;
-    // The digest (never the token itself) of a token the gateway refused, so a view that asks
-    // for a fresh state on every build does not send it again before the state is old.
+    // The digest (never the token itself) of a token the gateway refused and when it did, so a
+    // view that asks for a fresh state on every build does not send it again before the refusal
+    // is old, even when no sync time is known.
     std::optional<std::string> refusedTokenDigest;
+    ZelkCreditsClock::TimePoint refusedAt{};
     std::uint64_t activeSignIn = 0;
     std::uint64_t nextSignIn = 1;
     std::stop_source activeSignInStop;
@@ -265,6 +267,7 @@ void ZelkCreditsAccountStore::refreshThen(std::function<void()> done) {
                         c.state.profile.reset();
                         c.state.lastError = text;
                         c.refusedTokenDigest = digest;
+                        c.refusedAt = c.clock.now();
                     };
                 } else {
                     apply = [text](Core& c) { c.state.lastError = text; };
@@ -299,22 +302,23 @@ void ZelkCreditsAccountStore::refreshIfStale(double maxAgeSeconds, std::function
         return finish();
     }
     const auto now = core_->clock.now();
-    const bool old = !s.lastSyncedAt ||
-                     std::chrono::duration<double>(now - *s.lastSyncedAt).count() >= maxAgeSeconds;
-    if (old) {
-        return refresh(std::move(done));
-    }
+    const auto olderThanMax = [&](ZelkCreditsClock::TimePoint since) {
+        return std::chrono::duration<double>(now - since).count() >= maxAgeSeconds;
+    };
     const auto token = core_->manager->savedToken();
-    if (token.has_value() == s.isSignedIn) {
-        return finish();
-    }
     {
         std::lock_guard lock(core_->mutex);
-        if (token && core_->refusedTokenDigest == digestOf(*token)) {
-            // The gateway refused this very token a moment ago; asking again until the state is
-            // old would only repeat the refusal.
+        if (token && !s.isSignedIn && core_->refusedTokenDigest == digestOf(*token) && !olderThanMax(core_->refusedAt)) {
+            // The gateway refused this very token a moment ago; asking again before the refusal
+            // is old would only repeat it. Another token, or an explicit refresh, asks at once.
             return finish();
         }
+    }
+    if (!s.lastSyncedAt || olderThanMax(*s.lastSyncedAt)) {
+        return refresh(std::move(done));
+    }
+    if (token.has_value() == s.isSignedIn) {
+        return finish();
     }
     refresh(std::move(done));
 }
@@ -404,12 +408,29 @@ void ZelkCreditsAccountStore::saveManualToken(const std::string& token, std::fun
         }
         return;
     }
+    if (!ZelkCreditsAccountManager::isSendableToken(trimmedToken)) {
+        // It could never be sent as it is: storing it would only replace a working token.
+        core_->change([](Core& c) {
+            c.state.lastError = ZelkCreditsError::of(ZelkCreditsError::Kind::notSignedIn).errorDescription();
+        });
+        if (done) {
+            done(false);
+        }
+        return;
+    }
     cancelPendingSignIn();
     std::weak_ptr<Core> weak = core_;
     Core* core = core_.get();
     spawn([this, weak, core, trimmedToken, done](std::stop_token) {
-        core->manager->saveToken(trimmedToken);
-        onMain(weak, [this, done](Core&) {
+        const bool saved = core->manager->saveToken(trimmedToken);
+        onMain(weak, [this, saved, done](Core& c) {
+            if (!saved) {
+                c.change([](Core& l) { l.state.lastError = ZelkCreditsAccountManager::tokenNotSavedText(); });
+                if (done) {
+                    done(false);
+                }
+                return;
+            }
             refreshThen([this, done] {
                 if (done) {
                     done(state().isSignedIn);
@@ -509,6 +530,23 @@ void finishSignIn(const std::weak_ptr<ZelkCreditsAccountStore::Core>& weak, std:
 
 } // namespace
 
+void ZelkCreditsAccountStore::refreshAfterSignIn(std::uint64_t id) {
+    std::weak_ptr<Core> weak = core_;
+    onMain(weak, [this, id](Core& c) {
+        bool current = false;
+        c.change([&](Core& l) {
+            current = l.activeSignIn == id;
+            if (current) {
+                l.state.pendingDeviceSignIn.reset();
+            }
+        });
+        // A sign-out, a cancel or another sign-in since then has the last word.
+        if (current) {
+            refreshThen({});
+        }
+    });
+}
+
 std::uint64_t ZelkCreditsAccountStore::beginSignIn(const std::stop_source& stop) {
     std::uint64_t id = 0;
     core_->change([&](Core& c) {
@@ -530,8 +568,18 @@ void ZelkCreditsAccountStore::startOneClickSignIn() {
     Core* core = core_.get();
     spawn([this, weak, core, id, stop, portal](std::stop_token storeStop) {
         auto signal = std::make_shared<ZelkLoopbackCancelSignal>();
-        std::stop_callback onStoreStop(storeStop, [signal] { signal->cancel(); });
-        std::stop_callback onCancel(stop.get_token(), [signal] { signal->cancel(); });
+        // The redemption request and its token write end with the sign-in too, not only with the
+        // store: a sign-out while the code is being redeemed must not be undone by its answer.
+        platform::CancellationToken requests;
+        std::stop_callback onStoreStop(storeStop, [signal, requests] {
+            signal->cancel();
+            requests.cancel();
+        });
+        std::stop_callback onCancel(stop.get_token(), [signal, requests] {
+            signal->cancel();
+            requests.cancel();
+        });
+        ZelkCreditsAccountManager::RequestCancellationScope scope(requests);
         try {
             core->manager->startOneClickSignIn(
                 portal, browserSignInSeconds, true,
@@ -545,7 +593,7 @@ void ZelkCreditsAccountStore::startOneClickSignIn() {
                     });
                 },
                 signal);
-            onMain(weak, [this](Core&) { refreshThen({}); });
+            refreshAfterSignIn(id);
             finishSignIn(weak, id, std::nullopt);
         } catch (const ZelkCreditsError& error) {
             finishSignIn(weak, id,
@@ -587,8 +635,11 @@ void ZelkCreditsAccountStore::startDeviceSignIn() {
             } else if (ZelkCreditsAccountManager::isOpenableURL(start.verificationURI)) {
                 core->manager->openInBrowser(start.verificationURI);
             }
-            const auto deadline = core->clock.now() + std::chrono::seconds(std::max<std::int64_t>(start.expiresIn, 60));
-            std::int64_t interval = std::max<std::int64_t>(start.interval, 3);
+            // The gateway's numbers are clamped before they become durations: a huge one would
+            // wrap the conversion and either spin the loop or end the sign-in at once.
+            const auto deadline = core->clock.now() + std::chrono::seconds(std::clamp<std::int64_t>(
+                                                          start.expiresIn, 60, maxDeviceSignInSeconds));
+            std::int64_t interval = std::clamp<std::int64_t>(std::max<std::int64_t>(start.interval, 3), 1, 60);
             while (true) {
                 if (core->clock.now() >= deadline) {
                     finishSignIn(weak, id, zelkText("Device approval code expired.", "Onay kodunun süresi doldu."));
@@ -605,7 +656,7 @@ void ZelkCreditsAccountStore::startDeviceSignIn() {
                 case Kind::pending:
                     break;
                 case Kind::slowDown:
-                    interval = std::min<std::int64_t>(interval + 3, 20);
+                    interval = std::clamp<std::int64_t>(std::min<std::int64_t>(interval + 3, 20), 3, 60);
                     break;
                 case Kind::denied:
                     finishSignIn(weak, id, zelkText("Device connection was denied.", "Cihaz bağlantısı reddedildi."));
@@ -614,14 +665,7 @@ void ZelkCreditsAccountStore::startDeviceSignIn() {
                     finishSignIn(weak, id, zelkText("Device approval code expired.", "Onay kodunun süresi doldu."));
                     return;
                 case Kind::approved:
-                    onMain(weak, [this, id](Core& c) {
-                        c.change([&](Core& l) {
-                            if (l.activeSignIn == id) {
-                                l.state.pendingDeviceSignIn.reset();
-                            }
-                        });
-                        refreshThen({});
-                    });
+                    refreshAfterSignIn(id);
                     finishSignIn(weak, id, std::nullopt);
                     return;
                 }

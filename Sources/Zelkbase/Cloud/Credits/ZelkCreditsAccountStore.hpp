@@ -91,6 +91,8 @@ class ZelkCreditsAccountStore {
 
     // How long a browser sign-in waits for the callback.
     static constexpr double browserSignInSeconds = 180;
+    // The longest device sign-in, whatever lifetime the gateway gives its code.
+    static constexpr std::int64_t maxDeviceSignInSeconds = 24 * 60 * 60;
 
     // The state behind the store, shared with the work it posts to the main executor.
     struct Core;
@@ -100,6 +102,8 @@ class ZelkCreditsAccountStore {
     void refreshThen(std::function<void()> done);
     // Marks a sign-in as under way and returns its id; `stop` cancels it.
     std::uint64_t beginSignIn(const std::stop_source& stop);
+    // Refreshes after sign-in `id` got its token, unless it was cancelled or replaced meanwhile.
+    void refreshAfterSignIn(std::uint64_t id);
     // Saves or deletes one app's budget (`change` runs on a worker), then refreshes the account.
     void changeAppBudget(std::optional<std::string> app,
                          std::function<void(ZelkCreditsAccountManager&, const std::string&)> change,

@@ -129,6 +129,21 @@ ZelkCreditsAccountManager::RequestCancellationScope::~RequestCancellationScope()
     requestCancellation = std::move(previous_);
 }
 
+void ZelkCreditsAccountManager::keepIssuedToken(const std::string& token) {
+    switch (writeToken(token, requestCancellation ? &*requestCancellation : nullptr)) {
+    case TokenWrite::written:
+        return;
+    case TokenWrite::refused:
+        throw ZelkCreditsError::of(ZelkCreditsError::Kind::notSignedIn);
+    case TokenWrite::cancelled:
+        // A sign-out or another sign-in came first: the late answer leaves the file as it is.
+        throw ZelkCreditsError::of(ZelkCreditsError::Kind::signInCancelled);
+    case TokenWrite::failed:
+        break;
+    }
+    throw ZelkCreditsError::signInFailed(tokenNotSavedText());
+}
+
 std::string ZelkCreditsAccountManager::tokenForRequest(const std::optional<std::string>& tokenOverride) const {
     std::optional<std::string> token = tokenOverride ? tokenOverride : savedToken();
     // A control character would be stripped or split by the header writer: better not to send a
@@ -213,7 +228,7 @@ ZelkDevicePollResult ZelkCreditsAccountManager::pollDeviceSignIn(const std::stri
     }
     if (isSuccess(response.status)) {
         if (auto token = accessToken(object)) {
-            saveToken(*token);
+            keepIssuedToken(*token);
             return ZelkDevicePollResult::approved(*token);
         }
     }
@@ -241,7 +256,7 @@ std::string ZelkCreditsAccountManager::redeemConnectCode(const std::string& code
     const HttpResponse response = send("POST", "/v1/connect/token", 15, std::nullopt, body);
     if (isSuccess(response.status)) {
         if (auto token = accessToken(json::parse(response.body).value_or(json::Value()))) {
-            saveToken(*token);
+            keepIssuedToken(*token);
             return *token;
         }
     }

@@ -36,6 +36,15 @@ std::string secureRandomText(std::size_t bytes) {
 
 } // namespace
 
+std::string ZelkCreditsAccountManager::connectURL(std::string_view portalBase, std::uint16_t port,
+                                                  std::string_view challenge, std::string_view state,
+                                                  std::string_view client) {
+    return trimmedSlashes(portalBase) + "/baglan?redirect_uri=" +
+           encodedQueryValue("http://127.0.0.1:" + std::to_string(port)) + "&code_challenge=" +
+           encodedQueryValue(challenge) + "&code_challenge_method=S256" + "&state=" + encodedQueryValue(state) +
+           "&client=" + encodedQueryValue(client);
+}
+
 std::string ZelkCreditsAccountManager::startOneClickSignIn(
     const std::string& portalBase, double timeoutSeconds, bool openBrowser,
     const std::function<void(const std::string&)>& onConnectURLReady,
@@ -52,10 +61,7 @@ std::string ZelkCreditsAccountManager::startOneClickSignIn(
         ~CloseSignal() { signal->closeDescriptors(); }
     } closeSignal{signal};
 
-    const std::string url = trimmedSlashes(portalBase) + "/baglan?redirect_uri=" +
-                            encodedQueryValue("http://127.0.0.1:" + std::to_string(bound.port)) +
-                            "&code_challenge=" + encodedQueryValue(challenge) + "&code_challenge_method=S256" +
-                            "&state=" + encodedQueryValue(state) + "&client=" + encodedQueryValue(currentAppHeader());
+    const std::string url = connectURL(portalBase, bound.port, challenge, state, currentAppHeader());
     // The portal address may come from the gateway's answer: only an encrypted page (or one on
     // this machine) is handed to the browser.
     if (!isOpenableURL(url)) {
@@ -76,6 +82,14 @@ std::string ZelkCreditsAccountManager::startOneClickSignIn(
     std::string token;
     try {
         token = redeemConnectCode(hit.code, verifier);
+    } catch (const ZelkCreditsError& error) {
+        // A token that was issued but could not be kept must not read as a code that failed:
+        // the user would try again into the same unwritable file.
+        const bool notSaved = error.kind() == ZelkCreditsError::Kind::signInFailed && error.message() == tokenNotSavedText();
+        ZelkLoopbackHTTP::writeRawResponse(browser.get(),
+                                           notSaved ? ZelkLoopbackHTTP::tokenNotSavedResponse(ZelkLanguage::current())
+                                                    : ZelkLoopbackHTTP::codeNotRedeemedResponse(ZelkLanguage::current()));
+        throw;
     } catch (...) {
         ZelkLoopbackHTTP::writeRawResponse(browser.get(), ZelkLoopbackHTTP::codeNotRedeemedResponse(ZelkLanguage::current()));
         throw;

@@ -52,7 +52,6 @@ std::optional<std::string> percentDecoded(std::string_view text) {
 
 struct Query {
     std::map<std::string, std::string> values; // the last value of each name
-    std::map<std::string, int> counts;
 };
 
 // The path and query of an origin-form target, or nothing when it is no usable address.
@@ -83,7 +82,6 @@ std::optional<std::pair<std::string, Query>> parseTarget(std::string_view target
                     return std::nullopt;
                 }
                 query.values[*name] = *value;
-                ++query.counts[*name];
             }
             if (amp == std::string_view::npos) {
                 break;
@@ -340,6 +338,32 @@ std::string connectedResponse(ZelkLanguage language) {
                      "#3ee6a8"));
 }
 
+std::string tokenNotSavedResponse(ZelkLanguage language) {
+    return pageResponse(400, "Bad Request",
+                        callbackPage(zelkText("Connection not saved", "Bağlantı kaydedilemedi", language),
+                                     zelkText("The account token could not be saved on this computer. Please "
+                                              "return to your Halvero app and try again.",
+                                              "Hesap jetonu bu bilgisayara kaydedilemedi. Lütfen Halvero "
+                                              "uygulamanıza dönüp yeniden deneyin.",
+                                              language),
+                                     "#ff647c"));
+}
+
+namespace {
+
+// Compares every byte whatever the first difference, so the time taken says nothing about how
+// much of a guessed state was right.
+bool sameSecret(std::string_view a, std::string_view b) {
+    unsigned difference = a.size() == b.size() ? 0u : 1u;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto theirs = i < b.size() ? static_cast<unsigned char>(b[i]) : 0u;
+        difference |= static_cast<unsigned char>(a[i]) ^ static_cast<unsigned>(theirs);
+    }
+    return difference == 0;
+}
+
+} // namespace
+
 LoopResult blockingAcceptLoop(int listenFD, const std::string& expectedState, double timeoutSeconds,
                               ZelkLoopbackCancelSignal& cancelSignal) {
     using Kind = ZelkCreditsError::Kind;
@@ -398,18 +422,8 @@ LoopResult blockingAcceptLoop(int listenFD, const std::string& expectedState, do
             auto found = query.values.find(name);
             return found == query.values.end() ? std::string() : found->second;
         };
-        // The state is checked before anything else: a page or process that found the port but
-        // does not know the state can neither end this sign-in nor put its words in front of the
-        // user. Such a request is answered and the listener keeps waiting for the real callback.
-        const std::string state = unicode::trimWhitespaceAndNewlines(value("state"));
-        const auto stateCount = query.counts.find("state");
-        if (state.empty() || state != expectedState || stateCount == query.counts.end() || stateCount->second != 1) {
-            sendPage(client.get(), 400, "#ff647c",
-                     zelkText("Connection verification failed", "Bağlantı doğrulanamadı", language),
-                     zelkText("Security state mismatch. Please close this tab and try again.",
-                              "Güvenlik durumu uyuşmadı. Bu sekmeyi kapatıp yeniden deneyebilirsiniz.", language));
-            continue;
-        }
+        // The portal's error ends the sign-in whether or not it carries the state: a page that
+        // forged one can only end a sign-in the user starts again, never sign anyone in.
         if (const std::string error = value("error"); !error.empty()) {
             const std::string detail = query.values.contains("error_description") ? value("error_description") : error;
             sendPage(client.get(), 400, "#ff647c",
@@ -422,6 +436,17 @@ LoopResult blockingAcceptLoop(int listenFD, const std::string& expectedState, do
                      zelkText("Missing authorization code", "Yetkilendirme kodu eksik", language),
                      zelkText("You can close this tab and try connecting again.",
                               "Bu sekmeyi kapatıp yeniden bağlanmayı deneyebilirsiniz.", language));
+            continue;
+        }
+        // A code never counts without the right state (a repeated one is judged by its last
+        // value). A request that found the port without knowing the state is answered and the
+        // listener keeps waiting for the real callback.
+        const std::string state = unicode::trimWhitespaceAndNewlines(value("state"));
+        if (state.empty() || !sameSecret(state, expectedState)) {
+            sendPage(client.get(), 400, "#ff647c",
+                     zelkText("Connection verification failed", "Bağlantı doğrulanamadı", language),
+                     zelkText("Security state mismatch. Please close this tab and try again.",
+                              "Güvenlik durumu uyuşmadı. Bu sekmeyi kapatıp yeniden deneyebilirsiniz.", language));
             continue;
         }
         return ZelkLoopbackCallbackHit{code, client.release()};

@@ -82,6 +82,8 @@ inline constexpr std::string_view noContentResponse = "HTTP/1.1 204 No Content\r
 // The two pages sent after the loop ended, in the current language.
 std::string codeNotRedeemedResponse(ZelkLanguage language);
 std::string connectedResponse(ZelkLanguage language);
+// The code was redeemed but the token could not be written to the account file.
+std::string tokenNotSavedResponse(ZelkLanguage language);
 
 } // namespace ZelkLoopbackHTTP
 } // namespace zelk

@@ -88,10 +88,9 @@ void CommandsWebUIState::add() {
     if (controller == nullptr || !canAdd()) {
         return;
     }
-    const auto outcome = controller->tryAddWebSearch(keywordInput_, titleInput_, urlTemplateInput_);
-    if (outcome == LaunchController::WebSearchAddOutcome::incomplete) {
-        return;
-    }
+    // The fields are emptied whatever the controller made of them: added, refused as a duplicate
+    // (its toast says so) or ignored as empty once line breaks are trimmed.
+    (void)controller->tryAddWebSearch(keywordInput_, titleInput_, urlTemplateInput_);
     keywordInput_.clear();
     titleInput_.clear();
     urlTemplateInput_.clear();

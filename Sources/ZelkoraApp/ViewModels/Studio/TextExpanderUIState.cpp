@@ -93,11 +93,8 @@ void TextExpanderUIState::saveEditor() {
             edited.trigger = zelk::unicode::trimWhitespaceAndNewlines(stdText(triggerInput_));
             edited.title = zelk::unicode::trimWhitespaceAndNewlines(stdText(titleInput_));
             edited.templateText = stdText(templateInput_);
-            // A refused edit (a trigger another snippet has) stays in the editor to be corrected;
-            // the controller has shown why.
-            if (controller->updateSnippet(edited)) {
-                clearEditor();
-            }
+            (void)controller->updateSnippet(edited);
+            clearEditor();
             return;
         }
     }

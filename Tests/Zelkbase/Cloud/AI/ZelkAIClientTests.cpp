@@ -106,6 +106,36 @@ TEST_F(ChatClientTest, RequestCarriesOnlyTheHeadersItsBackEndNeeds) {
     EXPECT_THAT(local.http.body, ::testing::EndsWith(R"(,"stream":true})"));
 }
 
+TEST_F(ChatClientTest, PlainHttpReachesTheLocalNetworkOnlyWithoutASecret) {
+    ASSERT_TRUE(manager->saveToken("account-tok"));
+    struct Row {
+        ZelkAIProvider provider;
+        std::optional<std::string> key;
+        bool localNetwork;
+    };
+    // A model server elsewhere on the user's network takes no key; a key never goes there in
+    // the clear (the HTTP client refuses plain http beyond loopback for it).
+    const Row rows[] = {
+        {P::ollamaLocal, std::nullopt, true},
+        {P::ollamaLocal, std::string("ignored-key"), true},
+        {P::openAI, std::string("sk-1"), false},
+    };
+    for (const auto& row : rows) {
+        const ZelkAIConfig cfg(row.provider, std::string("http://192.168.1.20:11434/api/chat"), std::string("m"));
+        const auto request = client.buildRequest("s", "u", cfg, row.key, false);
+        EXPECT_EQ(request.options.allowLocalNetworkHttp, row.localNetwork) << row.provider.rawValue();
+        EXPECT_TRUE(request.options.allowLoopbackHttp);
+    }
+    const ZelkAIConfig keyed(P::openAI, std::string("http://192.168.1.20:9/v1/chat/completions"), std::string("m"));
+    const ZelkAIClient quick(nullptr, manager, {}, ZelkAIClient::Limits{300ms, 300ms});
+    try {
+        quick.complete("s", "u", keyed, std::string("sk-1"));
+        ADD_FAILURE() << "a key went over plain http";
+    } catch (const platform::HttpError& error) {
+        EXPECT_EQ(error.kind(), platform::HttpErrorKind::protocolRefused);
+    }
+}
+
 TEST_F(ChatClientTest, TimeLimitsAreIdleLimitsNotTotals) {
     const ZelkAIClient defaults(nullptr, manager);
     const auto oneShot = defaults.buildRequest("s", "u", config(P::ollamaLocal), std::nullopt, false).options;

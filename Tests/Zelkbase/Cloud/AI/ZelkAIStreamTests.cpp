@@ -152,22 +152,21 @@ TEST_F(ChatStreamTest, FragmentsArriveBeforeTheRestIsSent) {
     EXPECT_TRUE(stream.isFinished());
 }
 
-TEST_F(ChatStreamTest, DoneMarkerForms) {
+TEST_F(ChatStreamTest, DoneMarkerFormsAndTheBodysEndEndTheAnswer) {
+    // Whether or not the last line is the end mark, a body that ends with its last chunk ends
+    // the answer; what follows a recognised mark is not read.
     const std::pair<const char*, bool> rows[] = {
         {"data:[DONE]\n", true},   {"data:  [DONE]  \n", true},
         {"data: [DONE]", true}, // the body's last line needs no line break
         {"data: [done]\n", false}, {"data: [DONE] x\n", false},
     };
-    for (const auto& [marker, ends] : rows) {
+    for (const auto& [marker, isMark] : rows) {
         ChatStreamServer::Script script;
-        script.chunks = {sseDelta("x"), marker};
+        script.chunks = {sseDelta("x"), marker, sseDelta(isMark ? "after the mark" : "y")};
         const Outcome outcome = run(P::openAI, script);
-        EXPECT_EQ(outcome.fragments, std::vector<std::string>{"x"}) << marker;
-        if (ends) {
-            EXPECT_EQ(outcome.error, nullptr) << marker;
-        } else {
-            EXPECT_EQ(outcome.clientError(), E::streamInterrupted()) << marker;
-        }
+        EXPECT_EQ(outcome.fragments, isMark ? std::vector<std::string>{"x"} : (std::vector<std::string>{"x", "y"}))
+            << marker;
+        EXPECT_EQ(outcome.error, nullptr) << marker;
     }
 }
 
@@ -197,7 +196,7 @@ TEST_F(ChatStreamTest, OllamaLinesEndAtDoneAndACutBodyIsAnError) {
                      R"({"message":{"content":"haba"},"done":"true"})"};
     outcome = run(P::ollamaLocal, script);
     EXPECT_EQ(outcome.text(), "Merhaba");
-    EXPECT_EQ(outcome.clientError(), E::streamInterrupted());
+    EXPECT_EQ(outcome.error, nullptr) << "the body's last chunk ends the answer without \"done\"";
 }
 
 TEST_F(ChatStreamTest, CreditsBalanceIsDeliveredOnceAtTheEnd) {
@@ -225,13 +224,15 @@ TEST_F(ChatStreamTest, CreditsBalanceIsDeliveredOnceAtTheEnd) {
     EXPECT_EQ(requests.back().get_header_value("X-Quorra-App"),
               ZelkCreditsAccountManager::currentAppHeader());
 
-    // A stream that is cut delivers no balance.
+    // Without the end mark, a body that ends with its last chunk still ends the answer.
     script.chunks.pop_back();
     server.play(script);
-    ZelkAIStream cut = client.completeStreaming(
+    ZelkAIStream unmarked = client.completeStreaming(
         "s", "u", ZelkAIConfig(P::halveroCredits, server.url(), std::nullopt), std::nullopt);
-    EXPECT_EQ(drain(cut).clientError(), E::streamInterrupted());
-    EXPECT_EQ(balances.size(), 1u);
+    const Outcome ended = drain(unmarked);
+    EXPECT_EQ(ended.error, nullptr);
+    EXPECT_EQ(ended.text(), "ab");
+    EXPECT_EQ(balances.size(), 2u);
 }
 
 TEST_F(ChatStreamTest, ErrorStatusesMapLikeOneShotAnswers) {
@@ -294,10 +295,19 @@ TEST_F(ChatStreamTest, BrokenPeers) {
     EXPECT_EQ(outcome.text(), "b");
     EXPECT_EQ(outcome.httpErrorKind(), platform::HttpErrorKind::couldNotConnect);
 
+    // A body that ends only when the peer closes cannot tell its end from a dropped line...
     const RawChatPeer ends(eventHead + sseDelta("c") + sseDelta("d"), RawChatPeer::Ending::close);
     outcome = outcomeOf(ends.url());
     EXPECT_EQ(outcome.text(), "cd");
     EXPECT_EQ(outcome.clientError(), E::streamInterrupted());
+    // ...one whose whole length arrived has ended, end mark or not.
+    const std::string body = sseDelta("e") + sseDelta("f");
+    const RawChatPeer sized("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body,
+                            RawChatPeer::Ending::close);
+    outcome = outcomeOf(sized.url());
+    EXPECT_EQ(outcome.text(), "ef");
+    EXPECT_EQ(outcome.error, nullptr);
 
     const RawChatPeer notHttp("SSH-2.0-OpenSSH_9.2\r\n", RawChatPeer::Ending::close);
     EXPECT_EQ(outcomeOf(notHttp.url()).clientError(), E::emptyResponse());

@@ -47,7 +47,10 @@ TEST_F(KeychainStoreTest, FailuresAreReportedOnlyBySave) {
     EXPECT_NO_THROW(ZelkKeychainStore::deleteItem("svc", "acct"));
     fake->failWith(std::nullopt);
     EXPECT_EQ(ZelkKeychainStore::load("svc", "acct"), "kept");
-    EXPECT_THROW(ZelkKeychainStore::save("x", "", "acct"), platform::KeychainError);
+    // Any text names an item, the empty one included.
+    EXPECT_NO_THROW(ZelkKeychainStore::save("x", "", "acct"));
+    EXPECT_EQ(ZelkKeychainStore::load("", "acct"), "x");
+    EXPECT_TRUE(ZelkKeychainStore::exists("", "acct"));
 }
 
 } // namespace

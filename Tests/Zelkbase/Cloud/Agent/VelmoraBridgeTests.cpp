@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -183,6 +185,44 @@ TEST_F(VelmoraBridgeTest, TokenOnlyFromAPrivateRegularFileOfTheUser) {
         ASSERT_EQ(::chown((other / "token").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
         EXPECT_EQ(reader.readToken(), std::nullopt) << "a file of another user";
     }
+}
+
+TEST_F(VelmoraBridgeTest, ARefusedTokenFileIsNamedWithItsReason) {
+    const fs::path other = home.path() / "refused";
+    VelmoraBridge reader(velmora.port(), other);
+    const std::string file = (other / "token").string();
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"mode 0644",
+         [&] {
+             writePrivate(other / "token", goodToken);
+             fs::permissions(other / "token", fs::perms::owner_read | fs::perms::owner_write |
+                                                  fs::perms::group_read | fs::perms::others_read);
+         },
+         "Velmora API token file " + file + " is readable by others; make it 0600."},
+        {"a link",
+         [&] {
+             writePrivate(home.path() / "elsewhere", goodToken);
+             fs::create_symlink(home.path() / "elsewhere", other / "token");
+         },
+         "Velmora API token file " + file +
+             " is a link; put the token file itself there, readable only by you (0600)."},
+        {"no file", [] {}, "Velmora API token not found (~/.velmora/token)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(other);
+        fs::create_directories(other);
+        c.make();
+        const auto error = bridgeErrorOf([&] { reader.call("/api/agent/open", "POST", std::nullopt, 5); });
+        EXPECT_EQ(error.code(), 401);
+        EXPECT_EQ(error.description(), c.description);
+    }
+    EXPECT_TRUE(velmora.requests().empty()) << "no token, no request";
 }
 
 TEST_F(VelmoraBridgeTest, CallSendsTheTokenAndMapsAnswers) {

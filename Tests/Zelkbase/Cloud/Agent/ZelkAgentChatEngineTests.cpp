@@ -158,6 +158,31 @@ TEST_F(AgentEngineTest, RequestsCarryTheConversationAndTheTools) {
     EXPECT_EQ(sent[0].header("Authorization"), "Bearer sk-test");
 }
 
+TEST_F(AgentEngineTest, EveryEchoedToolCallHasItsToolAnswer) {
+    // One entry names no tool, one has no id: a strict server wants an answer for each call it
+    // sees in the history, under the same id.
+    const std::string reply =
+        choiceWith(json::Value{{"role", "assistant"},
+                               {"content", nullptr},
+                               {"tool_calls", json::Value::array({json::Value{{"id", "broken"}, {"type", "function"}},
+                                                                  json::Value{{"type", "function"},
+                                                                              {"function", json::Value{{"name", "click"},
+                                                                                                       {"arguments", "{}"}}}}})}})
+            .dump();
+    model.script({Reply(200, reply), Reply(200, textReply("ok"))});
+    EXPECT_EQ(run(5), "ok");
+    const auto bodies = model.bodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    const json::Value& next = bodies[1]["messages"];
+    ASSERT_EQ(next.size(), 4u);
+    const json::Value& echoed = next[2]["tool_calls"];
+    ASSERT_EQ(echoed.size(), 1u);
+    EXPECT_EQ(echoed[0]["function"]["name"], "click");
+    ASSERT_TRUE(echoed[0].contains("id"));
+    EXPECT_EQ(next[3]["role"], "tool");
+    EXPECT_EQ(next[3]["tool_call_id"], echoed[0]["id"]);
+}
+
 TEST_F(AgentEngineTest, HistoryKeepsTheLastTenUsableMessagesCut) {
     std::vector<ZelkAgentChatMessage> history;
     const auto now = std::chrono::system_clock::now();

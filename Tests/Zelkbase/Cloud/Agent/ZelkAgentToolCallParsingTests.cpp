@@ -41,9 +41,11 @@ TEST(ZelkAgentToolCallParsing, NativeCallsTable) {
          1,
          {{"click", {}}}},
         {R"({"tool_calls":[{"id":"c1","function":{"name":"","arguments":null}}]})", 1, {{"", {}}}},
+        // Entries that name no tool are neither run nor echoed back.
         {R"({"tool_calls":[{"id":"c1"},{"function":{"name":7}},{"function":{"name":"ok"}}]})",
-         3,
+         1,
          {{"ok", {}}}},
+        {R"({"tool_calls":[{"id":"c1"},{"id":"c2","function":{}}]})", 0, {}},
         {R"({"tool_calls":[{"function":{"name":"a"}}, 5]})", 0, {}},
         {R"({"tool_calls":null})", 0, {}},
         {R"({"tool_calls":{"function":{"name":"a"}}})", 0, {}},
@@ -65,6 +67,10 @@ TEST(ZelkAgentToolCallParsing, NativeCallsTable) {
     const auto withoutId =
         Engine::parseNativeToolCalls(parsed(R"({"tool_calls":[{"function":{"name":"a"}}]})"));
     EXPECT_TRUE(isUuidText(withoutId.calls.at(0).id));
+    // The echoed entry carries the id the tool answer names, made up or not.
+    ASSERT_EQ(withoutId.raw.size(), 1u);
+    EXPECT_EQ(withoutId.raw[0]["id"], withoutId.calls[0].id);
+    EXPECT_EQ(withoutId.raw[0]["function"]["name"], "a");
 }
 
 TEST(ZelkAgentToolCallParsing, WrittenOutCallTable) {

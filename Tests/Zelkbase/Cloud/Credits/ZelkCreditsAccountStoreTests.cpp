@@ -4,6 +4,9 @@
 #include <future>
 #include <thread>
 
+#include <filesystem>
+#include <fstream>
+
 #include "GatewayFake.hpp"
 #include "Support/MainQueue.hpp"
 #include "Support/TempHome.hpp"
@@ -14,6 +17,7 @@ namespace {
 using testing::GatewayFake;
 using Health = ZelkCreditsHealthStatus;
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 // A clock whose sleeps pass at once and are recorded.
 struct FakeClock {
@@ -37,10 +41,19 @@ struct FakeClock {
     }
 };
 
-std::string deviceStart(const std::string& complete, const std::string& uri, int expires, int interval) {
+std::string deviceStart(const std::string& complete, const std::string& uri, std::int64_t expires,
+                        std::int64_t interval) {
     return R"({"device_code":"dev","user_code":"ABCD","verification_uri":")" + uri +
            R"(","verification_uri_complete":")" + complete + R"(","expires_in":)" + std::to_string(expires) +
            R"(,"interval":)" + std::to_string(interval) + "}";
+}
+
+// The value of one query item of an address, percent-decoded.
+std::string queryItem(const std::string& url, const std::string& name) {
+    httplib::Params params;
+    httplib::detail::parse_query_text(url.substr(url.find('?') + 1), params);
+    const auto found = params.find(name);
+    return found == params.end() ? std::string() : found->second;
 }
 
 struct StoreTest : ::testing::Test {
@@ -156,6 +169,27 @@ TEST_F(StoreTest, RefusedTokenSignsOutWithoutAskingOnEveryViewBuild) {
     ASSERT_TRUE(manager->saveToken("new"));
     refreshIfStale();
     EXPECT_EQ(count("/v1/me"), asked + 1);
+}
+
+TEST_F(StoreTest, RefusedTokenIsNotResentOnEveryCallEvenWithoutASyncTime) {
+    // The very first refresh is refused: there is no sync time to call the state fresh.
+    ASSERT_TRUE(manager->saveToken("refused"));
+    gateway.reply("GET", "/v1/me", {401, ""});
+    refresh();
+    ASSERT_FALSE(store->state().lastSyncedAt);
+    EXPECT_EQ(count("/v1/me"), 1u);
+    refreshIfStale();
+    refreshIfStale();
+    EXPECT_EQ(count("/v1/me"), 1u);
+    // Once the refusal is as old as the limit the same token is tried once more...
+    fake.advance(300s);
+    refreshIfStale();
+    EXPECT_EQ(count("/v1/me"), 2u);
+    refreshIfStale();
+    EXPECT_EQ(count("/v1/me"), 2u);
+    // ...and an explicit refresh always asks.
+    refresh();
+    EXPECT_EQ(count("/v1/me"), 3u);
 }
 
 TEST_F(StoreTest, RefreshIfStaleByAgeAndDisagreement) {
@@ -279,6 +313,39 @@ TEST_F(StoreTest, PastedTokenAndLiveBalance) {
     EXPECT_TRUE(s.lastSyncedAt);
 }
 
+TEST_F(StoreTest, PastedTokenThatCannotBeSentOrKeptIsRefused) {
+    gateway.reply("GET", "/v1/me", {200, R"({"email":"a@b.c"})"});
+    ASSERT_TRUE(manager->saveToken("good"));
+    refresh();
+    ASSERT_TRUE(store->state().isSignedIn);
+    const std::string notSignedIn = ZelkCreditsError::of(ZelkCreditsError::Kind::notSignedIn).errorDescription();
+    struct Case {
+        std::string token;
+        bool accepted;
+    };
+    const Case cases[] = {{"bad\x01token", false}, {"two\r\nlines", false}, {" other-good\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        bool result = !c.accepted, done = false;
+        store->saveManualToken(c.token, [&](bool ok) { result = ok; done = true; });
+        ASSERT_TRUE(main.runUntil([&] { return done; }));
+        EXPECT_EQ(result, c.accepted);
+        EXPECT_EQ(manager->savedToken(), c.accepted ? "other-good" : "good");
+        EXPECT_EQ(store->state().lastError, c.accepted ? std::nullopt : std::optional<std::string>(notSignedIn));
+    }
+
+    // A file that cannot be written: the paste fails visibly, whatever the old profile says.
+    const fs::path file = manager->primaryAccountFile();
+    std::ofstream(home.path() / "big") << std::string(2u << 20, 'x');
+    fs::remove(file);
+    fs::create_symlink(home.path() / "big", file);
+    bool result = true, done = false;
+    store->saveManualToken("newer", [&](bool ok) { result = ok; done = true; });
+    ASSERT_TRUE(main.runUntil([&] { return done; }));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(store->state().lastError, ZelkCreditsAccountManager::tokenNotSavedText());
+}
+
 TEST_F(StoreTest, PortalPagesOpenOnlyWhereAllowed) {
     store->openTopUpPage(ZelkLanguage(ZelkLanguage::tr));
     store->openBudgetsPage(ZelkLanguage(ZelkLanguage::en));
@@ -323,6 +390,111 @@ TEST_F(StoreTest, DeviceSlowDownGrowsTheIntervalUpToTwenty) {
     ASSERT_TRUE(main.runUntil([&] { return idle(); }, 10s));
     EXPECT_EQ(fake.sleeps(), (std::vector<std::int64_t>{12, 15, 18, 20, 20}));
     EXPECT_EQ(store->state().lastError, "Device connection was denied.");
+}
+
+TEST_F(StoreTest, DeviceNumbersFromTheGatewayAreClampedBeforeUse) {
+    struct Case {
+        std::int64_t expires, interval;
+        std::vector<std::int64_t> sleeps;
+    };
+    const Case cases[] = {
+        {10'000'000'000, 10'000'000'000, {60, 60, 60}}, // would wrap a duration
+        {600, 5, {5, 5, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        store = std::make_unique<ZelkCreditsAccountStore>(manager, fake.clock());
+        fake.sleptSeconds.clear();
+        gateway.reply("POST", "/v1/device/code", {200, deviceStart("https://x.test/c", "https://x.test", c.expires, c.interval)});
+        std::atomic<int> polls = 0;
+        gateway.handle("POST", "/v1/device/token", [&](const GatewayFake::Recorded&) {
+            return ++polls < 3 ? GatewayFake::Reply(400, R"({"error":"authorization_pending"})")
+                               : GatewayFake::Reply(403, R"({"error":"access_denied"})");
+        });
+        store->startDeviceSignIn();
+        ASSERT_TRUE(main.runUntil([&] { return idle(); }, 10s));
+        EXPECT_EQ(fake.sleeps(), c.sleeps);
+        // Neither ended at once as expired: the gateway's answer decided.
+        EXPECT_EQ(store->state().lastError, "Device connection was denied.");
+    }
+}
+
+TEST_F(StoreTest, SignOutWhileTheBrowserCodeIsRedeemedStaysSignedOut) {
+    for (const bool signOutMidway : {true, false}) {
+        SCOPED_TRACE(signOutMidway);
+        store = std::make_unique<ZelkCreditsAccountStore>(manager, fake.clock());
+        std::promise<void> release;
+        auto released = release.get_future().share();
+        auto arrived = std::make_shared<std::atomic<bool>>(false);
+        gateway.handle("POST", "/v1/connect/token", [released, arrived](const GatewayFake::Recorded&) {
+            *arrived = true;
+            released.wait_for(10s);
+            return GatewayFake::Reply(200, R"({"access_token":"late-token"})");
+        });
+        gateway.reply("GET", "/v1/me", {200, R"({"email":"a@b.c"})"});
+        std::future<void> browser;
+        manager->setBrowserOpener([&](const std::string& url) {
+            // A browser that comes back with the portal's approval at once.
+            const std::string redirect = queryItem(url, "redirect_uri");
+            const std::string state = queryItem(url, "state");
+            browser = std::async(std::launch::async, [redirect, state] {
+                httplib::Client client(redirect);
+                client.set_read_timeout(20, 0);
+                (void)client.Get("/?code=c0de&state=" + state);
+            });
+            return true;
+        });
+        const auto mesBefore = count("/v1/me");
+        store->startOneClickSignIn();
+        ASSERT_TRUE(main.runUntil([&] { return arrived->load(); }, 10s));
+        bool signedOut = !signOutMidway;
+        if (signOutMidway) {
+            store->signOut([&] { signedOut = true; });
+            ASSERT_TRUE(main.runUntil([&] { return signedOut && idle(); }, 10s));
+        }
+        release.set_value();
+        if (signOutMidway) {
+            main.runUntil([] { return false; }, 300ms);
+            EXPECT_FALSE(manager->savedToken());
+            EXPECT_FALSE(store->state().isSignedIn);
+            EXPECT_EQ(count("/v1/me"), mesBefore);
+        } else {
+            ASSERT_TRUE(main.runUntil([&] { return store->state().isSignedIn; }, 10s));
+            EXPECT_EQ(manager->savedToken(), "late-token");
+        }
+        EXPECT_FALSE(store->state().lastError);
+        browser.wait();
+        store.reset();
+        manager->clearLocalToken();
+    }
+}
+
+TEST_F(StoreTest, ABrowserSignInWhoseTokenCannotBeWrittenFailsVisibly) {
+    gateway.reply("POST", "/v1/connect/token", {200, R"({"access_token":"unkept"})"});
+    gateway.reply("GET", "/v1/me", {200, R"({"email":"a@b.c"})"});
+    const fs::path file = manager->primaryAccountFile();
+    fs::create_directories(file.parent_path());
+    std::ofstream(home.path() / "big") << std::string(2u << 20, 'x');
+    fs::create_symlink(home.path() / "big", file);
+    std::future<std::string> browser;
+    manager->setBrowserOpener([&](const std::string& url) {
+        const std::string redirect = queryItem(url, "redirect_uri");
+        const std::string state = queryItem(url, "state");
+        browser = std::async(std::launch::async, [redirect, state] {
+            httplib::Client client(redirect);
+            client.set_read_timeout(20, 0);
+            const auto answer = client.Get("/?code=c0de&state=" + state);
+            return answer ? answer->body : std::string();
+        });
+        return true;
+    });
+    store->startOneClickSignIn();
+    ASSERT_TRUE(main.runUntil([&] { return store->state().lastError.has_value() && idle(); }, 20s));
+    EXPECT_EQ(store->state().lastError, ZelkCreditsAccountManager::tokenNotSavedText());
+    EXPECT_FALSE(store->state().isSignedIn);
+    const std::string page = browser.get();
+    EXPECT_NE(page.find("Connection not saved"), std::string::npos);
+    EXPECT_EQ(page.find("Connected"), std::string::npos);
 }
 
 TEST_F(StoreTest, DeviceSignInRealRunSignsIn) {

@@ -123,6 +123,42 @@ TEST_F(BrowserSignInTest, RefusedRedemptionShowsThePageAndThrowsTheGatewayError)
     EXPECT_FALSE(manager.savedToken());
 }
 
+TEST_F(BrowserSignInTest, TokenThatCannotBeWrittenFailsTheSignInInTheTabToo) {
+    gateway.reply("POST", "/v1/connect/token", {200, R"({"access_token":"browser-token"})"});
+    // The account file is a link to a file too large to be a token map: it can be neither read
+    // nor copied aside, so the token is not written.
+    const fs::path folder = home.dataHome() / "Halvero";
+    fs::create_directories(folder);
+    std::ofstream(home.path() / "big") << std::string(2u << 20, 'x');
+    fs::create_symlink(home.path() / "big", folder / "account.json");
+    ZelkCreditsAccountManager manager(std::nullopt, std::nullopt, gateway.base());
+    try {
+        manager.startOneClickSignIn(gateway.base(), 60, true, nullptr);
+        ADD_FAILURE() << "the sign-in succeeded";
+    } catch (const ZelkCreditsError& error) {
+        EXPECT_EQ(error, ZelkCreditsError::signInFailed(ZelkCreditsAccountManager::tokenNotSavedText()));
+    }
+    const std::string page = pageShown(shown);
+    EXPECT_NE(page.find("Connection not saved"), std::string::npos);
+    EXPECT_EQ(page.find("Connected"), std::string::npos);
+}
+
+TEST(ZelkCreditsConnectURL, EveryValueStaysInItsOwnQueryItem) {
+    // An app name holding "&" or "=" must not start another item; a plain one beside it.
+    for (const char* client : {"Zelk & Co=1/2.0 macOS", "Zelkora/1.0 macOS"}) {
+        SCOPED_TRACE(client);
+        const std::string url =
+            ZelkCreditsAccountManager::connectURL("https://portal.test/", 4242, "chal+/=", "st&ate", client);
+        EXPECT_TRUE(url.starts_with("https://portal.test/baglan?redirect_uri=http://127.0.0.1:4242&")) << url;
+        const auto query = queryOf(url);
+        EXPECT_EQ(query.size(), 5u);
+        EXPECT_EQ(query.at("client"), client);
+        EXPECT_EQ(query.at("state"), "st&ate");
+        EXPECT_EQ(query.at("code_challenge"), "chal+/=");
+        EXPECT_EQ(query.at("code_challenge_method"), "S256");
+    }
+}
+
 TEST_F(BrowserSignInTest, PortalThatIsNotSecureIsNeverOpened) {
     ZelkCreditsAccountManager manager(std::nullopt, std::nullopt, gateway.base());
     bool opened = false;

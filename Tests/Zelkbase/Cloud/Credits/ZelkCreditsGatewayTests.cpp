@@ -174,6 +174,16 @@ TEST_F(GatewayTest, DevicePollMapsErrorsWhateverTheStatus) {
     gateway.reply("POST", "/v1/device/token", {200, "{\"access_token\":\"tok\\n\"}"});
     EXPECT_EQ(manager->pollDeviceSignIn("d"), ZelkDevicePollResult::approved("tok\n"));
     EXPECT_EQ(manager->savedToken(), "tok");
+
+    // A token that a header could not carry is refused before it is stored, on both sign-ins.
+    gateway.reply("POST", "/v1/device/token", {200, "{\"access_token\":\"evil\\r\\nX-Other: 1\"}"});
+    EXPECT_EQ(creditsErrorOf([&] { manager->pollDeviceSignIn("d"); }).kind(), Kind::notSignedIn);
+    gateway.reply("POST", "/v1/connect/token", {200, "{\"access_token\":\"evil\\r\\nX-Other: 1\"}"});
+    EXPECT_EQ(creditsErrorOf([&] { manager->redeemConnectCode("c", "v"); }).kind(), Kind::notSignedIn);
+    EXPECT_EQ(manager->savedToken(), "tok");
+    gateway.reply("POST", "/v1/connect/token", {200, R"({"access_token":"fine"})"});
+    EXPECT_EQ(manager->redeemConnectCode("c", "v"), "fine");
+    EXPECT_EQ(manager->savedToken(), "fine");
 }
 
 TEST_F(GatewayTest, ReplyTable) {

@@ -97,13 +97,18 @@ TEST_F(TokenFileTest, SaveCreatesPrivateFolderAndFileAndLeavesNoTemporary) {
     EXPECT_EQ(fileMap(home.path() / "a/b/account.json")["account-token https://api.one.test"], "secret-1");
     EXPECT_EQ(manager.savedToken(), "secret-1");
 
-    // A folder that already exists keeps its mode, even a wide one.
-    fs::create_directories(home.path() / "given");
+    // A folder that already exists with a wide mode is narrowed at the write; its parent is not.
+    fs::create_directories(home.path() / "given/acc");
     ::chmod((home.path() / "given").c_str(), 0755);
-    ZelkCreditsAccountManager given(home.path() / "given", std::nullopt, "https://api.one.test");
+    ::chmod((home.path() / "given/acc").c_str(), 0755);
+    ZelkCreditsAccountManager given(home.path() / "given/acc", std::nullopt, "https://api.one.test");
     ASSERT_TRUE(given.saveToken("t"));
+    EXPECT_EQ(modeOf(home.path() / "given/acc"), 0700u);
     EXPECT_EQ(modeOf(home.path() / "given"), 0755u);
-    EXPECT_EQ(modeOf(home.path() / "given/account.json"), 0600u);
+    EXPECT_EQ(modeOf(home.path() / "given/acc/account.json"), 0600u);
+    ::chmod((home.path() / "given/acc").c_str(), 0755);
+    ASSERT_TRUE(given.clearLocalToken());
+    EXPECT_EQ(modeOf(home.path() / "given/acc"), 0700u);
 }
 
 TEST_F(TokenFileTest, OneTokenPerGatewayAndOtherKeysStay) {
@@ -158,6 +163,27 @@ TEST_F(TokenFileTest, DamagedMapIsSetAsideBeforeItIsRewritten) {
         }
     }
     EXPECT_EQ(copies, 1);
+}
+
+TEST_F(TokenFileTest, TokensThatCannotBeSentOrWrittenAreRefused) {
+    const fs::path dir = home.path() / "acc";
+    ZelkCreditsAccountManager manager(dir, std::nullopt, "https://api.one.test");
+    ASSERT_TRUE(manager.saveToken("good"));
+    for (const char* bad : {"bad\x01token", "a\r\nb", "tab\there", "del\x7f", " \n "}) {
+        EXPECT_FALSE(ZelkCreditsAccountManager::isSendableToken(bad)) << bad;
+        EXPECT_FALSE(manager.saveToken(bad)) << bad;
+        EXPECT_EQ(manager.savedToken(), "good");
+    }
+    EXPECT_TRUE(ZelkCreditsAccountManager::isSendableToken(" ok-token\n"));
+
+    // An account file linked to a file too large to read as a map: it can be neither read nor
+    // set aside, so nothing is written and the save says so.
+    const fs::path big = home.path() / "big";
+    std::ofstream(big) << std::string(2u << 20, 'x');
+    fs::remove(dir / "account.json");
+    fs::create_symlink(big, dir / "account.json");
+    EXPECT_FALSE(manager.saveToken("new"));
+    EXPECT_EQ(fs::file_size(big), 2u << 20);
 }
 
 TEST_F(TokenFileTest, FailedReplaceReportsAndRemovesTheTemporaryFile) {

@@ -128,24 +128,65 @@ TEST_F(ListenerTest, ProbesAndCodelessCallbacksKeepItWaiting) {
     EXPECT_EQ(lastCode, "a+b");
 }
 
-TEST_F(ListenerTest, WrongMissingOrDoubledStateIsIgnoredEvenWithAnError) {
+// The forged state differs from the real one in its last character only.
+std::string sameLengthForgery() {
+    std::string forged = kState;
+    forged.back() = forged.back() == '3' ? '4' : '3';
+    return forged;
+}
+
+TEST_F(ListenerTest, CodeWithoutTheRightStateNeverCountsAndTheListenerWaits) {
     start();
     const std::string forged[] = {
-        "/?error=access_denied&error_description=Call%20this%20number&state=wrong",
-        "/?error=access_denied",
-        "/?code=abc&state=",
-        std::string("/?code=abc&state=wrong&state=") + kState,
-        std::string("/?code=abc&state=") + kState + "&state=" + kState,
+        "/?code=abc&state=" + sameLengthForgery(),
+        "/?code=abc&state=wrong",
+        "/?code=abc",
+        "/?code=abc&state=%20",
+        std::string("/?code=abc&state=") + kState + "&state=" + sameLengthForgery(), // the last one counts
     };
+    ASSERT_EQ(sameLengthForgery().size(), std::string(kState).size());
     for (const auto& target : forged) {
         const std::string answer = roundTrip(listener.port, get(target));
         EXPECT_TRUE(answer.starts_with("HTTP/1.1 400")) << target;
         EXPECT_NE(answer.find("Connection verification failed"), std::string::npos) << target;
-        EXPECT_EQ(answer.find("Call this number"), std::string::npos);
     }
     EXPECT_EQ(loop.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
-    completeWith("real");
-    EXPECT_EQ(lastCode, "real");
+    // A state given twice is judged by its last value: both right, or a wrong one then the right one.
+    std::thread browser([&] {
+        const std::string answer =
+            roundTrip(listener.port, get(std::string("/?code=real&state=wrong&state=") + kState));
+        EXPECT_NE(answer.find("done"), std::string::npos);
+    });
+    auto h = hit();
+    L::writeRawResponse(h.clientFD, L::pageResponse(200, "OK", "done"));
+    ::close(h.clientFD);
+    browser.join();
+    EXPECT_EQ(h.code, "real");
+}
+
+TEST_F(ListenerTest, StateTwiceWithTheSameRightValueIsAccepted) {
+    start();
+    std::thread browser([&] {
+        const std::string answer =
+            roundTrip(listener.port, get(std::string("/?code=twice&state=") + kState + "&state=" + kState));
+        EXPECT_NE(answer.find("done"), std::string::npos);
+    });
+    auto h = hit();
+    L::writeRawResponse(h.clientFD, L::pageResponse(200, "OK", "done"));
+    ::close(h.clientFD);
+    browser.join();
+    EXPECT_EQ(h.code, "twice");
+}
+
+TEST_F(ListenerTest, PortalErrorWithoutStateEndsTheSignInWithItsMessage) {
+    start();
+    const std::string answer =
+        roundTrip(listener.port, get("/?error=access_denied&error_description=User%20declined"));
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 400"));
+    EXPECT_NE(answer.find("Connection declined"), std::string::npos);
+    EXPECT_NE(answer.find("User declined"), std::string::npos);
+    EXPECT_EQ(answer.find("Connection verification failed"), std::string::npos);
+    EXPECT_EQ(failure(), ZelkCreditsError::signInFailed("User declined"));
 }
 
 TEST_F(ListenerTest, PortalErrorWithTheRightStateEndsTheSignIn) {

@@ -17,6 +17,10 @@ case "$ZELK_FAKE_TOOL_MODE" in
     slow)
         exec sleep 30
         ;;
+    late)
+        sleep 1
+        echo '{"ok": true, "summary": "answered late"}'
+        ;;
     *)
         echo '{"ok": true, "summary": "3 containers running"}'
         ;;

@@ -119,22 +119,24 @@ TEST_F(CommandsWebStateTests, AddStoresTheTrimmedLowerCaseKeywordAndEmptiesTheFi
     EXPECT_TRUE(inputsEmpty());
 }
 
-TEST_F(CommandsWebStateTests, AKeywordOfOnlyALineBreakIsRefusedAloudAndTheInputStays) {
+TEST_F(CommandsWebStateTests, AKeywordOfOnlyALineBreakIsIgnoredSilentlyAndTheFieldsEmpty) {
     const auto before = c->webSearches();
-    fill("\n", "Nothing", "https://example.com/?q={query}");
-    ASSERT_TRUE(state.canAdd()) << "the page's own check lets it through";
+    for (const char* keyword : {"\n", "\r\n"}) {
+        SCOPED_TRACE(keyword);
+        fill(keyword, "Nothing", "https://example.com/?q={query}");
+        ASSERT_TRUE(state.canAdd()) << "the page's own check lets it through";
+        NotificationCounter counter(*c);
+        state.add();
+        EXPECT_EQ(c->webSearches(), before);
+        EXPECT_EQ(counter.total(), 0) << "ignored without a toast: " << counter.summary();
+        EXPECT_TRUE(inputsEmpty());
+    }
+    // Beside it: a keyword with a line break around real text is added, trimmed.
+    fill("\nddg2\n", "", "https://duck.example/?q={query}");
     state.add();
-    EXPECT_EQ(c->webSearches(), before);
-    ASSERT_TRUE(c->toastMessage().has_value());
-    EXPECT_TRUE(c->toastIsError());
-    EXPECT_EQ(*c->toastMessage(), "A web shortcut needs a keyword and a URL template");
-    EXPECT_EQ(state.keywordInput(), QStringLiteral("\n"));
-    EXPECT_EQ(state.titleInput(), QStringLiteral("Nothing"));
-    EXPECT_EQ(state.urlTemplateInput(), QStringLiteral("https://example.com/?q={query}"));
-
-    c->setLanguageCode(QStringLiteral("tr"));
-    state.add();
-    EXPECT_EQ(*c->toastMessage(), "Web kısayolu için bir kısayol ve URL şablonu gerekir");
+    ASSERT_EQ(c->webSearches().size(), before.size() + 1);
+    EXPECT_EQ(c->webSearches().back().keyword, "ddg2");
+    EXPECT_TRUE(inputsEmpty());
 }
 
 TEST_F(CommandsWebStateTests, TestUsesTheTrimmedQueryOrTheDefault) {

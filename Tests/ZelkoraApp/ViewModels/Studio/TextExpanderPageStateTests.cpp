@@ -114,17 +114,33 @@ TEST_F(TextExpanderStateTests, EditModeTrimsTriggerAndTitleKeepsTheTemplateAndCo
     EXPECT_EQ(c->toastMessage(), "Updated snippet ;meh");
 }
 
-TEST_F(TextExpanderStateTests, ARefusedEditKeepsTheEditorOpen) {
+TEST_F(TextExpanderStateTests, EditingToATriggerAnotherSnippetHasIsStored) {
     const TextExpansionSnippet target = *find(";iso");
+    const TextExpansionSnippet other = *find(";date");
+    const std::size_t count = c->snippets().size();
     state.editSnippet(QString::fromStdString(target.id.string()));
     fill(" ;date", "Dates", "changed");
     state.saveEditor();
-    EXPECT_TRUE(c->toastIsError());
+    EXPECT_FALSE(c->toastIsError());
+    EXPECT_EQ(c->toastMessage(), "Updated snippet ;date");
+    EXPECT_FALSE(state.isEditing()) << "the editor empties as after any save";
+    ASSERT_EQ(c->snippets().size(), count);
+    int withTrigger = 0;
+    for (const auto& snippet : c->snippets()) {
+        withTrigger += snippet.trigger == ";date";
+        if (snippet.id == target.id) {
+            EXPECT_EQ(snippet.templateText, "changed");
+        }
+        if (snippet.id == other.id) {
+            EXPECT_EQ(snippet.templateText, other.templateText) << "the other snippet is untouched";
+        }
+    }
+    EXPECT_EQ(withTrigger, 2);
+    // Beside it: adding a trigger that exists is still refused.
+    fill(";date", "", "third");
+    state.saveEditor();
     EXPECT_EQ(c->toastMessage(), "A snippet with trigger ';date' already exists");
-    EXPECT_EQ(find(";iso")->templateText, target.templateText) << "nothing stored";
-    EXPECT_TRUE(state.isEditing()) << "the editor stays for another try";
-    EXPECT_EQ(state.triggerInput().toStdString(), " ;date");
-    EXPECT_EQ(state.templateInput().toStdString(), "changed");
+    EXPECT_EQ(c->snippets().size(), count);
 }
 
 TEST_F(TextExpanderStateTests, SavingASnippetDeletedMeanwhileAddsItAnew) {

@@ -255,9 +255,10 @@ TEST_F(TextExpanderPageTests, EachRowButtonIsOneControllerCall) {
     EXPECT_EQ(h.store().load().snippets.size(), c->snippets().size());
 }
 
-TEST_F(TextExpanderPageTests, EditingToATakenTriggerKeepsTheEditorWithTheError) {
+TEST_F(TextExpanderPageTests, EditingToATakenTriggerStoresItAndEmptiesTheEditor) {
     auto scene = open();
     const TextExpansionSnippet iso = c->snippets()[1];
+    const std::string taken = c->snippets().front().trigger;
     QQuickItem& row = scene->item(QStringLiteral("snippetRow:") + QString::fromStdString(iso.trigger));
     scene->click(*findNamed(&row, QStringLiteral("editButton")));
     EXPECT_TRUE(scene->texts().contains(QStringLiteral("Edit Snippet")));
@@ -266,16 +267,15 @@ TEST_F(TextExpanderPageTests, EditingToATakenTriggerKeepsTheEditorWithTheError) 
     EXPECT_EQ(trigger.property("text").toString().toStdString(), iso.trigger);
     trigger.forceActiveFocus();
     QMetaObject::invokeMethod(&trigger, "selectAll");
-    scene->type(QString::fromStdString(c->snippets().front().trigger));
+    scene->type(QString::fromStdString(taken));
     NotificationCounter counter(*c);
     scene->click(scene->item(QStringLiteral("commitButton")));
-    EXPECT_EQ(counter.count("snippetsChanged"), 0);
-    EXPECT_TRUE(c->toastIsError());
-    EXPECT_TRUE(scene->texts().contains(QStringLiteral("Edit Snippet"))) << "the editor is kept";
-    EXPECT_EQ(trigger.property("text").toString().toStdString(), c->snippets().front().trigger);
-
-    scene->click(scene->item(QStringLiteral("cancelEditButton")));
-    EXPECT_TRUE(scene->texts().contains(QStringLiteral("Create New Snippet")));
+    EXPECT_EQ(counter.count("snippetsChanged"), 1);
+    EXPECT_FALSE(c->toastIsError());
+    EXPECT_EQ(c->snippets()[1].id, iso.id);
+    EXPECT_EQ(c->snippets()[1].trigger, taken) << "stored beside the snippet that had it";
+    EXPECT_EQ(c->snippets().front().trigger, taken);
+    EXPECT_TRUE(scene->texts().contains(QStringLiteral("Create New Snippet"))) << "the editor is emptied";
     EXPECT_EQ(trigger.property("text").toString(), QString());
 }
 
@@ -433,7 +433,7 @@ TEST_F(CommandsWebPageTests, AddTestAndDeleteAreOneCallEach) {
     EXPECT_EQ(findNamed(scene->root(), QStringLiteral("shortcutRow:zk")), nullptr);
 }
 
-TEST_F(CommandsWebPageTests, ALineBreakKeywordIsRefusedWithAnErrorAndTheFieldsKeepTheirText) {
+TEST_F(CommandsWebPageTests, ALineBreakKeywordIsIgnoredWithoutAToastAndTheFieldsEmpty) {
     auto scene = open();
     state(*scene).setKeywordInput(QStringLiteral("\n"));
     scene->item(QStringLiteral("urlTemplateField")).forceActiveFocus();
@@ -441,9 +441,9 @@ TEST_F(CommandsWebPageTests, ALineBreakKeywordIsRefusedWithAnErrorAndTheFieldsKe
     const auto before = c->webSearches();
     scene->click(scene->item(QStringLiteral("addShortcutButton")));
     EXPECT_EQ(c->webSearches(), before);
-    EXPECT_TRUE(c->toastIsError());
-    EXPECT_EQ(scene->item(QStringLiteral("urlTemplateField")).property("text").toString(),
-              QStringLiteral("https://example.com/?q={query}"));
+    EXPECT_FALSE(c->toastMessage().has_value());
+    EXPECT_EQ(scene->item(QStringLiteral("urlTemplateField")).property("text").toString(), QString());
+    EXPECT_EQ(state(*scene).keywordInput(), QString());
 }
 
 TEST_F(CommandsWebPageTests, TilesAndExamplesReachTheController) {
