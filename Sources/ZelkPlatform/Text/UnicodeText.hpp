@@ -18,6 +18,15 @@ std::string repairUtf8(std::string_view text);
 std::vector<std::string> graphemes(std::string_view text);
 std::size_t graphemeCount(std::string_view text);
 
+// The first `count` grapheme clusters of `text` (ill-formed sequences as U+FFFD) and whether any
+// were left off. Only the clusters kept and the one after them are read, so cutting a long text
+// costs what the cut does, not what the text does.
+struct GraphemePrefix {
+    std::string text;
+    bool cut = false;
+};
+GraphemePrefix leadingGraphemes(std::string_view text, std::size_t count);
+
 // The Unicode scalar values, in order.
 std::u32string codePoints(std::string_view text);
 std::string fromCodePoints(std::u32string_view scalars);
@@ -25,6 +34,8 @@ std::string fromCodePoints(std::u32string_view scalars);
 // Removes Unicode white space and line breaks (the White_Space property: spaces, tabs, U+00A0,
 // U+2028, ...) from both ends.
 std::string trimWhitespaceAndNewlines(std::string_view text);
+// The same as a view into `text`, for a text too long to copy.
+std::string_view trimmedWhitespaceAndNewlines(std::string_view text);
 bool isWhitespace(char32_t c);   // White_Space
 bool isLetter(char32_t c);       // general category L*
 bool isDigit(char32_t c);        // general category Nd
