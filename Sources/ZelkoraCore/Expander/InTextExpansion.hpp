@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct TextExpansionOutcome;
 // first, each over the text the previous passes left; the work is done once over the text with
 // all triggers in one automaton, then only where a pass finds something.
 namespace InTextExpansion {
+
+// A replacement that would make the text larger than this, and larger than it came in, is left
+// out together with every replacement after it: a set of templates that bring triggers back in
+// could otherwise double the text once per trigger.
+inline constexpr std::size_t maxResultBytes = std::size_t{64} << 10;
 
 // Any thread.
 TextExpansionOutcome expand(std::string_view text, const std::vector<TextExpansionSnippet>& snippets,

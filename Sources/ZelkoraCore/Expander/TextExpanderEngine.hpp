@@ -25,6 +25,9 @@ struct TextExpansionOutcome {
     std::string expandedText;
     // The snippet of every replaced occurrence, in replacement order (once per occurrence).
     std::vector<zelk::crypto::Uuid> matchedSnippetIDs;
+    // True when a replacement was left out because the text would have passed the result bound
+    // (InTextExpansion::maxResultBytes): templates that bring their own triggers back stop there.
+    bool stoppedAtResultBound = false;
 
     friend bool operator==(const TextExpansionOutcome&, const TextExpansionOutcome&) = default;
 };

@@ -24,11 +24,15 @@ struct Result {
     int passes = 0;
     // True when the last allowed pass still changed the text.
     bool reachedBound = false;
+    // True when a pass left replacements out because the text would have grown past the
+    // engine's result bound; the passes end there.
+    bool stoppedAtResultBound = false;
 };
 
 using Pass = std::function<TextExpansionOutcome(std::string_view)>;
 
-// Runs `pass` until it matches nothing or leaves the text as it was, at most `limit` times.
+// Runs `pass` until it matches nothing or leaves the text as it was, at most `limit` times, and
+// no further once a pass stops at the result bound.
 Result expandToRest(std::string text, const Pass& pass, int limit = maximumPasses);
 
 } // namespace SandboxExpansion
