@@ -415,6 +415,28 @@ bool isAlphanumeric(char32_t c) {
 bool isUppercase(char32_t c) {
     return u_isUUppercase(static_cast<UChar32>(c));
 }
+bool isDefaultIgnorable(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
+}
+
+std::string removingDefaultIgnorables(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        // The first default-ignorable code point is U+00AD: ASCII never is one.
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            kept.push_back(text[i++]);
+            continue;
+        }
+        const Decoded decoded = decodeAt(text, i);
+        if (!decoded.valid || !isDefaultIgnorable(decoded.scalar)) {
+            kept.append(text.substr(i, decoded.length));
+        }
+        i += decoded.length;
+    }
+    return kept;
+}
+
 bool isPunctuation(char32_t c) {
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_P_MASK) != 0;
 }

@@ -42,6 +42,12 @@ bool isDigit(char32_t c);        // general category Nd
 bool isAlphanumeric(char32_t c); // L*, M*, N*
 bool isUppercase(char32_t c);
 bool isPunctuation(char32_t c); // general category P*
+// Default_Ignorable_Code_Point: invisible format characters (zero-width space and joiners, word
+// joiner, soft hyphen, bidirectional controls, variation selectors, ...).
+bool isDefaultIgnorable(char32_t c);
+// `text` without its default-ignorable code points, for matching what is seen against what is
+// typed (ill-formed sequences are kept as they are).
+std::string removingDefaultIgnorables(std::string_view text);
 
 // Full, locale-independent case mapping (as Swift's lowercased()/uppercased()).
 std::string lowercased(std::string_view text);

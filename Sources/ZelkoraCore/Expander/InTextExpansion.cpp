@@ -290,8 +290,9 @@ class Text {
 
 class Expansion {
   public:
-    Expansion(const std::vector<TextExpansionSnippet>& snippets, const PlaceholderContext& context)
-        : context_(context) {
+    Expansion(const std::vector<TextExpansionSnippet>& snippets, const PlaceholderContext& context,
+              std::size_t maxAddedBytes)
+        : context_(context), maxAddedBytes_(maxAddedBytes) {
         std::vector<std::pair<const TextExpansionSnippet*, std::vector<SnippetCharacter>>> usable;
         for (const auto& snippet : snippets) {
             if (snippet.isEnabled && !snippet.trigger.empty()) {
@@ -327,7 +328,7 @@ class Expansion {
         text.spreadLabels();
         text_ = &text;
         bytes_ = input.size();
-        byteBound_ = std::max(maxResultBytes, input.size());
+        byteBound_ = input.size() + std::min(maxAddedBytes_, SIZE_MAX - input.size());
         stopped_ = false;
         recordNew(text[kHead].next, characters.size(), 0, characters.size(), 0);
 
@@ -504,6 +505,7 @@ class Expansion {
     }
 
     const PlaceholderContext& context_;
+    std::size_t maxAddedBytes_;
     Alphabet alphabet_;
     Automaton automaton_;
     std::vector<Pattern> patterns_;
@@ -518,8 +520,8 @@ class Expansion {
 } // namespace
 
 TextExpansionOutcome expand(std::string_view text, const std::vector<TextExpansionSnippet>& snippets,
-                            const PlaceholderContext& context) {
-    Expansion expansion(snippets, context);
+                            const PlaceholderContext& context, std::size_t maxAddedBytes) {
+    Expansion expansion(snippets, context, maxAddedBytes);
     if (!expansion.hasPasses() || text.empty()) {
         return TextExpansionOutcome{std::string(text), {}};
     }

@@ -16,14 +16,14 @@ struct TextExpansionOutcome;
 // all triggers in one automaton, then only where a pass finds something.
 namespace InTextExpansion {
 
-// A replacement that would make the text larger than this, and larger than it came in, is left
+// What one expansion may add to its text. A replacement that would take the text further is left
 // out together with every replacement after it: a set of templates that bring triggers back in
 // could otherwise double the text once per trigger.
 inline constexpr std::size_t maxResultBytes = std::size_t{64} << 10;
 
 // Any thread.
 TextExpansionOutcome expand(std::string_view text, const std::vector<TextExpansionSnippet>& snippets,
-                            const PlaceholderContext& context);
+                            const PlaceholderContext& context, std::size_t maxAddedBytes = maxResultBytes);
 
 } // namespace InTextExpansion
 

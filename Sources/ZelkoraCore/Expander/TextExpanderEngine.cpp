@@ -588,13 +588,15 @@ TextExpanderEngine::detectSuffixTrigger(std::string_view buffer,
     return snippets[*match];
 }
 
-TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text, zelk::Date now) const {
+TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text, zelk::Date now,
+                                                      std::size_t maxAddedBytes) const {
     return expandInText(text, state_->snippets(),
                         PlaceholderContext{.now = now,
                                            .clipboard = state_->clipboardText(),
                                            .uuidProvider = defaultUuidProvider(),
                                            .locale = zelk::platform::currentLocaleIdentifier(),
-                                           .timeZone = zelk::platform::currentTimeZoneIdentifier()});
+                                           .timeZone = zelk::platform::currentTimeZoneIdentifier()},
+                        maxAddedBytes);
 }
 
 UuidProvider TextExpanderEngine::defaultUuidProvider() {
@@ -648,8 +650,9 @@ std::string TextExpanderEngine::expandPlaceholders(std::string_view templateText
 
 TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text,
                                                       const std::vector<TextExpansionSnippet>& snippets,
-                                                      const PlaceholderContext& context) {
-    return InTextExpansion::expand(text, snippets, context);
+                                                      const PlaceholderContext& context,
+                                                      std::size_t maxAddedBytes) {
+    return InTextExpansion::expand(text, snippets, context, maxAddedBytes);
 }
 
 std::string SnippetPlaceholderExpander::expandPlaceholders(std::string_view templateText,

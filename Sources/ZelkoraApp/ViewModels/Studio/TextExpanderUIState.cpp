@@ -161,7 +161,7 @@ void TextExpanderUIState::setSandboxText(const QString& text) {
         TextExpanderEngine& engine = controller->expander();
         const auto now = std::chrono::system_clock::now();
         auto result = SandboxExpansion::expandToRest(
-            std::move(next), [&](std::string_view t) { return engine.expandInText(t, now); });
+            std::move(next), [&](std::string_view t, std::size_t maxAdded) { return engine.expandInText(t, now, maxAdded); });
         expandingSandbox_ = false;
         next = std::move(result.text);
         matches = result.matches;

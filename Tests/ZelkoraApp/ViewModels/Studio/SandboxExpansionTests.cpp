@@ -3,7 +3,6 @@
 
 #include "Support/ResourceBound.hpp"
 #include "ZelkoraApp/ViewModels/Studio/SandboxExpansion.hpp"
-#include "ZelkoraCore/Expander/InTextExpansion.hpp"
 
 namespace zelkora {
 namespace {
@@ -13,9 +12,9 @@ TextExpansionSnippet snippet(const std::string& trigger, const std::string& body
 }
 
 SandboxExpansion::Pass engineOver(const std::vector<TextExpansionSnippet>& snippets) {
-    return [snippets](std::string_view text) {
-        return TextExpanderEngine::expandInText(text, snippets,
-                                                PlaceholderContext{.now = std::chrono::system_clock::now()});
+    return [snippets](std::string_view text, std::size_t maxAddedBytes) {
+        return TextExpanderEngine::expandInText(
+            text, snippets, PlaceholderContext{.now = std::chrono::system_clock::now()}, maxAddedBytes);
     };
 }
 
@@ -94,8 +93,8 @@ TEST(SandboxExpansion, CascadesStopAtTheResultBound) {
                 [&] { result = SandboxExpansion::expandToRest(typed, engineOver(row.snippets)); });
             EXPECT_TRUE(result.stoppedAtResultBound) << key;
             // A typed key beyond the bound stays, but nothing grows the text any further.
-            EXPECT_LE(result.text.size(), std::max(InTextExpansion::maxResultBytes, typed.size())) << key;
-            EXPECT_GT(result.text.size(), InTextExpansion::maxResultBytes / 4) << key;
+            EXPECT_LE(result.text.size(), std::max(SandboxExpansion::maxResultBytes, typed.size())) << key;
+            EXPECT_GT(result.text.size(), SandboxExpansion::maxResultBytes / 4) << key;
             EXPECT_LT(use.seconds, 2.0) << key;
             EXPECT_LT(use.peakGrowthBytes, zelk::test::mebibytes(64)) << key;
             text = result.text;
@@ -105,7 +104,7 @@ TEST(SandboxExpansion, CascadesStopAtTheResultBound) {
 
 // A text that already passes the bound still has the replacements that do not grow it.
 TEST(SandboxExpansion, ALongTextKeepsItsReplacementsThatDoNotGrowIt) {
-    const std::string padding(InTextExpansion::maxResultBytes + 10, '.');
+    const std::string padding(SandboxExpansion::maxResultBytes + 10, '.');
     const auto shrinking = SandboxExpansion::expandToRest(padding + " ;long", engineOver({snippet(";long", "L")}));
     EXPECT_EQ(shrinking.text, padding + " L");
     EXPECT_FALSE(shrinking.stoppedAtResultBound);

@@ -6,7 +6,7 @@
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraApp/ViewModels/Studio/TextExpanderRules.hpp"
 #include "ZelkoraApp/ViewModels/Studio/TextExpanderUIState.hpp"
-#include "ZelkoraCore/Expander/InTextExpansion.hpp"
+#include "ZelkoraApp/ViewModels/Studio/SandboxExpansion.hpp"
 
 namespace zelkora::testing {
 namespace {
@@ -203,13 +203,13 @@ TEST_F(TextExpanderStateTests, ADoublingTemplateStopsAtTheResultBound) {
     c->addSnippet(";dd", "Double", ";dd;dd");
     state.setSandboxText(QStringLiteral(";dd"));
     EXPECT_TRUE(state.sandboxExpansionStopped());
-    EXPECT_LE(state.sandboxText().toUtf8().size(), qsizetype(InTextExpansion::maxResultBytes));
+    EXPECT_LE(state.sandboxText().toUtf8().size(), qsizetype(SandboxExpansion::maxResultBytes));
     const int matches = state.sandboxLastMatches();
     EXPECT_GT(matches, 1000);
     for (const char* key : {"a", ";"}) {
         const auto use = zelk::test::measureResources([&] { state.appendToSandbox(QString::fromUtf8(key)); });
         EXPECT_TRUE(state.sandboxExpansionStopped()) << key;
-        EXPECT_LE(state.sandboxText().toUtf8().size(), qsizetype(InTextExpansion::maxResultBytes) + 2) << key;
+        EXPECT_LE(state.sandboxText().toUtf8().size(), qsizetype(SandboxExpansion::maxResultBytes) + 2) << key;
         EXPECT_LT(use.seconds, 2.0) << key;
         EXPECT_LT(use.peakGrowthBytes, zelk::test::mebibytes(64)) << key;
     }
