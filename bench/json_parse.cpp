@@ -62,8 +62,9 @@ void parseWithModule(benchmark::State& state, const std::string& text) {
 // What the module did before: nlohmann's own document builder into the insertion-ordered type,
 // whose key lookup is a linear search.
 void parseOrderedDom(benchmark::State& state, const std::string& text) {
+    const std::string_view view(text); // as the module read its text
     for (auto _ : state) {
-        auto parsed = Value::parse(text.begin(), text.end());
+        auto parsed = Value::parse(view.begin(), view.end());
         benchmark::DoNotOptimize(parsed.size());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
