@@ -110,6 +110,34 @@ BENCHMARK(BM_SandboxKeystrokeState)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// A template that holds its own trigger twice: every keystroke expands a text already at the
+// result bound, and stops there.
+void BM_SandboxKeystrokeAtTheResultBound(benchmark::State& state) {
+    Installation& setup = installation();
+    setup.controller->addSnippet(";dd", "Double", ";dd;dd");
+    TextExpanderUIState page;
+    page.setController(setup.controller.get());
+    page.setSandboxText(QStringLiteral(";dd"));
+    const QString atBound = page.sandboxText();
+    int keys = 0;
+    for (auto _ : state) {
+        if (++keys == 64) {
+            state.PauseTiming();
+            page.clearSandbox();
+            page.setSandboxText(atBound);
+            keys = 0;
+            state.ResumeTiming();
+        }
+        page.appendToSandbox(QStringLiteral("a"));
+        if (!page.sandboxExpansionStopped()) {
+            state.SkipWithError("the expansion came to rest");
+            break;
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(atBound.toUtf8().size());
+}
+BENCHMARK(BM_SandboxKeystrokeAtTheResultBound)->Unit(benchmark::kMicrosecond);
+
 void BM_SandboxKeystrokePage(benchmark::State& state) {
     Installation& setup = installation();
     zelkora::registerStudioExpanderTypes();

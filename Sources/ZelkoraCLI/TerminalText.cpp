@@ -1,5 +1,7 @@
 #include "ZelkoraCLI/TerminalText.hpp"
 
+#include <utility>
+
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 
 namespace zelkora::ZelkoraCLI {
@@ -11,6 +13,25 @@ void appendHex(std::string& out, std::string_view prefix, unsigned value) {
     out += prefix;
     out.push_back(hexDigits[(value >> 4) & 0xF]);
     out.push_back(hexDigits[value & 0xF]);
+}
+
+// The scalar of the valid UTF-8 sequence at `at`, and its length.
+std::pair<char32_t, std::size_t> scalarAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    char32_t scalar = lead & (length == 4 ? 0x07u : length == 3 ? 0x0Fu : 0x1Fu);
+    for (std::size_t k = 1; k < length; ++k) {
+        scalar = (scalar << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3Fu);
+    }
+    return {scalar, length};
+}
+
+void appendScalarEscape(std::string& out, char32_t scalar) {
+    const bool wide = scalar > 0xFFFF;
+    out += wide ? "\\U" : "\\u";
+    for (int shift = wide ? 28 : 12; shift >= 0; shift -= 4) {
+        out.push_back(hexDigits[(scalar >> shift) & 0xF]);
+    }
 }
 
 } // namespace
@@ -35,6 +56,16 @@ std::string terminalText(std::string_view text, bool keepLineBreaks) {
             // Valid UTF-8 here, so the next byte is a continuation: U+0080..U+009F.
             appendHex(out, "\\u00", static_cast<unsigned char>(valid[i + 1]));
             ++i;
+        } else if (c >= 0xC2) {
+            // Invisible format characters (zero-width ones, joiners, bidirectional controls) could
+            // hide or reorder what a line says: they are shown as escapes too.
+            const auto [scalar, length] = scalarAt(valid, i);
+            if (zelk::unicode::isDefaultIgnorable(scalar)) {
+                appendScalarEscape(out, scalar);
+            } else {
+                out.append(valid, i, length);
+            }
+            i += length - 1;
         } else {
             out.push_back(static_cast<char>(c));
         }

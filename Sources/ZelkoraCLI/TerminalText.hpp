@@ -8,7 +8,9 @@ namespace zelkora::ZelkoraCLI {
 // Outside text (names, paths, versions, snippets) made safe for a terminal: broken UTF-8 is
 // repaired, and every control character is shown as an escape instead of being sent, so no
 // listing can move the cursor, retitle the window or forge a line. Line feed, tab and carriage
-// return become \n, \t and \r, other C0 characters and DEL \xHH, C1 characters \u0080..\u009f.
+// return become \n, \t and \r, other C0 characters and DEL \xHH, C1 characters \u0080..\u009f,
+// and default-ignorable code points (zero-width space and joiners, soft hyphen, bidirectional
+// controls, ...) \uXXXX, or \UXXXXXXXX beyond the first plane.
 // With `keepLineBreaks`, line feeds and tabs pass as they are (text the user asked to see whole).
 std::string terminalText(std::string_view text, bool keepLineBreaks = false);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <limits>
 
 #include "ZelkPlatform/Crypto/Crypto.hpp"
@@ -298,6 +300,224 @@ Date dateOf(const Value& value, std::string_view what, DateCoding coding) {
     return *date;
 }
 
+std::string nestingMessage() {
+    return "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+}
+
+// Finds a key among the members of one object as they are read. Small objects are searched in
+// place; from kIndexFrom members on, an open-addressing table of member positions makes each
+// key cost the same however many came before it.
+class MemberIndex {
+  public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // The position of `key` among `members`, or npos after noting that it is about to be added
+    // at the end.
+    std::size_t findOrAdd(const Value::object_t& members, std::string_view key) {
+        const std::size_t count = members.size();
+        if (slots_.empty()) {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (members.begin()[static_cast<std::ptrdiff_t>(i)].first == key) {
+                    return i;
+                }
+            }
+            if (count + 1 < kIndexFrom) {
+                return npos;
+            }
+            rehash(members, count, kIndexFrom * 4);
+            place(key, count);
+            return npos;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hashOf(key) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+            const std::size_t position = slots_[at] - 1;
+            if (members.begin()[static_cast<std::ptrdiff_t>(position)].first == key) {
+                return position;
+            }
+        }
+        if ((count + 1) * 2 > slots_.size()) {
+            rehash(members, count, slots_.size() * 2);
+        }
+        place(key, count);
+        return npos;
+    }
+
+  private:
+    static constexpr std::size_t kIndexFrom = 16;
+
+    static std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+    void place(std::string_view key, std::size_t position) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = hashOf(key) & mask;
+        while (slots_[at] != 0) {
+            at = (at + 1) & mask;
+        }
+        slots_[at] = position + 1;
+    }
+
+    void rehash(const Value::object_t& members, std::size_t count, std::size_t capacity) {
+        slots_.assign(capacity, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            place(members.begin()[static_cast<std::ptrdiff_t>(i)].first, i);
+        }
+    }
+
+    std::vector<std::size_t> slots_; // a member's position + 1; 0 for a free slot
+};
+
+// Builds the document from nlohmann's event parser, which reads in one pass without recursing.
+// Its own document builder looks each key up with a linear search of the insertion-ordered
+// object, so an object of n distinct keys took time in n squared.
+class DocumentBuilder {
+  public:
+    enum class Refusal { none, syntax, depth, members, cancelled };
+
+    explicit DocumentBuilder(const ParseLimits& limits) : limits_(limits) {}
+
+    bool null() { return add(Value(nullptr)); }
+    bool boolean(bool value) { return add(Value(value)); }
+    bool number_integer(Value::number_integer_t value) { return add(Value(value)); }
+    bool number_unsigned(Value::number_unsigned_t value) { return add(Value(value)); }
+    bool number_float(Value::number_float_t value, const std::string&) { return add(Value(value)); }
+    bool string(std::string& value) { return add(Value(std::move(value))); }
+    bool binary(Value::binary_t&) { return refuse(Refusal::syntax); }
+
+    bool start_object(std::size_t) { return open(Value::object()); }
+    bool start_array(std::size_t) { return open(Value::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(std::string& key) {
+        if (!tick()) {
+            return false;
+        }
+        Frame& frame = frames_.back();
+        if (++frame.members > limits_.maxMembersPerObject) {
+            return refuse(Refusal::members);
+        }
+        auto& members = frame.container->get_ref<Value::object_t&>();
+        const std::size_t found = frame.index.findOrAdd(members, key);
+        if (found != MemberIndex::npos) {
+            slot_ = &members.begin()[static_cast<std::ptrdiff_t>(found)].second;
+            *slot_ = nullptr;
+        } else {
+            members.emplace_back(std::move(key), nullptr);
+            slot_ = &members.back().second;
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 3: ..." without the tag.
+        std::string_view message = error.what();
+        if (const auto tagEnd = message.find("] "); message.starts_with("[") && tagEnd != message.npos) {
+            message.remove_prefix(tagEnd + 2);
+        }
+        syntaxMessage_ = message;
+        return refuse(Refusal::syntax);
+    }
+
+    bool complete() const { return refusal_ == Refusal::none && frames_.empty() && hasRoot_; }
+    Value document() && { return std::move(root_); }
+    Refusal refusal() const { return refusal_; }
+
+    std::string explanation() const {
+        switch (refusal_) {
+        case Refusal::depth:
+            return nestingMessage();
+        case Refusal::members:
+            return "more than " + std::to_string(limits_.maxMembersPerObject) + " members in one object";
+        case Refusal::cancelled:
+            return "cancelled";
+        case Refusal::syntax:
+        case Refusal::none:
+            break;
+        }
+        return syntaxMessage_.empty() ? std::string("not a JSON document") : syntaxMessage_;
+    }
+
+  private:
+    struct Frame {
+        Value* container;
+        std::size_t members = 0;
+        MemberIndex index;
+    };
+
+    // How many values are read between two looks at the caller's cancellation.
+    static constexpr std::uint32_t kEventsPerCancellationCheck = 4096;
+
+    bool refuse(Refusal refusal) {
+        if (refusal_ == Refusal::none) {
+            refusal_ = refusal;
+        }
+        return false;
+    }
+
+    bool tick() {
+        if (limits_.cancellation != nullptr && ++events_ % kEventsPerCancellationCheck == 0 &&
+            limits_.cancellation->isCancelled()) {
+            return refuse(Refusal::cancelled);
+        }
+        return true;
+    }
+
+    // Where the next value goes: the root, the end of the open array, or the member whose key
+    // was just read (no other member of that object is added before the value is complete, so
+    // the place stays put).
+    Value* place(Value&& value) {
+        if (frames_.empty()) {
+            root_ = std::move(value);
+            hasRoot_ = true;
+            return &root_;
+        }
+        Value& container = *frames_.back().container;
+        if (container.is_array()) {
+            auto& elements = container.get_ref<Value::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        *slot_ = std::move(value);
+        return slot_;
+    }
+
+    bool add(Value&& value) {
+        if (!tick()) {
+            return false;
+        }
+        place(std::move(value));
+        return true;
+    }
+
+    bool open(Value&& container) {
+        if (!tick()) {
+            return false;
+        }
+        // Depth 0 is the top-level value, as for the writer, so the deepest document the writer
+        // produces has kMaxDepth + 1 open brackets.
+        if (frames_.size() > static_cast<std::size_t>(kMaxDepth)) {
+            return refuse(Refusal::depth);
+        }
+        Value* placed = place(std::move(container));
+        frames_.push_back(Frame{placed, 0, MemberIndex()});
+        return true;
+    }
+
+    bool close() {
+        frames_.pop_back();
+        return true;
+    }
+
+    const ParseLimits& limits_;
+    Value root_;
+    bool hasRoot_ = false;
+    std::vector<Frame> frames_;
+    Value* slot_ = nullptr;
+    std::uint32_t events_ = 0;
+    Refusal refusal_ = Refusal::none;
+    std::string syntaxMessage_;
+};
+
 } // namespace
 
 std::string write(const Value& value, Style style, InvalidUtf8 invalidUtf8) {
@@ -306,8 +526,8 @@ std::string write(const Value& value, Style style, InvalidUtf8 invalidUtf8) {
     return std::move(writer.out);
 }
 
-std::optional<Value> parse(std::string_view text) {
-    auto parsed = parseExplained(text);
+std::optional<Value> parse(std::string_view text, const ParseLimits& limits) {
+    auto parsed = parseExplained(text, limits);
     if (!parsed) {
         return std::nullopt;
     }
@@ -338,22 +558,22 @@ bool bracketNestingAtMost(std::string_view text, int maxOpen) {
     return true;
 }
 
-std::expected<Value, std::string> parseExplained(std::string_view text) {
-    // Depth 0 is the top-level value, as for the writer, so the deepest document the writer
-    // produces has kMaxDepth + 1 open brackets.
-    if (!bracketNestingAtMost(text, kMaxDepth + 1)) {
-        return std::unexpected("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+std::expected<Value, std::string> parseExplained(std::string_view text, const ParseLimits& limits) {
+    if (text.size() > limits.maxBytes) {
+        return std::unexpected("larger than " + std::to_string(limits.maxBytes) + " bytes");
     }
-    try {
-        return Value::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& error) {
-        // "[json.exception.parse_error.101] parse error at line 1, column 3: ..." without the tag.
-        std::string_view message = error.what();
-        if (const auto tagEnd = message.find("] "); message.starts_with("[") && tagEnd != message.npos) {
-            message.remove_prefix(tagEnd + 2);
-        }
-        return std::unexpected(std::string(message));
+    DocumentBuilder builder(limits);
+    const bool read = Value::sax_parse(text.begin(), text.end(), &builder);
+    if (read && builder.complete()) {
+        return std::move(builder).document();
     }
+    if (builder.refusal() == DocumentBuilder::Refusal::syntax &&
+        !bracketNestingAtMost(text, kMaxDepth + 1)) {
+        // Deep text that is also broken ("{{{{...") reads as broken first; its depth is the
+        // better reason.
+        return std::unexpected(nestingMessage());
+    }
+    return std::unexpected(builder.explanation());
 }
 
 const Value& requireObject(const Value& object, std::string_view key) {

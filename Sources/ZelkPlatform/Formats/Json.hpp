@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ZelkPlatform/Base/CancellationToken.hpp"
 #include "ZelkPlatform/Base/Date.hpp"
 
 // The one JSON module of the system. Values are nlohmann's insertion-ordered JSON; the writer
@@ -50,12 +51,25 @@ struct EncodeError : std::exception {
     std::string message;
 };
 
-// Parses a document; nullopt for anything that is not valid JSON (including invalid UTF-8) and
-// for arrays and objects nested deeper than the writer's limit (whatever the writer writes reads
-// back; deeper text is refused before it is parsed, so no input can exhaust the stack).
-std::optional<Value> parse(std::string_view text);
-// The same, saying why a text is not a document: the syntax error with its place, or the nesting.
-std::expected<Value, std::string> parseExplained(std::string_view text);
+// What one parse may take. The defaults hold every document the system reads (the state file
+// is the largest, up to 64 MiB); a caller that reads less may say so.
+struct ParseLimits {
+    std::size_t maxBytes = std::size_t{64} << 20;
+    // Members of one object, repeated keys included.
+    std::size_t maxMembersPerObject = std::size_t{1} << 20;
+    // Watched while the document is read: a cancelled parse ends soon with no document.
+    const platform::CancellationToken* cancellation = nullptr;
+};
+
+// Parses a document in time linear in its size; nullopt for anything that is not valid JSON
+// (including invalid UTF-8), for arrays and objects nested deeper than the writer's limit
+// (whatever the writer writes reads back; deeper text is refused without recursing, so no input
+// can exhaust the stack), for text beyond `limits` and for a cancelled parse. Of a repeated key
+// the last value counts, in the place of the first.
+std::optional<Value> parse(std::string_view text, const ParseLimits& limits = {});
+// The same, saying why a text is not a document: the syntax error with its place, the nesting,
+// the limit passed, or the cancellation.
+std::expected<Value, std::string> parseExplained(std::string_view text, const ParseLimits& limits = {});
 
 // Whether `text` never has more than `maxOpen` brackets open at once outside strings: a cheap
 // check before anything recurses into a hostile document. Brackets in text that is not JSON may

@@ -297,6 +297,51 @@ std::size_t graphemeCount(std::string_view text) {
     return count;
 }
 
+GraphemePrefix leadingGraphemes(std::string_view text, std::size_t count) {
+    // Fewer bytes than clusters wanted: nothing to cut.
+    if (text.size() <= count) {
+        return {isValidUtf8(text) ? std::string(text) : repairUtf8(text), false};
+    }
+    // ASCII up to the cut: only CR LF joins into one cluster.
+    std::size_t end = 0;
+    std::size_t taken = 0;
+    while (taken < count && end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) {
+        end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2u : 1u;
+        ++taken;
+    }
+    // A byte that is not ASCII either stopped the count or may join the last cluster (a
+    // combining mark after a letter).
+    if (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) {
+        // ICU reads the UTF-8 in place and only as far as it is asked to (an ill-formed sequence
+        // is one U+FFFD to it, as to repairUtf8).
+        end = 0;
+        taken = 0;
+        icu::BreakIterator* iterator = graphemeIterator();
+        UErrorCode status = U_ZERO_ERROR;
+        UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+        if (iterator != nullptr && U_SUCCESS(status)) {
+            iterator->setText(utext, status);
+            iterator->first();
+            for (; taken < count; ++taken) {
+                const int32_t next = iterator->next();
+                if (next == icu::BreakIterator::DONE) {
+                    break;
+                }
+                end = static_cast<std::size_t>(next);
+            }
+            iterator->setText(icu::UnicodeString());
+        } else {
+            // Without ICU data, one cluster per scalar rather than failing.
+            for (; taken < count && end < text.size(); ++taken) {
+                end += decodeAt(text, end).length;
+            }
+        }
+        utext_close(utext);
+    }
+    const std::string_view kept = text.substr(0, end);
+    return {isValidUtf8(kept) ? std::string(kept) : repairUtf8(kept), end < text.size()};
+}
+
 std::u32string codePoints(std::string_view text) {
     std::u32string result;
     result.reserve(text.size());
@@ -318,6 +363,10 @@ std::string fromCodePoints(std::u32string_view scalars) {
 }
 
 std::string trimWhitespaceAndNewlines(std::string_view text) {
+    return std::string(trimmedWhitespaceAndNewlines(text));
+}
+
+std::string_view trimmedWhitespaceAndNewlines(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         if (static_cast<unsigned char>(text[begin]) < 0x80) {
@@ -348,7 +397,7 @@ std::string trimWhitespaceAndNewlines(std::string_view text) {
         }
         end = last->first;
     }
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
 }
 
 std::optional<std::string> trimmedNonBlank(const std::optional<std::string>& text) {
@@ -377,6 +426,28 @@ bool isAlphanumeric(char32_t c) {
 bool isUppercase(char32_t c) {
     return u_isUUppercase(static_cast<UChar32>(c));
 }
+bool isDefaultIgnorable(char32_t c) {
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
+}
+
+std::string removingDefaultIgnorables(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        // The first default-ignorable code point is U+00AD: ASCII never is one.
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            kept.push_back(text[i++]);
+            continue;
+        }
+        const Decoded decoded = decodeAt(text, i);
+        if (!decoded.valid || !isDefaultIgnorable(decoded.scalar)) {
+            kept.append(text.substr(i, decoded.length));
+        }
+        i += decoded.length;
+    }
+    return kept;
+}
+
 bool isPunctuation(char32_t c) {
     return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_P_MASK) != 0;
 }

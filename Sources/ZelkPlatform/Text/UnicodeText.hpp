@@ -19,6 +19,15 @@ std::string repairUtf8(std::string_view text);
 std::vector<std::string> graphemes(std::string_view text);
 std::size_t graphemeCount(std::string_view text);
 
+// The first `count` grapheme clusters of `text` (ill-formed sequences as U+FFFD) and whether any
+// were left off. Only the clusters kept and the one after them are read, so cutting a long text
+// costs what the cut does, not what the text does.
+struct GraphemePrefix {
+    std::string text;
+    bool cut = false;
+};
+GraphemePrefix leadingGraphemes(std::string_view text, std::size_t count);
+
 // The Unicode scalar values, in order.
 std::u32string codePoints(std::string_view text);
 std::string fromCodePoints(std::u32string_view scalars);
@@ -29,12 +38,20 @@ std::string trimWhitespaceAndNewlines(std::string_view text);
 // `text` trimmed as above, or none when it is absent or nothing but white space: for optional
 // settings and record fields where a blank value means "not given".
 std::optional<std::string> trimmedNonBlank(const std::optional<std::string>& text);
+// The same as a view into `text`, for a text too long to copy.
+std::string_view trimmedWhitespaceAndNewlines(std::string_view text);
 bool isWhitespace(char32_t c);   // White_Space
 bool isLetter(char32_t c);       // general category L*
 bool isDigit(char32_t c);        // general category Nd
 bool isAlphanumeric(char32_t c); // L*, M*, N*
 bool isUppercase(char32_t c);
 bool isPunctuation(char32_t c); // general category P*
+// Default_Ignorable_Code_Point: invisible format characters (zero-width space and joiners, word
+// joiner, soft hyphen, bidirectional controls, variation selectors, ...).
+bool isDefaultIgnorable(char32_t c);
+// `text` without its default-ignorable code points, for matching what is seen against what is
+// typed (ill-formed sequences are kept as they are).
+std::string removingDefaultIgnorables(std::string_view text);
 
 // Full, locale-independent case mapping (as Swift's lowercased()/uppercased()).
 std::string lowercased(std::string_view text);

@@ -290,8 +290,9 @@ class Text {
 
 class Expansion {
   public:
-    Expansion(const std::vector<TextExpansionSnippet>& snippets, const PlaceholderContext& context)
-        : context_(context) {
+    Expansion(const std::vector<TextExpansionSnippet>& snippets, const PlaceholderContext& context,
+              std::size_t maxAddedBytes)
+        : context_(context), maxAddedBytes_(maxAddedBytes) {
         std::vector<std::pair<const TextExpansionSnippet*, std::vector<SnippetCharacter>>> usable;
         for (const auto& snippet : snippets) {
             if (snippet.isEnabled && !snippet.trigger.empty()) {
@@ -326,13 +327,17 @@ class Expansion {
         }
         text.spreadLabels();
         text_ = &text;
+        bytes_ = input.size();
+        byteBound_ = input.size() + std::min(maxAddedBytes_, SIZE_MAX - input.size());
+        stopped_ = false;
         recordNew(text[kHead].next, characters.size(), 0, characters.size(), 0);
 
         TextExpansionOutcome outcome;
-        for (std::size_t index = 0; index < passes_.size(); ++index) {
+        for (std::size_t index = 0; index < passes_.size() && !stopped_; ++index) {
             runPass(index, outcome.matchedSnippetIDs);
         }
         outcome.expandedText = text.join();
+        outcome.stoppedAtResultBound = stopped_;
         text_ = nullptr;
         return outcome;
     }
@@ -424,7 +429,25 @@ class Expansion {
                 }
                 continue;
             }
-            replace(start, length, replacementFor(*pass.snippet, plainTemplate), index + 1);
+            std::vector<Node> replacement = replacementFor(*pass.snippet, plainTemplate);
+            std::size_t removedBytes = 0;
+            for (NodeId at = start;; at = text[at].next) {
+                removedBytes += text[at].text.size();
+                if (at == last) {
+                    break;
+                }
+            }
+            std::size_t insertedBytes = 0;
+            for (const Node& node : replacement) {
+                insertedBytes += node.text.size();
+            }
+            const std::size_t bytesAfter = bytes_ - removedBytes + insertedBytes;
+            if (bytesAfter > byteBound_ && bytesAfter > bytes_) {
+                stopped_ = true;
+                return;
+            }
+            bytes_ = bytesAfter;
+            replace(start, length, std::move(replacement), index + 1);
             matched.push_back(pass.snippet->id);
         }
         if (pattern.lastPass > index) {
@@ -482,19 +505,23 @@ class Expansion {
     }
 
     const PlaceholderContext& context_;
+    std::size_t maxAddedBytes_;
     Alphabet alphabet_;
     Automaton automaton_;
     std::vector<Pattern> patterns_;
     std::vector<Pass> passes_;
     Text* text_ = nullptr;
     std::vector<NodeId> window_;
+    std::size_t bytes_ = 0;     // of the text as it stands
+    std::size_t byteBound_ = 0; // what no replacement may take it past
+    bool stopped_ = false;
 };
 
 } // namespace
 
 TextExpansionOutcome expand(std::string_view text, const std::vector<TextExpansionSnippet>& snippets,
-                            const PlaceholderContext& context) {
-    Expansion expansion(snippets, context);
+                            const PlaceholderContext& context, std::size_t maxAddedBytes) {
+    Expansion expansion(snippets, context, maxAddedBytes);
     if (!expansion.hasPasses() || text.empty()) {
         return TextExpansionOutcome{std::string(text), {}};
     }

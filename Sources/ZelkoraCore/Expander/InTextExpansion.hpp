@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -15,9 +16,14 @@ struct TextExpansionOutcome;
 // all triggers in one automaton, then only where a pass finds something.
 namespace InTextExpansion {
 
+// What one expansion may add to its text. A replacement that would take the text further is left
+// out together with every replacement after it: a set of templates that bring triggers back in
+// could otherwise double the text once per trigger.
+inline constexpr std::size_t maxResultBytes = std::size_t{64} << 10;
+
 // Any thread.
 TextExpansionOutcome expand(std::string_view text, const std::vector<TextExpansionSnippet>& snippets,
-                            const PlaceholderContext& context);
+                            const PlaceholderContext& context, std::size_t maxAddedBytes = maxResultBytes);
 
 } // namespace InTextExpansion
 

@@ -25,6 +25,9 @@ struct TextExpansionOutcome {
     std::string expandedText;
     // The snippet of every replaced occurrence, in replacement order (once per occurrence).
     std::vector<zelk::crypto::Uuid> matchedSnippetIDs;
+    // True when a replacement was left out because the text would have passed the result bound
+    // (`maxAddedBytes`): templates that bring their own triggers back stop there.
+    bool stoppedAtResultBound = false;
 
     friend bool operator==(const TextExpansionOutcome&, const TextExpansionOutcome&) = default;
 };
@@ -85,7 +88,9 @@ class TextExpanderEngine final {
 
     // expandInText with the engine's snippets, the clipboard's text, and the current locale and
     // time zone.
-    TextExpansionOutcome expandInText(std::string_view text, zelk::Date now) const;
+    // No expansion adds more than `maxAddedBytes` to its text.
+    TextExpansionOutcome expandInText(std::string_view text, zelk::Date now,
+                                      std::size_t maxAddedBytes = std::size_t{64} << 10) const;
 
     // A provider that gives a new random UUID, upper-case, per call.
     static UuidProvider defaultUuidProvider();
@@ -99,7 +104,8 @@ class TextExpanderEngine final {
     // match as whole words. Any thread.
     static TextExpansionOutcome expandInText(std::string_view text,
                                              const std::vector<TextExpansionSnippet>& snippets,
-                                             const PlaceholderContext& context);
+                                             const PlaceholderContext& context,
+                                             std::size_t maxAddedBytes = std::size_t{64} << 10);
 
   private:
     class State;

@@ -112,6 +112,9 @@ enum : std::uint8_t { noBoundary = 0, camelHump = 1, wordBoundary = 2 };
 struct TargetArrays {
     std::vector<std::uint32_t> keys;
     std::vector<std::uint8_t> starts;
+    // For each key, the target character it stands for; empty while they are the same (only
+    // characters that are nothing but invisible format characters are left out).
+    std::vector<int> characters;
 };
 
 bool isPlainAscii(std::string_view text) {
@@ -174,15 +177,30 @@ std::shared_ptr<const TargetArrays> buildUnicode(std::string_view target) {
     bool previousLower = false;
     bool previousSeparator = false;
     for (std::size_t p = 0; p < raw.size(); ++p) {
-        arrays->keys.push_back(keyOf(normalizeChar(raw[p])));
-        const bool upper = isUpperCluster(raw[p]);
-        if (p == 0 || previousSeparator) {
+        // Invisible format characters (a zero-width space, a joiner, a bidirectional control)
+        // do not show, so they neither match nor keep a match apart.
+        const std::string cluster = zelk::unicode::removingDefaultIgnorables(raw[p]);
+        if (cluster.empty()) {
+            if (arrays->characters.empty()) {
+                for (std::size_t kept = 0; kept < arrays->keys.size(); ++kept) {
+                    arrays->characters.push_back(static_cast<int>(kept));
+                }
+            }
+            continue;
+        }
+        if (!arrays->characters.empty()) {
+            arrays->characters.push_back(static_cast<int>(p));
+        }
+        const bool first = arrays->keys.empty();
+        arrays->keys.push_back(keyOf(normalizeChar(cluster)));
+        const bool upper = isUpperCluster(cluster);
+        if (first || previousSeparator) {
             arrays->starts.push_back(wordBoundary);
         } else {
             arrays->starts.push_back(upper && previousLower ? camelHump : noBoundary);
         }
-        previousLower = isLowerCluster(raw[p]);
-        previousSeparator = isSeparatorCluster(raw[p]);
+        previousLower = isLowerCluster(cluster);
+        previousSeparator = isSeparatorCluster(cluster);
     }
     return arrays;
 }
@@ -376,7 +394,13 @@ std::optional<double> matchValue(const PreparedQuery& preparedQuery, std::string
         return scoreAgainst(preparedQuery, arrays, frecencyScore);
     }
     const auto arrays = unicodeCache().arrays(target);
-    return scoreAgainst(preparedQuery, *arrays, frecencyScore);
+    const auto value = scoreAgainst(preparedQuery, *arrays, frecencyScore);
+    if (value && !arrays->characters.empty()) {
+        for (int& position : lastPositions()) {
+            position = arrays->characters[static_cast<std::size_t>(position)];
+        }
+    }
+    return value;
 }
 
 // The item score; `titleMatched` tells whether it came from the title (whose alignment is then
@@ -418,7 +442,8 @@ std::optional<FuzzyMatchScore> scoreItemImpl(const PreparedQuery& query, std::st
 } // namespace
 
 PreparedQuery::PreparedQuery(std::string_view query) {
-    const std::string trimmed = zelk::unicode::trimWhitespaceAndNewlines(query);
+    const std::string trimmed =
+        zelk::unicode::trimWhitespaceAndNewlines(zelk::unicode::removingDefaultIgnorables(query));
     if (isPlainAscii(trimmed)) {
         for (const char c : trimmed) {
             const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;

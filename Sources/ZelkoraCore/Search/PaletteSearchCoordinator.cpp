@@ -421,7 +421,9 @@ PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory>
                            const LaunchConfig& config, const LauncherCalculator& calculator,
                            const LauncherSuiteCatalog& suiteCatalog, zelk::Date now, int limit,
                            const std::string& timeZone) {
-    std::string trimmed = zelk::unicode::trimWhitespaceAndNewlines(query);
+    // Invisible format characters in a pasted query would stop every match they fall inside.
+    std::string trimmed =
+        zelk::unicode::trimWhitespaceAndNewlines(zelk::unicode::removingDefaultIgnorables(query));
     Search s{trimmed, PreparedQuery(trimmed), filter, frecency, config, config.language,
              config.language == ZelkLanguage::tr, now, {}, {}, {}, {}};
     s.prepareWeights();

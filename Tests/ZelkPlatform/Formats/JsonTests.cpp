@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/ResourceBound.hpp"
 #include "ZelkPlatform/Formats/Iso8601.hpp"
 
 namespace zelk::json {
@@ -208,6 +209,98 @@ TEST(JsonParse, RejectsAnythingThatIsNotJson) {
          {"", "{", "[1,]", "{\"a\":1} x", "\"\xff\"", "// c\n1", "{'a':1}", "[NaN]", "\"\\ud800\""}) {
         EXPECT_FALSE(parse(bad).has_value()) << bad;
     }
+}
+
+// An object of `count` members "k0", "k1", ... or, with `repeated`, `count` times the key "k",
+// each holding its number.
+std::string objectOfMembers(std::size_t count, bool repeated = false) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < count; ++i) {
+        text += i == 0 ? "\"k" : ",\"k";
+        if (!repeated) {
+            text += std::to_string(i);
+        }
+        text += "\":" + std::to_string(i);
+    }
+    return text + "}";
+}
+
+// Hostile documents, each with the answer and what it may cost. Times and memory are generous
+// fault guards (the quadratic reader took 73 s for the 100,000 keys); the rows run cheapest first
+// because the process's peak only grows.
+TEST(JsonParse, HostileDocumentsStayWithinTheirBounds) {
+    platform::CancellationToken cancelled;
+    cancelled.cancel();
+    ParseLimits smallObjects;
+    smallObjects.maxMembersPerObject = 1000;
+    ParseLimits smallText;
+    smallText.maxBytes = std::size_t{1} << 20;
+    ParseLimits cancelling;
+    cancelling.cancellation = &cancelled;
+    struct Row {
+        const char* name;
+        std::function<std::string()> text;
+        ParseLimits limits;
+        std::function<void(const Value&)> check; // for a document that reads
+        const char* refusal;                     // or the reason it does not
+        double maxSeconds;
+        std::size_t maxPeakGrowth;
+    };
+    const std::vector<Row> rows = {
+        {"more members than the caller allows", [] { return objectOfMembers(1001); }, smallObjects, nullptr,
+         "more than 1000 members in one object", 2, test::mebibytes(8)},
+        {"more text than the caller allows", [] { return "[\"" + std::string(2u << 20, 'x') + "\"]"; }, smallText,
+         nullptr, "larger than 1048576 bytes", 2, test::mebibytes(8)},
+        {"a million open brackets", [] { return std::string(1'000'000, '['); }, {}, nullptr,
+         "nested deeper than 1000 levels", 5, test::mebibytes(16)},
+        {"a cancelled caller", [] { return objectOfMembers(100'000); }, cancelling, nullptr, "cancelled", 5,
+         test::mebibytes(32)},
+        {"one key repeated 100,000 times", [] { return objectOfMembers(100'000, true); }, {},
+         [](const Value& value) {
+             ASSERT_EQ(value.size(), 1u);
+             EXPECT_EQ(value.at("k"), 99'999);
+         },
+         nullptr, 10, test::mebibytes(32)},
+        {"100,000 distinct keys", [] { return objectOfMembers(100'000); }, {},
+         [](const Value& value) {
+             ASSERT_EQ(value.size(), 100'000u);
+             EXPECT_EQ(value.begin().key(), "k0");
+             EXPECT_EQ(value.at("k99999"), 99'999);
+         },
+         nullptr, 10, test::mebibytes(96)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string text = row.text();
+        std::expected<Value, std::string> parsed;
+        const auto use = test::measureResources([&] { parsed = parseExplained(text, row.limits); });
+        if (row.check) {
+            ASSERT_TRUE(parsed.has_value()) << parsed.error();
+            row.check(*parsed);
+        } else {
+            ASSERT_FALSE(parsed.has_value());
+            EXPECT_NE(parsed.error().find(row.refusal), std::string::npos) << parsed.error();
+        }
+        EXPECT_LT(use.seconds, row.maxSeconds);
+        EXPECT_LT(use.peakGrowthBytes, row.maxPeakGrowth);
+    }
+}
+
+// Of a repeated key the last value counts, in the place of the first, in small objects and in
+// those large enough to be indexed.
+TEST(JsonParse, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
+    EXPECT_EQ(write(doc(R"({"a":1,"b":2,"a":{"x":3}})"), Style::compactOrdered), R"({"a":{"x":3},"b":2})");
+    std::string large = objectOfMembers(40);
+    large.back() = ',';
+    large += R"("k3":"again","k39":[],"new":1})";
+    const Value value = doc(large);
+    ASSERT_EQ(value.size(), 41u);
+    auto at = value.begin();
+    std::advance(at, 3);
+    EXPECT_EQ(at.key(), "k3");
+    EXPECT_EQ(*at, "again");
+    EXPECT_EQ(value.at("k39"), Value::array());
+    EXPECT_EQ((--value.end()).key(), "new");
 }
 
 TEST(JsonParse, KeepsInsertionOrder) {

@@ -21,6 +21,7 @@ TEST(Graphemes, SplitsWhatAUserSeesAsCharacters) {
         {"abc", {"a", "b", "c"}},
         {"a\r\nb", {"a", "\r\n", "b"}},
         {"e\xCC\x81x", {"e\xCC\x81", "x"}},                                  // e + combining acute
+        {"ab\r\ne\xCC\x81\r\n", {"a", "b", "\r\n", "e\xCC\x81", "\r\n"}},
         {"\xF0\x9F\x87\xB9\xF0\x9F\x87\xB7\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", // two flags
          {"\xF0\x9F\x87\xB9\xF0\x9F\x87\xB7", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"}},
         {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7!", // family ZWJ sequence
@@ -33,6 +34,16 @@ TEST(Graphemes, SplitsWhatAUserSeesAsCharacters) {
     for (const auto& c : cases) {
         EXPECT_EQ(graphemes(c.text), c.expected) << c.text;
         EXPECT_EQ(graphemeCount(c.text), c.expected.size()) << c.text;
+        // Every prefix is the clusters it keeps, and says whether any were left off.
+        std::string kept;
+        for (std::size_t count = 0; count <= c.expected.size() + 1; ++count) {
+            const GraphemePrefix prefix = leadingGraphemes(c.text, count);
+            EXPECT_EQ(prefix.text, kept) << c.text << " " << count;
+            EXPECT_EQ(prefix.cut, count < c.expected.size()) << c.text << " " << count;
+            if (count < c.expected.size()) {
+                kept += c.expected[count];
+            }
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelkoraCore/Expander/InTextExpansion.hpp"
+
 #include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 
 namespace zelkora {
@@ -284,6 +286,24 @@ TEST(TextExpanderInText, FiftyThousandTriggersInALongText) {
     const auto outcome = expand(text, snippets);
     EXPECT_EQ(outcome.expandedText, expected);
     EXPECT_EQ(outcome.matchedSnippetIDs.size(), 50001u);
+}
+
+// Templates that bring shorter triggers back double the text once per trigger within one call; the
+// expansion stops once it would add more than its bound, keeps what it made up to there, and says
+// so. A long text's ordinary replacements (above) are far inside the bound.
+TEST(TextExpanderInText, CascadingTemplatesStopAtTheAddedBytesBound) {
+    std::vector<TextExpansionSnippet> ladder;
+    for (int i = 24; i > 0; --i) {
+        const std::string next = ";" + std::string(static_cast<std::size_t>(i - 1), 'z');
+        ladder.push_back(snippet(i, ";" + std::string(static_cast<std::size_t>(i), 'z'), i > 1 ? next + next : "."));
+    }
+    const std::string text = "start ;" + std::string(24, 'z') + " end";
+    const auto outcome = expand(text, ladder);
+    EXPECT_TRUE(outcome.stoppedAtResultBound);
+    EXPECT_LE(outcome.expandedText.size(), text.size() + InTextExpansion::maxResultBytes);
+    EXPECT_GT(outcome.expandedText.size(), InTextExpansion::maxResultBytes / 2);
+    EXPECT_TRUE(outcome.expandedText.starts_with("start ")) << "what came before stays";
+    EXPECT_FALSE(expand("x ;z", ladder).stoppedAtResultBound);
 }
 
 } // namespace

@@ -99,6 +99,35 @@ TEST(FuzzyMatchEngine, CountsPositionsInUserPerceivedCharacters) {
     EXPECT_THAT(flag->matchedIndices, ElementsAreArray({1}));
 }
 
+// Invisible format characters (zero-width space, joiners, word joiner, soft hyphen, bidi
+// controls) are not there for matching, on either side; positions still count the target's
+// characters as shown, so highlighting stays on the visible letters.
+TEST(FuzzyMatchEngine, IgnoresDefaultIgnorableCodePointsOnBothSides) {
+    struct Case {
+        std::string query;
+        std::string target;
+        std::vector<int> positions;
+        std::string visibleTarget; // what it looks like: it scores the same
+    };
+    const std::vector<Case> cases{
+        // ZWSP, WJ and the soft hyphen are characters of their own; the ZWJ joins the "e".
+        {"firefox", "Fi\u200Bre\u200Dfo\u2060x", {0, 1, 3, 4, 5, 6, 8}, "Firefox"},
+        {"firefox", "Fire\u00ADfox", {0, 1, 2, 3, 5, 6, 7}, "Firefox"},
+        {"safe exe", "Safe \u202Eexe.txt\u202C", {0, 1, 2, 3, 4, 6, 7, 8}, "Safe exe.txt"},
+        {"fi\u200Bre\u2066fox\u200E", "Firefox", {0, 1, 2, 3, 4, 5, 6}, "Firefox"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query + " / " + c.target);
+        const auto result = match(c.query, c.target, 0);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_THAT(result->matchedIndices, ElementsAreArray(c.positions));
+        const auto visible = match(c.query, c.visibleTarget, 0);
+        ASSERT_TRUE(visible.has_value());
+        EXPECT_DOUBLE_EQ(result->score, visible->score);
+    }
+    EXPECT_TRUE(PreparedQuery("\u200B\u200D").isEmpty());
+}
+
 TEST(FuzzyMatchEngine, PreparedQueryTrimsAndNormalizes) {
     const PreparedQuery prepared("  CaFÉ \n");
     EXPECT_EQ(prepared.chars(), (std::vector<std::string>{"c", "a", "f", "e"}));

@@ -184,6 +184,18 @@ TEST(PaletteSearchCoordinator, KeywordAndTermGiveADirectWebSearch) {
     }
 }
 
+// An app whose name hides zero-width characters is found by what it looks like, and a query
+// pasted with invisible format characters finds as the typed one does, keywords included.
+TEST(PaletteSearchCoordinator, InvisibleFormatCharactersNeitherHideNorBreakAMatch) {
+    Fixture f;
+    f.apps.push_back(IndexedApplication("Fi\u200Bre\u200Dfo\u2060x", "org.example.fox", "/apps/Fox.app", "", false));
+    const char* fox = "app:org.example.fox::/apps/Fox.app";
+    ASSERT_NE(row(f.run("firefox"), fox), nullptr);
+    ASSERT_NE(row(f.run("fire\u00ADfox"), fox), nullptr);
+    EXPECT_NE(row(f.run("\u200Bg\u2066 rust lang"), "web-direct:00000000-0000-0000-0000-000000000003:rust lang"),
+              nullptr);
+}
+
 TEST(PaletteSearchCoordinator, WebShortcutsMatchByTitleOrKeyword) {
     Fixture f;
     const auto output = f.run("google");

@@ -155,7 +155,9 @@ std::string ZelkAIClient::complete(const std::string& systemPrompt, const std::s
     if (!isSuccess(answer->status)) {
         throw parseHTTPError(static_cast<int>(answer->status), answer->body);
     }
-    const auto parsed = json::parse(answer->body);
+    json::ParseLimits limits;
+    limits.cancellation = &request.options.cancellation;
+    const auto parsed = json::parse(answer->body, limits);
     const json::Value* object = parsed && parsed->is_object() ? &*parsed : nullptr;
     if (config.provider == ZelkAIProvider::halveroCredits) {
         // Before the content is read, so the balance counts even when the answer is empty.
@@ -190,7 +192,7 @@ void runStream(const ZelkAIClient& client, const platform::HttpClient& session,
                const platform::CancellationToken& token) {
     ZelkAIClient::Request request = built;
     request.options.cancellation = token;
-    ZelkAIStreamParser parser(provider);
+    ZelkAIStreamParser parser(provider, &request.options.cancellation);
     // The fragments of one chunk reach the reader together: one wake-up per chunk, not per
     // fragment, while a chunk is still handed on as soon as it has been read.
     std::vector<std::string> batch;

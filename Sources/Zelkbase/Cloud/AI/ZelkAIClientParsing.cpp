@@ -42,18 +42,15 @@ const json::Value* objectMember(const json::Value* object, std::string_view key)
 }
 
 std::string firstCharacters(std::string_view text, std::size_t count) {
-    if (text.size() <= count) {
-        return std::string(text); // no more bytes than characters wanted: nothing to cut
-    }
-    std::string cut;
-    std::size_t taken = 0;
-    for (const std::string& grapheme : unicode::graphemes(text)) {
-        if (taken++ == count) {
-            break;
-        }
-        cut += grapheme;
-    }
-    return cut;
+    return unicode::leadingGraphemes(text, count).text;
+}
+
+// Whether `text` holds the ASCII `needle` in any case, without a lowered copy of a long body.
+// (No character outside ASCII lowers to one of the needle's letters or its underscore.)
+bool containsAsciiIgnoringCase(std::string_view text, std::string_view needle) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::search(text.begin(), text.end(), needle.begin(), needle.end(),
+                       [&lower](char a, char b) { return lower(a) == lower(b); }) != text.end();
 }
 
 std::optional<double> parseNumberText(std::string_view raw) {
@@ -102,8 +99,9 @@ std::string joinedTextParts(const json::Value& parts, std::string_view separator
 } // namespace
 
 ZelkAIClientError ZelkAIClient::parseHTTPError(int statusCode, std::string_view data) {
-    const std::string raw =
-        unicode::isValidUtf8(data) ? unicode::trimWhitespaceAndNewlines(data) : std::string();
+    // A view: an error body may be as large as any answer, and only its first characters are kept.
+    const std::string_view raw =
+        unicode::isValidUtf8(data) ? unicode::trimmedWhitespaceAndNewlines(data) : std::string_view();
     std::optional<std::string> code;
     std::optional<std::string> message;
     std::optional<std::string> app;
@@ -126,12 +124,19 @@ ZelkAIClientError ZelkAIClient::parseHTTPError(int statusCode, std::string_view 
     }
     if (statusCode == 402) {
         constexpr std::string_view budgetCode = "app_budget_exceeded";
-        const bool budget = (code && unicode::lowercased(*code) == budgetCode) ||
-                            unicode::lowercased(raw).find(budgetCode) != std::string::npos;
+        const bool budget = (code && code->size() == budgetCode.size() && containsAsciiIgnoringCase(*code, budgetCode)) ||
+                            containsAsciiIgnoringCase(raw, budgetCode);
+        // The server's details are shown as they come, so they are cut like any error body.
+        const auto capped = [](std::optional<std::string> text) -> std::optional<std::string> {
+            if (text) {
+                text = firstCharacters(*text, maxErrorMessageCharacters);
+            }
+            return text;
+        };
         if (budget) {
-            return ZelkAIClientError::appBudgetExceeded(std::move(app), std::move(message));
+            return ZelkAIClientError::appBudgetExceeded(capped(std::move(app)), capped(std::move(message)));
         }
-        return ZelkAIClientError::insufficientCredits(std::move(message));
+        return ZelkAIClientError::insufficientCredits(capped(std::move(message)));
     }
     std::string_view detail = raw;
     if (message && !message->empty()) {

@@ -56,7 +56,8 @@ void deliver(std::optional<std::string> fragment, const ZelkAIStreamParser::Sink
 
 } // namespace
 
-ZelkAIStreamParser::ZelkAIStreamParser(ZelkAIProvider provider) : provider_(provider) {}
+ZelkAIStreamParser::ZelkAIStreamParser(ZelkAIProvider provider, const platform::CancellationToken* cancellation)
+    : provider_(provider), cancellation_(cancellation) {}
 
 void ZelkAIStreamParser::takeBalance(const ZelkAIBillingBalance& found) {
     if (found.availableUSD) {
@@ -125,7 +126,7 @@ void ZelkAIStreamParser::readObjectLine(std::string_view payload, const Sink& si
     const ZelkAIStreamLineForm form = lineFormOf(provider_);
     auto line = readStreamLineQuickly(payload, form);
     if (!line) {
-        line = readStreamLineFully(payload, form);
+        line = readStreamLineFully(payload, form, cancellation_);
     }
     if (!line) {
         return;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "ZelkPlatform/Base/CancellationToken.hpp"
+
 #include "Zelkbase/Cloud/AI/ZelkAIClient.hpp"
 #include "Zelkbase/Cloud/AI/ZelkAIProvider.hpp"
 
@@ -21,7 +23,9 @@ class ZelkAIStreamParser {
     // the reader hold an unbounded buffer.
     static constexpr std::size_t maxLineBytes = 16u << 20;
 
-    explicit ZelkAIStreamParser(ZelkAIProvider provider);
+    // A line's reading watches `cancellation` when one is given (it must outlive the parser).
+    explicit ZelkAIStreamParser(ZelkAIProvider provider,
+                                const platform::CancellationToken* cancellation = nullptr);
 
     // Hands each non-empty fragment to `sink` in order. False once the end of the answer was
     // read ("[DONE]", or Ollama's "done": true); bytes after it are never looked at.
@@ -42,6 +46,7 @@ class ZelkAIStreamParser {
     void readObjectLine(std::string_view payload, const Sink& sink);
 
     ZelkAIProvider provider_;
+    const platform::CancellationToken* cancellation_;
     std::string pending_;
     bool discarding_ = false; // inside a line that passed maxLineBytes
     bool ended_ = false;

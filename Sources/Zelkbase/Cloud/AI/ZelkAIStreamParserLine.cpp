@@ -520,8 +520,11 @@ std::optional<ZelkAIStreamLine> readEventQuickly(Scanner& scanner, bool billed) 
 
 } // namespace
 
-std::optional<ZelkAIStreamLine> readStreamLineFully(std::string_view payload, ZelkAIStreamLineForm form) {
-    const auto object = json::parse(payload);
+std::optional<ZelkAIStreamLine> readStreamLineFully(std::string_view payload, ZelkAIStreamLineForm form,
+                                                    const platform::CancellationToken* cancellation) {
+    json::ParseLimits limits;
+    limits.cancellation = cancellation;
+    const auto object = json::parse(payload, limits);
     if (!object || !object->is_object()) {
         return std::nullopt;
     }

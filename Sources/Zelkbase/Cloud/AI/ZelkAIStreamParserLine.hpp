@@ -25,8 +25,9 @@ struct ZelkAIStreamLine {
 };
 
 // The reading through the JSON module and the client's extractors: nothing when `payload` is not
-// a JSON object.
-std::optional<ZelkAIStreamLine> readStreamLineFully(std::string_view payload, ZelkAIStreamLineForm form);
+// a JSON object, or when `cancellation` (if given) is cancelled while it is read.
+std::optional<ZelkAIStreamLine> readStreamLineFully(std::string_view payload, ZelkAIStreamLineForm form,
+                                                    const platform::CancellationToken* cancellation = nullptr);
 
 // A single pass over the bytes for the usual shapes of a line, with no document built. Nothing
 // when the payload holds anything it does not fully understand (broken JSON, a repeated or

@@ -18,19 +18,11 @@ const std::string* stringMember(const json::Value& object, std::string_view key)
 }
 
 std::pair<std::string, bool> leadingGraphemes(const std::string& text, std::size_t limit) {
-    // Fewer bytes than the limit cannot hold more characters than it.
-    if (text.size() <= limit) {
+    auto prefix = unicode::leadingGraphemes(text, limit);
+    if (!prefix.cut) {
         return {text, false};
     }
-    const auto clusters = unicode::graphemes(text);
-    if (clusters.size() <= limit) {
-        return {text, false};
-    }
-    std::string cut;
-    for (std::size_t i = 0; i < limit; ++i) {
-        cut += clusters[i];
-    }
-    return {std::move(cut), true};
+    return {std::move(prefix.text), true};
 }
 
 } // namespace zelk::agent_support

@@ -24,11 +24,20 @@ struct Result {
     int passes = 0;
     // True when the last allowed pass still changed the text.
     bool reachedBound = false;
+    // True when a pass left replacements out because the text would have grown past the
+    // engine's result bound; the passes end there.
+    bool stoppedAtResultBound = false;
 };
 
-using Pass = std::function<TextExpansionOutcome(std::string_view)>;
+// One pass over `text`, adding at most `maxAddedBytes` to it.
+using Pass = std::function<TextExpansionOutcome(std::string_view text, std::size_t maxAddedBytes)>;
 
-// Runs `pass` until it matches nothing or leaves the text as it was, at most `limit` times.
+// What the passes of one change may take the text to, unless it came in larger: then nothing
+// may grow it.
+inline constexpr std::size_t maxResultBytes = std::size_t{64} << 10;
+
+// Runs `pass` until it matches nothing or leaves the text as it was, at most `limit` times, and
+// no further once a pass stops at the result bound.
 Result expandToRest(std::string text, const Pass& pass, int limit = maximumPasses);
 
 } // namespace SandboxExpansion

@@ -150,6 +150,7 @@ void TextExpanderUIState::setSandboxText(const QString& text) {
     }
     std::string next = stdText(text);
     std::size_t matches = 0;
+    bool stopped = false;
     if (LaunchController* const controller = controller_.data()) {
         // One change, one publication: the passes run here, so the editor never sees the
         // intermediate texts and a template holding its own trigger cannot recurse.
@@ -157,13 +158,18 @@ void TextExpanderUIState::setSandboxText(const QString& text) {
         TextExpanderEngine& engine = controller->expander();
         const auto now = std::chrono::system_clock::now();
         auto result = SandboxExpansion::expandToRest(
-            std::move(next), [&](std::string_view t) { return engine.expandInText(t, now); });
+            std::move(next), [&](std::string_view t, std::size_t maxAdded) { return engine.expandInText(t, now, maxAdded); });
         expandingSandbox_ = false;
         next = std::move(result.text);
         matches = result.matches;
+        stopped = result.stoppedAtResultBound || result.reachedBound;
     }
     sandboxText_ = qtText(next);
     Q_EMIT sandboxTextChanged();
+    if (stopped != sandboxExpansionStopped_) {
+        sandboxExpansionStopped_ = stopped;
+        Q_EMIT sandboxExpansionStoppedChanged();
+    }
     if (matches > 0) {
         const auto limit = static_cast<std::size_t>(std::numeric_limits<int>::max() - sandboxLastMatches_);
         sandboxLastMatches_ += static_cast<int>(std::min(matches, limit));

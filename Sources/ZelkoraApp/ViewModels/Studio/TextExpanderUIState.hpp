@@ -26,6 +26,9 @@ class TextExpanderUIState : public QObject {
     Q_PROPERTY(bool canCommit READ canCommit NOTIFY editorChanged)
     Q_PROPERTY(QString sandboxText READ sandboxText WRITE setSandboxText NOTIFY sandboxTextChanged)
     Q_PROPERTY(int sandboxLastMatches READ sandboxLastMatches NOTIFY sandboxLastMatchesChanged)
+    // Whether the last change's expansion stopped at its bound (the result size or the passes)
+    // rather than coming to rest.
+    Q_PROPERTY(bool sandboxExpansionStopped READ sandboxExpansionStopped NOTIFY sandboxExpansionStoppedChanged)
     Q_PROPERTY(QStringList placeholders READ placeholders CONSTANT)
     Q_PROPERTY(QVariantList placeholderReference READ placeholderReference CONSTANT)
 
@@ -50,6 +53,7 @@ class TextExpanderUIState : public QObject {
     // Every change of the text expands it, to rest, before the new text is published once.
     void setSandboxText(const QString& text);
     int sandboxLastMatches() const { return sandboxLastMatches_; }
+    bool sandboxExpansionStopped() const { return sandboxExpansionStopped_; }
     static QStringList placeholders();
     static QVariantList placeholderReference();
 
@@ -81,6 +85,7 @@ class TextExpanderUIState : public QObject {
     void editorChanged();
     void sandboxTextChanged();
     void sandboxLastMatchesChanged();
+    void sandboxExpansionStoppedChanged();
 
   private:
     void setEditor(QString id, QString trigger, QString title, QString templateText);
@@ -92,6 +97,7 @@ class TextExpanderUIState : public QObject {
     QString editingSnippetID_;
     QString sandboxText_;
     int sandboxLastMatches_ = 0;
+    bool sandboxExpansionStopped_ = false;
     bool expandingSandbox_ = false;
 };
 

@@ -127,6 +127,18 @@ ZelkGlassCard {
             }
         }
 
+        Text {
+            objectName: "sandboxStoppedNote"
+            visible: card.ui.sandboxExpansionStopped
+            textFormat: Text.PlainText
+            width: parent.width
+            wrapMode: Text.WordWrap
+            text: card.t("The expansion stopped: these templates keep bringing their triggers back.",
+                         "Genişletme durdu: bu şablonlar tetikleyicilerini yeniden getiriyor.")
+            font.pixelSize: 11
+            color: ZelkGlassTokens.warning
+        }
+
         Item {
             width: parent.width
             height: insertSign.implicitHeight

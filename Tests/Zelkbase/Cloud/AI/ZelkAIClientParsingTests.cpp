@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 
+#include "Support/ResourceBound.hpp"
 #include "Zelkbase/Cloud/AI/ZelkAIClient.hpp"
 
 namespace zelk {
@@ -55,6 +57,45 @@ TEST(ZelkAIClientParsing, ErrorDetailIsCutToThreeHundredCharacters) {
     }
     const E error = C::parseHTTPError(500, accented);
     EXPECT_EQ(error.message(), accented.substr(0, 900));
+}
+
+// Long bodies from a hostile server: the cut reads only what it keeps (splitting a 16 MiB body
+// into characters first took 560 MB), and the server's own details are cut as well. Bodies are
+// made before measuring; the cheaper rows run first because the process's peak only grows.
+TEST(ZelkAIClientParsing, LongErrorBodiesAreCutWithinTheirBounds) {
+    const std::size_t sixteenMiB = test::mebibytes(16);
+    std::string accented;
+    accented.reserve(sixteenMiB);
+    while (accented.size() + 3 <= sixteenMiB) {
+        accented += "e\xcc\x81";
+    }
+    const std::string longMessage(2'000'000, 'm');
+    struct Row {
+        const char* name;
+        int status;
+        std::string body;
+        E expected;
+        std::size_t maxPeakGrowth;
+    };
+    const Row rows[] = {
+        {"16 MiB of ASCII", 500, std::string(sixteenMiB, 'x'), E::httpError(500, std::string(300, 'x')),
+         test::mebibytes(4)},
+        {"16 MiB of combined characters", 500, accented, E::httpError(500, accented.substr(0, 900)),
+         test::mebibytes(4)},
+        {"a 2 MB credits detail", 402, R"({"message":")" + longMessage + R"("})",
+         E::insufficientCredits(std::string(300, 'm')), test::mebibytes(24)},
+        {"a 2 MB budget detail and app", 402,
+         R"({"error":"app_budget_exceeded","app":")" + longMessage + R"(","message":")" + longMessage + R"("})",
+         E::appBudgetExceeded(std::string(300, 'm'), std::string(300, 'm')), test::mebibytes(24)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::optional<E> error;
+        const auto use = test::measureResources([&] { error = C::parseHTTPError(row.status, row.body); });
+        EXPECT_EQ(error, row.expected);
+        EXPECT_LT(use.seconds, 10.0);
+        EXPECT_LT(use.peakGrowthBytes, row.maxPeakGrowth);
+    }
 }
 
 TEST(ZelkAIClientParsing, BillingBalanceFromObjectThenHeaders) {

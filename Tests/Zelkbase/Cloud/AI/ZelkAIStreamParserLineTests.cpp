@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Support/ResourceBound.hpp"
 #include "Zelkbase/Cloud/AI/ZelkAIStreamParser.hpp"
 #include "Zelkbase/Cloud/AI/ZelkAIStreamParserLine.hpp"
 
@@ -254,6 +255,43 @@ TEST(ZelkAIStreamParserLine, LinesLeftToTheFullReadingStillReachTheAnswer) {
         sink);
     EXPECT_EQ(seen, (std::vector<std::string>{"p", "q"}));
     EXPECT_EQ(billed.balance(), (ZelkAIBillingBalance{3.0, std::nullopt}));
+}
+
+// Hostile lines that the quick reading leaves to the full one (an escaped key sends it there):
+// 100,000 keys took minutes through the quadratic document builder, and a cancelled stream waited
+// for it. Each row has its answer and a generous bound; cheaper rows first.
+TEST(ZelkAIStreamParserLine, HostileLinesStayWithinTheirBounds) {
+    const auto manyKeys = [](const std::string& first) {
+        std::string line = "data: {\"\\u0061\":0";
+        for (int i = 0; i < 100'000; ++i) {
+            line += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+        }
+        return line + R"(,"choices":[{"delta":{"content":")" + first + "\"}}]}\n";
+    };
+    platform::CancellationToken cancelled;
+    cancelled.cancel();
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const platform::CancellationToken* cancellation;
+        std::vector<std::string> fragments;
+        std::size_t maxPeakGrowth;
+    };
+    const std::vector<Row> rows = {
+        {"100,000 keys in a cancelled stream", manyKeys("never"), &cancelled, {}, test::mebibytes(48)},
+        {"100,000 keys", manyKeys("kept"), nullptr, {"kept"}, test::mebibytes(96)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ZelkAIStreamParser parser(ZelkAIProvider::openAI, row.cancellation);
+        std::vector<std::string> seen;
+        const auto use = test::measureResources([&] {
+            parser.feed(row.bytes, [&seen](std::string fragment) { seen.push_back(std::move(fragment)); });
+        });
+        EXPECT_EQ(seen, row.fragments);
+        EXPECT_LT(use.seconds, 10.0);
+        EXPECT_LT(use.peakGrowthBytes, row.maxPeakGrowth);
+    }
 }
 
 } // namespace

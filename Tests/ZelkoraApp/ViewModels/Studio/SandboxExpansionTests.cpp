@@ -1,6 +1,7 @@
 // The sandbox's expansion to rest, over the real engine's text expansion.
 #include <gtest/gtest.h>
 
+#include "Support/ResourceBound.hpp"
 #include "ZelkoraApp/ViewModels/Studio/SandboxExpansion.hpp"
 
 namespace zelkora {
@@ -11,9 +12,9 @@ TextExpansionSnippet snippet(const std::string& trigger, const std::string& body
 }
 
 SandboxExpansion::Pass engineOver(const std::vector<TextExpansionSnippet>& snippets) {
-    return [snippets](std::string_view text) {
-        return TextExpanderEngine::expandInText(text, snippets,
-                                                PlaceholderContext{.now = std::chrono::system_clock::now()});
+    return [snippets](std::string_view text, std::size_t maxAddedBytes) {
+        return TextExpanderEngine::expandInText(
+            text, snippets, PlaceholderContext{.now = std::chrono::system_clock::now()}, maxAddedBytes);
     };
 }
 
@@ -60,6 +61,56 @@ TEST(SandboxExpansion, ATemplateHoldingItsOwnTriggerStopsAtTheBound) {
     EXPECT_TRUE(cycle.reachedBound);
     EXPECT_EQ(cycle.text, "1212121212;p");
     EXPECT_EQ(cycle.matches, 10u);
+}
+
+// Templates that bring their triggers back, each change and the next key after it: the text stops
+// at the result bound, the result says so, and each change costs far less than a frame's worth of
+// work would allow on a loaded machine (a template ";dd;dd" once took minutes and then all memory).
+TEST(SandboxExpansion, CascadesStopAtTheResultBound) {
+    // Twenty triggers, each template holding the next shorter one twice: one pass alone would
+    // double the text twenty times.
+    std::vector<TextExpansionSnippet> ladder;
+    for (int i = 20; i > 0; --i) {
+        const std::string next = ";" + std::string(static_cast<std::size_t>(i - 1), 'z');
+        ladder.push_back(snippet(";" + std::string(static_cast<std::size_t>(i), 'z'), i > 1 ? next + next : "."));
+    }
+    struct Row {
+        const char* name;
+        std::vector<TextExpansionSnippet> snippets;
+        std::string text;
+    };
+    const std::vector<Row> rows{
+        {"a template holding its trigger twice", {snippet(";dd", ";dd;dd")}, ";dd"},
+        {"a ladder of triggers in one pass", ladder, ";" + std::string(20, 'z')},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string text = row.text;
+        for (const char* key : {"", "x", ";"}) {
+            const std::string typed = text + key;
+            SandboxExpansion::Result result;
+            const auto use = zelk::test::measureResources(
+                [&] { result = SandboxExpansion::expandToRest(typed, engineOver(row.snippets)); });
+            EXPECT_TRUE(result.stoppedAtResultBound) << key;
+            // A typed key beyond the bound stays, but nothing grows the text any further.
+            EXPECT_LE(result.text.size(), std::max(SandboxExpansion::maxResultBytes, typed.size())) << key;
+            EXPECT_GT(result.text.size(), SandboxExpansion::maxResultBytes / 4) << key;
+            EXPECT_LT(use.seconds, 2.0) << key;
+            EXPECT_LT(use.peakGrowthBytes, zelk::test::mebibytes(64)) << key;
+            text = result.text;
+        }
+    }
+}
+
+// A text that already passes the bound still has the replacements that do not grow it.
+TEST(SandboxExpansion, ALongTextKeepsItsReplacementsThatDoNotGrowIt) {
+    const std::string padding(SandboxExpansion::maxResultBytes + 10, '.');
+    const auto shrinking = SandboxExpansion::expandToRest(padding + " ;long", engineOver({snippet(";long", "L")}));
+    EXPECT_EQ(shrinking.text, padding + " L");
+    EXPECT_FALSE(shrinking.stoppedAtResultBound);
+    const auto growing = SandboxExpansion::expandToRest(padding + " ;g", engineOver({snippet(";g", "grown")}));
+    EXPECT_EQ(growing.text, padding + " ;g");
+    EXPECT_TRUE(growing.stoppedAtResultBound);
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // edit mode, the controller's refusals, and the live sandbox.
 #include <gtest/gtest.h>
 
+#include "Support/ResourceBound.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraApp/ViewModels/Studio/TextExpanderRules.hpp"
 #include "ZelkoraApp/ViewModels/Studio/TextExpanderUIState.hpp"
+#include "ZelkoraApp/ViewModels/Studio/SandboxExpansion.hpp"
 
 namespace zelkora::testing {
 namespace {
@@ -206,6 +208,27 @@ TEST_F(TextExpanderStateTests, ASelfExpandingTemplateComesToRestInOneChange) {
     EXPECT_EQ(publications, 1) << "assigned once";
     EXPECT_EQ(state.sandboxLastMatches(), 16);
     EXPECT_EQ(state.sandboxText(), QString(16, QLatin1Char('e')) + QStringLiteral(";echo"));
+    EXPECT_TRUE(state.sandboxExpansionStopped()) << "the page says the expansion stopped";
+    state.clearSandbox();
+    EXPECT_FALSE(state.sandboxExpansionStopped());
+}
+
+// A template holding its own trigger twice doubled the text with every pass and the next key ran
+// out of memory; now a change stops at the result bound, says so, and the next keys do too.
+TEST_F(TextExpanderStateTests, ADoublingTemplateStopsAtTheResultBound) {
+    c->addSnippet(";dd", "Double", ";dd;dd");
+    state.setSandboxText(QStringLiteral(";dd"));
+    EXPECT_TRUE(state.sandboxExpansionStopped());
+    EXPECT_LE(state.sandboxText().toUtf8().size(), qsizetype(SandboxExpansion::maxResultBytes));
+    const int matches = state.sandboxLastMatches();
+    EXPECT_GT(matches, 1000);
+    for (const char* key : {"a", ";"}) {
+        const auto use = zelk::test::measureResources([&] { state.appendToSandbox(QString::fromUtf8(key)); });
+        EXPECT_TRUE(state.sandboxExpansionStopped()) << key;
+        EXPECT_LE(state.sandboxText().toUtf8().size(), qsizetype(SandboxExpansion::maxResultBytes) + 2) << key;
+        EXPECT_LT(use.seconds, 2.0) << key;
+        EXPECT_LT(use.peakGrowthBytes, zelk::test::mebibytes(64)) << key;
+    }
 }
 
 TEST_F(TextExpanderStateTests, GrantAccessOpensTheSettingsAndReReadsThePermission) {

@@ -16,6 +16,7 @@
 #include "ZelkbaseUI/ZelkUIModule.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraApp/ViewModels/Studio/CommandsWebUIState.hpp"
+#include "ZelkoraApp/ViewModels/Studio/SandboxExpansion.hpp"
 #include "ZelkoraApp/ViewModels/Studio/TextExpanderUIState.hpp"
 #include "ZelkoraApp/Views/Studio/StudioExpanderTypes.hpp"
 #include "ZelkoraApp/Views/Studio/StudioViewSupport.hpp"
@@ -306,6 +307,29 @@ TEST_F(TextExpanderPageTests, TheSandboxExpandsTypedTriggersAndCountsThem) {
     scene->type(QStringLiteral(";shrug"));
     EXPECT_EQ(scene->item(QStringLiteral("sandboxBadgeText")).property("text").toString(),
               QStringLiteral("Genişletildi ×1"));
+}
+
+// A template holding its own trigger twice: one typed trigger stops at the result bound, the page
+// says the expansion stopped, in both languages, and the note goes once the text rests again.
+TEST_F(TextExpanderPageTests, TheSandboxSaysWhenAnExpansionStopped) {
+    c->addSnippet(QStringLiteral(";dd"), QStringLiteral("Double"), QStringLiteral(";dd;dd"));
+    auto scene = open();
+    QQuickItem& editor = scene->item(QStringLiteral("sandboxEditor"));
+    QQuickItem& note = scene->item(QStringLiteral("sandboxStoppedNote"));
+    QMetaObject::invokeMethod(&editor, "clear");
+    EXPECT_FALSE(note.isVisible());
+    editor.forceActiveFocus();
+    scene->type(QStringLiteral(";dd"));
+    ASSERT_TRUE(note.isVisible());
+    EXPECT_EQ(note.property("text").toString(),
+              QStringLiteral("The expansion stopped: these templates keep bringing their triggers back."));
+    EXPECT_LE(editor.property("text").toString().toUtf8().size(), qsizetype(SandboxExpansion::maxResultBytes));
+    scene->shot(QStringLiteral("studio-text-expander-sandbox-stopped-en"));
+    c->setLanguageCode(QStringLiteral("tr"));
+    EXPECT_EQ(note.property("text").toString(),
+              QStringLiteral("Genişletme durdu: bu şablonlar tetikleyicilerini yeniden getiriyor."));
+    scene->click(scene->item(QStringLiteral("clearSandboxButton")));
+    EXPECT_FALSE(note.isVisible());
 }
 
 TEST_F(TextExpanderPageTests, TheExpanderSwitchAndChipsAreOneCallEach) {
