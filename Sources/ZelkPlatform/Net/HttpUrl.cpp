@@ -76,7 +76,7 @@ bool isLocalNetworkHost(std::string_view host) {
     if (isLoopbackHost(host)) {
         return true;
     }
-    std::string name = asciiLowercased(std::string(host));
+    std::string name = ascii::lowercased(host);
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']') {
         name = name.substr(1, name.size() - 2);
     }
@@ -97,7 +97,7 @@ bool isLocalNetworkHost(std::string_view host) {
 }
 
 bool isLoopbackHost(std::string_view host) {
-    std::string name = ascii::lowercased(std::string(host));
+    std::string name = ascii::lowercased(host);
     if (name == "localhost") {
         return true;
     }

@@ -131,8 +131,9 @@ TEST_F(ChatClientTest, PlainHttpReachesTheLocalNetworkOnlyWithoutASecret) {
     try {
         quick.complete("s", "u", keyed, std::string("sk-1"));
         ADD_FAILURE() << "a key went over plain http";
-    } catch (const platform::HttpError& error) {
-        EXPECT_EQ(error.kind(), platform::HttpErrorKind::protocolRefused);
+    } catch (const ZelkAIClientError& error) {
+        ASSERT_TRUE(error.cause());
+        EXPECT_EQ(error.cause()->kind(), platform::HttpErrorKind::protocolRefused);
     }
 }
 
