@@ -341,6 +341,10 @@ class ResidentApp {
 
     void start() {
         const auto at = [this](const char* sub) { return (home_ / sub).string(); };
+        // Its own runtime folder: the app is one instance per user, and this one must not find
+        // another app of the same user running.
+        fs::create_directories(home_ / "runtime");
+        fs::permissions(home_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         zelk::platform::SpawnOptions options;
         options.executable = fs::path(ZELK_BINARY_DIR) / "bin/Zelkora";
         options.environment = std::map<std::string, std::string>{
@@ -349,6 +353,7 @@ class ResidentApp {
             {"XDG_CONFIG_HOME", at(".config")},
             {"XDG_CACHE_HOME", at(".cache")},
             {"XDG_DATA_DIRS", at("no-system-data")},
+            {"XDG_RUNTIME_DIR", at("runtime")},
             {"QT_QPA_PLATFORM", "xcb"},
         };
         options.standardOutput = zelk::platform::StreamRedirect::nullDevice();

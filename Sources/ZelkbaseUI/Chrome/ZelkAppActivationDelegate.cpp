@@ -146,7 +146,7 @@ void ZelkAppActivationDelegate::acceptConnections() {
             buffer->append(socket->read(reopenMessage.size() - buffer->size()));
             if (*buffer == reopenMessage) {
                 socket->disconnectFromServer();
-                emit reopenRequested();
+                Q_EMIT reopenRequested();
                 applicationShouldHandleReopen(hasVisibleWindows());
             } else if (!reopenMessage.startsWith(*buffer)) {
                 socket->abort();
@@ -155,7 +155,7 @@ void ZelkAppActivationDelegate::acceptConnections() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // A message that arrived with the connection is already waiting.
         if (socket->bytesAvailable() > 0) {
-            emit socket->readyRead();
+            Q_EMIT socket->readyRead();
         }
     }
 }

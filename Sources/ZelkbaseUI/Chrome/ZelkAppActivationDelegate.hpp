@@ -58,7 +58,7 @@ class ZelkAppActivationDelegate : public QObject {
     static std::string operatingSystemName(std::string_view osReleaseText);
     static std::string currentOperatingSystemName();
 
-  signals:
+  Q_SIGNALS:
     // Another start of the app asked this instance to reopen.
     void reopenRequested();
 

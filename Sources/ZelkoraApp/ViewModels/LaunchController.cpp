@@ -148,6 +148,10 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
     });
 
     configureGlobalHotkeys();
+    // Told where the user looks, not only in the log: the studio opens at start-up with it.
+    if (!hotkeyProblem_.empty()) {
+        showToast(hotkeyProblem_, true);
+    }
     refreshPermissionsAndExpander();
     refreshRunningApps();
     rescanApplications();
@@ -319,7 +323,11 @@ void LaunchController::configureGlobalHotkeys() {
         }
         problem = text("Global hot key unavailable (another program may hold it): ",
                        "Genel kısayol kullanılamıyor (başka bir program tutuyor olabilir): ") +
-                  chords;
+                  chords +
+                  text(". In Zelkora's windows Alt+Space, Ctrl+1 and Ctrl+2 still work, and so does the tray "
+                       "icon's menu.",
+                       ". Zelkora pencerelerinde Alt+Space, Ctrl+1 ve Ctrl+2 ile tepsi simgesinin menüsü yine "
+                       "çalışır.");
     }
     setHotkeyProblem(std::move(problem));
 }

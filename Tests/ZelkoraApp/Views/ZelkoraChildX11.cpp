@@ -21,6 +21,11 @@ bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home) {
     set("XDG_CONFIG_HOME", home.configHome());
     set("XDG_CACHE_HOME", home.cacheHome());
     set("XDG_DATA_DIRS", noSystemData);
+    // The instance slot lives in the runtime folder: each test's app is the only one of its user.
+    const fs::path runtime = home.path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    set("XDG_RUNTIME_DIR", runtime);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);

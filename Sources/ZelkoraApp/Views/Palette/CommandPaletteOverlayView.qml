@@ -42,7 +42,8 @@ Item {
     width: 680
     height: 460
 
-    function focusSearch() { field.forceActiveFocus() }
+    // The kept query comes back selected, so the first typed key replaces it.
+    function focusSearch() { field.forceActiveFocus(); field.selectAll() }
     // The host keeps this view between openings; each one starts at the top, unhovered, focused.
     function resetForOpening() {
         hoveredResultId = ""

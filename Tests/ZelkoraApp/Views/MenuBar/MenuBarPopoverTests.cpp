@@ -226,15 +226,20 @@ TEST_F(MenuBarPopoverTests, RendersInEnglishAndTurkishWithoutATrayHost) {
 
     // The tray menu mirrors the commands in the same language.
     QStringList titles;
+    QStringList keys;
     for (auto* item : menuBar.contextMenu().actions()) {
         if (!item->isSeparator()) {
             titles << item->text();
+            keys << item->shortcut().toString();
         }
     }
-    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Komut Paletini Aç\tAlt+Space"),
-                                   QString::fromUtf8("Stüdyoyu Aç"), QString::fromUtf8("Halvero Paket Merkezini Aç"),
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Komut Paletini Aç/Kapat"),
+                                   QString::fromUtf8("Halvero Paket Merkezini Aç"),
                                    QString::fromUtf8("Metin Genişleticiyi Aç"),
-                                   QString::fromUtf8("Uygulamaları Yeniden Tara"), QString::fromUtf8("Çıkış")}));
+                                   QString::fromUtf8("Uygulamaları Yeniden Tara"), QString::fromUtf8("Stüdyoyu Aç"),
+                                   QString::fromUtf8("Çıkış")}));
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("Alt+Space"), QStringLiteral("Ctrl+1"), QStringLiteral("Ctrl+2"),
+                                 QStringLiteral("Ctrl+Shift+R"), QStringLiteral("Ctrl+,"), QStringLiteral("Ctrl+Q")}));
 }
 
 } // namespace
