@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <QFileSystemWatcher>
+
 #include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
@@ -119,6 +121,7 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
     snippets_ = loaded.state.snippets;
     webSearches_ = loaded.state.webSearches;
     frecency_ = loaded.state.frecency;
+    watchStateFile();
 
     expander_->setSnippets(snippets_);
     expander_->setOnSnippetExpanded(
