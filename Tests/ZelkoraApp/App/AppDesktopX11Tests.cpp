@@ -1,0 +1,332 @@
+// The app as one desktop program, as a person meets it on the real X server with the window
+// manager: the program runs as a child over a temporary home whose desktop entries write a marker
+// when launched, and is driven from outside with synthetic key presses.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include "Support/TempHome.hpp"
+#include "Support/X11Desktop.hpp"
+#include "ZelkPlatform/Crypto/Crypto.hpp"
+#include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
+#include "ZelkoraCore/Store/LaunchStore.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace zelkora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Polls `done` (running the event loop between tries) until it holds or the time is up.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) {
+            return true;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(20ms);
+    }
+    return done();
+}
+
+QString xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void key(const char* chord) {
+    xdotool({QStringLiteral("key"), QString::fromLatin1(chord)});
+}
+
+void type(const char* text) {
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QString::fromLatin1(text)});
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string logsUnder(const fs::path& root) {
+    std::string all;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
+        if (entry.path().extension() == ".log") {
+            all += readFile(entry.path());
+        }
+    }
+    return all;
+}
+
+// Where the confirmation's destructive button sits in the 1200 × 760 studio window.
+constexpr int confirmButtonX = 732;
+constexpr int confirmButtonY = 416;
+
+bool altSpaceIsHeld() {
+    return !zelk::testing::anotherClientCanGrab(Mod1Mask, XK_space);
+}
+
+class AppDesktopX11Tests : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            GTEST_SKIP() << "xdotool is not installed";
+        }
+        marker = home.path() / "launched.txt";
+        fs::create_directories(home.dataHome() / "applications");
+        for (const char* name : {"Calendar", "Calculator", "Camera"}) {
+            addEntry(name);
+        }
+        beforeStart();
+        ASSERT_TRUE(startZelkoraChild(app, home));
+    }
+
+    void TearDown() override { stopZelkoraChild(app); }
+
+    // Runs before the program starts.
+    virtual void beforeStart() {}
+
+    void addEntry(const std::string& name) {
+        std::ofstream entry(home.dataHome() / "applications" / ("org.example." + name + ".desktop"));
+        entry << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=sh -c \"echo " << name << " >> '"
+              << marker.string() << "'\"\n";
+    }
+
+    QStringList visibleWindows() {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(app.processId())})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    static QString nameOf(const QString& window) { return xdotool({QStringLiteral("getwindowname"), window}); }
+    QString studio() {
+        for (const QString& window : visibleWindows()) {
+            if (nameOf(window).endsWith(QStringLiteral("by Halvero"))) {
+                return window;
+            }
+        }
+        return {};
+    }
+    QString palette() {
+        for (const QString& window : visibleWindows()) {
+            if (nameOf(window) == QStringLiteral("Zelkora")) {
+                return window;
+            }
+        }
+        return {};
+    }
+    static QString active() { return xdotool({QStringLiteral("getactivewindow")}); }
+
+    // The studio shown and holding the focus, as every start leaves it.
+    QString studioInFront() {
+        QString window;
+        eventually([&] { return !(window = studio()).isEmpty() && active() == window; }, 15s);
+        return window;
+    }
+
+    // Presses Alt+Space and waits for the palette with the focus; empty when it did not come.
+    QString openPalette() {
+        key("alt+space");
+        QString window;
+        eventually([&] { return !(window = palette()).isEmpty() && active() == window; });
+        return active() == window ? window : QString();
+    }
+
+    zelk::testing::TempHome home;
+    fs::path marker;
+    QProcess app;
+};
+
+TEST_F(AppDesktopX11Tests, TheStudioOpensAtStartUpInFrontAtItsFirstSize) {
+    const QString window = studioInFront();
+    ASSERT_FALSE(window.isEmpty()) << "no studio window in front after start-up";
+    const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    EXPECT_TRUE(geometry.contains(QStringLiteral("WIDTH=1200"))) << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains(QStringLiteral("HEIGHT=760"))) << geometry.toStdString();
+    EXPECT_TRUE(altSpaceIsHeld()) << "the hot keys were had before the window opened";
+    const std::string logs = logsUnder(home.path());
+    EXPECT_NE(logs.find(" launched ("), std::string::npos) << "the launch is logged:\n" << logs;
+    if (!QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
+        fs::create_directories(ZELK_BINARY_DIR "/screenshots");
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                     QStringLiteral(ZELK_BINARY_DIR "/screenshots/App-start-up.png")});
+    }
+}
+
+TEST_F(AppDesktopX11Tests, ASecondStartFrontsTheFirstWindowAndLeaves) {
+    const QString window = studioInFront();
+    ASSERT_FALSE(window.isEmpty());
+    // Another client's window takes the focus.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const ::Window elsewhere = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 300, 200, 0, 0, 0);
+    XStoreName(other, elsewhere, "elsewhere");
+    XMapRaised(other, elsewhere);
+    XSync(other, False);
+    const QString elsewhereId = QString::number(elsewhere);
+    // Asked again until the window manager has taken the new window in.
+    ASSERT_TRUE(eventually([&] {
+        xdotool({QStringLiteral("windowactivate"), elsewhereId});
+        return active() == elsewhereId;
+    }));
+
+    QProcess second;
+    ASSERT_TRUE(startZelkoraChild(second, home));
+    EXPECT_TRUE(second.waitForFinished(15000)) << "the second start did not leave";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(eventually([&] { return active() == window; })) << "the first instance's studio is in front";
+    EXPECT_EQ(app.state(), QProcess::Running);
+    EXPECT_EQ(visibleWindows(), QStringList{window}) << "one studio window, of the first instance";
+    EXPECT_TRUE(altSpaceIsHeld()) << "the first instance keeps its hot key";
+    stopZelkoraChild(second);
+    XDestroyWindow(other, elsewhere);
+    XCloseDisplay(other);
+}
+
+TEST_F(AppDesktopX11Tests, TheKeptQueryIsReplacedByWhatIsTypedNext) {
+    ASSERT_FALSE(studioInFront().isEmpty());
+    ASSERT_FALSE(openPalette().isEmpty()) << "Alt+Space showed no palette";
+    type("calen");
+    key("Return");
+    ASSERT_TRUE(eventually([&] { return readFile(marker) == "Calendar\n"; })) << readFile(marker);
+    ASSERT_TRUE(eventually([&] { return palette().isEmpty(); }));
+
+    // The palette comes back with "calen" kept; typing it again replaces it.
+    ASSERT_FALSE(openPalette().isEmpty());
+    type("calen");
+    key("Return");
+    EXPECT_TRUE(eventually([&] { return readFile(marker) == "Calendar\nCalendar\n"; })) << readFile(marker);
+}
+
+TEST_F(AppDesktopX11Tests, CtrlShiftRInThePaletteFindsAnEntryAddedMeanwhile) {
+    ASSERT_FALSE(studioInFront().isEmpty());
+    ASSERT_FALSE(openPalette().isEmpty());
+    addEntry("Zephyrine");
+    key("ctrl+shift+r");
+    // The scan of four entries runs on a worker; a moment covers it.
+    eventually([] { return false; }, 1500ms);
+    type("zephyr");
+    key("Return");
+    EXPECT_TRUE(eventually([&] { return readFile(marker) == "Zephyrine\n"; })) << readFile(marker);
+}
+
+TEST_F(AppDesktopX11Tests, AltSpaceAlternatingWithCtrlAltSpaceShowsThePaletteEveryTime) {
+    ASSERT_FALSE(studioInFront().isEmpty());
+    for (int press = 1; press <= 50; ++press) {
+        key("ctrl+alt+space");
+        const bool studioFront = eventually([&] {
+            const QString window = studio();
+            return !window.isEmpty() && active() == window && palette().isEmpty();
+        });
+        ASSERT_TRUE(studioFront) << "the suite hub did not come to the front before press " << press;
+        ASSERT_FALSE(openPalette().isEmpty())
+            << "Alt+Space number " << press << " showed no palette; shown: "
+            << visibleWindows().join(QLatin1Char(' ')).toStdString() << ", active: " << active().toStdString()
+            << ", studio: " << studio().toStdString();
+    }
+}
+
+TEST_F(AppDesktopX11Tests, EscapeOnTheConfirmationRunsNothing) {
+    const fs::path trashed = home.dataHome() / "Trash/files/keep-me.txt";
+    fs::create_directories(trashed.parent_path());
+    std::ofstream(trashed) << "still here";
+    const QString window = studioInFront();
+    ASSERT_FALSE(window.isEmpty());
+
+    ASSERT_FALSE(openPalette().isEmpty());
+    type("empty trash");
+    key("Return");
+    ASSERT_TRUE(eventually([&] { return active() == window && palette().isEmpty(); }))
+        << "the confirmation fronts the studio";
+    // The window manager hands over the focus before the window has its first frame.
+    eventually([] { return false; }, 300ms);
+    key("Escape");
+    // Dismissed, the dialog is gone: a click where its destructive button was hits the page.
+    eventually([] { return false; }, 300ms);
+    const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    int x = 0;
+    int y = 0;
+    for (const QString& line : geometry.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("X="))) {
+            x = line.mid(2).toInt();
+        } else if (line.startsWith(QStringLiteral("Y="))) {
+            y = line.mid(2).toInt();
+        }
+    }
+    xdotool({QStringLiteral("mousemove"), QString::number(x + confirmButtonX), QString::number(y + confirmButtonY),
+             QStringLiteral("click"), QStringLiteral("1")});
+    eventually([] { return false; }, 1s);
+    EXPECT_TRUE(fs::exists(trashed)) << "the trash was emptied";
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+TEST_F(AppDesktopX11Tests, AnOutsideEditOfTheStateFileSurvivesTheAppsNextSave) {
+    ASSERT_FALSE(studioInFront().isEmpty());
+    // The command-line tool, or an editor, saves the file while the app runs. This process
+    // shares the child's home, so the store here is the app's.
+    const LaunchStore outside;
+    LaunchPersistedState state = outside.load();
+    state.webSearches.push_back(
+        WebSearchShortcut{*zelk::crypto::Uuid::random(), "zz", "Outside Search", "https://example.org/?q={query}"});
+    ASSERT_TRUE(outside.save(state));
+    ASSERT_TRUE(eventually([&] { return logsUnder(home.path()).find("read it again") != std::string::npos; }))
+        << logsUnder(home.path());
+
+    // The launch records its use: a save of the whole state.
+    ASSERT_FALSE(openPalette().isEmpty());
+    type("calen");
+    key("Return");
+    ASSERT_TRUE(eventually([&] { return readFile(marker) == "Calendar\n"; }));
+    const auto saved = [&] {
+        const LaunchPersistedState now = LaunchStore().load();
+        bool hasOutside = false;
+        for (const auto& search : now.webSearches) {
+            hasOutside |= search.keyword == "zz";
+        }
+        return hasOutside && !now.frecency.empty();
+    };
+    EXPECT_TRUE(eventually(saved)) << readFile(outside.stateFileURL());
+}
+
+// The global hot keys are switched off in the settings before the start.
+class AppWithoutHotKeysX11Tests : public AppDesktopX11Tests {
+  protected:
+    void beforeStart() override {
+        LaunchStore store;
+        LaunchPersistedState state = store.load();
+        state.config.paletteHotkeyEnabled = false;
+        ASSERT_TRUE(store.save(state));
+    }
+};
+
+TEST_F(AppWithoutHotKeysX11Tests, AltSpaceInTheFocusedStudioTogglesThePalette) {
+    const QString window = studioInFront();
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_FALSE(altSpaceIsHeld()) << "no global hot key is taken";
+    const QString shown = openPalette();
+    ASSERT_FALSE(shown.isEmpty()) << "Alt+Space in the studio showed no palette";
+    key("alt+space");
+    EXPECT_TRUE(eventually([&] { return palette().isEmpty(); })) << "Alt+Space in the palette hides it";
+}
+
+} // namespace
+} // namespace zelkora::testing
