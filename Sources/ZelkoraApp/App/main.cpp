@@ -127,9 +127,13 @@ int main(int argc, char* argv[]) {
     controller->bindStudioWindowOpener(openStudio);
     menuBar->setOpenStudio(openStudio);
 
-    // The studio opens at start-up; the delegate logs the launch and fronts it once the window
-    // manager has mapped it.
-    openStudio();
+    // The studio opens at start-up. Mapped, it would take the keyboard from the window manager,
+    // also away from a palette called up in that moment; so it shows without taking it, and the
+    // delegate, which logs the launch, fronts it a tenth of a second later unless a panel is up.
+    studio = std::make_unique<zelkora::StudioWindow>(*controller);
+    studio->view().setProperty("_q_showWithoutActivating", true);
+    studio->view().show();
+    studio->view().setProperty("_q_showWithoutActivating", false);
     delegate.applicationDidFinishLaunching(zelk::ZelkBundle::main());
 
     const int status = QApplication::exec();
