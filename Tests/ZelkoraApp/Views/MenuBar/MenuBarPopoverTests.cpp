@@ -9,6 +9,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 
+#include <QSystemTrayIcon>
+
 #include <gtest/gtest.h>
 
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
@@ -111,6 +113,26 @@ TEST_F(MenuBarPopoverTests, SuiteListCountsAllAndListsTheFirstSixInIndexOrder) {
     popover.launchApp(rows[2].toMap()["path"].toString());
     ASSERT_EQ(harness.launched.size(), 1U);
     EXPECT_EQ(harness.launched[0], suite[2].path);
+}
+
+TEST_F(MenuBarPopoverTests, TheTrayToolTipNamesARefusedHotKeyInTheLanguage) {
+    harness.hotkeys->taken = {zelk::platform::HotkeyChord{49, 0x800}};
+    LaunchController& controller = harness.start();
+    MenuBarController menuBar(controller);
+    const QString english = menuBar.trayIcon().toolTip();
+    EXPECT_TRUE(english.startsWith(QStringLiteral("Zelkora\n"))) << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("Alt+space"))) << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("still work"))) << english.toStdString();
+
+    controller.setLanguageCode(QStringLiteral("tr"));
+    const QString turkish = menuBar.trayIcon().toolTip();
+    EXPECT_TRUE(turkish.contains(QString::fromUtf8("kullanılamıyor"))) << turkish.toStdString();
+    EXPECT_TRUE(turkish.contains(QStringLiteral("Alt+space"))) << turkish.toStdString();
+
+    // Once the chord is had again the tip is the app's name alone.
+    harness.hotkeys->taken.clear();
+    controller.setShowSuiteFirst(!controller.showSuiteFirst());
+    EXPECT_EQ(menuBar.trayIcon().toolTip(), QStringLiteral("Zelkora"));
 }
 
 TEST_F(MenuBarPopoverTests, NoSuiteAppsCountsZero) {
