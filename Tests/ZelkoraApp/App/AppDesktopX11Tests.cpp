@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -305,6 +307,23 @@ TEST_F(AppDesktopX11Tests, AnOutsideEditOfTheStateFileSurvivesTheAppsNextSave) {
         return hasOutside && !now.frecency.empty();
     };
     EXPECT_TRUE(eventually(saved)) << readFile(outside.stateFileURL());
+}
+
+// A logout (SIGHUP), `kill` (SIGTERM) or Ctrl+C (SIGINT) ends the app the way Quit does: its
+// shutdown runs and it leaves with status 0 rather than being killed by the signal.
+TEST_F(AppDesktopX11Tests, TerminationSignalsEndTheAppThroughItsShutdown) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        if (app.state() == QProcess::NotRunning) {
+            ASSERT_TRUE(startZelkoraChild(app, home));
+        }
+        ASSERT_TRUE(eventually([] { return altSpaceIsHeld(); }, 15s)) << signal;
+        ASSERT_FALSE(studioInFront().isEmpty()) << signal;
+        ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), signal), 0);
+        ASSERT_TRUE(app.waitForFinished(10000)) << "signal " << signal;
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << "signal " << signal;
+        EXPECT_EQ(app.exitCode(), 0) << "signal " << signal;
+        EXPECT_TRUE(eventually([] { return !altSpaceIsHeld(); })) << "the hot key is let go after " << signal;
+    }
 }
 
 // The global hot keys are switched off in the settings before the start.
