@@ -99,7 +99,7 @@ class AppDesktopX11Tests : public ::testing::Test {
             addEntry(name);
         }
         beforeStart();
-        ASSERT_TRUE(startZelkoraChild(app, home));
+        ASSERT_TRUE(startZelkoraChild(app, home, errorChannel));
     }
 
     void TearDown() override { stopZelkoraChild(app); }
@@ -155,6 +155,7 @@ class AppDesktopX11Tests : public ::testing::Test {
     zelk::testing::TempHome home;
     fs::path marker;
     QProcess app;
+    QProcess::ProcessChannelMode errorChannel = QProcess::ForwardedErrorChannel;
 };
 
 TEST_F(AppDesktopX11Tests, TheStudioOpensAtStartUpInFrontAtItsFirstSize) {
@@ -324,6 +325,57 @@ TEST_F(AppDesktopX11Tests, TerminationSignalsEndTheAppThroughItsShutdown) {
         EXPECT_EQ(app.exitCode(), 0) << "signal " << signal;
         EXPECT_TRUE(eventually([] { return !altSpaceIsHeld(); })) << "the hot key is let go after " << signal;
     }
+}
+
+// With a compositor on the display, as on most desktops. The compositor of this system writes
+// "Xlib: ignoring invalid extension event" to its own error stream for every synthetic event
+// sent to the root window (the ones the window-manager protocols ask every client to send when
+// it activates, withdraws or re-states a window); none of those lines is the app's.
+class AppWithCompositorX11Tests : public AppDesktopX11Tests {
+  protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty()) {
+            GTEST_SKIP() << "picom is not installed";
+        }
+        compositor.setProcessChannelMode(QProcess::SeparateChannels);
+        compositor.start(QStringLiteral("picom"), {QStringLiteral("--backend"), QStringLiteral("xrender")});
+        ASSERT_TRUE(compositor.waitForStarted(5000));
+        AppDesktopX11Tests::SetUp();
+    }
+    void TearDown() override {
+        AppDesktopX11Tests::TearDown();
+        compositor.terminate();
+        if (!compositor.waitForFinished(5000)) {
+            compositor.kill();
+            compositor.waitForFinished(5000);
+        }
+    }
+    void beforeStart() override { errorChannel = QProcess::SeparateChannels; }
+
+    QProcess compositor;
+};
+
+TEST_F(AppWithCompositorX11Tests, TheAppsErrorStreamHoldsNoInvalidExtensionEventLines) {
+    ASSERT_FALSE(studioInFront().isEmpty());
+    for (int round = 0; round < 4; ++round) {
+        ASSERT_FALSE(openPalette().isEmpty()) << round;
+        type("abc");
+        key("Escape");
+        ASSERT_TRUE(eventually([&] { return palette().isEmpty(); })) << round;
+        key("ctrl+alt+space");
+        eventually([&] { return active() == studio(); });
+    }
+    // The expander watches and the palette shows and hides: every X connection of the app had
+    // traffic. Its own error stream is read while it still runs, then at its end.
+    eventually([] { return false; }, 500ms);
+    QString errors = QString::fromUtf8(app.readAllStandardError());
+    stopZelkoraChild(app);
+    errors += QString::fromUtf8(app.readAllStandardError());
+    const QString compositorErrors = QString::fromUtf8(compositor.readAllStandardError());
+    const QString line = QStringLiteral("ignoring invalid extension event");
+    EXPECT_EQ(errors.count(line), 0) << errors.toStdString();
+    // The same moments made the compositor say it, so the count above had something to count.
+    RecordProperty("compositorLines", static_cast<int>(compositorErrors.count(line)));
 }
 
 // The global hot keys are switched off in the settings before the start.

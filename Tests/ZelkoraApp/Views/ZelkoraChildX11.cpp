@@ -9,7 +9,7 @@ namespace zelkora::testing {
 
 namespace fs = std::filesystem;
 
-bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home) {
+bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home, QProcess::ProcessChannelMode errors) {
     const fs::path noSystemData = home.path() / "no-system-data";
     fs::create_directories(noSystemData);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -28,7 +28,7 @@ bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home) {
     set("XDG_RUNTIME_DIR", runtime);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.setProcessChannelMode(errors);
     app.start(QStringLiteral(ZELK_BINARY_DIR "/bin/Zelkora"), {});
     return app.waitForStarted(5000);
 }
