@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -127,14 +128,20 @@ int main(int argc, char* argv[]) {
     controller->bindStudioWindowOpener(openStudio);
     menuBar->setOpenStudio(openStudio);
 
-    // The studio opens at start-up. Mapped, it would take the keyboard from the window manager,
-    // also away from a palette called up in that moment; so it shows without taking it, and the
-    // delegate, which logs the launch, fronts it a tenth of a second later unless a panel is up.
-    studio = std::make_unique<zelkora::StudioWindow>(*controller);
-    studio->view().setProperty("_q_showWithoutActivating", true);
-    studio->view().show();
-    studio->view().setProperty("_q_showWithoutActivating", false);
-    delegate.applicationDidFinishLaunching(zelk::ZelkBundle::main());
+    // The studio opens at start-up, a moment after the event loop runs: a hot key pressed as soon
+    // as it is had is answered first, not after the studio's pages are built. Mapped, the window
+    // would take the keyboard from the window manager, also away from a palette called up in that
+    // moment; so it shows without taking it, and the delegate, which logs the launch, fronts it a
+    // tenth of a second later unless a panel is up by then.
+    QTimer::singleShot(100, &app, [&studio, &controller, &delegate] {
+        if (!studio) {
+            studio = std::make_unique<zelkora::StudioWindow>(*controller);
+            studio->view().setProperty("_q_showWithoutActivating", true);
+            studio->view().show();
+            studio->view().setProperty("_q_showWithoutActivating", false);
+        }
+        delegate.applicationDidFinishLaunching(zelk::ZelkBundle::main());
+    });
 
     const int status = QApplication::exec();
     openStudio = nullptr;
