@@ -13,6 +13,7 @@
 #include <signal.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -167,11 +168,36 @@ TEST_F(AppDesktopX11Tests, TheStudioOpensAtStartUpInFrontAtItsFirstSize) {
     EXPECT_TRUE(altSpaceIsHeld()) << "the hot keys were had before the window opened";
     const std::string logs = logsUnder(home.path());
     EXPECT_NE(logs.find(" launched ("), std::string::npos) << "the launch is logged:\n" << logs;
-    if (!QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
-        fs::create_directories(ZELK_BINARY_DIR "/screenshots");
-        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                     QStringLiteral(ZELK_BINARY_DIR "/screenshots/App-start-up.png")});
+    if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
+        return;
     }
+    // What a person sees: the page drawn inside the window, not the empty frame of its mapping.
+    fs::create_directories(ZELK_BINARY_DIR "/screenshots");
+    const QString shot = QStringLiteral(ZELK_BINARY_DIR "/screenshots/App-start-up.png");
+    int x = 0;
+    int y = 0;
+    for (const QString& line : geometry.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("X="))) {
+            x = line.mid(2).toInt();
+        } else if (line.startsWith(QStringLiteral("Y="))) {
+            y = line.mid(2).toInt();
+        }
+    }
+    const auto drawn = [&] {
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+        const QImage image(shot);
+        // The header's brand title and the page's first card sit in the window's upper left.
+        const QRect page(x + 40, y + 90, 400, 120);
+        for (int py = page.top(); py < page.bottom(); py += 4) {
+            for (int px = page.left(); px < page.right(); px += 4) {
+                if (image.valid(px, py) && qGray(image.pixel(px, py)) > 60) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(eventually(drawn, 10s)) << "the studio's page was never drawn; see " << shot.toStdString();
 }
 
 TEST_F(AppDesktopX11Tests, ASecondStartFrontsTheFirstWindowAndLeaves) {
