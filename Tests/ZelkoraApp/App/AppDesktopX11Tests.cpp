@@ -84,6 +84,10 @@ std::string logsUnder(const fs::path& root) {
 constexpr int confirmButtonX = 732;
 constexpr int confirmButtonY = 416;
 
+// The close button of the studio's own title bar, in window coordinates.
+constexpr int closeButtonX = 27;
+constexpr int closeButtonY = 25;
+
 bool altSpaceIsHeld() {
     return !zelk::testing::anotherClientCanGrab(Mod1Mask, XK_space);
 }
@@ -229,6 +233,18 @@ TEST_F(AppDesktopX11Tests, ASecondStartFrontsTheFirstWindowAndLeaves) {
     stopZelkoraChild(second);
     XDestroyWindow(other, elsewhere);
     XCloseDisplay(other);
+
+    // Closed (its close button only hides it), the window is opened again by the next start.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(closeButtonX),
+             QString::number(closeButtonY), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(eventually([&] { return studio().isEmpty(); })) << "the close button did not close the studio";
+    QProcess third;
+    ASSERT_TRUE(startZelkoraChild(third, home));
+    EXPECT_TRUE(third.waitForFinished(15000));
+    EXPECT_EQ(third.exitCode(), 0);
+    EXPECT_TRUE(eventually([&] { return !studio().isEmpty() && active() == studio(); }))
+        << "the reopen shows the studio again";
+    stopZelkoraChild(third);
 }
 
 TEST_F(AppDesktopX11Tests, TheKeptQueryIsReplacedByWhatIsTypedNext) {
