@@ -142,8 +142,11 @@ class AppDesktopX11Tests : public ::testing::Test {
     }
     static QString active() { return xdotool({QStringLiteral("getactivewindow")}); }
 
-    // The studio shown and holding the focus, as every start leaves it.
+    // The studio shown and holding the focus, as every start leaves it: the launch is logged
+    // when the window opens, and the window is fronted a tenth of a second after that.
     QString studioInFront() {
+        eventually([&] { return logsUnder(home.path()).find(" launched (") != std::string::npos; }, 15s);
+        eventually([] { return false; }, 300ms);
         QString window;
         eventually([&] { return !(window = studio()).isEmpty() && active() == window; }, 15s);
         return window;
