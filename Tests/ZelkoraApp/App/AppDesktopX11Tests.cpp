@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
 #include "ZelkoraCore/Store/LaunchStore.hpp"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -91,6 +93,124 @@ constexpr int closeButtonY = 25;
 bool altSpaceIsHeld() {
     return !zelk::testing::anotherClientCanGrab(Mod1Mask, XK_space);
 }
+
+// Another program's side of the clipboard, on a connection of its own: it owns the clipboard
+// with the user's text, and is the session's clipboard manager, which keeps a copy of what an
+// exiting owner hands over. Runs when pumped.
+class ClipboardPeer {
+  public:
+    ClipboardPeer() : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) {
+            return;
+        }
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 300, 200, 0, 0, 0);
+        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+        manager_ = XInternAtom(display_, "CLIPBOARD_MANAGER", False);
+        targets_ = XInternAtom(display_, "TARGETS", False);
+        utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+        saveTargets_ = XInternAtom(display_, "SAVE_TARGETS", False);
+        kept_ = XInternAtom(display_, "PEER_KEPT", False);
+        XSetSelectionOwner(display_, manager_, window_, CurrentTime);
+        XSync(display_, False);
+    }
+    ~ClipboardPeer() {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    ClipboardPeer(const ClipboardPeer&) = delete;
+    ClipboardPeer& operator=(const ClipboardPeer&) = delete;
+
+    bool ok() const { return display_ != nullptr; }
+    ::Window window() const { return window_; }
+    void own(const std::string& text) {
+        text_ = text;
+        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+        XSync(display_, False);
+    }
+    bool ownsClipboard() { return XGetSelectionOwner(display_, clipboard_) == window_; }
+    const std::optional<std::string>& keptCopy() const { return keptCopy_; }
+
+    void pump() {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == SelectionRequest) {
+                answer(event.xselectionrequest);
+            } else if (event.type == SelectionNotify && event.xselection.selection == clipboard_) {
+                keep(event.xselection);
+            }
+        }
+        XFlush(display_);
+    }
+
+  private:
+    void answer(const XSelectionRequestEvent& request) {
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = None;
+        if (request.selection == manager_ && request.target == saveTargets_) {
+            // Answered once the copy is read.
+            saving_ = request;
+            XConvertSelection(display_, clipboard_, utf8_, kept_, window_, CurrentTime);
+            return;
+        }
+        if (request.selection == clipboard_ && request.target == targets_) {
+            const long atoms[] = {static_cast<long>(targets_), static_cast<long>(utf8_)};
+            XChangeProperty(display_, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(atoms), 2);
+            reply.property = request.property;
+        } else if (request.selection == clipboard_ && request.target == utf8_) {
+            XChangeProperty(display_, request.requestor, request.property, utf8_, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(text_.data()), static_cast<int>(text_.size()));
+            reply.property = request.property;
+        }
+        XSendEvent(display_, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    }
+
+    void keep(const XSelectionEvent& notice) {
+        if (notice.property != None) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, window_, kept_, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count,
+                                   &after, &data) == Success &&
+                data != nullptr) {
+                keptCopy_ = std::string(reinterpret_cast<const char*>(data), count);
+                XFree(data);
+            }
+        }
+        if (saving_) {
+            XSelectionEvent reply{};
+            reply.type = SelectionNotify;
+            reply.requestor = saving_->requestor;
+            reply.selection = manager_;
+            reply.target = saveTargets_;
+            reply.time = saving_->time;
+            reply.property = saving_->property;
+            XSendEvent(display_, saving_->requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+            saving_.reset();
+        }
+    }
+
+    Display* display_;
+    ::Window window_ = 0;
+    Atom clipboard_ = None;
+    Atom manager_ = None;
+    Atom targets_ = None;
+    Atom utf8_ = None;
+    Atom saveTargets_ = None;
+    Atom kept_ = None;
+    std::string text_;
+    std::optional<XSelectionRequestEvent> saving_;
+    std::optional<std::string> keptCopy_;
+};
 
 class AppDesktopX11Tests : public ::testing::Test {
   protected:
@@ -421,6 +541,43 @@ TEST_F(AppWithCompositorX11Tests, TheAppsErrorStreamHoldsNoInvalidExtensionEvent
     EXPECT_EQ(errors.count(line), 0) << errors.toStdString();
     // The same moments made the compositor say it, so the count above had something to count.
     RecordProperty("compositorLines", static_cast<int>(compositorErrors.count(line)));
+}
+
+// The expander has put a snippet on the clipboard for its paste and holds the user's text to
+// put back, when the session ends the app: the user's text is what the clipboard manager keeps.
+TEST_F(AppDesktopX11Tests, SigtermWhileTheExpanderHoldsTheClipboardGivesTheUsersTextBack) {
+    ASSERT_FALSE(studioInFront().isEmpty());
+    ClipboardPeer peer;
+    ASSERT_TRUE(peer.ok());
+    peer.own("the user's words");
+    // Keys typed into another program's window, where the expander watches.
+    const QString target = QString::number(peer.window());
+    ASSERT_TRUE(eventually([&] {
+        peer.pump();
+        xdotool({QStringLiteral("windowmap"), target});
+        xdotool({QStringLiteral("windowactivate"), target});
+        return active() == target;
+    }));
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral(";shrug")});
+    // The app reads the user's text from us, then takes the clipboard for the snippet.
+    const bool taken = eventually(
+        [&] {
+            peer.pump();
+            return !peer.ownsClipboard();
+        },
+        5s);
+    ASSERT_TRUE(taken) << "the expander never took the clipboard";
+    ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), SIGTERM), 0);
+    // Its shutdown hands the clipboard to the manager, which reads it from the app meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (app.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < deadline) {
+        peer.pump();
+        app.waitForFinished(10);
+    }
+    ASSERT_EQ(app.state(), QProcess::NotRunning);
+    EXPECT_EQ(app.exitCode(), 0);
+    peer.pump();
+    EXPECT_EQ(peer.keptCopy(), std::optional<std::string>("the user's words"));
 }
 
 // The global hot keys are switched off in the settings before the start.
