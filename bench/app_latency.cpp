@@ -565,6 +565,10 @@ class Resident {
   private:
     bool spawn() {
         const auto at = [this](const char* sub) { return (home_ / sub).string(); };
+        // Its own runtime folder: the app is one instance per user, and this one must not find
+        // another app of the same user running.
+        fs::create_directories(home_ / "runtime");
+        fs::permissions(home_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         zelk::platform::SpawnOptions options;
         options.executable = executable_;
         options.argv = arguments();
@@ -577,6 +581,7 @@ class Resident {
             {"XDG_CONFIG_HOME", at(".config")},
             {"XDG_CACHE_HOME", at(".cache")},
             {"XDG_DATA_DIRS", at("no-system-data")},
+            {"XDG_RUNTIME_DIR", at("runtime")},
             {"QT_QPA_PLATFORM", "xcb"},
         };
         options.standardOutput = zelk::platform::StreamRedirect::nullDevice();

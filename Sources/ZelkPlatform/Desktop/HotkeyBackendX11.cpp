@@ -187,8 +187,13 @@ class HotkeyBackendX11 final : public HotkeyBackend {
             while (!connection_->isLost() && XPending(display_) > 0) {
                 XEvent event;
                 XNextEvent(display_, &event);
-                if (event.type == KeyPress) {
-                    collect(event.xkey, pressed);
+                if (event.type == KeyPress && collect(event.xkey, pressed)) {
+                    // The press made the server grab the keyboard for us until the key is
+                    // released. Ended now, the focus-in that closes the grab reaches the
+                    // focused window before the handler shows anything, instead of arriving
+                    // late and taking the focus back from a window just shown.
+                    XUngrabKeyboard(display_, event.xkey.time);
+                    XFlush(display_);
                 }
             }
             handler = handler_;
@@ -201,13 +206,17 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         return true;
     }
 
-    void collect(const XKeyEvent& key, std::vector<HotkeyTag>& pressed) const {
+    // True when the press is one of our chords.
+    bool collect(const XKeyEvent& key, std::vector<HotkeyTag>& pressed) const {
         const unsigned int relevant = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+        bool ours = false;
         for (const auto& [tag, grab] : grabs_) {
             if (grab.keycode == key.keycode && grab.modifiers == (key.state & relevant)) {
                 pressed.push_back(tag);
+                ours = true;
             }
         }
+        return ours;
     }
 
     std::mutex mutex_; // the connection, grabs_, handler_

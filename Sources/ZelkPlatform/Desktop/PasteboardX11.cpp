@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -100,7 +101,10 @@ class PasteboardX11 final : public Pasteboard {
         return events_.start(*ownerConnection_, [this] { return serve(); });
     }
 
-    ~PasteboardX11() override { events_.stop(); }
+    ~PasteboardX11() override {
+        handOverToClipboardManager();
+        events_.stop();
+    }
 
     std::optional<DesktopError> failure() const override {
         if (auto lost = ownerConnection_->lossError()) {
@@ -257,6 +261,38 @@ class PasteboardX11 final : public Pasteboard {
         return owning_;
     }
 
+    // What this process serves goes away with it. Where the session runs a clipboard manager,
+    // it is asked to keep a copy first (the manager reads the content while we still serve it),
+    // so the user's clipboard outlives the app.
+    void handOverToClipboardManager() {
+        std::unique_lock lock(mutex_);
+        if (ownerConnection_->isLost() || !stillOwning()) {
+            return;
+        }
+        const Atom manager = XInternAtom(owner_, "CLIPBOARD_MANAGER", False);
+        if (XGetSelectionOwner(owner_, manager) == None) {
+            return;
+        }
+        // The targets to keep, as the request's parameter.
+        std::vector<long> targets;
+        for (const auto& entry : served_) {
+            targets.push_back(static_cast<long>(XInternAtom(owner_, entry.first.c_str(), False)));
+        }
+        const Atom parameter = XInternAtom(owner_, "ZELK_SAVE_TARGETS", False);
+        XChangeProperty(owner_, ownerWindow_, parameter, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(targets.data()), static_cast<int>(targets.size()));
+        managerSelection_ = manager;
+        handedOver_ = false;
+        XConvertSelection(owner_, manager, XInternAtom(owner_, "SAVE_TARGETS", False), parameter, ownerWindow_,
+                          CurrentTime);
+        XFlush(owner_);
+        events_.wake();
+        // A manager that never answers costs the shutdown this much, no more.
+        handOverDone_.wait_for(lock, std::chrono::seconds(2),
+                               [this] { return handedOver_ || ownerConnection_->isLost(); });
+        managerSelection_ = None;
+    }
+
     // ---- owner side (serving thread) ----
 
     // One round on the serving thread.
@@ -269,6 +305,10 @@ class PasteboardX11 final : public Pasteboard {
                 answer(event.xselectionrequest);
             } else if (event.type == SelectionClear && event.xselectionclear.selection == clipboard_) {
                 lost();
+            } else if (event.type == SelectionNotify && managerSelection_ != None &&
+                       event.xselection.selection == managerSelection_) {
+                handedOver_ = true;
+                handOverDone_.notify_all();
             }
         }
         // Errors here come from requestors that vanished before their answer.
@@ -474,7 +514,10 @@ class PasteboardX11 final : public Pasteboard {
         }
     }
 
-    std::mutex mutex_; // owner connection, served_, owning_, changes_
+    std::mutex mutex_; // owner connection, served_, owning_, changes_, the hand-over state
+    std::condition_variable handOverDone_;
+    Atom managerSelection_ = None;
+    bool handedOver_ = false;
     std::unique_ptr<X11Connection> ownerConnection_;
     Display* owner_;
     Window ownerWindow_ = 0;

@@ -30,7 +30,10 @@ constexpr int socketWaitMilliseconds = 1000;
 
 bool isMainWindowCandidate(const QWindow* window) {
     const Qt::WindowType type = window->type();
-    return (type == Qt::Window || type == Qt::Dialog) && !window->parent();
+    // A window the window manager never sees (the tray icon's own, docked into the tray host)
+    // cannot be a main window.
+    return (type == Qt::Window || type == Qt::Dialog) && !window->parent() &&
+           !window->flags().testFlag(Qt::X11BypassWindowManagerHint);
 }
 
 // Only a process of the same user may ask us to reopen; the socket's folder already keeps others
@@ -146,7 +149,7 @@ void ZelkAppActivationDelegate::acceptConnections() {
             buffer->append(socket->read(reopenMessage.size() - buffer->size()));
             if (*buffer == reopenMessage) {
                 socket->disconnectFromServer();
-                emit reopenRequested();
+                Q_EMIT reopenRequested();
                 applicationShouldHandleReopen(hasVisibleWindows());
             } else if (!reopenMessage.startsWith(*buffer)) {
                 socket->abort();
@@ -155,7 +158,7 @@ void ZelkAppActivationDelegate::acceptConnections() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // A message that arrived with the connection is already waiting.
         if (socket->bytesAvailable() > 0) {
-            emit socket->readyRead();
+            Q_EMIT socket->readyRead();
         }
     }
 }
@@ -233,7 +236,16 @@ void ZelkAppActivationDelegate::applicationDidFinishLaunching(const ZelkBundle& 
         launchMessage(name, version.shortVersion, version.buildNumber, currentOperatingSystemName()));
     // A Linux app is a regular app already; what remains is fronting the main window once the
     // event loop runs and the window exists.
-    QTimer::singleShot(100, this, [] { bringStudioWindowToFront(); });
+    // A panel or popup the user called up in that moment (a hot key pressed right at start-up)
+    // keeps the keyboard: fronting the window over it would take the keys typed into it.
+    QTimer::singleShot(100, this, [] {
+        for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() && !isMainWindowCandidate(window)) {
+                return;
+            }
+        }
+        bringStudioWindowToFront();
+    });
 }
 
 bool ZelkAppActivationDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {

@@ -37,7 +37,8 @@ class ZelkAppActivationDelegate : public QObject {
     // The local socket that the slot of `instanceName` uses: inside the per-user runtime folder.
     static QString socketPath(const QString& instanceName);
 
-    // Logs the launch, then, a tenth of a second later, brings the main window to the front.
+    // Logs the launch, then, a tenth of a second later, brings the main window to the front
+    // unless a panel or popup of the app is shown by then.
     void applicationDidFinishLaunching(const ZelkBundle& bundle);
     // A reopen request; always answered with true.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
@@ -58,7 +59,7 @@ class ZelkAppActivationDelegate : public QObject {
     static std::string operatingSystemName(std::string_view osReleaseText);
     static std::string currentOperatingSystemName();
 
-  signals:
+  Q_SIGNALS:
     // Another start of the app asked this instance to reopen.
     void reopenRequested();
 

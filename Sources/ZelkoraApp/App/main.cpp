@@ -1,16 +1,25 @@
 // The Zelkora app: a resident launcher that answers the palette hot key anywhere.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
 #include "ZelkPlatform/Desktop/DesktopInput.hpp"
 #include "ZelkPlatform/Desktop/DesktopInputX11.hpp"
+#include "Zelkbase/Versions/ZelkBundle.hpp"
+#include "ZelkbaseUI/Chrome/ZelkAppActivationDelegate.hpp"
 #include "ZelkoraApp/App/QtMainExecutor.hpp"
 #include "ZelkoraApp/App/TextFieldClipboard.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
@@ -19,6 +28,47 @@
 #include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
 #include "ZelkoraApp/Views/Studio/StudioWindow.hpp"
 #include "ZelkoraCore/Store/LaunchStore.hpp"
+
+namespace {
+
+// The write end of the pipe that turns a termination signal into an event of the main loop.
+int signalPipeWrite = -1;
+
+void forwardSignal(int signal) {
+    const int saved = errno;
+    const auto byte = static_cast<char>(signal);
+    // Nothing else is safe here; a full pipe already holds a wake-up.
+    [[maybe_unused]] const auto written = ::write(signalPipeWrite, &byte, 1);
+    errno = saved;
+}
+
+// A logout, `kill` or Ctrl+C ends the app the way Quit does: the event loop returns and the
+// shutdown below runs (the clipboard the expander borrowed goes back, the hot keys are let go).
+// Without the pipe the default actions stay, which only loses that shutdown.
+std::unique_ptr<QSocketNotifier> quitOnTerminationSignals() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return nullptr;
+    }
+    signalPipeWrite = fds[1];
+    auto notifier = std::make_unique<QSocketNotifier>(fds[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [fd = fds[0]] {
+        char drained[16];
+        while (::read(fd, drained, sizeof drained) > 0) {
+        }
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = forwardSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+    return notifier;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // The hot key, the panel and the clipboard all live on the X server: without one there is
@@ -37,6 +87,14 @@ int main(int argc, char* argv[]) {
     // Closing the last window (the palette hides, it never closes) must not end a resident app.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // One instance per user: a second start fronts the first one's studio window and leaves,
+    // before it takes the hot keys or touches the state file.
+    zelk::ui::ZelkAppActivationDelegate delegate;
+    if (!delegate.claimSingleInstance(QStringLiteral("com.halvero.zelkora"))) {
+        return 0;
+    }
+    const auto signalNotifier = quitOnTerminationSignals();
+
     zelkora::QtMainExecutor::install();
     zelk::platform::setDesktopInput(zelk::platform::x11::desktopInput());
     // Before any text field exists: none of them may ask a clipboard owner anything on this thread.
@@ -45,9 +103,9 @@ int main(int argc, char* argv[]) {
 
     // One controller for the whole run, over the state store in its default folder: loading the
     // state, registering the hot keys and the first scan all start here.
-    // The studio window is made at its first opening (a resident app that is mostly called up for
-    // the palette need not hold its pages) and only shown and hidden after that; the controller
-    // fronts it when a destructive command waits for confirmation.
+    // The studio window is made once the hot keys are had (so the palette answers first) and
+    // only shown and hidden after that; the controller fronts it when a destructive command
+    // waits for confirmation.
     std::unique_ptr<zelkora::StudioWindow> studio;
     zelkora::LaunchControllerEnvironment environment;
     // A confirmation waits in the studio: fronting it also makes it the first time.
@@ -64,15 +122,29 @@ int main(int argc, char* argv[]) {
     // The menu-bar item: the tray icon with its popover (at the pointer where no tray host runs)
     // and the in-app command menu mirrored in the icon's context menu.
     auto menuBar = std::make_unique<zelkora::MenuBarController>(*controller);
-    openStudio = [&studio, &controller, &menuBar] {
+    openStudio = [&studio, &controller] {
         if (!studio) {
             studio = std::make_unique<zelkora::StudioWindow>(*controller);
-            menuBar->installShortcuts(studio->view());
         }
         studio->showAndRaise();
     };
     controller->bindStudioWindowOpener(openStudio);
     menuBar->setOpenStudio(openStudio);
+
+    // The studio opens at start-up, a moment after the event loop runs: a hot key pressed as soon
+    // as it is had is answered first, not after the studio's pages are built. Mapped, the window
+    // would take the keyboard from the window manager, also away from a palette called up in that
+    // moment; so it shows without taking it, and the delegate, which logs the launch, fronts it a
+    // tenth of a second later unless a panel is up by then.
+    QTimer::singleShot(100, &app, [&studio, &controller, &delegate] {
+        if (!studio) {
+            studio = std::make_unique<zelkora::StudioWindow>(*controller);
+            studio->view().setProperty("_q_showWithoutActivating", true);
+            studio->view().show();
+            studio->view().setProperty("_q_showWithoutActivating", false);
+        }
+        delegate.applicationDidFinishLaunching(zelk::ZelkBundle::main());
+    });
 
     const int status = QApplication::exec();
     openStudio = nullptr;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <QFileSystemWatcher>
+
 #include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
@@ -125,6 +127,7 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
     snippets_ = loaded.state.snippets;
     webSearches_ = loaded.state.webSearches;
     frecency_ = loaded.state.frecency;
+    watchStateFile();
 
     expander_->setSnippets(snippets_);
     expander_->setOnSnippetExpanded(
@@ -154,6 +157,10 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
     });
 
     configureGlobalHotkeys();
+    // Told where the user looks, not only in the log: the studio opens at start-up with it.
+    if (!hotkeyProblem_.empty()) {
+        showToast(hotkeyProblem_, true);
+    }
     refreshPermissionsAndExpander();
     refreshRunningApps();
     rescanApplications();
@@ -325,7 +332,11 @@ void LaunchController::configureGlobalHotkeys() {
         }
         problem = text("Global hot key unavailable (another program may hold it): ",
                        "Genel kısayol kullanılamıyor (başka bir program tutuyor olabilir): ") +
-                  chords;
+                  chords +
+                  text(". In Zelkora's windows Alt+Space, Ctrl+1 and Ctrl+2 still work, and so does the tray "
+                       "icon's menu.",
+                       ". Zelkora pencerelerinde Alt+Space, Ctrl+1 ve Ctrl+2 ile tepsi simgesinin menüsü yine "
+                       "çalışır.");
     }
     setHotkeyProblem(std::move(problem));
 }

@@ -35,6 +35,8 @@
 #include "ZelkoraCore/Store/LaunchStore.hpp"
 #include "ZelkoraCore/Suite/SuiteCommandCatalog.hpp"
 
+class QFileSystemWatcher;
+
 namespace zelkora {
 
 class PaletteKeyMonitor;
@@ -231,6 +233,9 @@ class LaunchController final : public QObject {
     void recordSnippetExpanded(const TextExpansionSnippet& snippet);
     // False when the state could not be saved (already logged and shown as an error toast).
     bool persistState();
+    // Takes in what another program saved to the state file since we last read or wrote it;
+    // runs by itself whenever the file changes.
+    void reloadStateFromDisk();
     Q_INVOKABLE void addWebSearch(const QString& keyword, const QString& title, const QString& urlTemplate);
     enum class WebSearchAddOutcome { added, incomplete, duplicate };
     // addWebSearch with its outcome; a keyword or template with nothing left after trimming is
@@ -361,6 +366,7 @@ class LaunchController final : public QObject {
     const TextExpansionSnippet* findSnippet(const zelk::crypto::Uuid& id) const;
     const WebSearchShortcut* findWebSearch(const zelk::crypto::Uuid& id) const;
     void emitFilterBarIfChanged(bool before);
+    void watchStateFile();
 
     LaunchStore store_;
     LaunchControllerEnvironment env_;
@@ -415,6 +421,7 @@ class LaunchController final : public QObject {
     bool suppressPaletteRecompute_ = false;
     int paletteSearchCount_ = 0;
 
+    std::unique_ptr<QFileSystemWatcher> stateWatcher_;
     QTimer toastTimer_;
     QTimer statusPollTimer_;
     QTimer iconPrewarmTimer_;

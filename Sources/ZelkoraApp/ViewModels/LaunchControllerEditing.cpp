@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <utility>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
 #include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
@@ -51,6 +55,18 @@ void LaunchController::setWebSearches(std::vector<WebSearchShortcut> shortcuts) 
 bool LaunchController::persistState() {
     const auto saved = store_.save(LaunchPersistedState{config_, snippets_, webSearches_, frecency_});
     if (saved) {
+        if (const auto& kept = saved->keptOutsideVersion) {
+            // Another program saved in the same moment as we did: its version is not lost.
+            const std::string name = kept->filename().string();
+            logger_.warn(fmt::format("The state file was changed outside Zelkora while it saved; that version "
+                                     "was kept as {}",
+                                     kept->string()),
+                         "lifecycle");
+            showToast(text("The state file was also changed outside Zelkora; that version was kept as ",
+                           "Durum dosyası Zelkora dışında da değiştirildi; o sürüm şu adla saklandı: ") +
+                          name,
+                      true);
+        }
         return true;
     }
     logger_.error(fmt::format("Saving the launcher state failed: {}", saved.error().what()), "lifecycle");
@@ -379,6 +395,53 @@ bool LaunchController::copyExpansionOf(const TextExpansionSnippet& snippet) {
     }
     recordSnippetExpanded(snippet);
     return true;
+}
+
+} // namespace zelkora
+
+namespace zelkora {
+
+void LaunchController::watchStateFile() {
+    stateWatcher_ = std::make_unique<QFileSystemWatcher>();
+    const QString folder = QString::fromStdString(store_.directoryURL().string());
+    const QString file = QString::fromStdString(store_.stateFileURL().string());
+    // An atomic save replaces the file, which ends a watch on it: the folder sees every
+    // replacement, the file's own watch sees writes in place.
+    const auto watchFile = [this, file] {
+        if (!stateWatcher_->files().contains(file) && QFileInfo::exists(file)) {
+            stateWatcher_->addPath(file);
+        }
+    };
+    if (QFileInfo(folder).isDir()) {
+        stateWatcher_->addPath(folder);
+    }
+    watchFile();
+    const auto changed = [this, watchFile] {
+        watchFile();
+        reloadStateFromDisk();
+    };
+    connect(stateWatcher_.get(), &QFileSystemWatcher::fileChanged, this, changed);
+    connect(stateWatcher_.get(), &QFileSystemWatcher::directoryChanged, this, changed);
+}
+
+void LaunchController::reloadStateFromDisk() {
+    auto state = store_.reloadIfChangedOnDisk();
+    if (!state) {
+        return;
+    }
+    logger_.info("The state file was changed outside Zelkora: read it again", "lifecycle");
+    if (state->config != config_) {
+        config_ = state->config;
+        Q_EMIT configChanged();
+        zelk::ZelkLanguage::setCurrent(config_.language);
+        configureGlobalHotkeys();
+        refreshPermissionsAndExpander();
+    }
+    setSnippets(std::move(state->snippets));
+    expander_->setSnippets(snippets_);
+    setWebSearches(std::move(state->webSearches));
+    setFrecency(std::move(state->frecency));
+    recomputePaletteResults(false);
 }
 
 } // namespace zelkora

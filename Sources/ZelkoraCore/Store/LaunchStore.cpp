@@ -56,8 +56,9 @@ std::string compactUtcStamp(zelk::Date now) {
     return stamp;
 }
 
-fs::path unusedDamagedPath(const fs::path& directory) {
-    const std::string stem = "launch-state.damaged-" + compactUtcStamp(std::chrono::system_clock::now());
+fs::path unusedAsidePath(const fs::path& directory, std::string_view kind) {
+    const std::string stem =
+        "launch-state." + std::string(kind) + "-" + compactUtcStamp(std::chrono::system_clock::now());
     fs::path candidate = directory / (stem + ".json");
     std::error_code ec;
     for (int n = 2; fs::exists(candidate, ec); ++n) {
@@ -84,7 +85,9 @@ LaunchStore::Loaded LaunchStore::loadReporting() const {
         const auto bytes = zelk::platform::readRegularFile(stateFileURL_, maxStateFileBytes);
         if (bytes) {
             try {
-                return {decodeBackupJSON(*bytes), std::nullopt};
+                LaunchPersistedState state = decodeBackupJSON(*bytes);
+                lastSeen_ = *bytes;
+                return {std::move(state), std::nullopt};
             } catch (const LaunchStoreError& error) {
                 return {defaultState(), unusable(stateFileURL_.string() + ": " + error.detail())};
             }
@@ -105,6 +108,9 @@ LaunchStore::Loaded LaunchStore::loadReporting() const {
         const auto created = zelk::platform::createFileExclusively(stateFileURL_, encoded, 0600);
         // Other failures to write the defaults leave them in memory, as on a read-only home.
         if (created || created.error().code != EEXIST) {
+            if (created) {
+                lastSeen_ = encoded;
+            }
             return {std::move(state), std::nullopt};
         }
     }
@@ -122,7 +128,7 @@ void LaunchStore::setAsideUnusableStateFile() const {
         if (bytes.error().code != ENOENT) {
             // Unreadable content cannot be copied, but the entry can still be moved out of the way.
             std::error_code ec;
-            fs::rename(stateFileURL_, unusedDamagedPath(directoryURL_), ec);
+            fs::rename(stateFileURL_, unusedAsidePath(directoryURL_, "damaged"), ec);
         }
         return;
     }
@@ -131,7 +137,7 @@ void LaunchStore::setAsideUnusableStateFile() const {
     } catch (const LaunchStoreError&) {
         // The copy holds the user's data: private, and never over another copy.
         for (int tries = 0; tries < 8; ++tries) {
-            const auto kept = zelk::platform::createFileExclusively(unusedDamagedPath(directoryURL_), *bytes, 0600);
+            const auto kept = zelk::platform::createFileExclusively(unusedAsidePath(directoryURL_, "damaged"), *bytes, 0600);
             if (kept || kept.error().code != EEXIST) {
                 return;
             }
@@ -139,7 +145,34 @@ void LaunchStore::setAsideUnusableStateFile() const {
     }
 }
 
-std::expected<void, LaunchStoreError> LaunchStore::save(const LaunchPersistedState& state) const {
+std::optional<fs::path> LaunchStore::setAsideOutsideVersion() const {
+    if (!lastSeen_) {
+        return std::nullopt;
+    }
+    const auto bytes = zelk::platform::readRegularFile(stateFileURL_, maxStateFileBytes);
+    if (!bytes || *bytes == *lastSeen_) {
+        return std::nullopt;
+    }
+    try {
+        (void)decodeBackupJSON(*bytes);
+    } catch (const LaunchStoreError&) {
+        // A damaged file is set aside as such.
+        return std::nullopt;
+    }
+    for (int tries = 0; tries < 8; ++tries) {
+        const fs::path aside = unusedAsidePath(directoryURL_, "outside");
+        const auto kept = zelk::platform::createFileExclusively(aside, *bytes, 0600);
+        if (kept) {
+            return aside;
+        }
+        if (kept.error().code != EEXIST) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::expected<LaunchStore::Saved, LaunchStoreError> LaunchStore::save(const LaunchPersistedState& state) const {
     std::string bytes;
     try {
         bytes = encodeBackupJSON(state);
@@ -147,10 +180,29 @@ std::expected<void, LaunchStoreError> LaunchStore::save(const LaunchPersistedSta
         return std::unexpected(error);
     }
     setAsideUnusableStateFile();
+    Saved saved;
+    saved.keptOutsideVersion = setAsideOutsideVersion();
     if (auto written = zelk::platform::replaceFileAtomically(stateFileURL_, bytes, 0600); !written) {
         return std::unexpected(LaunchStoreError(LaunchStoreError::Kind::stateFile, written.error().message));
     }
-    return {};
+    lastSeen_ = std::move(bytes);
+    return saved;
+}
+
+std::optional<LaunchPersistedState> LaunchStore::reloadIfChangedOnDisk() const {
+    const auto bytes = zelk::platform::readRegularFile(stateFileURL_, maxStateFileBytes);
+    if (!bytes || (lastSeen_ && *bytes == *lastSeen_)) {
+        return std::nullopt;
+    }
+    try {
+        LaunchPersistedState state = decodeBackupJSON(*bytes);
+        lastSeen_ = *bytes;
+        return state;
+    } catch (const LaunchStoreError&) {
+        // Half a hand edit, or a damaged file: what we hold stays, and the next save keeps the
+        // file beside as damaged.
+        return std::nullopt;
+    }
 }
 
 void LaunchStore::exportBackup(const LaunchPersistedState& state, const fs::path& to) const {

@@ -38,11 +38,24 @@ public:
     // The state alone, for callers that need not tell the user about an unusable file.
     LaunchPersistedState load() const;
 
+    // What a save did beside writing the state.
+    struct Saved {
+        // Set when another program had changed the state file since this store last read or
+        // wrote it: its version was kept here before ours replaced it.
+        std::optional<std::filesystem::path> keptOutsideVersion;
+    };
+
     // Replaces the state file atomically (a new file is created 0600, an existing one keeps its
     // permissions, a link is followed). A damaged state file about to be replaced is first kept
-    // beside itself as "launch-state.damaged-<UTC yyyyMMdd-HHmmss>.json". A failure to encode or
-    // write comes back as the error; the caller decides whether the user sees it.
-    [[nodiscard]] std::expected<void, LaunchStoreError> save(const LaunchPersistedState& state) const;
+    // beside itself as "launch-state.damaged-<UTC yyyyMMdd-HHmmss>.json"; a valid one that another
+    // program wrote since this store last read or wrote it, as
+    // "launch-state.outside-<UTC yyyyMMdd-HHmmss>.json". A failure to encode or write comes back
+    // as the error; the caller decides whether the user sees it.
+    [[nodiscard]] std::expected<Saved, LaunchStoreError> save(const LaunchPersistedState& state) const;
+
+    // The state file read again when it no longer holds what this store last read or wrote
+    // (another program saved it); nothing while it does, or while it is missing or unusable.
+    std::optional<LaunchPersistedState> reloadIfChangedOnDisk() const;
 
     // Throw LaunchStoreError. An export target is replaced as save() replaces the state file; a
     // directory, device, FIFO or socket there is refused. An import is saved before it returns.
@@ -59,10 +72,14 @@ public:
 
 private:
     void setAsideUnusableStateFile() const;
+    std::optional<std::filesystem::path> setAsideOutsideVersion() const;
     LaunchStoreError unusable(const std::string& reason) const;
 
     std::filesystem::path directoryURL_;
     std::filesystem::path stateFileURL_;
+    // The state file's content as this store last read or wrote it; unset before the first.
+    // A cache of what is on disk, so const operations keep it up to date.
+    mutable std::optional<std::string> lastSeen_;
 };
 
 } // namespace zelkora

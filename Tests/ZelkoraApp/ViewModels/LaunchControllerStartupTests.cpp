@@ -95,6 +95,10 @@ TEST(LaunchControllerStartupTests, TakenHotkeyIsReportedOnceAndTheOtherStillWork
     EXPECT_TRUE(c.suiteHubHotkeyID().has_value());
     EXPECT_THAT(c.hotkeyProblem(), ::testing::HasSubstr("Alt+space"));
     EXPECT_THAT(c.hotkeyProblem(), ::testing::Not(::testing::HasSubstr("Ctrl+Alt")));
+    EXPECT_THAT(c.hotkeyProblem(), ::testing::HasSubstr("still work")) << "what still works is named";
+    // Told where the user looks at start-up: the studio's toast.
+    EXPECT_EQ(c.toastMessage(), std::optional<std::string>(c.hotkeyProblem()));
+    EXPECT_TRUE(c.toastIsError());
     const auto entries = c.logger().recentEntries(20, zelk::ZelkLogLevel::warn);
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& e) {
         return e.message.find("Alt+space") != std::string::npos;

@@ -106,10 +106,17 @@ class PaletteEndToEndX11Tests : public ::testing::Test {
 
     void TearDown() override { zelkora::testing::stopZelkoraChild(app); }
 
+    // The studio window is shown too (from start-up on): the palette is the one without its title.
     QString visiblePalette() {
-        return run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                    QString::number(app.processId())})
-            .section(QLatin1Char('\n'), 0, 0);
+        const QStringList windows = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(app.processId())})
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& window : windows) {
+            if (run({QStringLiteral("getwindowname"), window}) == QStringLiteral("Zelkora")) {
+                return window;
+            }
+        }
+        return {};
     }
 
     // Presses Alt+Space once the app holds it, and waits for the palette with the focus. A second

@@ -9,7 +9,7 @@ namespace zelkora::testing {
 
 namespace fs = std::filesystem;
 
-bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home) {
+bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home, QProcess::ProcessChannelMode errors) {
     const fs::path noSystemData = home.path() / "no-system-data";
     fs::create_directories(noSystemData);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -21,9 +21,14 @@ bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home) {
     set("XDG_CONFIG_HOME", home.configHome());
     set("XDG_CACHE_HOME", home.cacheHome());
     set("XDG_DATA_DIRS", noSystemData);
+    // The instance slot lives in the runtime folder: each test's app is the only one of its user.
+    const fs::path runtime = home.path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    set("XDG_RUNTIME_DIR", runtime);
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     app.setProcessEnvironment(env);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.setProcessChannelMode(errors);
     app.start(QStringLiteral(ZELK_BINARY_DIR "/bin/Zelkora"), {});
     return app.waitForStarted(5000);
 }

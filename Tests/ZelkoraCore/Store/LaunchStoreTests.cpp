@@ -429,3 +429,68 @@ TEST(LaunchStore, ErrorsDescribeThemselvesInBothLanguages) {
 
 } // namespace
 } // namespace zelkora
+
+namespace zelkora {
+namespace {
+
+std::vector<fs::path> outsideCopies(const fs::path& folder) {
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with("launch-state.outside-")) {
+            copies.push_back(entry.path());
+        }
+    }
+    return copies;
+}
+
+// Another program (the command-line tool, an editor) writes the file while the app holds it.
+TEST(LaunchStore, AnOutsideSaveIsReadAgainOrKeptBesideButNeverLost) {
+    TempHome home;
+    const LaunchStore app;
+    LaunchPersistedState state = app.load();
+    EXPECT_FALSE(app.reloadIfChangedOnDisk()) << "nothing changed since the load";
+
+    // Our own saves are no outside change.
+    state.snippets.resize(3);
+    const auto ours = app.save(state);
+    ASSERT_TRUE(ours);
+    EXPECT_FALSE(ours->keptOutsideVersion);
+    EXPECT_FALSE(app.reloadIfChangedOnDisk());
+
+    // An outside save seen in time is read again, once.
+    LaunchPersistedState outside = state;
+    outside.snippets.resize(1);
+    ASSERT_TRUE(LaunchStore().save(outside));
+    const auto reread = app.reloadIfChangedOnDisk();
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(*reread, outside);
+    EXPECT_FALSE(app.reloadIfChangedOnDisk());
+    const auto afterReload = app.save(*reread);
+    ASSERT_TRUE(afterReload);
+    EXPECT_FALSE(afterReload->keptOutsideVersion) << "what was read again is no conflict";
+
+    // An outside save that our save overtakes is kept beside, byte for byte.
+    LaunchPersistedState other = outside;
+    other.webSearches.resize(2);
+    ASSERT_TRUE(LaunchStore().save(other));
+    const std::string otherBytes = readTextFile(app.stateFileURL());
+    LaunchPersistedState mine = outside;
+    mine.snippets.clear();
+    const auto overtaking = app.save(mine);
+    ASSERT_TRUE(overtaking);
+    ASSERT_TRUE(overtaking->keptOutsideVersion);
+    EXPECT_EQ(readTextFile(*overtaking->keptOutsideVersion), otherBytes);
+    EXPECT_EQ(outsideCopies(app.directoryURL()), std::vector<fs::path>{*overtaking->keptOutsideVersion});
+    EXPECT_EQ(app.load(), mine);
+
+    // Half a hand edit is not taken in; the next save sets it aside as damaged instead.
+    writeTextFile(app.stateFileURL(), otherBytes.substr(0, 40));
+    EXPECT_FALSE(app.reloadIfChangedOnDisk());
+    const auto overDamaged = app.save(mine);
+    ASSERT_TRUE(overDamaged);
+    EXPECT_FALSE(overDamaged->keptOutsideVersion);
+    EXPECT_EQ(outsideCopies(app.directoryURL()).size(), 1u);
+}
+
+} // namespace
+} // namespace zelkora

@@ -16,6 +16,7 @@
 #include <QSystemTrayIcon>
 
 #include "Zelkbase/Localization/ZelkText.hpp"
+#include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
 #include "ZelkbaseUI/Design/Symbols/ZelkSymbolImageProvider.hpp"
 #include "ZelkbaseUI/ZelkUIModule.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
@@ -25,6 +26,9 @@
 
 namespace zelkora {
 namespace {
+
+// Marks a command whose key the palette keeps for itself.
+constexpr const char* notInPaletteProperty = "zelkoraNotInPalette";
 
 QIcon trayIconImage() {
     QIcon icon;
@@ -70,35 +74,44 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     const auto text = [this](const char* en, const char* tr) {
         return [this, en, tr] { return LaunchVariants::qtText(zelk::zelkText(en, tr, controller_.config().language)); };
     };
-    // The palette's own chord is a global hot key; the menu names it without taking it again.
-    addCommand(text("Open Command Palette", "Komut Paletini Aç"), QKeySequence(),
-                                  [this] { controller_.openCommandPalette(std::nullopt); });
-    titledActions_.back().second = [base = titledActions_.back().second] {
-        return base() + QLatin1Char('\t') + LaunchController::paletteHotkeyLabel();
-    };
-    addCommand(text("Open Studio", "Stüdyoyu Aç"), QKeySequence(QStringLiteral("Ctrl+,")),
-               [this] { model_->openStudio(); });
-    // The studio's pages by key, as the app's command menu has them; each picks its page first,
-    // then opens (or fronts) the window.
+    // The command menu: its key equivalents act in every window of the app while the app is
+    // active, so Alt+Space toggles the palette also where the global hot key is off or refused.
+    addCommand(text("Toggle Command Palette", "Komut Paletini Aç/Kapat"), QKeySequence(QStringLiteral("Alt+Space")),
+               [this] { controller_.toggleCommandPalette(); });
+    // The studio's pages by key; each picks its page first, then opens (or fronts) the window.
+    // In the palette Ctrl+1 to Ctrl+9 run its rows instead.
     addCommand(text("Open Suite Hub", "Halvero Paket Merkezini Aç"), QKeySequence(QStringLiteral("Ctrl+1")), [this] {
         controller_.setSelectedTab(LaunchStudioTab::suiteHub);
         model_->openStudio();
-    });
+    })->setProperty(notInPaletteProperty, true);
     addCommand(text("Open Text Expander", "Metin Genişleticiyi Aç"), QKeySequence(QStringLiteral("Ctrl+2")), [this] {
         controller_.setSelectedTab(LaunchStudioTab::expander);
         model_->openStudio();
-    });
+    })->setProperty(notInPaletteProperty, true);
+    menu_->addSeparator();
     addCommand(text("Rescan Applications", "Uygulamaları Yeniden Tara"), QKeySequence(QStringLiteral("Ctrl+Shift+R")),
                [this] { controller_.rescanApplications(); });
+    // The tray's own rows: the way back to the studio and out of the app.
     menu_->addSeparator();
+    addCommand(text("Open Studio", "Stüdyoyu Aç"), QKeySequence(QStringLiteral("Ctrl+,")),
+               [this] { model_->openStudio(); });
     addCommand(text("Quit", "Çıkış"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { model_->quit(); });
     refreshMenuTitles();
-    installShortcuts(*window_);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        app->installEventFilter(this);
+    }
     connect(menu_.get(), &QMenu::aboutToShow, this, &MenuBarController::refreshMenuTitles);
     connect(&controller_, &LaunchController::configChanged, this, &MenuBarController::refreshMenuTitles);
 
     tray_->setIcon(trayIconImage());
-    tray_->setToolTip(QStringLiteral("Zelkora"));
+    // A refused hot key shows where the tray user looks.
+    const auto updateToolTip = [this] {
+        const QString problem = controller_.hotkeyProblemText();
+        tray_->setToolTip(problem.isEmpty() ? QStringLiteral("Zelkora") : QStringLiteral("Zelkora\n") + problem);
+    };
+    updateToolTip();
+    connect(&controller_, &LaunchController::hotkeyProblemChanged, this, updateToolTip);
+    connect(&controller_, &LaunchController::configChanged, this, updateToolTip);
     tray_->setContextMenu(menu_.get());
     connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger) {
@@ -147,12 +160,6 @@ QAction* MenuBarController::addCommand(std::function<QString()> title, const QKe
     return item;
 }
 
-void MenuBarController::installShortcuts(QWindow& window) {
-    // A QAction's shortcut only fires in widget windows and the views are Qt Quick windows, so
-    // their key presses are matched here first.
-    window.installEventFilter(this);
-}
-
 bool MenuBarController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_.get() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
@@ -161,10 +168,16 @@ bool MenuBarController::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (event->type() == QEvent::KeyPress) {
+    // A QAction's shortcut only fires in widget windows and the views are Qt Quick windows, so
+    // their key presses are matched here, once per press: at its delivery to the window.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
+        const bool inPalette = dynamic_cast<zelk::ui::ZelkFloatingPanelWindow*>(watched) != nullptr;
         for (const auto& [item, title] : titledActions_) {
+            if (inPalette && item->property(notInPaletteProperty).toBool()) {
+                continue;
+            }
             if (!item->shortcut().isEmpty() && item->shortcut() == pressed && item->isEnabled()) {
                 item->trigger();
                 return true;

@@ -38,13 +38,9 @@ class MenuBarController final : public QObject {
     void setQuit(std::function<void()> quit);
 
     // One more command of the in-app menu, listed in the tray's menu and active as an application
-    // shortcut. `title` is read again each time the menu opens (it follows the language).
+    // shortcut in every window of the app (the popover, the palette, the studio). `title` is read
+    // again each time the menu opens (it follows the language).
     QAction* addCommand(std::function<QString()> title, const QKeySequence& shortcut, std::function<void()> action);
-
-    // Makes the commands' shortcuts work while `window` (the popover, the palette, the studio)
-    // is the active window; the tray menu's rows alone only show them. Covers the commands
-    // added so far.
-    void installShortcuts(QWindow& window);
 
     Q_INVOKABLE void showPopover();
     Q_INVOKABLE void hidePopover();

@@ -312,7 +312,15 @@ Item {
         anchors.fill: parent
         visible: root.studio.hasPendingConfirmation
         z: 10
-        onVisibleChanged: if (visible) dialogCard.forceActiveFocus()
+        // It takes the keyboard whenever it shows, also when it is what built this window (then
+        // it is visible from the start and no change is seen) and when the window comes back.
+        function takeKeyboard() { if (visible) dialogCard.forceActiveFocus() }
+        onVisibleChanged: takeKeyboard()
+        Component.onCompleted: takeKeyboard()
+        Connections {
+            target: root.Window.window
+            function onActiveChanged() { confirmation.takeKeyboard() }
+        }
 
         Rectangle {
             anchors.fill: parent

@@ -9,6 +9,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 
+#include <QSystemTrayIcon>
+
 #include <gtest/gtest.h>
 
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
@@ -111,6 +113,26 @@ TEST_F(MenuBarPopoverTests, SuiteListCountsAllAndListsTheFirstSixInIndexOrder) {
     popover.launchApp(rows[2].toMap()["path"].toString());
     ASSERT_EQ(harness.launched.size(), 1U);
     EXPECT_EQ(harness.launched[0], suite[2].path);
+}
+
+TEST_F(MenuBarPopoverTests, TheTrayToolTipNamesARefusedHotKeyInTheLanguage) {
+    harness.hotkeys->taken = {zelk::platform::HotkeyChord{49, 0x800}};
+    LaunchController& controller = harness.start();
+    MenuBarController menuBar(controller);
+    const QString english = menuBar.trayIcon().toolTip();
+    EXPECT_TRUE(english.startsWith(QStringLiteral("Zelkora\n"))) << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("Alt+space"))) << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("still work"))) << english.toStdString();
+
+    controller.setLanguageCode(QStringLiteral("tr"));
+    const QString turkish = menuBar.trayIcon().toolTip();
+    EXPECT_TRUE(turkish.contains(QString::fromUtf8("kullanılamıyor"))) << turkish.toStdString();
+    EXPECT_TRUE(turkish.contains(QStringLiteral("Alt+space"))) << turkish.toStdString();
+
+    // Once the chord is had again the tip is the app's name alone.
+    harness.hotkeys->taken.clear();
+    controller.setShowSuiteFirst(!controller.showSuiteFirst());
+    EXPECT_EQ(menuBar.trayIcon().toolTip(), QStringLiteral("Zelkora"));
 }
 
 TEST_F(MenuBarPopoverTests, NoSuiteAppsCountsZero) {
@@ -226,15 +248,20 @@ TEST_F(MenuBarPopoverTests, RendersInEnglishAndTurkishWithoutATrayHost) {
 
     // The tray menu mirrors the commands in the same language.
     QStringList titles;
+    QStringList keys;
     for (auto* item : menuBar.contextMenu().actions()) {
         if (!item->isSeparator()) {
             titles << item->text();
+            keys << item->shortcut().toString();
         }
     }
-    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Komut Paletini Aç\tAlt+Space"),
-                                   QString::fromUtf8("Stüdyoyu Aç"), QString::fromUtf8("Halvero Paket Merkezini Aç"),
+    EXPECT_EQ(titles, (QStringList{QString::fromUtf8("Komut Paletini Aç/Kapat"),
+                                   QString::fromUtf8("Halvero Paket Merkezini Aç"),
                                    QString::fromUtf8("Metin Genişleticiyi Aç"),
-                                   QString::fromUtf8("Uygulamaları Yeniden Tara"), QString::fromUtf8("Çıkış")}));
+                                   QString::fromUtf8("Uygulamaları Yeniden Tara"), QString::fromUtf8("Stüdyoyu Aç"),
+                                   QString::fromUtf8("Çıkış")}));
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("Alt+Space"), QStringLiteral("Ctrl+1"), QStringLiteral("Ctrl+2"),
+                                 QStringLiteral("Ctrl+Shift+R"), QStringLiteral("Ctrl+,"), QStringLiteral("Ctrl+Q")}));
 }
 
 } // namespace

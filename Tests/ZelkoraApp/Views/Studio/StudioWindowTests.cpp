@@ -261,7 +261,6 @@ TEST_F(StudioWindowTests, CtrlOneAndCtrlTwoPickThePageAndOpenTheWindow) {
         ++opened;
         window->showAndRaise();
     });
-    menuBar.installShortcuts(window->view());
     controller.setSelectedTab(LaunchStudioTab::settings);
 
     // From the popover while the studio is closed, then inside the open studio.

@@ -25,7 +25,6 @@ TEST(StudioWindowX11Tests, TypedChordsPickThePageAndClosingOnlyHides) {
         ++opened;
         studio.showAndRaise();
     });
-    menuBar.installShortcuts(studio.view());
     controller.setSelectedTab(LaunchStudioTab::settings);
 
     studio.showAndRaise();
