@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QScreen>
 
+#include "ZelkbaseUI/Chrome/ZelkDesktopWindowSizing.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
 #include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
 #include "ZelkbaseUI/ZelkUIModule.hpp"
@@ -144,6 +145,11 @@ void ZelkFloatingPanelController::show(bool centeredOnActiveScreen, std::optiona
 
     window.resize(toPixels(size.width), toPixels(size.height));
     place(window, centeredOnActiveScreen, anchorFrame);
+    // On a screen smaller than the panel, the panel shrinks to it rather than reach off it (a
+    // real desktop's screens only: the offscreen platform's pretend screen is seen by no one).
+    if (ZelkX11WindowHints::isAvailable()) {
+        ZelkDesktopWindowSizing::keepInsideVisibleArea(window);
+    }
 
     if (!activationTime) {
         activationTime = ZelkX11WindowHints::currentServerTime();
