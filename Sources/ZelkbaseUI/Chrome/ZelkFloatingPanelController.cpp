@@ -189,7 +189,10 @@ void ZelkFloatingPanelController::panelActiveChanged() {
     const bool active = panel_->isActive();
     const bool lostFocus = wasActive_ && !active;
     wasActive_ = active;
-    if (lostFocus && dismissOnResignKey && panel_->isVisible()) {
+    if (active) {
+        panel_->endMove();
+    }
+    if (lostFocus && dismissOnResignKey && panel_->isVisible() && !panel_->isMoving()) {
         hide();
     }
 }

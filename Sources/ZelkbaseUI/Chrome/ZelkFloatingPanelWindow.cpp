@@ -22,6 +22,11 @@ void ZelkFloatingPanelWindow::requestStickyAboveWhenMapped() {
     stickyRequestPending_ = true;
 }
 
+bool ZelkFloatingPanelWindow::beginMove() {
+    moving_ = startSystemMove();
+    return moving_;
+}
+
 void ZelkFloatingPanelWindow::exposeEvent(QExposeEvent* event) {
     QQuickWindow::exposeEvent(event);
     if (stickyRequestPending_ && isExposed()) {

@@ -84,7 +84,11 @@ Item {
         objectName: "backgroundDrag"
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton
-        onPressed: root.Window.window.startSystemMove()
+        onPressed: {
+            const panel = root.Window.window
+            if (panel.beginMove === undefined || !panel.beginMove())
+                panel.startSystemMove()
+        }
     }
 
     Column {
