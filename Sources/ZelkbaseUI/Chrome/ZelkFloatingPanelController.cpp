@@ -73,6 +73,7 @@ ZelkFloatingPanelWindow& ZelkFloatingPanelController::ensurePanel() {
     }
     panel_ = std::make_unique<ZelkFloatingPanelWindow>();
     panel_->setGeometry(0, 0, toPixels(size.width), toPixels(size.height));
+    panel_->setCornerRadius(cornerRadius);
     // The panel outlives nothing it refers to: a guarded pointer turns Escape into a no-op once the
     // controller is gone.
     QPointer<ZelkFloatingPanelController> self(this);

@@ -6,6 +6,8 @@
 
 namespace zelk::ui {
 
+class ZelkRoundedWindowShape;
+
 // The window of a floating panel: frameless, a tool window that stays on top of others, translucent
 // where a compositor runs. Escape is its own: it runs `onEscapePressed` (when set) and goes no
 // further, so the hosted view never sees it.
@@ -24,6 +26,9 @@ class ZelkFloatingPanelWindow : public QQuickWindow {
     // takes away then is not the panel resigning, until the panel has the focus back.
     Q_INVOKABLE bool beginMove();
     bool isMoving() const { return moving_; }
+    // The radius of the rounded outline the hosted view draws; the window takes that shape where
+    // no compositor runs. 0: a plain rectangle.
+    void setCornerRadius(double radius);
     void endMove() { moving_ = false; }
 
   protected:
@@ -33,6 +38,7 @@ class ZelkFloatingPanelWindow : public QQuickWindow {
   private:
     bool stickyRequestPending_ = false;
     bool moving_ = false;
+    ZelkRoundedWindowShape* shape_ = nullptr;
 };
 
 } // namespace zelk::ui

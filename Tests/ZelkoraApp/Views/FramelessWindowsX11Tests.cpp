@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -183,6 +185,92 @@ TEST_F(FramelessWindowsX11Tests, DraggingThePalettesBackgroundMovesIt) {
         << before->y;
     EXPECT_EQ(visibleWindow(), palette) << "the palette stays open while it is moved";
     EXPECT_EQ(moved ? moved->width : 0, before->width);
+}
+
+// The window's bounding shape as rectangles; one rectangle of the whole window means unshaped.
+std::vector<XRectangle> boundingShape(const QString& window) {
+    std::vector<XRectangle> rectangles;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return rectangles;
+    }
+    int count = 0;
+    int ordering = 0;
+    XRectangle* shape = XShapeGetRectangles(display, window.toULong(), ShapeBounding, &count, &ordering);
+    for (int i = 0; i < count; ++i) {
+        rectangles.push_back(shape[i]);
+    }
+    if (shape != nullptr) {
+        XFree(shape);
+    }
+    XCloseDisplay(display);
+    return rectangles;
+}
+
+bool containsPoint(const std::vector<XRectangle>& shape, int x, int y) {
+    for (const auto& r : shape) {
+        if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool compositorRuns() {
+    QProcess probe;
+    probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    probe.waitForFinished(3000);
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
+    const bool owned = XGetSelectionOwner(display, selection) != None;
+    XCloseDisplay(display);
+    return owned;
+}
+
+TEST_F(FramelessWindowsX11Tests, WithoutACompositorThePaletteTakesItsRoundedShape) {
+    if (QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty()) {
+        GTEST_SKIP() << "picom is not installed";
+    }
+    ASSERT_FALSE(compositorRuns()) << "the test display starts without a compositor";
+    // A light desktop, so that the corners show whether it or the panel's dark fill is there.
+    QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#c8c8c8")});
+    start();
+    const QString palette = showWith(QStringLiteral("alt+space"));
+    ASSERT_FALSE(palette.isEmpty()) << "Alt+Space showed no palette";
+    std::optional<Geometry> frame;
+    ASSERT_TRUE(eventually([&] { return (frame = geometryOf(palette)) && frame->width == 680; }));
+
+    std::vector<XRectangle> shape;
+    ASSERT_TRUE(eventually([&] { return (shape = boundingShape(palette)).size() > 1; })) << "the palette is unshaped";
+    EXPECT_FALSE(containsPoint(shape, 1, 1)) << "the top-left corner is cut away";
+    EXPECT_FALSE(containsPoint(shape, 678, 458)) << "and the bottom-right one";
+    EXPECT_TRUE(containsPoint(shape, 340, 1)) << "the top edge's middle stays";
+    EXPECT_TRUE(containsPoint(shape, 20, 20));
+    std::this_thread::sleep_for(400ms);
+    const QString shot = QStringLiteral(ZELK_BINARY_DIR "/screenshots/palette-without-compositor.png");
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                       QStringLiteral("%1x%2+%3+%4").arg(frame->width + 40).arg(frame->height + 40).arg(frame->x - 20).arg(frame->y - 20),
+                       shot});
+
+    // A compositor starting clears the shape (the window's transparency rounds it then), and
+    // its end brings the shape back.
+    QProcess compositor;
+    compositor.start(QStringLiteral("picom"), {QStringLiteral("--backend"), QStringLiteral("xrender"),
+                                               QStringLiteral("--config"), QStringLiteral("/dev/null")});
+    ASSERT_TRUE(compositor.waitForStarted(5000));
+    ASSERT_TRUE(eventually([] { return compositorRuns(); }));
+    EXPECT_TRUE(eventually([&] {
+        shape = boundingShape(palette);
+        return shape.size() == 1 && containsPoint(shape, 1, 1);
+    })) << "the shape stays while a compositor runs";
+    compositor.terminate();
+    compositor.waitForFinished(5000);
+    EXPECT_TRUE(eventually([&] { return boundingShape(palette).size() > 1; })) << "the shape is back";
+    QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("black")});
 }
 
 // A display of its own, 640 by 480, with the same window manager as the test display.

@@ -31,10 +31,10 @@ public:
     // How often the DPMS state is looked at while watched.
     static constexpr int displayPollMilliseconds = 4000;
 
-signals:
+Q_SIGNALS:
     void changed();
 
-private slots:
+private Q_SLOTS:
     void screenSaverActiveChanged(bool active);
     void powerProfilePropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
 

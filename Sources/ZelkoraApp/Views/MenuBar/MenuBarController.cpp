@@ -16,6 +16,7 @@
 #include <QSystemTrayIcon>
 
 #include "Zelkbase/Localization/ZelkText.hpp"
+#include "ZelkbaseUI/Chrome/ZelkCompositorWatch.hpp"
 #include "ZelkbaseUI/Design/Symbols/ZelkSymbolImageProvider.hpp"
 #include "ZelkbaseUI/ZelkUIModule.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
@@ -49,6 +50,8 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     window_->setFlags(Qt::Popup | Qt::FramelessWindowHint);
     window_->setColor(QColor(0x1d, 0x1b, 0x24));
     window_->setResizeMode(QQuickView::SizeViewToRootObject);
+    // Its rounded outline, with or without a compositor: the popup is opaque.
+    new zelk::ui::ZelkRoundedWindowShape(*window_, 12, zelk::ui::ZelkRoundedWindowShape::Composited::keepMask);
     window_->setInitialProperties({{"popover", QVariant::fromValue(static_cast<QObject*>(model_.get()))}});
     window_->setSource(QUrl(QStringLiteral("qrc:/ZelkoraApp/MenuBar/MenuBarLaunchPopoverView.qml")));
     if (window_->status() == QQuickView::Error) {

@@ -20,6 +20,9 @@ Rectangle {
     color: "#1d1b24"
     border.color: ZelkGlassTokens.borderSubtle
     border.width: 1
+    // The window is shaped to this outline.
+    radius: 12
+    antialiasing: true
 
     component SmallButton: T.Button {
         id: button
