@@ -23,6 +23,7 @@
 #include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
 #include "ZelkoraApp/Views/MenuBar/MenuBarPlacement.hpp"
 #include "ZelkoraApp/Views/MenuBar/MenuBarPopoverModel.hpp"
+#include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
 
 namespace zelkora {
 namespace {
@@ -45,6 +46,8 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     pointerPosition = [] { return QCursor::pos(); };
 
     zelk::ui::installZelkUIModule(*window_->engine());
+    // The suite rows show the apps' icons the way the palette does.
+    PaletteWindowHost::prepareEngine(*window_->engine());
     // A popup without a frame: it takes the pointer and keyboard while shown, and goes away on
     // a click elsewhere or when it loses the focus.
     window_->setFlags(Qt::Popup | Qt::FramelessWindowHint);
@@ -195,6 +198,7 @@ std::optional<QRect> MenuBarController::iconGeometry() const {
 }
 
 void MenuBarController::showPopover() {
+    model_->willShow();
     const std::optional<QRect> icon = iconGeometry();
     if (!icon && !saidNoTrayHost_) {
         saidNoTrayHost_ = true;
