@@ -93,14 +93,25 @@ Item {
                     Text {
                         textFormat: Text.PlainText
                         objectName: "studioSubtitle"
-                        // The flexible spaces give way first, then the subtitle is cut short: the
-                        // tabs and the actions always keep their full size.
-                        width: Math.min(implicitWidth, Math.max(40, header.width - tabGroup.width
-                                                                 - actionGroup.width - 2 * 12 - header.markWidth))
-                        elide: Text.ElideRight
+                        // The flexible spaces give way first, then the subtitle's letters grow
+                        // smaller down to 9 pixels, then it takes more lines; it is never cut,
+                        // and the tabs and the actions always keep their full size.
+                        readonly property real room: Math.max(40, header.width - tabGroup.width
+                                                                  - actionGroup.width - 2 * 12 - header.markWidth)
+                        readonly property real fullWidth: subtitleMetrics.advanceWidth
+                        width: Math.min(fullWidth + 1, room)
+                        fontSizeMode: wrapMode === Text.NoWrap ? Text.HorizontalFit : Text.FixedSize
+                        minimumPixelSize: 9
+                        wrapMode: fullWidth * 9 / 11 > room ? Text.WordWrap : Text.NoWrap
+                        maximumLineCount: 3
+                        TextMetrics {
+                            id: subtitleMetrics
+                            text: root.texts.subtitle
+                            font.pixelSize: 11
+                        }
                         text: root.texts.subtitle
                         color: ZelkGlassTokens.textSecondary
-                        font.pixelSize: 11
+                        font.pixelSize: wrapMode === Text.NoWrap ? 11 : 9
                     }
                 }
             }
