@@ -79,9 +79,9 @@ public:
     int imageRenderCount() const { return imageRenderCount_; }
 
     // The drift's step. Every step repaints the whole window under the software renderer (about
-    // 4 ms for a studio-sized one, whatever the backdrop draws), so the step is as long as the
-    // soft, slow glows allow: four steps a second keep the drift within 2 % of a core.
-    static constexpr int driftFrameMilliseconds = 250;
+    // 5 ms for a studio-sized one, whatever the backdrop draws), so the step is as long as the
+    // soft, slow glows allow: a step every 0.3 s keeps the drift within 2 % of a core.
+    static constexpr int driftFrameMilliseconds = 300;
 
     // The ground background's clamp, for QML.
     Q_INVOKABLE static double clampedIntensity(double intensity);
