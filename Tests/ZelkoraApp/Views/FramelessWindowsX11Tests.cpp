@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -284,26 +285,41 @@ class SmallScreen {
         if (!server_.waitForStarted(5000)) {
             return;
         }
+        // The server writes its display's number once it accepts clients.
         QByteArray number;
-        eventually([&] {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!number.contains('\n') && std::chrono::steady_clock::now() < deadline) {
+            server_.waitForReadyRead(200);
             number += server_.readAllStandardOutput();
-            return number.contains('\n');
-        });
+        }
         if (!number.contains('\n')) {
+            failure_ = "Xvfb gave no display number: " + server_.readAllStandardError().toStdString();
             return;
         }
         display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         previous_ = qgetenv("DISPLAY");
         qputenv("DISPLAY", display_.toLatin1());
+        // The window manager's theme lives in the system's data folders, which the test's home hides.
+        QProcessEnvironment managerEnvironment = QProcessEnvironment::systemEnvironment();
+        managerEnvironment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
+        manager_.setProcessEnvironment(managerEnvironment);
         manager_.start(QStringLiteral("openbox"),
                        {QStringLiteral("--config-file"), QStringLiteral(ZELK_TESTS_DIR "/../scripts/openbox-rc.xml")});
         manager_.waitForStarted(5000);
-        ready_ = eventually([] {
-            QProcess probe;
-            probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            probe.waitForFinished(3000);
-            return probe.readAllStandardOutput().contains("window id");
-        });
+        ready_ = eventually(
+            [] {
+                QProcess probe;
+                probe.start(QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+                probe.waitForFinished(3000);
+                return probe.readAllStandardOutput().contains("window id");
+            },
+            20s);
+        if (!ready_) {
+            failure_ = "openbox did not come up on " + display_.toStdString() + ": " +
+                       manager_.readAllStandardError().toStdString() + manager_.readAllStandardOutput().toStdString() +
+                       " state " + std::to_string(int(manager_.state()));
+        }
     }
     SmallScreen(const SmallScreen&) = delete;
     SmallScreen& operator=(const SmallScreen&) = delete;
@@ -322,6 +338,7 @@ class SmallScreen {
         }
     }
     bool ready() const { return ready_; }
+    const std::string& failure() const { return failure_; }
 
   private:
     QProcess server_;
@@ -329,6 +346,7 @@ class SmallScreen {
     QString display_;
     QByteArray previous_;
     bool ready_ = false;
+    std::string failure_;
 };
 
 TEST_F(FramelessWindowsX11Tests, OnASmallScreenThePaletteAndTheStudioFitInside) {
@@ -338,7 +356,7 @@ TEST_F(FramelessWindowsX11Tests, OnASmallScreenThePaletteAndTheStudioFitInside) 
     }
     // Children started from here (the app, xdotool) use the small screen.
     SmallScreen screen;
-    ASSERT_TRUE(screen.ready()) << "the 640x480 display did not come up";
+    ASSERT_TRUE(screen.ready()) << "the 640x480 display did not come up: " << screen.failure();
     start();
     const auto inside = [](const Geometry& g) {
         return g.x >= 0 && g.y >= 0 && g.x + g.width <= 640 && g.y + g.height <= 480 && g.width > 0;
