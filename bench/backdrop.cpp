@@ -10,7 +10,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTimer>
@@ -128,14 +127,50 @@ void BM_BackdropFrame_Sample(benchmark::State& state) {
 }
 BENCHMARK(BM_BackdropFrame_Sample);
 
-void BM_BackdropFrame_Paint(benchmark::State& state) {
+// What one drift step costs the software renderer at most: the base and four lobes composed.
+void BM_BackdropFrame_Compose(benchmark::State& state) {
     BackdropWindow w;
-    QImage target(800, 500, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        QPainter painter(&target);
-        w.item->paint(&painter);
+        benchmark::DoNotOptimize(w.item->composedImage());
     }
 }
-BENCHMARK(BM_BackdropFrame_Paint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackdropFrame_Compose)->Unit(benchmark::kMillisecond);
+
+// How far one drift step moves the composed backdrop, at a studio-sized 1200 by 760: the largest
+// change of any colour channel of any pixel between two steps, over a whole cycle of the slowest
+// lobe. Steps of a level or two read as a smooth drift in the soft glows; this is how the step
+// length of the view was chosen.
+void BM_BackdropStep_LargestChange(benchmark::State& state) {
+    BackdropWindow w;
+    w.item->setSize(QSizeF(1200, 760));
+    const auto lobes = zelk::ZelkAtmosphereComposer::lobes(zelk::ZelkBackgroundAtmosphere::sidebarBloom);
+    std::array<zelk::ZelkOceanAnimation, 4> animations;
+    std::array<zelk::ZelkLobePlacement, 4> places;
+    for (std::size_t i = 0; i < 4; ++i) {
+        places[i] = zelk::placeLobe(lobes[i], 1200, 760, 0, 0);
+        animations[i] = zelk::oceanAnimation(places[i].position, 1200, 760, lobes[i], static_cast<std::int64_t>(i));
+    }
+    const double step = static_cast<double>(state.range(0)) / 1000.0;
+    int largest = 0;
+    for (auto _ : state) {
+        QImage previous;
+        for (double t = 0; t < 16.5; t += step) {
+            const QImage now = w.item->composedImageAt(t).convertToFormat(QImage::Format_RGB32);
+            if (!previous.isNull()) {
+                for (int y = 0; y < now.height(); y += 2) {
+                    const auto* a = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+                    const auto* b = reinterpret_cast<const QRgb*>(previous.constScanLine(y));
+                    for (int x = 0; x < now.width(); x += 2) {
+                        largest = std::max({largest, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                                            std::abs(qBlue(a[x]) - qBlue(b[x]))});
+                    }
+                }
+            }
+            previous = now;
+        }
+    }
+    state.counters["largest_change_levels"] = largest;
+}
+BENCHMARK(BM_BackdropStep_LargestChange)->Arg(33)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

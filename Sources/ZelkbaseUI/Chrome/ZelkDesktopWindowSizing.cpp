@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "ZelkbaseUI/Chrome/ZelkPanelPlacement.hpp"
+
 namespace zelk::ui::ZelkDesktopWindowSizing {
 
 namespace {
@@ -46,6 +48,31 @@ ZelkSize zelkApplyDesktopMinimumSize(QWindow& window, double preferredMinWidth, 
                       std::max(window.height(), minimumSize.height()));
     }
     return minimum;
+}
+
+bool keepInsideVisibleArea(QWindow& window) {
+    QScreen* screen = QGuiApplication::screenAt(window.geometry().center());
+    if (screen == nullptr) {
+        screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return false;
+    }
+    const QRect area = screen->availableGeometry();
+    const QSize minimum = window.minimumSize().boundedTo(area.size());
+    if (minimum != window.minimumSize()) {
+        window.setMinimumSize(minimum);
+    }
+    const QRect frame = window.geometry();
+    const ZelkRect kept = ZelkPanelPlacement::keptInside(
+        {double(frame.x()), double(frame.y()), double(frame.width()), double(frame.height())},
+        {double(area.x()), double(area.y()), double(area.width()), double(area.height())});
+    const QRect next(int(kept.x), int(kept.y), int(kept.width), int(kept.height));
+    if (next == frame) {
+        return false;
+    }
+    window.setGeometry(next);
+    return true;
 }
 
 } // namespace zelk::ui::ZelkDesktopWindowSizing

@@ -22,5 +22,11 @@ ZelkSize resolveMinimumSize(double preferredMinWidth, double preferredMinHeight,
 ZelkSize zelkApplyDesktopMinimumSize(QWindow& window, double preferredMinWidth, double preferredMinHeight,
                                      bool expandCurrentFrameIfSmaller);
 
+// Keeps a window inside the visible area of the screen it stands on (the screen under its centre,
+// else its own, else the primary one): a minimum larger than that area is lowered to it, and the
+// window is made no larger than the area and moved the least that puts it inside. Returns whether
+// the window's frame changed.
+bool keepInsideVisibleArea(QWindow& window);
+
 } // namespace ZelkDesktopWindowSizing
 } // namespace zelk::ui

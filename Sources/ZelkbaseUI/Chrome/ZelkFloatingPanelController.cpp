@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QScreen>
 
+#include "ZelkbaseUI/Chrome/ZelkDesktopWindowSizing.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
 #include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
 #include "ZelkbaseUI/ZelkUIModule.hpp"
@@ -72,6 +73,7 @@ ZelkFloatingPanelWindow& ZelkFloatingPanelController::ensurePanel() {
     }
     panel_ = std::make_unique<ZelkFloatingPanelWindow>();
     panel_->setGeometry(0, 0, toPixels(size.width), toPixels(size.height));
+    panel_->setCornerRadius(cornerRadius);
     // The panel outlives nothing it refers to: a guarded pointer turns Escape into a no-op once the
     // controller is gone.
     QPointer<ZelkFloatingPanelController> self(this);
@@ -144,6 +146,11 @@ void ZelkFloatingPanelController::show(bool centeredOnActiveScreen, std::optiona
 
     window.resize(toPixels(size.width), toPixels(size.height));
     place(window, centeredOnActiveScreen, anchorFrame);
+    // On a screen smaller than the panel, the panel shrinks to it rather than reach off it (a
+    // real desktop's screens only: the offscreen platform's pretend screen is seen by no one).
+    if (ZelkX11WindowHints::isAvailable()) {
+        ZelkDesktopWindowSizing::keepInsideVisibleArea(window);
+    }
 
     if (!activationTime) {
         activationTime = ZelkX11WindowHints::currentServerTime();
@@ -183,7 +190,10 @@ void ZelkFloatingPanelController::panelActiveChanged() {
     const bool active = panel_->isActive();
     const bool lostFocus = wasActive_ && !active;
     wasActive_ = active;
-    if (lostFocus && dismissOnResignKey && panel_->isVisible()) {
+    if (active) {
+        panel_->endMove();
+    }
+    if (lostFocus && dismissOnResignKey && panel_->isVisible() && !panel_->isMoving()) {
         hide();
     }
 }

@@ -33,6 +33,8 @@ class ZelkFloatingPanelController : public QObject {
 
     ZelkSize size;
     bool dismissOnResignKey;
+    // The hosted view's rounded outline, which the panel takes where no compositor runs.
+    double cornerRadius = 0;
     std::function<void()> onDismiss;
     // Where the pointer is, in screen coordinates; the cursor position unless a test says otherwise.
     std::function<ZelkPoint()> pointerLocationProvider;

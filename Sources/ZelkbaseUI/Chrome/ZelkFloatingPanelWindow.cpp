@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QSurfaceFormat>
 
+#include "ZelkbaseUI/Chrome/ZelkCompositorWatch.hpp"
 #include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
 
 namespace zelk::ui {
@@ -20,6 +21,19 @@ ZelkFloatingPanelWindow::ZelkFloatingPanelWindow(QWindow* parent) : QQuickWindow
 void ZelkFloatingPanelWindow::requestStickyAboveWhenMapped() {
     ZelkX11WindowHints::makeStickyAndAbove(*this);
     stickyRequestPending_ = true;
+}
+
+void ZelkFloatingPanelWindow::setCornerRadius(double radius) {
+    if (shape_ == nullptr) {
+        shape_ = new ZelkRoundedWindowShape(*this, radius);
+    } else {
+        shape_->setCornerRadius(radius);
+    }
+}
+
+bool ZelkFloatingPanelWindow::beginMove() {
+    moving_ = startSystemMove();
+    return moving_;
 }
 
 void ZelkFloatingPanelWindow::exposeEvent(QExposeEvent* event) {

@@ -37,4 +37,13 @@ ZelkPoint centeredOrigin(const ZelkRect& visibleFrame, double width, double heig
     return {x, y};
 }
 
+ZelkRect keptInside(const ZelkRect& frame, const ZelkRect& visibleFrame) {
+    ZelkRect kept = frame;
+    kept.width = std::min(frame.width, visibleFrame.width);
+    kept.height = std::min(frame.height, visibleFrame.height);
+    kept.x = std::clamp(frame.x, visibleFrame.x, visibleFrame.maxX() - kept.width);
+    kept.y = std::clamp(frame.y, visibleFrame.y, visibleFrame.maxY() - kept.height);
+    return kept;
+}
+
 } // namespace zelk::ui::ZelkPanelPlacement

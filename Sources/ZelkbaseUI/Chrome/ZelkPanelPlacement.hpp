@@ -41,5 +41,9 @@ std::optional<std::size_t> chooseScreen(const std::vector<ZelkScreenFrames>& scr
 // the sides are not clamped, so an oversized panel grows upwards off the frame.
 ZelkPoint centeredOrigin(const ZelkRect& visibleFrame, double width, double height);
 
+// A window's frame kept inside a screen's visible frame: no larger than it, and moved the least
+// that puts every edge inside. A frame that already fits is returned as it is.
+ZelkRect keptInside(const ZelkRect& frame, const ZelkRect& visibleFrame);
+
 } // namespace ZelkPanelPlacement
 } // namespace zelk::ui

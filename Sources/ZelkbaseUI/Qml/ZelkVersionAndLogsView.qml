@@ -9,8 +9,17 @@ Item {
     id: root
     required property QtObject viewState
     property bool hasClose: false
-    // The app's feedback button, placed at the end of the version card's chip row.
-    property Component feedbackButton: null
+    // The app's feedback button, placed at the end of the version card's chip row: its labeled
+    // pill unless another is given.
+    property Component feedbackButton: ZelkFeedbackButton {
+        objectName: "versionCardFeedbackButton"
+        appName: root.viewState.appName
+        shortVersion: root.viewState.shortVersion
+        buildNumber: root.viewState.buildNumber
+        kind: "feature"
+        language: root.viewState.languageCode
+        style: "labeledPill"
+    }
     signal closed()
 
     readonly property var c: viewState.colors

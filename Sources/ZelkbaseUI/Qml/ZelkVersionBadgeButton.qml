@@ -8,8 +8,17 @@ import Zelk.UI
 Row {
     id: root
     required property QtObject model
-    // Shown after the badge when the model asks for a feedback button.
-    property Component feedbackButton: null
+    // Shown after the badge when the model asks for a feedback button: the app's own compact one
+    // unless another is given.
+    property Component feedbackButton: ZelkFeedbackButton {
+        objectName: "badgeFeedbackButton"
+        appName: root.model.appName
+        shortVersion: root.model.shortVersion
+        buildNumber: root.model.buildNumber
+        kind: "feature"
+        language: root.model.languageCode
+        style: "compactIcon"
+    }
     readonly property alias sheet: sheet
 
     spacing: 5

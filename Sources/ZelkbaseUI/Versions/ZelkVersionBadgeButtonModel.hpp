@@ -28,6 +28,11 @@ class ZelkVersionBadgeButtonModel final : public QObject {
     Q_PROPERTY(QVariantMap colors READ colors CONSTANT)
     Q_PROPERTY(bool isPresented READ isPresented WRITE setPresented NOTIFY isPresentedChanged)
     Q_PROPERTY(QObject* windowState READ windowState NOTIFY isPresentedChanged)
+    // What the feedback button of the app is given.
+    Q_PROPERTY(QString appName READ appName CONSTANT)
+    Q_PROPERTY(QString shortVersion READ shortVersion CONSTANT)
+    Q_PROPERTY(QString buildNumber READ buildNumber CONSTANT)
+    Q_PROPERTY(QString languageCode READ languageCode CONSTANT)
 
   public:
     static constexpr int sheetMinimumWidth = 720;
@@ -42,6 +47,10 @@ class ZelkVersionBadgeButtonModel final : public QObject {
     QString badgeText() const;
     QString tooltip() const;
     bool showFeedbackButton() const { return showFeedbackButton_; }
+    QString appName() const { return appName_; }
+    QString shortVersion() const { return QString::fromStdString(version_.shortVersion); }
+    QString buildNumber() const { return QString::fromStdString(version_.buildNumber); }
+    QString languageCode() const { return QString::fromUtf8(language_.rawValue()); }
     QVariantMap colors() const { return zelkGlassTokenColors(); }
     bool isPresented() const { return isPresented_; }
     void setPresented(bool presented);

@@ -26,6 +26,9 @@ namespace zelk {
 class ZelkVersionLogsViewState final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString appName READ appName CONSTANT)
+    Q_PROPERTY(QString shortVersion READ shortVersion CONSTANT)
+    Q_PROPERTY(QString buildNumber READ buildNumber CONSTANT)
+    Q_PROPERTY(QString languageCode READ languageCode CONSTANT)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT)
     Q_PROPERTY(QVariantMap colors READ colors CONSTANT)
     Q_PROPERTY(QColor accentColor READ accentColor CONSTANT)
@@ -57,6 +60,9 @@ class ZelkVersionLogsViewState final : public QObject {
                              QObject* parent = nullptr);
 
     QString appName() const { return appName_; }
+    QString shortVersion() const { return QString::fromStdString(version_.shortVersion); }
+    QString buildNumber() const { return QString::fromStdString(version_.buildNumber); }
+    QString languageCode() const { return QString::fromUtf8(language_.rawValue()); }
     QVariantMap texts() const { return texts_; }
     QVariantMap colors() const;
     QColor accentColor() const;

@@ -46,5 +46,28 @@ TEST(ZelkPanelPlacement, ChoosesTheScreenUnderThePointerElseThePrimaryElseTheFir
     EXPECT_EQ(ZelkPanelPlacement::chooseScreen({}, {10, 10}, 0), std::nullopt);
 }
 
+TEST(ZelkPanelPlacement, AFrameIsKeptInsideTheVisibleFrameAndNoLargerThanIt) {
+    const ZelkRect visible{0, 0, 640, 480};
+    struct Case {
+        ZelkRect frame;
+        ZelkRect expected;
+    };
+    const Case cases[] = {
+        // Fits already: unchanged.
+        {{10, 20, 300, 200}, {10, 20, 300, 200}},
+        // The palette's centred origin on a small screen, wider and above the top.
+        {{-20, -30, 680, 460}, {0, 0, 640, 460}},
+        // Off the trailing edges: moved back the least.
+        {{500, 400, 300, 200}, {340, 280, 300, 200}},
+        // The studio's default size: shrunk to the whole area.
+        {{40, 20, 1200, 760}, {0, 0, 640, 480}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZelkPanelPlacement::keptInside(c.frame, visible), c.expected) << c.frame.x << "," << c.frame.y;
+    }
+    // A visible frame that does not start at the origin (a panel along the top).
+    EXPECT_EQ(ZelkPanelPlacement::keptInside({0, 0, 100, 100}, {0, 24, 640, 456}), (ZelkRect{0, 24, 100, 100}));
+}
+
 } // namespace
 } // namespace zelk::ui

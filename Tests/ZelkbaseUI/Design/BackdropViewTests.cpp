@@ -274,6 +274,37 @@ TEST_F(BackdropWindow, PaintsTheBaseAndTheGlowsOfEveryLayout) {
     EXPECT_NEAR(top.blue(), 0x1C, 2);
 }
 
+TEST_F(BackdropWindow, DriftStepsMoveTheLayersWithoutDrawingThemAgain) {
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return backdrop->motionRunning(); }));
+    const int renders = backdrop->imageRenderCount();
+    for (int step = 0; step < 3; ++step) {
+        const auto before = backdrop->lobeFrames()[1].position;
+        ASSERT_TRUE(waitUntil([&] { return !(backdrop->lobeFrames()[1].position == before); })) << "step " << step;
+    }
+    EXPECT_EQ(backdrop->imageRenderCount(), renders) << "the layers are drawn once per size";
+    window->resize(700, 420);
+    ASSERT_TRUE(waitUntil([&] { return backdrop->imageRenderCount() == renders + 1; })) << "and again for a new size";
+}
+
+TEST_F(BackdropWindow, TheWindowShowsTheComposedBackdrop) {
+    ground->setProperty("motion", "static");
+    const QImage shown = grab().convertToFormat(QImage::Format_RGB32);
+    const QImage composed = backdrop->composedImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), composed.size());
+    int largest = 0;
+    for (int y = 0; y < shown.height(); y += 7) {
+        for (int x = 0; x < shown.width(); x += 7) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = composed.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    // The window shows the frame composed at a reduced size: the soft ramps differ by a level or two.
+    EXPECT_LE(largest, 4);
+}
+
 TEST_F(BackdropWindow, PalettesTintTheBackdrop) {
     ground->setProperty("motion", "static");
     ground->setProperty("atmosphere", "automatic");

@@ -11,6 +11,7 @@
 #include "Support/TempHome.hpp"
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
 #include "ZelkbaseUI/Design/MainMenu/ZelkAppMenuController.hpp"
+#include "ZelkbaseUI/Feedback/ZelkFeedbackDesktop.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -113,6 +114,29 @@ TEST_F(MainMenu, MinimalBarHasAppEditAndWindowWithStandardRows) {
     EXPECT_EQ(titles(window), (std::vector<std::string>{"Minimize", "Close Window", "---", "Bring All to Front"}));
     row(window, "Close Window")->trigger();
     EXPECT_EQ(sent, (std::vector<std::string>{"copy:", "terminate:", "performClose:"}));
+}
+
+TEST_F(MainMenu, SendFeedbackOpensTheWebFormForAnIdeaUnlessTheHostTakesIt) {
+    std::vector<QString> opened;
+    ZelkFeedbackDesktop::setUrlOpener([&](const QString& url) { opened.push_back(url); });
+    language = ZelkLanguage::tr;
+    const auto controller = make({}, {}, std::nullopt);
+    QMenu* app = topMenu(*controller, 0);
+    controller->menuNeedsUpdate(app);
+    row(app, "Geri Bildirim & Fikir Gönder…")->trigger();
+    ASSERT_EQ(opened.size(), 1u) << "the entry opens the web form by itself";
+    EXPECT_TRUE(opened.front().contains(QStringLiteral("type=feature"))) << opened.front().toStdString();
+    EXPECT_TRUE(opened.front().contains(QStringLiteral("app=zelkora"))) << opened.front().toStdString();
+    EXPECT_TRUE(opened.front().contains(QStringLiteral("/tr/geri-bildirim?"))) << opened.front().toStdString();
+
+    std::vector<std::string> asked;
+    controller->onSendFeedback = [&](const ZelkAppMenuController::FeedbackRequest& request) {
+        asked.push_back(request.appName);
+    };
+    row(app, "Geri Bildirim & Fikir Gönder…")->trigger();
+    EXPECT_EQ(asked, (std::vector<std::string>{"Zelkora"}));
+    EXPECT_EQ(opened.size(), 1u) << "a host's own form replaces the web form";
+    ZelkFeedbackDesktop::setUrlOpener({});
 }
 
 TEST_F(MainMenu, SettingsFileMenuAndDuplicateOverride) {

@@ -270,6 +270,22 @@ ZelkVersionAndLogsView {
     ASSERT_EQ(state->releases().size(), 2);
     scene.saveScreenshot(QStringLiteral("version-and-logs-") + code);
 
+    // The version card's chip row ends with the app's feedback pill, which opens the web form for
+    // an idea in the window's language.
+    auto* pill = scene.root()->findChild<QQuickItem*>(QStringLiteral("versionCardFeedbackButton"));
+    ASSERT_NE(pill, nullptr);
+    EXPECT_TRUE(pill->isVisible());
+    EXPECT_EQ(pill->property("style").toString(), QStringLiteral("labeledPill"));
+    auto* pillModel = pill->property("model").value<QObject*>();
+    ASSERT_NE(pillModel, nullptr);
+    EXPECT_EQ(pillModel->property("label").toString(),
+              language == ZelkLanguage::tr ? QStringLiteral("Geri Bildirim & Fikir Gönder")
+                                           : QStringLiteral("Send Feedback & Ideas"));
+    QString form;
+    QMetaObject::invokeMethod(pillModel, "webFormUrl", Q_RETURN_ARG(QString, form));
+    EXPECT_TRUE(form.contains(QStringLiteral("type=feature"))) << form.toStdString();
+    EXPECT_TRUE(form.contains(QStringLiteral("app=zelkora"))) << form.toStdString();
+
     // The close button and Escape each close once.
     auto* close = scene.root()->findChild<QQuickItem*>(QStringLiteral("closeButton"));
     ASSERT_NE(close, nullptr);
@@ -323,6 +339,38 @@ Rectangle {
     ASSERT_NE(noEntries, nullptr);
     EXPECT_TRUE(noEntries->isVisible());
     scene.saveScreenshot(QStringLiteral("version-and-logs-empty-") + code);
+}
+
+TEST_P(VersionWindowScreens, TheBadgeShowsItsCompactFeedbackButtonWhenAsked) {
+    const ZelkLanguage language = GetParam();
+    const QString code =
+        QString::fromUtf8(language.rawValue().data(), static_cast<int>(language.rawValue().size()));
+    for (const bool asked : {false, true}) {
+        ZelkVersionBadgeButtonModel model(QStringLiteral("Zelkora"), {"2.3.0", "230"}, &logger_,
+                                          ZelkProductPalette::deepViolet, language, true, asked, bundle_);
+        testing::QmlScene scene(QStringLiteral(R"(
+import QtQuick
+import Zelk.UI
+Rectangle {
+    color: "#17122a"
+    property alias model: button.model
+    ZelkVersionBadgeButton { id: button; x: 12; y: 12; model: null }
+}
+)"),
+                                QSize(200, 44),
+                                {{QStringLiteral("model"), QVariant::fromValue<QObject*>(&model)}});
+        ASSERT_TRUE(scene.isReady()) << scene.errors().toStdString();
+        auto* button = scene.root()->findChild<QQuickItem*>(QStringLiteral("badgeFeedbackButton"));
+        if (!asked) {
+            EXPECT_EQ(button, nullptr) << "no feedback button unless the model asks for one";
+            continue;
+        }
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->property("style").toString(), QStringLiteral("compactIcon"));
+        EXPECT_EQ(button->property("language").toString(), code);
+        EXPECT_EQ(button->property("shortVersion").toString(), QStringLiteral("2.3.0"));
+        scene.saveScreenshot(QStringLiteral("version-badge-feedback-") + code);
+    }
 }
 
 TEST_P(VersionWindowScreens, BadgeButtonOpensTheSheet) {

@@ -102,7 +102,7 @@ TEST_F(CommandPaletteViewTests, TypingListsRowsAndOneReturnLaunchesExactlyOnce) 
     QQuickItem& view = open();
     type("cal");
     ASSERT_GE(c->paletteResults().size(), 2u);
-    EXPECT_FALSE(findItem(&view, "filterBar")->isVisible()) << "typing hides the pills";
+    EXPECT_TRUE(waitUntil([&] { return !findItem(&view, "filterBar")->isVisible(); })) << "typing hides the pills";
     auto* list = findItem(&view, "resultsList");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->property("count").toInt(), int(c->paletteResults().size()));
@@ -128,7 +128,9 @@ TEST_F(CommandPaletteViewTests, ACalculationShowsTheCardAndItsCopyButtonCopies) 
     type("2+2*3");
     ASSERT_TRUE(c->paletteCalculation().has_value());
     EXPECT_TRUE(findItem(&view, "calculatorCard")->isVisible());
-    EXPECT_FALSE(findItem(&view, "filterBar")->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !findItem(&view, "filterBar")->isVisible(); }));
+    // The card has grown in and the bar has left before the picture is taken.
+    EXPECT_TRUE(waitUntil([&] { return findItem(&view, "calculatorCard")->opacity() == 1.0; }));
     shot(QStringLiteral("palette-calculation"));
     QMetaObject::invokeMethod(findItem(&view, "copyButton"), "clicked");
     EXPECT_EQ(h.pasteboard->string(), "8");
@@ -161,6 +163,8 @@ QQuickItem* rowTitled(QQuickItem& view, const QString& title) {
 TEST_F(CommandPaletteViewTests, ANewSearchKeepsTheRowsAndTheHoverOfTheResultUnderThePointer) {
     QQuickItem& view = open();
     type("ca");
+    // The pills leave in a short transition that moves the rows up; they stay put after it.
+    ASSERT_TRUE(waitUntil([&] { return !findItem(&view, "filterBar")->isVisible(); }));
     QQuickItem* calendar = rowTitled(view, QStringLiteral("Calendar"));
     ASSERT_NE(calendar, nullptr);
     // The rows may still be settling into place: point at the row where it is now, from outside

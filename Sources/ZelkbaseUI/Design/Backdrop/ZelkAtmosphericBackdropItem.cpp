@@ -8,26 +8,40 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QRadialGradient>
+#include <QSGImageNode>
 
 #include "ZelkPlatform/Formats/Json.hpp"
 #include "Zelkbase/Versions/ZelkBundle.hpp"
+#include "ZelkbaseUI/Design/Backdrop/ZelkDesktopMotionSignals.hpp"
 
 namespace zelk::ui {
 namespace {
 
-// Glows are soft, so a modest square image scaled to each lobe's box looks the same as a full
-// resolution one and keeps every frame cheap under the software renderer.
-constexpr int lobeImageSize = 256;
+
+// Each drift step is composed at this fraction of the item's size and shown scaled up: the glows
+// and the base are soft, so the scaled frame looks the same, and the software renderer then fills
+// the window once per step rather than once per layer.
+constexpr double frameScale = 1.0 / 2.0;
+
+QMatrix4x4 lobeMatrix(const ZelkLobeFrame& frame) {
+    QMatrix4x4 matrix;
+    matrix.translate(float(frame.position.x), float(frame.position.y));
+    matrix.scale(float(frame.scaleX), float(frame.scaleY));
+    return matrix;
+}
 
 QColor toQColor(const ZelkRGBA& c) { return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha)); }
 
-QImage renderLobe(std::uint32_t hex, double opacity) {
-    QImage image(lobeImageSize, lobeImageSize, QImage::Format_ARGB32_Premultiplied);
+// A lobe at the size it is composed at, so that a drift step never scales it by more than its own
+// breathing.
+QImage renderLobe(std::uint32_t hex, double opacity, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const double half = lobeImageSize / 2.0;
-    QRadialGradient gradient(QPointF(half, half), half);
+    // Stretched over the whole image: a circle on a square box, an ellipse on any other.
+    QRadialGradient gradient(QPointF(0.5, 0.5), 0.5);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
     const auto colors = ZelkRetinaGradientFactory::radialColors(hex, opacity);
     for (std::size_t i = 0; i < colors.size(); ++i) {
         gradient.setColorAt(ZelkRetinaGradientFactory::radialLocations[i], toQColor(colors[i]));
@@ -48,18 +62,22 @@ std::optional<std::string> readMainBundleIdentifier() {
 
 } // namespace
 
-ZelkBackdropClock::ZelkBackdropClock(ZelkAtmosphericBackdropItem& owner) : owner_(owner) {}
-
-void ZelkBackdropClock::updateCurrentTime(int currentTime) { owner_.advance(currentTime / 1000.0); }
-
-ZelkAtmosphericBackdropItem::ZelkAtmosphericBackdropItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent), clock_(*this) {
+ZelkAtmosphericBackdropItem::ZelkAtmosphericBackdropItem(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
+    // The lobes reach past the edges.
+    setClip(true);
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     setAcceptTouchEvents(false);
     setActiveFocusOnTab(false);
-    setOpaquePainting(true);
+    clock_.setInterval(driftFrameMilliseconds);
+    clock_.setTimerType(Qt::PreciseTimer);
+    connect(&clock_, &QTimer::timeout, this, &ZelkAtmosphericBackdropItem::tick);
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] { updateAnimationPlayback(); });
+    connect(&ZelkDesktopMotionSignals::shared(), &ZelkDesktopMotionSignals::changed, this, [this] {
+        emit screenAsleepChanged();
+        updateAnimationPlayback();
+    });
     rebuildAppearance();
     // Built with a parent already in a window, the scene change happened inside the base class's
     // constructor, where this class's itemChange could not see it.
@@ -70,6 +88,9 @@ ZelkAtmosphericBackdropItem::ZelkAtmosphericBackdropItem(QQuickItem* parent)
 
 ZelkAtmosphericBackdropItem::~ZelkAtmosphericBackdropItem() {
     clock_.stop();
+    if (watchingDisplay_) {
+        ZelkDesktopMotionSignals::shared().removeDisplayWatcher();
+    }
     if (window_) {
         window_->removeEventFilter(this);
     }
@@ -131,6 +152,10 @@ void ZelkAtmosphericBackdropItem::setReduceMotion(bool reduce) {
     applyChanged(next);
 }
 
+bool ZelkAtmosphericBackdropItem::screenAsleep() const {
+    return screenAsleep_ || ZelkDesktopMotionSignals::shared().screensAsleep();
+}
+
 void ZelkAtmosphericBackdropItem::setScreenAsleep(bool asleep) {
     if (asleep == screenAsleep_) {
         return;
@@ -158,7 +183,7 @@ void ZelkAtmosphericBackdropItem::setBundleIdentifier(const QString& identifier)
 
 QString ZelkAtmosphericBackdropItem::resolvedAtmosphere() const { return QString::fromUtf8(layout().rawValue()); }
 
-bool ZelkAtmosphericBackdropItem::motionRunning() const { return clock_.state() == QAbstractAnimation::Running; }
+bool ZelkAtmosphericBackdropItem::motionRunning() const { return clock_.isActive(); }
 
 double ZelkAtmosphericBackdropItem::clampedIntensity(double intensity) { return clampedGroundIntensity(intensity); }
 
@@ -205,12 +230,12 @@ void ZelkAtmosphericBackdropItem::applyChanged(const ZelkBackdropConfiguration& 
 bool ZelkAtmosphericBackdropItem::shouldRunMotion() const {
     ZelkMotionGateInputs in;
     in.motion = config_.motion;
-    in.reduceMotion = config_.reduceMotion;
-    in.screenAsleep = screenAsleep_;
+    const auto& desktop = ZelkDesktopMotionSignals::shared();
+    in.reduceMotion = config_.reduceMotion || desktop.reduceMotion();
+    in.screenAsleep = screenAsleep();
     const auto state = QGuiApplication::applicationState();
     in.applicationHidden = state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
-    // Linux has no Low Power Mode the view could read.
-    in.lowPowerMode = false;
+    in.lowPowerMode = desktop.powerSaver();
     const QQuickWindow* w = window();
     in.inWindow = w != nullptr && isVisible();
     in.windowVisible = w != nullptr && w->isVisible();
@@ -220,13 +245,36 @@ bool ZelkAtmosphericBackdropItem::shouldRunMotion() const {
 }
 
 void ZelkAtmosphericBackdropItem::rebuildAppearance() {
+    lobesBuilt_ = true;
+    ++rebuildCount_;
+    renderImages();
+}
+
+void ZelkAtmosphericBackdropItem::renderImages() {
+    const double w = width();
+    const double h = height();
+    if (!(w > 1 && h > 1)) {
+        return;
+    }
     const auto palette = config_.palette.atmospherePalette();
     const auto lobes = ZelkAtmosphereComposer::lobes(layout());
     for (std::size_t i = 0; i < lobes.size(); ++i) {
-        lobeImages_[i] = renderLobe(lobes[i].role.hex(palette), lobeOpacity(lobes[i], config_.intensity));
+        const auto box = placeLobe(lobes[i], w, h, 0, 0);
+        const QSize size(std::max(2, int(std::ceil(box.width * frameScale))), std::max(2, int(std::ceil(box.height * frameScale))));
+        lobeImages_[i] = renderLobe(lobes[i].role.hex(palette), lobeOpacity(lobes[i], config_.intensity), size);
     }
-    lobesBuilt_ = true;
-    ++rebuildCount_;
+    const auto canvas = ZelkAtmosphereComposer::baseCanvas(layout());
+    const auto stops = ZelkAtmosphereComposer::baseStops(canvas, palette);
+    baseImage_ = QImage(QSize(int(std::ceil(w)), int(std::ceil(h))), QImage::Format_RGB32);
+    QPainter painter(&baseImage_);
+    QLinearGradient base(QPointF(canvas.startPoint.x * w, canvas.startPoint.y * h),
+                         QPointF(canvas.endPoint.x * w, canvas.endPoint.y * h));
+    for (const auto& stop : stops) {
+        base.setColorAt(stop.location, toQColor(stop.color));
+    }
+    painter.fillRect(baseImage_.rect(), base);
+    painter.end();
+    ++imageRenderCount_;
     QQuickItem::update();
 }
 
@@ -251,6 +299,7 @@ void ZelkAtmosphericBackdropItem::layoutLayers(bool forceAnimations) {
             }
             animationsAttached_ = true;
             ++motionStartCount_;
+            motionTime_.start();
             advance(0);
             setRunning(true);
         } else {
@@ -270,6 +319,22 @@ void ZelkAtmosphericBackdropItem::setRunning(bool running) {
     if (was != motionRunning()) {
         emit motionRunningChanged();
     }
+    updateDisplayWatch();
+}
+
+void ZelkAtmosphericBackdropItem::updateDisplayWatch() {
+    // The screens' power state is looked at while the lobes drift, and while it is what holds
+    // them still, so that they start again when the screens wake.
+    auto& desktop = ZelkDesktopMotionSignals::shared();
+    const bool want = motionRunning() || (desktop.screensAsleep() && window_ && window_->isVisible());
+    if (want != watchingDisplay_) {
+        watchingDisplay_ = want;
+        if (want) {
+            desktop.addDisplayWatcher();
+        } else {
+            desktop.removeDisplayWatcher();
+        }
+    }
 }
 
 void ZelkAtmosphericBackdropItem::updateAnimationPlayback() {
@@ -283,6 +348,7 @@ void ZelkAtmosphericBackdropItem::updateAnimationPlayback() {
         }
         return;
     }
+    updateDisplayWatch();
     if (animationsAttached_ || motionRunning()) {
         animationsAttached_ = false;
         setRunning(false);
@@ -293,63 +359,83 @@ void ZelkAtmosphericBackdropItem::updateAnimationPlayback() {
     }
 }
 
+void ZelkAtmosphericBackdropItem::tick() { advance(static_cast<double>(motionTime_.elapsed()) / 1000.0); }
+
 void ZelkAtmosphericBackdropItem::advance(double seconds) {
     if (!animationsAttached_) {
         return;
     }
-    // The lobes cross a window in seconds, not frames: 30 repaints a second look as smooth as 60
-    // and halve what the software renderer spends on the backdrop.
-    constexpr double minimumFrameInterval = 1.0 / 30.0 - 0.002;
-    if (seconds > 0 && seconds - lastFrameTime_ < minimumFrameInterval && seconds >= lastFrameTime_) {
-        return;
-    }
-    lastFrameTime_ = seconds;
     for (std::size_t i = 0; i < frames_.size(); ++i) {
         frames_[i] = sampleOcean(animations_[i], seconds);
     }
     QQuickItem::update();
 }
 
-void ZelkAtmosphericBackdropItem::paint(QPainter* painter) {
-    const double w = width();
-    const double h = height();
-    const auto canvas = ZelkAtmosphereComposer::baseCanvas(layout());
-    const auto stops = ZelkAtmosphereComposer::baseStops(canvas, config_.palette.atmospherePalette());
-    QLinearGradient base(QPointF(canvas.startPoint.x * w, canvas.startPoint.y * h),
-                         QPointF(canvas.endPoint.x * w, canvas.endPoint.y * h));
-    for (const auto& stop : stops) {
-        base.setColorAt(stop.location, toQColor(stop.color));
+QSGNode* ZelkAtmosphericBackdropItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (baseImage_.isNull() || !lobesBuilt_ || window() == nullptr) {
+        delete node;
+        return nullptr;
     }
-    painter->fillRect(QRectF(0, 0, w, h), base);
-    if (!lobesBuilt_ || !(w > 1 && h > 1)) {
-        return;
+    if (node == nullptr) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Nearest);
     }
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    for (std::size_t i = 0; i < frames_.size(); ++i) {
-        const auto& frame = frames_[i];
+    node->setTexture(window()->createTextureFromImage(compose(frames_, frameScale)));
+    node->setRect(QRectF(0, 0, width(), height()));
+    return node;
+}
+
+QImage ZelkAtmosphericBackdropItem::composedImage() const { return compose(frames_, 1); }
+
+QImage ZelkAtmosphericBackdropItem::composedImageAt(double seconds) const {
+    const auto lobes = ZelkAtmosphereComposer::lobes(layout());
+    std::array<ZelkLobeFrame, 4> frames{};
+    for (std::size_t i = 0; i < lobes.size(); ++i) {
+        frames[i] = sampleOcean(
+            oceanAnimation(placements_[i].position, width(), height(), lobes[i], static_cast<std::int64_t>(i)), seconds);
+    }
+    return compose(frames, 1);
+}
+
+QImage ZelkAtmosphericBackdropItem::compose(const std::array<ZelkLobeFrame, 4>& frames, double scale) const {
+    if (baseImage_.isNull()) {
+        return {};
+    }
+    const QSize size(std::max(1, int(std::ceil(width() * scale))), std::max(1, int(std::ceil(height() * scale))));
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    // Sampled without filtering: every layer is a smooth ramp, so the nearest sample differs from
+    // a filtered one by less than a level, at a fraction of the cost.
+    painter.scale(double(size.width()) / width(), double(size.height()) / height());
+    painter.drawImage(QRectF(0, 0, width(), height()), baseImage_);
+    const QTransform toImage = painter.transform();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
         const auto& box = placements_[i];
-        painter->save();
-        painter->setOpacity(frame.opacity);
-        painter->translate(frame.position.x, frame.position.y);
-        painter->scale(frame.scaleX, frame.scaleY);
-        painter->drawImage(QRectF(-box.width / 2, -box.height / 2, box.width, box.height), lobeImages_[i]);
-        painter->restore();
+        painter.save();
+        painter.setOpacity(frames[i].opacity);
+        painter.setTransform(lobeMatrix(frames[i]).toTransform() * toImage);
+        painter.drawImage(QRectF(-box.width / 2, -box.height / 2, box.width, box.height), lobeImages_[i]);
+        painter.restore();
     }
+    return image;
 }
 
 void ZelkAtmosphericBackdropItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     const double w = newGeometry.width();
     const double h = newGeometry.height();
     if (w > 1 && h > 1 && needsRelayout(lastLaidOutSize_.width(), lastLaidOutSize_.height(), w, h)) {
         lastLaidOutSize_ = QSizeF(w, h);
+        renderImages();
         layoutLayers(true);
         updateAnimationPlayback();
     }
 }
 
 void ZelkAtmosphericBackdropItem::itemChange(ItemChange change, const ItemChangeData& value) {
-    QQuickPaintedItem::itemChange(change, value);
+    QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange) {
         attachWindow(value.window);
     } else if (change == ItemVisibleHasChanged) {
@@ -375,6 +461,9 @@ void ZelkAtmosphericBackdropItem::attachWindow(QQuickWindow* window) {
         connect(window, &QWindow::activeChanged, this, [this] { updateAnimationPlayback(); });
         if (width() > 1 && height() > 1) {
             lastLaidOutSize_ = size();
+            if (baseImage_.isNull()) {
+                renderImages();
+            }
             layoutLayers(true);
         }
     }
@@ -407,7 +496,7 @@ bool ZelkAtmosphericBackdropItem::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
     }
-    return QQuickPaintedItem::eventFilter(watched, event);
+    return QQuickItem::eventFilter(watched, event);
 }
 
 } // namespace zelk::ui

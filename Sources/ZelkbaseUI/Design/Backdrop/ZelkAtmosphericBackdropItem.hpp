@@ -5,12 +5,13 @@
 #include <optional>
 #include <string>
 
-#include <QAbstractAnimation>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QSizeF>
 #include <QString>
+#include <QTimer>
 
 #include "ZelkbaseUI/Design/Backdrop/ZelkBackdropMotion.hpp"
 #include "ZelkbaseUI/Design/Backdrop/ZelkWindowOcclusionWatcher.hpp"
@@ -19,28 +20,13 @@ class QQuickWindow;
 
 namespace zelk::ui {
 
-class ZelkAtmosphericBackdropItem;
-
-// Advances the lobes while it runs. It is one of Qt's animations, so it ticks with the window's
-// frames and, once stopped, leaves no timer behind.
-class ZelkBackdropClock final : public QAbstractAnimation {
-    Q_OBJECT
-public:
-    explicit ZelkBackdropClock(ZelkAtmosphericBackdropItem& owner);
-    int duration() const override { return -1; }
-
-protected:
-    void updateCurrentTime(int currentTime) override;
-
-private:
-    ZelkAtmosphericBackdropItem& owner_;
-};
-
-// The family's animated backdrop, drawn in C++ behind a window's content: a base gradient and
-// four soft glows that drift. A motion gate stops all motion (and every timer) whenever the
-// window cannot be seen or the backdrop should not move, and starts it afresh when that ends.
-// It never takes mouse or key events.
-class ZelkAtmosphericBackdropItem : public QQuickPaintedItem {
+// The family's animated backdrop behind a window's content: a base gradient and four soft glows
+// that drift. Each layer is drawn once per size and layout into an image; a drift step only
+// moves, scales and fades those images into one small frame that the scene graph shows scaled to
+// the item (one fill of the window per step under the software renderer). A motion gate stops all motion (and
+// every timer) whenever the window cannot be seen or the backdrop should not move, and starts it
+// afresh when that ends. It never takes mouse or key events.
+class ZelkAtmosphericBackdropItem : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QString palette READ palette WRITE setPalette NOTIFY configurationChanged)
     Q_PROPERTY(QString atmosphere READ atmosphere WRITE setAtmosphere NOTIFY configurationChanged)
@@ -72,8 +58,8 @@ public:
     void setFocalShift(const QSizeF& shift);
     bool reduceMotion() const { return config_.reduceMotion; }
     void setReduceMotion(bool reduce);
-    // No desktop-wide signal reaches the view on X11; the host sets it from its session service.
-    bool screenAsleep() const { return screenAsleep_; }
+    // Set by the host, or told by the desktop (DPMS, the screen saver); either one stops motion.
+    bool screenAsleep() const;
     void setScreenAsleep(bool asleep);
     // Empty: the running program's own identifier (its Info.plist).
     QString bundleIdentifier() const;
@@ -86,14 +72,24 @@ public:
     bool shouldRunMotion() const;
     // The lobes as drawn now, in lobe order: centre in pixels, scale and opacity.
     std::array<ZelkLobeFrame, 4> lobeFrames() const { return frames_; }
-    // Times the lobe layers were rebuilt and motion was attached afresh; for tests.
+    // Times the lobe layers were rebuilt, motion was attached afresh and layer images were drawn;
+    // for tests.
     int rebuildCount() const { return rebuildCount_; }
     int motionStartCount() const { return motionStartCount_; }
+    int imageRenderCount() const { return imageRenderCount_; }
+
+    // The drift's step. Every step repaints the whole window under the software renderer (about
+    // 5 ms for a studio-sized one, whatever the backdrop draws), so the step is as long as the
+    // soft, slow glows allow: a step every 0.3 s keeps the drift within 2 % of a core.
+    static constexpr int driftFrameMilliseconds = 300;
 
     // The ground background's clamp, for QML.
     Q_INVOKABLE static double clampedIntensity(double intensity);
 
-    void paint(QPainter* painter) override;
+    // The backdrop as the scene graph shows it, drawn with the images it uses; for tests.
+    QImage composedImage() const;
+    // The same, with the lobes where the drift puts them `seconds` after it starts.
+    QImage composedImageAt(double seconds) const;
 
 signals:
     void configurationChanged();
@@ -104,9 +100,9 @@ protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
-    friend class ZelkBackdropClock;
 
     void rebuildAppearance();
     void layoutLayers(bool forceAnimations);
@@ -117,6 +113,11 @@ private:
     void applyChanged(const ZelkBackdropConfiguration& next);
     ZelkBackgroundAtmosphere layout() const;
     void setRunning(bool running);
+    void renderImages();
+    void tick();
+    void updateDisplayWatch();
+    // At `scale` times the item's size.
+    QImage compose(const std::array<ZelkLobeFrame, 4>& frames, double scale) const;
 
     ZelkBackdropConfiguration config_;
     QString bundleIdentifier_;
@@ -124,18 +125,21 @@ private:
     mutable std::optional<std::string> mainBundleIdentifier_;
     bool screenAsleep_ = false;
     QSizeF lastLaidOutSize_{0, 0};
+    QImage baseImage_;
     std::array<QImage, 4> lobeImages_;
     std::array<ZelkLobePlacement, 4> placements_{};
     std::array<ZelkOceanAnimation, 4> animations_{};
     std::array<ZelkLobeFrame, 4> frames_{};
     bool lobesBuilt_ = false;
     bool animationsAttached_ = false;
-    double lastFrameTime_ = 0;
-    ZelkBackdropClock clock_;
+    QTimer clock_;
+    QElapsedTimer motionTime_;
+    bool watchingDisplay_ = false;
     QPointer<QQuickWindow> window_;
     std::unique_ptr<ZelkWindowOcclusionWatcher> occlusion_;
     int rebuildCount_ = 0;
     int motionStartCount_ = 0;
+    int imageRenderCount_ = 0;
 };
 
 } // namespace zelk::ui

@@ -13,8 +13,10 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#include "Zelkbase/Feedback/ZelkFeedbackService.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 #include "Zelkbase/Versions/ZelkBundle.hpp"
+#include "ZelkbaseUI/Feedback/ZelkFeedbackDesktop.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -126,9 +128,18 @@ void ZelkAppMenuController::buildAppMenu(const std::function<std::string()>& set
     addServedRow(app,
                  {text("Send Feedback & Ideas…", "Geri Bildirim & Fikir Gönder…"), {}, {}, false,
                   [this] {
+                      const FeedbackRequest request{
+                          appName_, ZelkAppVersion::current(ZelkBundle::main(), "1.0.0", "100"), language_()};
                       if (onSendFeedback) {
-                          onSendFeedback({appName_, ZelkAppVersion::current(ZelkBundle::main(), "1.0.0", "100"),
-                                          language_()});
+                          onSendFeedback(request);
+                          return;
+                      }
+                      // Without a host of its own the entry opens the web form for an idea.
+                      const auto url = ZelkFeedbackService::webFeedbackURL(request.appName, request.version,
+                                                                           ZelkFeedbackKind::feature,
+                                                                           request.language, std::nullopt);
+                      if (url) {
+                          ZelkFeedbackDesktop::openUrl(QString::fromStdString(*url));
                       }
                   }},
                  "", Qt::NoModifier);

@@ -62,7 +62,7 @@ public:
     // Sends a standard command ("undo:", "copy:", "performClose:", ...) to whatever has focus.
     static void sendToFocus(std::string_view action);
 
-    // Set by the host to open the feedback form; without it the entry does nothing.
+    // Set by the host to open its own feedback form; without it the entry opens the web form.
     std::function<void(const FeedbackRequest&)> onSendFeedback;
     // Where standard commands go; replaceable so that tests can watch them.
     std::function<void(std::string_view)> responderChain = &ZelkAppMenuController::sendToFocus;

@@ -16,6 +16,7 @@
 #include <QSystemTrayIcon>
 
 #include "Zelkbase/Localization/ZelkText.hpp"
+#include "ZelkbaseUI/Chrome/ZelkCompositorWatch.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
 #include "ZelkbaseUI/Design/Symbols/ZelkSymbolImageProvider.hpp"
 #include "ZelkbaseUI/ZelkUIModule.hpp"
@@ -23,6 +24,7 @@
 #include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
 #include "ZelkoraApp/Views/MenuBar/MenuBarPlacement.hpp"
 #include "ZelkoraApp/Views/MenuBar/MenuBarPopoverModel.hpp"
+#include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
 
 namespace zelkora {
 namespace {
@@ -48,11 +50,15 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     pointerPosition = [] { return QCursor::pos(); };
 
     zelk::ui::installZelkUIModule(*window_->engine());
+    // The suite rows show the apps' icons the way the palette does.
+    PaletteWindowHost::prepareEngine(*window_->engine());
     // A popup without a frame: it takes the pointer and keyboard while shown, and goes away on
     // a click elsewhere or when it loses the focus.
     window_->setFlags(Qt::Popup | Qt::FramelessWindowHint);
     window_->setColor(QColor(0x1d, 0x1b, 0x24));
     window_->setResizeMode(QQuickView::SizeViewToRootObject);
+    // Its rounded outline, with or without a compositor: the popup is opaque.
+    new zelk::ui::ZelkRoundedWindowShape(*window_, 12, zelk::ui::ZelkRoundedWindowShape::Composited::keepMask);
     window_->setInitialProperties({{"popover", QVariant::fromValue(static_cast<QObject*>(model_.get()))}});
     window_->setSource(QUrl(QStringLiteral("qrc:/ZelkoraApp/MenuBar/MenuBarLaunchPopoverView.qml")));
     if (window_->status() == QQuickView::Error) {
@@ -205,6 +211,7 @@ std::optional<QRect> MenuBarController::iconGeometry() const {
 }
 
 void MenuBarController::showPopover() {
+    model_->willShow();
     const std::optional<QRect> icon = iconGeometry();
     if (!icon && !saidNoTrayHost_) {
         saidNoTrayHost_ = true;

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Zelk.UI
+import "qrc:/Zelkora/Palette"
 
 // The menu-bar popover: header, palette button, quick calculator, the first suite apps and the
 // footer. `popover` is the MenuBarPopoverModel; every action is one of its calls.
@@ -20,6 +21,9 @@ Rectangle {
     color: "#1d1b24"
     border.color: ZelkGlassTokens.borderSubtle
     border.width: 1
+    // The window is shaped to this outline.
+    radius: 12
+    antialiasing: true
 
     component SmallButton: T.Button {
         id: button
@@ -76,6 +80,15 @@ Rectangle {
                 color: ZelkGlassTokens.textPrimary
             }
             Item { Layout.fillWidth: true }
+            ZelkFeedbackButton {
+                objectName: "popoverFeedbackButton"
+                appName: "Zelkora"
+                shortVersion: root.popover.shortVersion
+                buildNumber: root.popover.buildNumber
+                kind: "feature"
+                language: root.popover.languageCode
+                style: "compactIcon"
+            }
             Text {
                 textFormat: Text.PlainText
                 objectName: "versionLabel"
@@ -244,18 +257,12 @@ Rectangle {
                     onClicked: root.popover.launchApp(modelData.path)
                     contentItem: RowLayout {
                         spacing: 8
-                        // The app's tile with the fallback symbol.
-                        Rectangle {
-                            implicitWidth: 18
-                            implicitHeight: 18
-                            radius: 4.5
-                            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.85)
-                            ZelkSymbol {
-                                anchors.centerIn: parent
-                                name: "sparkles"
-                                pointSize: 9
-                                color: "white"
-                            }
+                        // The app's own icon, or the tile with the fallback symbol.
+                        AppBundleIcon {
+                            objectName: "suiteRowIcon"
+                            appPath: row.modelData.path
+                            fallbackSymbol: "sparkles"
+                            size: 18
                         }
                         Text {
                             textFormat: Text.PlainText

@@ -6,6 +6,8 @@
 
 #include "ZelkPlatform/Base/PreferredLanguages.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
+#include "Zelkbase/Versions/ZelkAppVersion.hpp"
+#include "Zelkbase/Versions/ZelkBundle.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
 #include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
 
@@ -41,11 +43,24 @@ void MenuBarPopoverModel::setQuickMathQuery(const QString& query) {
 void MenuBarPopoverModel::reevaluate() {
     // The query goes as typed: the engine trims it.
     std::optional<CalculationResult> next = controller_.calculator().evaluate(
-        stdText(query_), std::chrono::system_clock::now(), zelk::platform::currentTimeZoneIdentifier());
+        stdText(query_), clock(), zelk::platform::currentTimeZoneIdentifier());
     if (next != result_) {
         result_ = std::move(next);
         Q_EMIT resultChanged();
     }
+}
+
+QString MenuBarPopoverModel::shortVersion() const {
+    return qtText(zelk::ZelkAppVersion::current(zelk::ZelkBundle::main(), "1.0.0", "100").shortVersion);
+}
+
+QString MenuBarPopoverModel::buildNumber() const {
+    return qtText(zelk::ZelkAppVersion::current(zelk::ZelkBundle::main(), "1.0.0", "100").buildNumber);
+}
+
+QString MenuBarPopoverModel::languageCode() const {
+    const auto code = controller_.config().language.rawValue();
+    return QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
 }
 
 QString MenuBarPopoverModel::formattedAnswer() const {

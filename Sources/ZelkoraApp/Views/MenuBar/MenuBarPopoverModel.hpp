@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <functional>
 #include <optional>
 
@@ -28,6 +30,10 @@ class MenuBarPopoverModel final : public QObject {
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
     Q_PROPERTY(QString appVersionLabel READ appVersionLabel CONSTANT)
     Q_PROPERTY(QString paletteHotkeyLabel READ paletteHotkeyLabel CONSTANT)
+    // What the header's feedback button is given.
+    Q_PROPERTY(QString shortVersion READ shortVersion CONSTANT)
+    Q_PROPERTY(QString buildNumber READ buildNumber CONSTANT)
+    Q_PROPERTY(QString languageCode READ languageCode NOTIFY textsChanged)
 
   public:
     static constexpr int listedSuiteApps = 6;
@@ -45,6 +51,13 @@ class MenuBarPopoverModel final : public QObject {
     QVariantMap texts() const;
     QString appVersionLabel() const;
     QString paletteHotkeyLabel() const;
+    QString shortVersion() const;
+    QString buildNumber() const;
+    QString languageCode() const;
+
+    // Called as the popover is shown: an answer that depends on the time ("now", a date) is worked
+    // out again rather than shown as it was when typed.
+    void willShow() { reevaluate(); }
 
     Q_INVOKABLE void openCommandPalette();
     // Copies the shown result; the query and the card stay.
@@ -55,6 +68,8 @@ class MenuBarPopoverModel final : public QObject {
 
     // Set by the app shell; absent, the studio button does nothing.
     std::function<void()> onOpenStudio;
+    // The time answers are worked out at; replaceable so tests can move it.
+    std::function<std::chrono::system_clock::time_point()> clock = [] { return std::chrono::system_clock::now(); };
     // Ends the app at once, without asking; replaceable so tests can watch it.
     std::function<void()> onQuit;
 

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Zelk.UI
 import Zelkora.Palette
 
@@ -57,7 +58,16 @@ Item {
         function onSelectedResultIndexChanged() {
             const n = root.viewModel.selectedResultIndex
             if (n >= 0 && n < root.results.length) {
+                // Where the row would sit centred, reached in a short ease-out from here.
+                const from = list.contentY
                 list.positionViewAtIndex(n, ListView.Center)
+                const to = list.contentY
+                scrollToSelection.stop()
+                if (Math.abs(to - from) >= 1) {
+                    list.contentY = from
+                    scrollToSelection.to = to
+                    scrollToSelection.start()
+                }
             }
         }
     }
@@ -67,6 +77,19 @@ Item {
         cornerRadius: 20
         stops: ZelkGlassTokens.groundStops("deepViolet")
         backdropColor: root.backdropColor
+    }
+
+    // The panel moves when dragged by its background: whatever the field, the pills, the card and
+    // the rows leave to it.
+    MouseArea {
+        objectName: "backgroundDrag"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        onPressed: {
+            const panel = root.Window.window
+            if (panel.beginMove === undefined || !panel.beginMove())
+                panel.startSystemMove()
+        }
     }
 
     Column {
@@ -117,14 +140,18 @@ Item {
                     }
                 }
                 Text {
+                    objectName: "searchPlaceholder"
                     textFormat: Text.PlainText
                     anchors.fill: parent
                     visible: field.text.length === 0
                     text: root.t("Search apps, Halvero suite, math, FX (100 usd to try), snippets, or 'gh query'…",
                                  "Uygulama, Halvero, hesap (1850 + %20), döviz, kısaltma veya 'gh arama' yazın…")
-                    font: field.font
+                    // The whole hint, in the field's size where it fits and smaller where not.
+                    font.pixelSize: field.font.pixelSize
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 9
+                    verticalAlignment: Text.AlignVCenter
                     color: Qt.rgba(1, 1, 1, 0.34)
-                    elide: Text.ElideRight
                 }
             }
             Item {
@@ -143,9 +170,14 @@ Item {
                     pointSize: 14
                     color: Qt.rgba(1, 1, 1, 0.38)
                     MouseArea {
+                        id: clearMouse
                         anchors.fill: parent
+                        hoverEnabled: true
                         onClicked: root.viewModel.paletteQuery = ""
                     }
+                    ToolTip.visible: clearMouse.containsMouse
+                    ToolTip.delay: 500
+                    ToolTip.text: root.t("Clear query", "Aramayı temizle")
                 }
                 Rectangle {
                     id: cap
@@ -176,11 +208,19 @@ Item {
             id: filterBar
             objectName: "filterBar"
             width: parent.width
-            visible: root.viewModel.shouldShowCategoryFilterBar
-            height: visible ? pillRow.implicitHeight + 14 + 0.5 : 0
+            // It enters and leaves fading and sliding from the top edge, in an ease-out of 0.16 s.
+            readonly property bool shown: root.viewModel.shouldShowCategoryFilterBar
+            readonly property real fullHeight: pillRow.implicitHeight + 14 + 0.5
+            visible: shown || height > 0
+            height: shown ? fullHeight : 0
+            clip: true
+            opacity: shown ? 1 : 0
+            Behavior on height { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
+            Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
             Flickable {
-                anchors.fill: parent
-                anchors.bottomMargin: 0.5
+                width: parent.width
+                height: filterBar.fullHeight - 0.5
+                y: filterBar.height - filterBar.fullHeight
                 contentWidth: pillRow.implicitWidth + 28
                 flickableDirection: Flickable.HorizontalFlick
                 clip: true
@@ -210,8 +250,21 @@ Item {
             id: calcCard
             objectName: "calculatorCard"
             width: parent.width
-            visible: root.hasCalculation
-            height: visible ? card.height + 14 : 0
+            // It enters and leaves growing from 0.98 at its top edge and fading, in 0.15 s.
+            readonly property bool shown: root.hasCalculation
+            visible: shown || height > 0
+            height: shown ? card.height + 14 : 0
+            clip: true
+            opacity: shown ? 1 : 0
+            Behavior on height { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+            Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+            transform: Scale {
+                origin.x: calcCard.width / 2
+                origin.y: 0
+                xScale: calcCard.shown ? 1 : 0.98
+                yScale: xScale
+                Behavior on xScale { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+            }
             Rectangle {
                 id: card
                 x: 14
@@ -353,6 +406,12 @@ Item {
                 currentIndex: root.viewModel.selectedResultIndex
                 highlightFollowsCurrentItem: false
                 boundsBehavior: Flickable.StopAtBounds
+                NumberAnimation on contentY {
+                    id: scrollToSelection
+                    running: false
+                    duration: 100
+                    easing.type: Easing.OutQuad
+                }
                 // Every keystroke replaces the results: reuse the rows instead of building new ones.
                 reuseItems: true
                 delegate: PaletteResultRow {

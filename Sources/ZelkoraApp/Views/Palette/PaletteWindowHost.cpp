@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QVariantMap>
 
+#include "ZelkbaseUI/Chrome/ZelkCompositorWatch.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelController.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
@@ -25,6 +26,15 @@ PaletteWindowHost::PaletteWindowHost(LaunchController& controller) : controller_
                 target->paletteDidDismiss();
             }
         });
+    panel_->cornerRadius = cornerRadius;
+    // The fill beneath the glass is see-through only while a compositor runs, which may start or
+    // stop while the app does.
+    QObject::connect(&zelk::ui::ZelkCompositorWatch::shared(), &zelk::ui::ZelkCompositorWatch::runningChanged,
+                     panel_.get(), [this](bool running) {
+                         if (view_) {
+                             view_->setProperty("backdropColor", FrostedSurfaceRules::backdropColor(running));
+                         }
+                     });
 }
 
 PaletteWindowHost::~PaletteWindowHost() {
@@ -54,7 +64,7 @@ QQuickItem* PaletteWindowHost::buildView(QQmlEngine& engine, LaunchController& c
     }
     const QVariantMap properties{
         {QStringLiteral("viewModel"), QVariant::fromValue(static_cast<QObject*>(&controller))},
-        {QStringLiteral("backdropColor"), FrostedSurfaceRules::backdropColor(FrostedSurfaceRules::compositorRunning())},
+        {QStringLiteral("backdropColor"), FrostedSurfaceRules::backdropColor(zelk::ui::ZelkCompositorWatch::shared().running())},
     };
     QObject* object = component.createWithInitialProperties(properties);
     auto* item = qobject_cast<QQuickItem*>(object);

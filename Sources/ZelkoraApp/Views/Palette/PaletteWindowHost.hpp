@@ -29,6 +29,8 @@ class PaletteWindowHost final : public PalettePanel {
   public:
     static constexpr double panelWidth = 680;
     static constexpr double panelHeight = 460;
+    // The view's rounded outline, which the panel takes where no compositor runs.
+    static constexpr double cornerRadius = 20;
     static const QString viewUrl;
 
     explicit PaletteWindowHost(LaunchController& controller);

@@ -5,6 +5,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 
+#include "ZelkbaseUI/Chrome/ZelkDesktopWindowSizing.hpp"
+#include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
 #include "ZelkbaseUI/ZelkUIModule.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
 #include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
@@ -55,6 +57,11 @@ StudioWindow::~StudioWindow() {
 void StudioWindow::showAndRaise() {
     if (view_->windowState() & Qt::WindowMinimized) {
         view_->setWindowStates(view_->windowStates() & ~Qt::WindowMinimized);
+    }
+    // A screen smaller than the window (or its minimum) keeps it whole and inside. Only a real
+    // desktop's screens count: the offscreen platform's pretend screen is seen by no one.
+    if (zelk::ui::ZelkX11WindowHints::isAvailable()) {
+        zelk::ui::ZelkDesktopWindowSizing::keepInsideVisibleArea(*view_);
     }
     view_->show();
     view_->raise();

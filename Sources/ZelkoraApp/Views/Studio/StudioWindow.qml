@@ -93,14 +93,25 @@ Item {
                     Text {
                         textFormat: Text.PlainText
                         objectName: "studioSubtitle"
-                        // The flexible spaces give way first, then the subtitle is cut short: the
-                        // tabs and the actions always keep their full size.
-                        width: Math.min(implicitWidth, Math.max(40, header.width - tabGroup.width
-                                                                 - actionGroup.width - 2 * 12 - header.markWidth))
-                        elide: Text.ElideRight
+                        // The flexible spaces give way first, then the subtitle's letters grow
+                        // smaller down to 9 pixels, then it takes more lines; it is never cut,
+                        // and the tabs and the actions always keep their full size.
+                        readonly property real room: Math.max(40, header.width - tabGroup.width
+                                                                  - actionGroup.width - 2 * 12 - header.markWidth)
+                        readonly property real fullWidth: subtitleMetrics.advanceWidth
+                        width: Math.min(fullWidth + 1, room)
+                        fontSizeMode: wrapMode === Text.NoWrap ? Text.HorizontalFit : Text.FixedSize
+                        minimumPixelSize: 9
+                        wrapMode: fullWidth * 9 / 11 > room ? Text.WordWrap : Text.NoWrap
+                        maximumLineCount: 3
+                        TextMetrics {
+                            id: subtitleMetrics
+                            text: root.texts.subtitle
+                            font.pixelSize: 11
+                        }
                         text: root.texts.subtitle
                         color: ZelkGlassTokens.textSecondary
-                        font.pixelSize: 11
+                        font.pixelSize: wrapMode === Text.NoWrap ? 11 : 9
                     }
                 }
             }
@@ -418,6 +429,45 @@ Item {
                         }
                     }
                 }
+            }
+        }
+    }
+
+    // The frameless window's edges and corners resize it through the window manager, which
+    // keeps it at or above its minimum size.
+    Item {
+        id: resizeFrame
+        objectName: "resizeFrame"
+        anchors.fill: parent
+        z: 20
+        readonly property int edge: 4
+        readonly property int corner: 10
+
+        Repeater {
+            model: [
+                { edges: Qt.LeftEdge, x: 0, y: 1, w: 0, h: 2, cursor: Qt.SizeHorCursor },
+                { edges: Qt.RightEdge, x: 2, y: 1, w: 0, h: 2, cursor: Qt.SizeHorCursor },
+                { edges: Qt.TopEdge, x: 1, y: 0, w: 2, h: 0, cursor: Qt.SizeVerCursor },
+                { edges: Qt.BottomEdge, x: 1, y: 2, w: 2, h: 0, cursor: Qt.SizeVerCursor },
+                { edges: Qt.LeftEdge | Qt.TopEdge, x: 0, y: 0, w: 1, h: 1, cursor: Qt.SizeFDiagCursor },
+                { edges: Qt.RightEdge | Qt.BottomEdge, x: 2, y: 2, w: 1, h: 1, cursor: Qt.SizeFDiagCursor },
+                { edges: Qt.RightEdge | Qt.TopEdge, x: 2, y: 0, w: 1, h: 1, cursor: Qt.SizeBDiagCursor },
+                { edges: Qt.LeftEdge | Qt.BottomEdge, x: 0, y: 2, w: 1, h: 1, cursor: Qt.SizeBDiagCursor }
+            ]
+            delegate: MouseArea {
+                required property var modelData
+                // Positions 0, 1, 2: leading edge, along the side, trailing edge; sizes 0, 1, 2:
+                // the edge's depth, a corner's reach, the side less both corners.
+                readonly property real across: resizeFrame.edge
+                width: modelData.w === 0 ? across : modelData.w === 1 ? resizeFrame.corner
+                                                                      : resizeFrame.width - 2 * resizeFrame.corner
+                height: modelData.h === 0 ? across : modelData.h === 1 ? resizeFrame.corner
+                                                                       : resizeFrame.height - 2 * resizeFrame.corner
+                x: modelData.x === 0 ? 0 : modelData.x === 1 ? resizeFrame.corner : resizeFrame.width - width
+                y: modelData.y === 0 ? 0 : modelData.y === 1 ? resizeFrame.corner : resizeFrame.height - height
+                cursorShape: modelData.cursor
+                acceptedButtons: Qt.LeftButton
+                onPressed: root.Window.window.startSystemResize(modelData.edges)
             }
         }
     }

@@ -90,6 +90,22 @@ TEST_F(MenuBarPopoverTests, CalculatorCardFollowsTheQueryAndCopyKeepsEverything)
     EXPECT_TRUE(popover.hasResult());
 }
 
+TEST_F(MenuBarPopoverTests, EachShowingWorksTheAnswerOutAgain) {
+    LaunchController& controller = harness.start();
+    MenuBarPopoverModel popover(controller);
+    auto now = std::chrono::system_clock::time_point(std::chrono::sys_days(std::chrono::year(2031) / 3 / 10));
+    popover.clock = [&] { return now; };
+    popover.setQuickMathQuery(QStringLiteral("days until 2031-12-25"));
+    ASSERT_TRUE(popover.hasResult());
+    const QString typed = popover.formattedAnswer();
+    // Shown again two days later, the popover does not keep the answer of the day it was typed.
+    now += std::chrono::hours(48);
+    EXPECT_EQ(popover.formattedAnswer(), typed) << "nothing changes while it stays hidden";
+    popover.willShow();
+    EXPECT_NE(popover.formattedAnswer(), typed);
+    popover.clock = [] { return std::chrono::system_clock::now(); };
+}
+
 TEST_F(MenuBarPopoverTests, SuiteListCountsAllAndListsTheFirstSixInIndexOrder) {
     addSuiteApps(9);
     harness.addDesktopApp("calendar", "Calendar");
@@ -227,6 +243,16 @@ TEST_F(MenuBarPopoverTests, RendersInEnglishAndTurkishWithoutATrayHost) {
     EXPECT_EQ(menuBar.popoverWindow().position(), QPoint(44, 34));
     EXPECT_EQ(english.width(), 295);
     EXPECT_EQ(itemsNamed(root, QStringLiteral("suiteRow")).size(), 6U);
+    // Each row shows its app's own icon (the fallback tile where the app has none).
+    const auto icons = itemsNamed(root, QStringLiteral("suiteRowIcon"));
+    ASSERT_EQ(icons.size(), 6U);
+    EXPECT_EQ(icons.front()->property("appPath").toString().toStdString(), controller.quorraApps().front().path);
+    // The header's compact feedback button, in the interface language.
+    auto* feedback = root->findChild<QQuickItem*>(QStringLiteral("popoverFeedbackButton"));
+    ASSERT_NE(feedback, nullptr);
+    EXPECT_TRUE(feedback->isVisible());
+    EXPECT_EQ(feedback->property("style").toString(), QStringLiteral("compactIcon"));
+    EXPECT_EQ(feedback->property("language").toString(), QStringLiteral("en"));
     auto* card = root->findChild<QQuickItem*>(QStringLiteral("resultCard"));
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());

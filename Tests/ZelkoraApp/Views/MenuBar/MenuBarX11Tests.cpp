@@ -13,6 +13,9 @@
 #include "ZelkoraApp/Views/MenuBar/MenuBarController.hpp"
 #include "ZelkoraApp/Views/MenuBar/MenuBarPopoverModel.hpp"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
 namespace zelkora::testing {
 namespace {
 
@@ -115,6 +118,35 @@ TEST(MenuBarX11Tests, WithATrayHostThePopoverDropsFromTheIcon) {
     const QString folder = QStringLiteral(ZELK_BINARY_DIR "/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(menuBar.popoverWindow().grabWindow().save(folder + "/MenuBarPopover-X11-tray.png"));
+
+    // The popup takes its rounded outline on the X server: its corner pixels are not its own.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int count = 0;
+    int ordering = 0;
+    XRectangle* shape = XShapeGetRectangles(display, menuBar.popoverWindow().winId(), ShapeBounding, &count, &ordering);
+    bool cornerInside = false;
+    bool middleInside = false;
+    for (int i = 0; i < count; ++i) {
+        const auto inside = [&](int x, int y) {
+            return x >= shape[i].x && x < shape[i].x + shape[i].width && y >= shape[i].y && y < shape[i].y + shape[i].height;
+        };
+        cornerInside = cornerInside || inside(0, 0);
+        middleInside = middleInside || inside(popover.width() / 2, 1);
+    }
+    if (shape != nullptr) {
+        XFree(shape);
+    }
+    XCloseDisplay(display);
+    EXPECT_GT(count, 1) << "the popover is a plain rectangle";
+    EXPECT_FALSE(cornerInside);
+    EXPECT_TRUE(middleInside);
+    // What a person sees there, desktop included.
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                       QStringLiteral("%1x%2+%3+%4").arg(popover.width() + 20).arg(popover.height() + 20)
+                           .arg(popover.left() - 10).arg(popover.top() - 10),
+                       folder + "/MenuBarPopover-X11-screen.png"});
     menuBar.hidePopover();
 }
 

@@ -108,6 +108,7 @@ TEST_F(StudioWindowTests, OpensAtItsSizeWithTheHeaderAndTheSelectedPage) {
     const auto right = [](QQuickItem* i) { return i->mapToScene(QPointF(i->width(), 0)).x(); };
     EXPECT_LT(right(item("tab_settings")), left(item("rescanButton")));
     EXPECT_LT(right(item("studioSubtitle")), left(item("tab_suiteHub")));
+    EXPECT_FALSE(item("studioSubtitle")->property("truncated").toBool()) << "the subtitle is whole";
     saveScreenshot(grab(*studio), QStringLiteral("StudioWindow-minimum-en"));
 }
 
@@ -237,6 +238,7 @@ TEST_F(StudioWindowTests, TurkishHeaderAndDialogKeepTheWindowTitle) {
     EXPECT_EQ(item("studioTitle")->property("text").toString(), QStringLiteral("Zelkora"));
     EXPECT_EQ(item("studioSubtitle")->property("text").toString(),
               QString::fromUtf8("Komut Paleti · Akıllı Hesaplayıcı · Metin Genişletici · Paket Merkezi"));
+    EXPECT_FALSE(item("studioSubtitle")->property("truncated").toBool()) << "the subtitle is whole at 1200 px";
     EXPECT_EQ(tabLabel("tab_settings"), QStringLiteral("Ayarlar"));
     EXPECT_EQ(tabLabel("tab_commandsAndSearch"), QStringLiteral("Komutlar & Web"));
     EXPECT_EQ(item("rescanButton")->property("text").toString(), QStringLiteral("Tara"));

@@ -1,0 +1,126 @@
+// The desktop's word on motion, as the backdrop hears it: the reduce-motion setting through
+// GSettings (its key-file back end, changed on disk as a settings tool would), the screen saver's
+// signal on the session bus, and the power-profiles daemon's profile on the bus it is reached on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <QCoreApplication>
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QVariantMap>
+
+#include "Support/TempHome.hpp"
+#include "ZelkbaseUI/Design/Backdrop/ZelkDesktopMotionSignals.hpp"
+
+namespace zelk::ui {
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void writeAnimationsSetting(const std::filesystem::path& configHome, bool enabled) {
+    const auto file = configHome / "glib-2.0/settings/keyfile";
+    std::filesystem::create_directories(file.parent_path());
+    const auto temporary = file.string() + ".new";
+    std::ofstream(temporary) << "[org/gnome/desktop/interface]\nenable-animations=" << (enabled ? "true" : "false")
+                             << "\n";
+    std::filesystem::rename(temporary, file);
+}
+
+// Each test runs in a process of its own, so the shared object is made fresh under the
+// environment the test sets up first.
+TEST(BackdropDesktopSignals, TheDesktopsReduceMotionSettingIsFollowed) {
+    testing::TempHome home;
+    ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
+    ::setenv("GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas", 1);
+    if (!std::filesystem::exists("/usr/share/glib-2.0/schemas/org.gnome.desktop.interface.gschema.xml")) {
+        GTEST_SKIP() << "gsettings-desktop-schemas is not installed";
+    }
+    writeAnimationsSetting(home.configHome(), false);
+    auto& desktop = ZelkDesktopMotionSignals::shared();
+    EXPECT_TRUE(desktop.reduceMotion()) << "read at start";
+    writeAnimationsSetting(home.configHome(), true);
+    EXPECT_TRUE(waitUntil([&] { return !desktop.reduceMotion(); })) << "animations switched back on";
+    writeAnimationsSetting(home.configHome(), false);
+    EXPECT_TRUE(waitUntil([&] { return desktop.reduceMotion(); })) << "and off again";
+}
+
+TEST(BackdropDesktopSignals, TheScreenSaverOnTheSessionBusCountsAsSleepingScreens) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "run under scripts/with-services";
+    auto& desktop = ZelkDesktopMotionSignals::shared();
+    EXPECT_FALSE(desktop.screensAsleep());
+    const auto announce = [&](bool active) {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                                         QStringLiteral("org.freedesktop.ScreenSaver"),
+                                                         QStringLiteral("ActiveChanged"));
+        signal << active;
+        ASSERT_TRUE(bus.send(signal));
+    };
+    announce(true);
+    EXPECT_TRUE(waitUntil([&] { return desktop.screensAsleep(); }));
+    announce(false);
+    EXPECT_TRUE(waitUntil([&] { return !desktop.screensAsleep(); }));
+}
+
+// The daemon's object: its one property, readable through the standard properties interface.
+class PowerProfilesAdaptor final : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "net.hadess.PowerProfiles")
+    Q_PROPERTY(QString ActiveProfile READ activeProfile)
+public:
+    explicit PowerProfilesAdaptor(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+    QString activeProfile() const { return profile; }
+    QString profile = QStringLiteral("power-saver");
+};
+
+TEST(BackdropDesktopSignals, APowerSavingProfileIsReadAndFollowed) {
+    // The daemon lives on the system bus; here the test's own bus stands in for it.
+    const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_NE(session, nullptr) << "run under scripts/with-services";
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", session, 1);
+    QDBusConnection bus = QDBusConnection::systemBus();
+    ASSERT_TRUE(bus.isConnected());
+    QObject daemon;
+    auto* adaptor = new PowerProfilesAdaptor(&daemon);
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/net/hadess/PowerProfiles"), &daemon));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("net.hadess.PowerProfiles")));
+
+    auto& desktop = ZelkDesktopMotionSignals::shared();
+    EXPECT_TRUE(waitUntil([&] { return desktop.powerSaver(); })) << "read at start";
+    const auto announce = [&](const QString& profile) {
+        adaptor->profile = profile;
+        QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/net/hadess/PowerProfiles"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("PropertiesChanged"));
+        changed << QStringLiteral("net.hadess.PowerProfiles")
+                << QVariantMap{{QStringLiteral("ActiveProfile"), profile}} << QStringList();
+        ASSERT_TRUE(bus.send(changed));
+    };
+    announce(QStringLiteral("balanced"));
+    EXPECT_TRUE(waitUntil([&] { return !desktop.powerSaver(); }));
+    announce(QStringLiteral("power-saver"));
+    EXPECT_TRUE(waitUntil([&] { return desktop.powerSaver(); }));
+}
+
+} // namespace
+} // namespace zelk::ui
+
+#include "BackdropDesktopSignalsDBusTests.moc"

@@ -1,0 +1,383 @@
+// The app's frameless windows behave as windows, driven from outside as a person would with the
+// mouse: the studio's corner resizes it (never below its minimum), the palette's background moves
+// it, and on a screen smaller than either they are kept whole inside it.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include "Support/TempHome.hpp"
+#include "Support/X11Desktop.hpp"
+#include "ZelkoraApp/ViewModels/Studio/StudioWindowModel.hpp"
+#include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) {
+            return true;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(20ms);
+    }
+    return done();
+}
+
+QString xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where the window stands on the root window, as the window manager placed it.
+std::optional<Geometry> geometryOf(const QString& window) {
+    const QString shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    Geometry g;
+    int found = 0;
+    for (const QString& line : shell.split(QLatin1Char('\n'))) {
+        const auto value = [&](const char* key, int& into) {
+            if (line.startsWith(QLatin1String(key))) {
+                into = line.section(QLatin1Char('='), 1).toInt();
+                ++found;
+            }
+        };
+        value("X=", g.x);
+        value("Y=", g.y);
+        value("WIDTH=", g.width);
+        value("HEIGHT=", g.height);
+    }
+    if (found != 4) {
+        return std::nullopt;
+    }
+    return g;
+}
+
+// Presses, moves in a few steps (as a hand does) and releases the first button.
+void drag(int fromX, int fromY, int toX, int toY) {
+    xdotool({QStringLiteral("mousemove"), QString::number(fromX), QString::number(fromY)});
+    std::this_thread::sleep_for(100ms);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    std::this_thread::sleep_for(150ms);
+    for (int step = 1; step <= 5; ++step) {
+        xdotool({QStringLiteral("mousemove"), QString::number(fromX + (toX - fromX) * step / 5),
+                 QString::number(fromY + (toY - fromY) * step / 5)});
+        std::this_thread::sleep_for(60ms);
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+class FramelessWindowsX11Tests : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+            GTEST_SKIP() << "xdotool is not installed";
+        }
+    }
+    void TearDown() override { zelkora::testing::stopZelkoraChild(app); }
+
+    void start() { ASSERT_TRUE(zelkora::testing::startZelkoraChild(app, home)); }
+
+    QString visibleWindow(const QString& name = QString()) {
+        QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(app.processId())};
+        if (!name.isEmpty()) {
+            arguments << QStringLiteral("--name") << name;
+        }
+        return xdotool(arguments).section(QLatin1Char('\n'), 0, 0);
+    }
+
+    // Presses `chord` until a window of the app (named `name`, when given) shows: the app may not
+    // hold its hot keys yet.
+    QString showWith(const QString& chord, const QString& name = QString()) {
+        QString window;
+        eventually(
+            [&] {
+                xdotool({QStringLiteral("key"), chord});
+                return eventually([&] { return !(window = visibleWindow(name)).isEmpty(); }, 1500ms);
+            },
+            20s);
+        return window;
+    }
+
+    QString openStudio() { return showWith(QStringLiteral("ctrl+alt+space"), QStringLiteral("Zelkora")); }
+
+    zelk::testing::TempHome home;
+    QProcess app;
+};
+
+TEST_F(FramelessWindowsX11Tests, DraggingTheStudiosCornerResizesItDownToItsMinimum) {
+    start();
+    const QString studio = openStudio();
+    ASSERT_FALSE(studio.isEmpty()) << "the suite hub's hot key showed no studio";
+    std::optional<Geometry> before;
+    ASSERT_TRUE(eventually([&] { return (before = geometryOf(studio)) && before->width > 0; }));
+    // Everything of it is drawn before the pointer comes: the edges take presses from then on.
+    std::this_thread::sleep_for(500ms);
+
+    // The bottom-right corner, pulled 100 by 50 pixels inwards (outwards the screen's edge is near).
+    const int cornerX = before->x + before->width - 3;
+    const int cornerY = before->y + before->height - 3;
+    drag(cornerX, cornerY, cornerX - 100, cornerY - 50);
+    std::optional<Geometry> grown;
+    EXPECT_TRUE(eventually([&] {
+        grown = geometryOf(studio);
+        return grown && grown->width == before->width - 100 && grown->height == before->height - 50;
+    })) << "size after the drag: " << (grown ? grown->width : 0) << "x" << (grown ? grown->height : 0);
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(grown->x, before->x) << "the opposite corner stays put";
+    EXPECT_EQ(grown->y, before->y);
+
+    // Pulled far inwards, it stops at its minimum.
+    const int grownX = grown->x + grown->width - 3;
+    const int grownY = grown->y + grown->height - 3;
+    drag(grownX, grownY, grownX - 700, grownY - 500);
+    std::optional<Geometry> shrunk;
+    EXPECT_TRUE(eventually([&] {
+        shrunk = geometryOf(studio);
+        return shrunk && shrunk->width < grown->width;
+    }));
+    ASSERT_TRUE(shrunk);
+    EXPECT_EQ(shrunk->width, zelkora::StudioWindowModel::minimumWidth);
+    EXPECT_EQ(shrunk->height, zelkora::StudioWindowModel::minimumHeight);
+}
+
+TEST_F(FramelessWindowsX11Tests, DraggingThePalettesBackgroundMovesIt) {
+    start();
+    const QString palette = showWith(QStringLiteral("alt+space"));
+    ASSERT_FALSE(palette.isEmpty()) << "Alt+Space showed no palette";
+    eventually([&] { return xdotool({QStringLiteral("getactivewindow")}) == palette; });
+    std::optional<Geometry> before;
+    ASSERT_TRUE(eventually([&] { return (before = geometryOf(palette)) && before->width == 680; }));
+    std::this_thread::sleep_for(300ms);
+
+    // The footer between the app's name and the key hints is background.
+    const int fromX = before->x + 180;
+    const int fromY = before->y + before->height - 17;
+    drag(fromX, fromY, fromX - 70, fromY - 40);
+    std::optional<Geometry> moved;
+    EXPECT_TRUE(eventually([&] {
+        moved = geometryOf(palette);
+        return moved && moved->x == before->x - 70 && moved->y == before->y - 40;
+    })) << "moved to " << (moved ? moved->x : 0) << "," << (moved ? moved->y : 0) << " from " << before->x << ","
+        << before->y;
+    EXPECT_EQ(visibleWindow(), palette) << "the palette stays open while it is moved";
+    EXPECT_EQ(moved ? moved->width : 0, before->width);
+}
+
+// The window's bounding shape as rectangles; one rectangle of the whole window means unshaped.
+std::vector<XRectangle> boundingShape(const QString& window) {
+    std::vector<XRectangle> rectangles;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return rectangles;
+    }
+    int count = 0;
+    int ordering = 0;
+    XRectangle* shape = XShapeGetRectangles(display, window.toULong(), ShapeBounding, &count, &ordering);
+    for (int i = 0; i < count; ++i) {
+        rectangles.push_back(shape[i]);
+    }
+    if (shape != nullptr) {
+        XFree(shape);
+    }
+    XCloseDisplay(display);
+    return rectangles;
+}
+
+bool containsPoint(const std::vector<XRectangle>& shape, int x, int y) {
+    for (const auto& r : shape) {
+        if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool compositorRuns() {
+    QProcess probe;
+    probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    probe.waitForFinished(3000);
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
+    const bool owned = XGetSelectionOwner(display, selection) != None;
+    XCloseDisplay(display);
+    return owned;
+}
+
+TEST_F(FramelessWindowsX11Tests, WithoutACompositorThePaletteTakesItsRoundedShape) {
+    if (QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty()) {
+        GTEST_SKIP() << "picom is not installed";
+    }
+    ASSERT_FALSE(compositorRuns()) << "the test display starts without a compositor";
+    // A light desktop, so that the corners show whether it or the panel's dark fill is there.
+    QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#c8c8c8")});
+    start();
+    const QString palette = showWith(QStringLiteral("alt+space"));
+    ASSERT_FALSE(palette.isEmpty()) << "Alt+Space showed no palette";
+    std::optional<Geometry> frame;
+    ASSERT_TRUE(eventually([&] { return (frame = geometryOf(palette)) && frame->width == 680; }));
+
+    std::vector<XRectangle> shape;
+    ASSERT_TRUE(eventually([&] { return (shape = boundingShape(palette)).size() > 1; })) << "the palette is unshaped";
+    EXPECT_FALSE(containsPoint(shape, 1, 1)) << "the top-left corner is cut away";
+    EXPECT_FALSE(containsPoint(shape, 678, 458)) << "and the bottom-right one";
+    EXPECT_TRUE(containsPoint(shape, 340, 1)) << "the top edge's middle stays";
+    EXPECT_TRUE(containsPoint(shape, 20, 20));
+    std::this_thread::sleep_for(400ms);
+    const QString shot = QStringLiteral(ZELK_BINARY_DIR "/screenshots/palette-without-compositor.png");
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                       QStringLiteral("%1x%2+%3+%4").arg(frame->width + 40).arg(frame->height + 40).arg(frame->x - 20).arg(frame->y - 20),
+                       shot});
+
+    // A compositor starting clears the shape (the window's transparency rounds it then), and
+    // its end brings the shape back.
+    QProcess compositor;
+    compositor.start(QStringLiteral("picom"), {QStringLiteral("--backend"), QStringLiteral("xrender"),
+                                               QStringLiteral("--config"), QStringLiteral("/dev/null")});
+    ASSERT_TRUE(compositor.waitForStarted(5000));
+    ASSERT_TRUE(eventually([] { return compositorRuns(); }));
+    EXPECT_TRUE(eventually([&] {
+        shape = boundingShape(palette);
+        return shape.size() == 1 && containsPoint(shape, 1, 1);
+    })) << "the shape stays while a compositor runs";
+    compositor.terminate();
+    compositor.waitForFinished(5000);
+    EXPECT_TRUE(eventually([&] { return boundingShape(palette).size() > 1; })) << "the shape is back";
+    QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("black")});
+}
+
+// A display of its own, 640 by 480, with the same window manager as the test display.
+class SmallScreen {
+  public:
+    SmallScreen() {
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("640x480x24"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server_.waitForStarted(5000)) {
+            return;
+        }
+        // The server writes its display's number once it accepts clients.
+        QByteArray number;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!number.contains('\n') && std::chrono::steady_clock::now() < deadline) {
+            server_.waitForReadyRead(200);
+            number += server_.readAllStandardOutput();
+        }
+        if (!number.contains('\n')) {
+            failure_ = "Xvfb gave no display number: " + server_.readAllStandardError().toStdString();
+            return;
+        }
+        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        previous_ = qgetenv("DISPLAY");
+        qputenv("DISPLAY", display_.toLatin1());
+        // The window manager's theme lives in the system's data folders, which the test's home hides.
+        QProcessEnvironment managerEnvironment = QProcessEnvironment::systemEnvironment();
+        managerEnvironment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
+        manager_.setProcessEnvironment(managerEnvironment);
+        manager_.start(QStringLiteral("openbox"),
+                       {QStringLiteral("--config-file"), QStringLiteral(ZELK_TESTS_DIR "/../scripts/openbox-rc.xml")});
+        manager_.waitForStarted(5000);
+        ready_ = eventually(
+            [] {
+                QProcess probe;
+                probe.start(QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+                probe.waitForFinished(3000);
+                return probe.readAllStandardOutput().contains("window id");
+            },
+            20s);
+        if (!ready_) {
+            failure_ = "openbox did not come up on " + display_.toStdString() + ": " +
+                       manager_.readAllStandardError().toStdString() + manager_.readAllStandardOutput().toStdString() +
+                       " state " + std::to_string(int(manager_.state()));
+        }
+    }
+    SmallScreen(const SmallScreen&) = delete;
+    SmallScreen& operator=(const SmallScreen&) = delete;
+    ~SmallScreen() {
+        if (!display_.isEmpty()) {
+            qputenv("DISPLAY", previous_);
+        }
+        for (QProcess* process : {&manager_, &server_}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(5000)) {
+                    process->kill();
+                    process->waitForFinished(5000);
+                }
+            }
+        }
+    }
+    bool ready() const { return ready_; }
+    const std::string& failure() const { return failure_; }
+
+  private:
+    QProcess server_;
+    QProcess manager_;
+    QString display_;
+    QByteArray previous_;
+    bool ready_ = false;
+    std::string failure_;
+};
+
+TEST_F(FramelessWindowsX11Tests, OnASmallScreenThePaletteAndTheStudioFitInside) {
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+        GTEST_SKIP() << "Xvfb or openbox is not installed";
+    }
+    // Children started from here (the app, xdotool) use the small screen.
+    SmallScreen screen;
+    ASSERT_TRUE(screen.ready()) << "the 640x480 display did not come up: " << screen.failure();
+    start();
+    const auto inside = [](const Geometry& g) {
+        return g.x >= 0 && g.y >= 0 && g.x + g.width <= 640 && g.y + g.height <= 480 && g.width > 0;
+    };
+
+    const QString palette = showWith(QStringLiteral("alt+space"));
+    ASSERT_FALSE(palette.isEmpty()) << "Alt+Space showed no palette";
+    std::optional<Geometry> panel;
+    EXPECT_TRUE(eventually([&] { return (panel = geometryOf(palette)) && inside(*panel); }))
+        << "palette at " << (panel ? panel->x : 0) << "," << (panel ? panel->y : 0) << " size "
+        << (panel ? panel->width : 0) << "x" << (panel ? panel->height : 0);
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(eventually([&] { return visibleWindow().isEmpty(); }));
+
+    const QString studio = openStudio();
+    ASSERT_FALSE(studio.isEmpty()) << "the suite hub's hot key showed no studio";
+    std::optional<Geometry> window;
+    EXPECT_TRUE(eventually([&] { return (window = geometryOf(studio)) && inside(*window); }))
+        << "studio at " << (window ? window->x : 0) << "," << (window ? window->y : 0) << " size "
+        << (window ? window->width : 0) << "x" << (window ? window->height : 0);
+    zelkora::testing::stopZelkoraChild(app);
+}
+
+} // namespace
