@@ -101,18 +101,23 @@ class FramelessWindowsX11Tests : public ::testing::Test {
 
     void start() { ASSERT_TRUE(zelkora::testing::startZelkoraChild(app, home)); }
 
-    QString visibleWindow(const QString& name = QString()) {
-        QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(app.processId())};
-        if (!name.isEmpty()) {
-            arguments << QStringLiteral("--name") << name;
+    // The app's visible window titled exactly `name`: the palette's title is the app's name, the
+    // studio's (shown from start-up on) says more.
+    QString visibleWindow(const QString& name = paletteTitle) {
+        const QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--pid"), QString::number(app.processId())})
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& window : windows) {
+            if (xdotool({QStringLiteral("getwindowname"), window}) == name) {
+                return window;
+            }
         }
-        return xdotool(arguments).section(QLatin1Char('\n'), 0, 0);
+        return {};
     }
 
     // Presses `chord` until a window of the app (named `name`, when given) shows: the app may not
     // hold its hot keys yet.
-    QString showWith(const QString& chord, const QString& name = QString()) {
+    QString showWith(const QString& chord, const QString& name = paletteTitle) {
         QString window;
         eventually(
             [&] {
@@ -123,7 +128,10 @@ class FramelessWindowsX11Tests : public ::testing::Test {
         return window;
     }
 
-    QString openStudio() { return showWith(QStringLiteral("ctrl+alt+space"), QStringLiteral("Zelkora")); }
+    QString openStudio() { return showWith(QStringLiteral("ctrl+alt+space"), studioTitle); }
+
+    static inline const QString paletteTitle = QStringLiteral("Zelkora");
+    static inline const QString studioTitle = QStringLiteral("Zelkora — by Halvero");
 
     zelk::testing::TempHome home;
     QProcess app;
