@@ -14,7 +14,6 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -72,12 +71,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: RenderEmblemIcons <output folder> <icon name> <size>...\n", stderr);
         return 2;
     }
-    // Painting into images needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication app(argc, argv);
-
+    // The emblems are paths painted into images: no application object, platform or display.
     const fs::path output = argv[1];
     const std::string name = argv[2];
     const auto identity = zelk::ZelkAppIdentity::fromRawValue("zelkora");
