@@ -5,10 +5,15 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 ARGS       ?= --help
 CMAKE_ARGS ?=
+# `make install PREFIX=/usr DESTDIR=/tmp/stage`: the prefix the programs are installed under
+# (the build's, /usr/local, when empty) and the staging root in front of it.
+PREFIX     ?=
+DESTDIR    ?=
 
 # ccache, where it is installed, makes the three trees cheap to rebuild.
 LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-CONFIGURE = cmake -S . -G Ninja $(LAUNCHER) $(CMAKE_ARGS)
+# The project's own trees treat every warning as an error; a plain CMake build only warns.
+CONFIGURE = cmake -S . -G Ninja $(LAUNCHER) -DZELK_WARNINGS_AS_ERRORS=ON $(CMAKE_ARGS)
 
 # The sanitizer runs: leaks count as failures, the first report ends the program.
 ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -74,7 +79,7 @@ bench: bootstrap build
 	@hyperfine -N --warmup 20 '/bin/true' '$(BUILD)/bin/zelkora-cli --version' '$(BUILD)/bin/zelkora-cli calc "5 km to mi"'
 
 install: build
-	cmake --install $(BUILD)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) $(if $(PREFIX),--prefix "$(PREFIX)")
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

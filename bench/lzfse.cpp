@@ -12,7 +12,7 @@
 namespace {
 
 std::string readFixture(const char* name) {
-    std::ifstream in(std::string(ZELK_SHARED_FIXTURES_DIR) + "/lzfse/" + name, std::ios::binary);
+    std::ifstream in(std::string(ZELK_FIXTURES_DIR) + "/lzfse/" + name, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();

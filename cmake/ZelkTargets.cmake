@@ -1,29 +1,43 @@
-# Every target collects its sources by folder, so adding a file needs no edit here.
-function(zelk_collect out)
-  set(files)
-  foreach(dir IN LISTS ARGN)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
-    list(APPEND files ${found})
+# Which target a file belongs to is said here and in the folders' lists, never guessed from its
+# name: zelk_sources adds the files of one folder to a list, and a configure-time check fails
+# when a .cpp file under Sources/ or Tests/ sits in no list, so a new file cannot silently stay
+# out of the build.
+function(zelk_sources out folder)
+  set(files ${${out}})
+  foreach(file IN LISTS ARGN)
+    list(APPEND files "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/${file}")
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY ZELK_LISTED_SOURCES ${files})
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# A static library from the given folders; an empty one stays an interface target so that
-# its dependents link before its first source exists. PUBLIC_LINKS are the libraries whose
-# headers our headers include; PRIVATE_LINKS only the sources use.
-function(zelk_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
-  zelk_collect(sources ${ARG_DIRS})
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/Sources")
-    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
-    target_compile_definitions(${name} PRIVATE ZELK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${CMAKE_SOURCE_DIR}/Sources")
-    target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_LINKS})
+# Fails the configuration naming every .cpp file under the given folders that no zelk_sources
+# call listed.
+function(zelk_check_every_source_listed)
+  get_property(listed GLOBAL PROPERTY ZELK_LISTED_SOURCES)
+  set(unlisted "")
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+    foreach(file IN LISTS found)
+      if(NOT file IN_LIST listed)
+        file(RELATIVE_PATH shown "${CMAKE_SOURCE_DIR}" "${file}")
+        string(APPEND unlisted "\n  ${shown}")
+      endif()
+    endforeach()
+  endforeach()
+  if(unlisted)
+    message(FATAL_ERROR "These files belong to no target; add each to its folder's list in "
+                        "Sources/CMakeLists.txt or Tests/CMakeLists.txt:${unlisted}")
   endif()
+endfunction()
+
+# A static library. PUBLIC_LINKS are the libraries whose headers our headers include;
+# PRIVATE_LINKS only the sources use.
+function(zelk_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/Sources")
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
 # A command-line program that starts in about the time of any process: most of a dynamically

@@ -484,7 +484,7 @@ json::Value Payload::toJson() const {
 
 std::pair<std::string, std::string> resolveBundleVersion(const std::filesystem::path& executable) {
     std::pair<std::string, std::string> result{"1.4.0", "111"};
-    const auto info = zelk::platform::readPropertyList(executable.parent_path().parent_path() / "Info.plist");
+    const auto info = zelk::platform::readPropertyList(zelk::platform::dataDirectoryOf(executable) / "Info.plist");
     if (!info || !info->is_object()) {
         return result;
     }

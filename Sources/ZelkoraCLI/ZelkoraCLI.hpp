@@ -37,8 +37,9 @@ struct Payload {
 // goes to `out`, error messages in text mode to `err`.
 int main(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
-// The version and build from the "Info.plist" in the parent of the folder holding `executable`
-// ("1.4.0" and "111" when it is missing or holds no text there).
+// The version and build from the "Info.plist" in the data folder of `executable`
+// (../share/zelkora from its own folder; "1.4.0" and "111" when it is missing or holds no text
+// there).
 std::pair<std::string, std::string> resolveBundleVersion(const std::filesystem::path& executable);
 // The same for the running program.
 std::pair<std::string, std::string> resolveBundleVersion();

@@ -80,7 +80,7 @@ std::string readTextFile(const std::filesystem::path& path) {
     return content.str();
 }
 
-std::filesystem::path sharedFixturesDir() { return ZELK_SHARED_FIXTURES_DIR; }
+std::filesystem::path sharedFixturesDir() { return testsDir() / "Fixtures"; }
 std::filesystem::path testsDir() { return ZELK_TESTS_DIR; }
 
 } // namespace zelk::testing

@@ -43,7 +43,7 @@ private:
 std::filesystem::path writeTextFile(const std::filesystem::path& path, const std::string& content);
 std::string readTextFile(const std::filesystem::path& path);
 
-// The shared fixtures folder (../shared/fixtures beside the source tree, set by CMake).
+// Tests/Fixtures: the fixtures that test programs of several targets share (the LZFSE streams).
 std::filesystem::path sharedFixturesDir();
 // This project's Tests/ folder, for fixtures that live beside their tests.
 std::filesystem::path testsDir();

@@ -289,17 +289,22 @@ TEST(ZelkoraCLI, AppsWithoutFamilyAppsListNothingForTheFamilyFilter) {
                                  {"summary", "Found 0 application(s)"}}));
 }
 
-TEST(ZelkoraCLI, VersionComesFromTheInfoPlistBesideTheProgramsFolder) {
+TEST(ZelkoraCLI, VersionComesFromTheInfoPlistInTheProgramsDataFolder) {
     zelk::testing::TempHome home;
     const fs::path program = home.path() / "prefix/bin/zelkora-cli";
     EXPECT_EQ(ZelkoraCLI::resolveBundleVersion(program),
               std::make_pair(std::string("1.4.0"), std::string("111")));
     fs::create_directories(program.parent_path());
+    // An Info.plist beside bin/ (where older builds wrote it) is not the program's.
     fs::copy_file(clitest::fixture("plists/version-only.plist"), home.path() / "prefix/Info.plist");
+    EXPECT_EQ(ZelkoraCLI::resolveBundleVersion(program),
+              std::make_pair(std::string("1.4.0"), std::string("111")));
+    fs::create_directories(home.path() / "prefix/share/zelkora");
+    fs::copy_file(clitest::fixture("plists/version-only.plist"), home.path() / "prefix/share/zelkora/Info.plist");
     // A build number that is not text falls back on its own.
     EXPECT_EQ(ZelkoraCLI::resolveBundleVersion(program),
               std::make_pair(std::string("9.8.7"), std::string("111")));
-    zelk::testing::writeTextFile(home.path() / "prefix/Info.plist",
+    zelk::testing::writeTextFile(home.path() / "prefix/share/zelkora/Info.plist",
                                  "<plist><dict><key>CFBundleVersion</key>");
     EXPECT_EQ(ZelkoraCLI::resolveBundleVersion(program),
               std::make_pair(std::string("1.4.0"), std::string("111")));

@@ -31,8 +31,8 @@ CliRun zelkora(const Words& arguments) {
 
 TEST(ZelkoraCliProgram, VersionIsTheBuildsInfoPlist) {
     CliHome home;
-    const auto info = zelk::platform::readPropertyList(fs::path(ZELK_BINARY_DIR) / "Info.plist");
-    ASSERT_TRUE(info) << "the build writes Info.plist beside bin/";
+    const auto info = zelk::platform::readPropertyList(fs::path(ZELK_BINARY_DIR) / "share/zelkora/Info.plist");
+    ASSERT_TRUE(info) << "the build writes Info.plist into share/zelkora";
     const std::string version = (*info)["CFBundleShortVersionString"].get<std::string>();
     const std::string build = (*info)["CFBundleVersion"].get<std::string>();
     const std::string line = "zelkora v" + version + " (" + build + ")";

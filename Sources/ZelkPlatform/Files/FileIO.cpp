@@ -49,7 +49,12 @@ int fsyncRetrying(int fd) {
 // file system and directory listings do not pick up the half-written file.
 std::expected<std::string, FileError> writeTemporaryBeside(const fs::path& path, std::string_view bytes,
                                                            mode_t mode) {
-    std::string temporary = (parentOf(path) / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    // Appended piece by piece: GCC 12 at -O3 takes `"." + name` (an insert at the front) for an
+    // overlapping memcpy and warns, a known false positive of its -Wrestrict.
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".tmp-XXXXXX";
+    std::string temporary = (parentOf(path) / name).string();
     UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd) {
         return std::unexpected(makeError("create a temporary file for", path, errno));

@@ -188,11 +188,19 @@ fs::path executablePath() {
     return ec ? path : resolved;
 }
 
+fs::path dataDirectoryOf(const fs::path& program) {
+    return program.parent_path().parent_path() / "share" / "zelkora";
+}
+
+fs::path infoPlistPath() {
+    return dataDirectoryOf(executablePath()) / "Info.plist";
+}
+
 fs::path resourcesDirectory() {
     if (auto dir = envValue("ZELKORA_RESOURCES_DIR"); !isBlank(dir)) {
         return fs::path(dir);
     }
-    return executablePath().parent_path().parent_path() / "share/zelkora";
+    return dataDirectoryOf(executablePath());
 }
 
 std::vector<fs::path> absolutePathPieces(std::string_view list) {

@@ -30,8 +30,16 @@ std::filesystem::path familyDirectory();
 // The absolute path of the running program (/proc/self/exe, symbolic links resolved).
 std::filesystem::path executablePath();
 
-// The program's resources folder: share/zelkora beside the program's bin/ folder, or
-// $ZELKORA_RESOURCES_DIR when that is set and not blank.
+// The data folder of the program at `program`: share/zelkora in the parent of the program's own
+// folder (bin/), in the build tree and under an installed prefix alike. It holds the program's
+// Info.plist and its resources.
+std::filesystem::path dataDirectoryOf(const std::filesystem::path& program);
+
+// The running program's Info.plist, in its data folder.
+std::filesystem::path infoPlistPath();
+
+// The program's resources folder: its data folder, or $ZELKORA_RESOURCES_DIR when that is set
+// and not blank.
 std::filesystem::path resourcesDirectory();
 
 // The absolute pieces of a colon-separated list, in order: empty and relative pieces are dropped

@@ -208,7 +208,12 @@ class Writer {
 };
 
 std::string inQuotes(std::string_view key) {
-    return "\"" + std::string(key) + "\"";
+    // Appended, not `"\"" + std::string(key)`: GCC 12 at -O3 warns on that insert at the front
+    // (a known false positive of its -Wrestrict).
+    std::string quoted = "\"";
+    quoted += key;
+    quoted += '"';
+    return quoted;
 }
 
 const Value& requireObjectSelf(const Value& object, std::string_view key) {

@@ -1,5 +1,6 @@
 #include "Zelkbase/Permissions/ZelkLaunchAtLogin.hpp"
 
+#include <cerrno>
 #include <optional>
 #include <string_view>
 
@@ -59,6 +60,9 @@ std::string escapedString(std::string_view value) {
     return out;
 }
 
+// The key that marks an entry as this app's own: only such an entry is removed again.
+constexpr std::string_view kOwnerKey = "X-Halvero-Login-Item";
+
 std::expected<std::string, std::string> entryText() {
     const fs::path program = platform::executablePath();
     if (program.empty()) {
@@ -68,6 +72,9 @@ std::expected<std::string, std::string> entryText() {
         return std::unexpected("cannot start " + program.string() +
                                " from an autostart entry: its path holds control characters");
     }
+    // The running program's absolute path, so the entry starts the same build (an installed one
+    // or a build tree's); TryExec lets the desktop skip the entry once that program is gone.
+    const std::string& id = platform::UserDefaults::standard().domain();
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" +
@@ -76,7 +83,11 @@ std::expected<std::string, std::string> entryText() {
            "Exec=" +
            quotedExecArgument(program.string()) +
            "\n"
-           "X-GNOME-Autostart-enabled=true\n";
+           "TryExec=" +
+           escapedString(program.string()) +
+           "\n"
+           "X-GNOME-Autostart-enabled=true\n" +
+           std::string(kOwnerKey) + "=" + escapedString(id) + "\n";
 }
 
 std::string_view trimmedLine(std::string_view line) {
@@ -89,17 +100,23 @@ std::string_view trimmedLine(std::string_view line) {
     return line;
 }
 
+struct EntryFacts {
+    bool hasMainGroup = false;
+    bool skipped = false; // Hidden, or switched off for GNOME
+    std::optional<std::string> owner;
+};
+
 // Only the main group counts; the desktop ignores an entry marked hidden or switched off.
-bool entryIsActive(std::string_view text) {
+EntryFacts readEntry(std::string_view text) {
+    EntryFacts facts;
     bool inMainGroup = false;
-    bool sawMainGroup = false;
     while (!text.empty()) {
         const auto newline = text.find('\n');
         const std::string_view line = trimmedLine(text.substr(0, newline));
         text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
         if (line.starts_with('[')) {
             inMainGroup = line == "[Desktop Entry]";
-            sawMainGroup = sawMainGroup || inMainGroup;
+            facts.hasMainGroup = facts.hasMainGroup || inMainGroup;
             continue;
         }
         if (!inMainGroup) {
@@ -113,10 +130,17 @@ bool entryIsActive(std::string_view text) {
         const std::string_view value = trimmedLine(line.substr(equals + 1));
         if ((key == "Hidden" && value == "true") ||
             (key == "X-GNOME-Autostart-enabled" && value == "false")) {
-            return false;
+            facts.skipped = true;
+        } else if (key == kOwnerKey) {
+            facts.owner = std::string(value);
         }
     }
-    return sawMainGroup;
+    return facts;
+}
+
+bool entryIsActive(std::string_view text) {
+    const EntryFacts facts = readEntry(text);
+    return facts.hasMainGroup && !facts.skipped;
 }
 
 } // namespace
@@ -158,6 +182,19 @@ std::expected<void, ZelkLaunchAtLoginError> setEnabled(bool enabled) {
                                                 "\" cannot name a file"));
     }
     if (!enabled) {
+        // An entry this app did not write (the user's own, or one a settings tool copied from
+        // the installed desktop entry) is not ours to delete.
+        const auto content = platform::readFile(*path);
+        if (!content) {
+            if (content.error().code == ENOENT) {
+                return {};
+            }
+            return std::unexpected(ZelkLaunchAtLoginError(false, content.error().message));
+        }
+        if (readEntry(*content).owner != escapedString(platform::UserDefaults::standard().domain())) {
+            return std::unexpected(ZelkLaunchAtLoginError(
+                false, path->string() + " was not written by this app and is left as it is"));
+        }
         std::error_code ec;
         fs::remove(*path, ec);
         if (ec) {

@@ -34,7 +34,9 @@ namespace ZelkLaunchAtLogin {
 // The entry exists and the desktop is not told to skip it (Hidden, X-GNOME-Autostart-enabled).
 bool isEnabled();
 
-// Enabling writes the entry atomically; disabling removes it (an absent entry is no failure).
+// Enabling writes the entry atomically, naming the running program by its absolute path (Exec
+// and TryExec) and marked as this app's own; disabling removes it only when it carries that mark
+// (an absent entry is no failure; another entry under the same name is left and reported).
 std::expected<void, ZelkLaunchAtLoginError> setEnabled(bool enabled);
 
 // Where the entry lives; nullopt when the app id cannot name a file.

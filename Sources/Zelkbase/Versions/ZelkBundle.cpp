@@ -11,8 +11,7 @@ ZelkBundle::ZelkBundle(std::filesystem::path infoPlistPath, std::filesystem::pat
     : infoPlistPath_(std::move(infoPlistPath)), resourcesDirectory_(std::move(resourcesDirectory)) {}
 
 ZelkBundle ZelkBundle::main() {
-    const auto executable = platform::executablePath();
-    return ZelkBundle(executable.parent_path().parent_path() / "Info.plist", platform::resourcesDirectory());
+    return ZelkBundle(platform::infoPlistPath(), platform::resourcesDirectory());
 }
 
 ZelkBundle ZelkBundle::at(const std::filesystem::path& bundlePath) {

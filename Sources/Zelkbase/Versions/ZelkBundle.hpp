@@ -9,8 +9,7 @@
 namespace zelk {
 
 // Where a program keeps its information dictionary and its resources. An installed app bundle
-// keeps them in Contents/; the running program keeps its Info.plist beside its bin/ folder and
-// its resources in share/zelkora.
+// keeps them in Contents/; the running program keeps both in share/zelkora beside its bin/ folder.
 class ZelkBundle {
 public:
     ZelkBundle(std::filesystem::path infoPlistPath, std::filesystem::path resourcesDirectory);

@@ -91,6 +91,8 @@ TEST(Folders, ExecutableAndResources) {
     }
     ScopedEnv set("ZELKORA_RESOURCES_DIR", "/opt/zelkora/res");
     EXPECT_EQ(resourcesDirectory(), fs::path("/opt/zelkora/res"));
+    // The Info.plist stays the program's own: only the resources move with the variable.
+    EXPECT_EQ(infoPlistPath(), exe.parent_path().parent_path() / "share/zelkora/Info.plist");
 }
 
 TEST(Folders, EnsureDirectoryCreatesParentsAndReportsFailure) {

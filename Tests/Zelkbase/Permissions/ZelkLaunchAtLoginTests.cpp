@@ -37,8 +37,11 @@ TEST_F(LaunchAtLoginTest, EnablingWritesTheAutostartEntryAndDisablingRemovesIt) 
     ASSERT_TRUE(ZelkLaunchAtLogin::setEnabled(true));
     const std::string text = readTextFile(entry());
     EXPECT_TRUE(text.starts_with("[Desktop Entry]\nType=Application\n")) << text;
-    EXPECT_NE(text.find("\nExec=\"" + platform::executablePath().string() + "\"\n"), std::string::npos)
-        << text;
+    // The running program by its absolute path, wherever it was started from.
+    const std::string program = platform::executablePath().string();
+    ASSERT_TRUE(fs::path(program).is_absolute());
+    EXPECT_NE(text.find("\nExec=\"" + program + "\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nTryExec=" + program + "\n"), std::string::npos) << text;
     EXPECT_TRUE(ZelkLaunchAtLogin::isEnabled());
     ASSERT_TRUE(ZelkLaunchAtLogin::setEnabled(true)); // idempotent
 
@@ -46,6 +49,30 @@ TEST_F(LaunchAtLoginTest, EnablingWritesTheAutostartEntryAndDisablingRemovesIt) 
     EXPECT_FALSE(fs::exists(entry()));
     EXPECT_FALSE(ZelkLaunchAtLogin::isEnabled());
     EXPECT_TRUE(ZelkLaunchAtLogin::setEnabled(false)) << "an absent entry is already off";
+}
+
+TEST_F(LaunchAtLoginTest, TurningOffLeavesAnEntryThisAppDidNotWrite) {
+    const std::string foreign[] = {
+        // The installed desktop entry, copied by a desktop's start-up settings.
+        "[Desktop Entry]\nType=Application\nName=Zelkora\nExec=/usr/bin/Zelkora\n",
+        // Another app's login item under this name.
+        "[Desktop Entry]\nExec=x\nX-Halvero-Login-Item=com.halvero.other\n",
+        // The mark outside the main group does not count.
+        "[Desktop Entry]\nExec=x\n[Desktop Action a]\nX-Halvero-Login-Item=com.halvero.login-tests\n",
+    };
+    for (const std::string& content : foreign) {
+        writeTextFile(entry(), content);
+        const auto disabled = ZelkLaunchAtLogin::setEnabled(false);
+        ASSERT_FALSE(disabled) << content;
+        EXPECT_EQ(disabled.error().cause(), entry().string() + " was not written by this app and is left as it is");
+        EXPECT_EQ(readTextFile(entry()), content);
+        EXPECT_TRUE(ZelkLaunchAtLogin::isEnabled()) << content;
+    }
+
+    // Turning it on replaces the entry with this app's own, which it then removes again.
+    ASSERT_TRUE(ZelkLaunchAtLogin::setEnabled(true));
+    ASSERT_TRUE(ZelkLaunchAtLogin::setEnabled(false));
+    EXPECT_FALSE(fs::exists(entry()));
 }
 
 TEST_F(LaunchAtLoginTest, EntriesTheDesktopSkipsReadAsOff) {
@@ -78,12 +105,12 @@ TEST_F(LaunchAtLoginTest, FailuresAreReportedWithTheirCause) {
     EXPECT_FALSE(ZelkLaunchAtLogin::isEnabled());
 
     fs::remove(home.configHome() / "autostart");
-    fs::create_directories(entry() / "child"); // a non-empty folder cannot be removed as an entry
+    fs::create_directories(entry()); // a folder where the entry belongs is neither read nor removed
     const auto disabled = ZelkLaunchAtLogin::setEnabled(false);
     ASSERT_FALSE(disabled);
-    EXPECT_TRUE(disabled.error()
-                    .description(ZelkLanguage::en)
-                    .starts_with("Cannot turn off launch at login: cannot remove "));
+    EXPECT_TRUE(disabled.error().description(ZelkLanguage::en).starts_with("Cannot turn off launch at login: "));
+    EXPECT_NE(disabled.error().cause().find(entry().string()), std::string::npos) << disabled.error().cause();
+    EXPECT_TRUE(fs::is_directory(entry()));
 }
 
 TEST_F(LaunchAtLoginTest, AnAppIdThatCannotNameAFileIsRefused) {

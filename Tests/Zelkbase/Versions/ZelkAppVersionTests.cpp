@@ -48,9 +48,10 @@ TEST(ZelkAppVersion, ReadsTrimmedBundleValuesWithFallbacksPerField) {
               (ZelkAppVersion{"1.0.0", "100"}));
 }
 
-TEST(ZelkAppVersion, MainBundleInfoLiesBesideTheProgramsFolder) {
+TEST(ZelkAppVersion, MainBundleInfoLiesInTheProgramsDataFolder) {
     const auto bundle = ZelkBundle::main();
-    EXPECT_EQ(bundle.infoPlistPath(), platform::executablePath().parent_path().parent_path() / "Info.plist");
+    EXPECT_EQ(bundle.infoPlistPath(),
+              platform::executablePath().parent_path().parent_path() / "share/zelkora/Info.plist");
 }
 
 TEST(ZelkAppVersion, DerivedTexts) {
