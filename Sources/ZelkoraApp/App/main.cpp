@@ -86,14 +86,18 @@ int main(int argc, char* argv[]) {
     releaseFreedMemory.setSingleShot(true);
     releaseFreedMemory.setInterval(500);
     QObject::connect(&releaseFreedMemory, &QTimer::timeout, [] { malloc_trim(0); });
-    QObject::connect(controller.get(), &zelkora::LaunchController::isPaletteVisibleChanged, &releaseFreedMemory,
-                     [&releaseFreedMemory, &controller] {
-                         if (!controller->isPaletteVisible()) {
-                             releaseFreedMemory.start();
-                         }
-                     });
+    const auto releaseOnHide = QObject::connect(
+        controller.get(), &zelkora::LaunchController::isPaletteVisibleChanged, &releaseFreedMemory,
+        [&releaseFreedMemory, &controller] {
+            if (!controller->isPaletteVisible()) {
+                releaseFreedMemory.start();
+            }
+        });
 
     const int status = QApplication::exec();
+    // The palette hides once more while the controller goes away.
+    QObject::disconnect(releaseOnHide);
+    releaseFreedMemory.stop();
     openStudio = nullptr;
     // The controller releases its hot keys and joins its threads before the panel and the
     // application object go away.
