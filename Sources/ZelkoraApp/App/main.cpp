@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -15,6 +16,7 @@
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTimer>
 
 #include "ZelkPlatform/Desktop/DesktopInput.hpp"
 #include "ZelkPlatform/Desktop/DesktopInputX11.hpp"
@@ -78,6 +80,8 @@ int main(int argc, char* argv[]) {
         std::fputs("Zelkora needs an X11 session: DISPLAY is not set.\n", stderr);
         return 1;
     }
+    // A handful of threads allocate now and then; a heap for each would hold its own freed pages.
+    mallopt(M_ARENA_MAX, 2);
     qputenv("QT_QPA_PLATFORM", "xcb");
     // The panels are small and redrawn on every keystroke; the software renderer needs no GPU
     // context and paints the first frame soonest.
@@ -146,7 +150,25 @@ int main(int argc, char* argv[]) {
         delegate.applicationDidFinishLaunching(zelk::ZelkBundle::main());
     });
 
+    // Once the palette has hidden, the memory freed while it was up (and by the start-up scan
+    // before it) goes back to the system: the allocator keeps freed pages of every thread's heap
+    // otherwise. A moment later, so that the hiding frame is never held up by it.
+    QTimer releaseFreedMemory;
+    releaseFreedMemory.setSingleShot(true);
+    releaseFreedMemory.setInterval(500);
+    QObject::connect(&releaseFreedMemory, &QTimer::timeout, [] { malloc_trim(0); });
+    const auto releaseOnHide = QObject::connect(
+        controller.get(), &zelkora::LaunchController::isPaletteVisibleChanged, &releaseFreedMemory,
+        [&releaseFreedMemory, &controller] {
+            if (!controller->isPaletteVisible()) {
+                releaseFreedMemory.start();
+            }
+        });
+
     const int status = QApplication::exec();
+    // The palette hides once more while the controller goes away.
+    QObject::disconnect(releaseOnHide);
+    releaseFreedMemory.stop();
     openStudio = nullptr;
     // The controller releases its hot keys and joins its threads before the panel and the
     // application object go away.

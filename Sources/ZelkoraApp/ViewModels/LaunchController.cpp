@@ -49,6 +49,7 @@ LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
         struct KeyCache {
             std::vector<std::pair<std::string, std::string>> apps; // path, bundle id
             AppIndexerService::RunningAppKeys keys;
+            AppIndexerService::ProcessProgramMemo processes;
         };
         env.runningBundleIDs = [cache = std::make_shared<KeyCache>()](const std::vector<IndexedApplication>& apps) {
             std::vector<std::pair<std::string, std::string>> identity;
@@ -60,7 +61,7 @@ LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
                 cache->keys = AppIndexerService::runningAppKeys(apps);
                 cache->apps = std::move(identity);
             }
-            return AppIndexerService::runningBundleIDs(cache->keys);
+            return AppIndexerService::runningBundleIDs(cache->keys, cache->processes);
         };
     }
     if (!env.launchApplication) {

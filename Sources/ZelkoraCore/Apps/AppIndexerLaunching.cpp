@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
@@ -65,35 +68,88 @@ std::vector<std::string> commandLineWords(const std::string& cmdline) {
     return words;
 }
 
+bool isProcessNumber(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The keys of what one process runs; empty for a kernel thread or a process that already ended.
+std::vector<std::string> processProgramKeys(const fs::path& processDir, const std::optional<fs::path>& executable,
+                                            bool readControlGroups) {
+    const std::vector<std::string> argv = commandLineWords(processFile(processDir / "cmdline"));
+    if (!executable && argv.empty()) {
+        return {};
+    }
+    std::string groups;
+    if (readControlGroups) {
+        groups = processFile(processDir / "cgroup");
+    }
+    return ProgramIdentity::processKeys(executable, argv, linkTarget(processDir / "cwd").value_or(fs::path()), groups);
+}
+
 // What every process of the table runs, keyed as ProgramIdentity tells programs apart. Control
 // groups are read only when an application is known by its sandbox, since only they name it.
-std::set<std::string> runningProgramKeys(const fs::path& procRoot, bool readControlGroups) {
+// With a memo, a process whose table entry and executable are those of the last look is not read
+// again: the directory listing gives each entry's inode, which a reused process number never
+// shares with the process that had it before.
+std::set<std::string> runningProgramKeys(const fs::path& procRoot, bool readControlGroups, ProcessProgramMemo* memo) {
     std::set<std::string> keys;
-    std::error_code ec;
-    fs::directory_iterator it(procRoot, ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        const fs::path& processDir = it->path();
-        const std::string name = processDir.filename().string();
-        if (name.empty() || !std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    DIR* table = ::opendir(procRoot.c_str());
+    if (table == nullptr) {
+        if (memo != nullptr) {
+            memo->processes.clear();
+        }
+        return keys;
+    }
+    if (memo != nullptr && memo->readControlGroups != readControlGroups) {
+        memo->processes.clear();
+        memo->readControlGroups = readControlGroups;
+    }
+    std::unordered_map<std::string, ProcessProgramMemo::Process> seen;
+    while (const dirent* item = ::readdir(table)) {
+        const std::string name = item->d_name;
+        if (!isProcessNumber(name)) {
             continue;
         }
+        const fs::path processDir = procRoot / name;
         const std::optional<fs::path> executable = linkTarget(processDir / "exe");
-        const std::vector<std::string> argv = commandLineWords(processFile(processDir / "cmdline"));
-        if (!executable && argv.empty()) {
-            // A kernel thread, or a process that has already ended: it runs no program.
+        if (memo == nullptr) {
+            for (auto& key : processProgramKeys(processDir, executable, readControlGroups)) {
+                keys.insert(std::move(key));
+            }
             continue;
         }
-        std::string groups;
-        if (readControlGroups) {
-            groups = processFile(processDir / "cgroup");
+        ProcessProgramMemo::Process process{static_cast<std::uint64_t>(item->d_ino),
+                                            executable ? executable->string() : std::string(), {}};
+        const auto known = memo->processes.find(name);
+        if (known != memo->processes.end() && known->second.entry == process.entry &&
+            known->second.executable == process.executable) {
+            process.keys = std::move(known->second.keys);
+        } else {
+            process.keys = processProgramKeys(processDir, executable, readControlGroups);
         }
-        for (auto& key : ProgramIdentity::processKeys(executable, argv,
-                                                      linkTarget(processDir / "cwd").value_or(fs::path()),
-                                                      groups)) {
-            keys.insert(std::move(key));
-        }
+        keys.insert(process.keys.begin(), process.keys.end());
+        seen.emplace(name, std::move(process));
+    }
+    ::closedir(table);
+    if (memo != nullptr) {
+        // Processes that ended leave the memo with this look.
+        memo->processes = std::move(seen);
     }
     return keys;
+}
+
+std::set<std::string> runningBundleIDsIn(const RunningAppKeys& keys, const fs::path& procRoot, ProcessProgramMemo* memo) {
+    std::set<std::string> running;
+    if (keys.wanted.empty()) {
+        return running;
+    }
+    const std::set<std::string> programs = runningProgramKeys(procRoot, keys.sandboxed, memo);
+    for (const auto& [bundleID, key] : keys.wanted) {
+        if (programs.contains(key)) {
+            running.insert(bundleID);
+        }
+    }
+    return running;
 }
 
 struct LaunchPlan {
@@ -195,17 +251,11 @@ RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& application
 }
 
 std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, const fs::path& procRoot) {
-    std::set<std::string> running;
-    if (keys.wanted.empty()) {
-        return running;
-    }
-    const std::set<std::string> programs = runningProgramKeys(procRoot, keys.sandboxed);
-    for (const auto& [bundleID, key] : keys.wanted) {
-        if (programs.contains(key)) {
-            running.insert(bundleID);
-        }
-    }
-    return running;
+    return runningBundleIDsIn(keys, procRoot, nullptr);
+}
+
+std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, ProcessProgramMemo& memo, const fs::path& procRoot) {
+    return runningBundleIDsIn(keys, procRoot, &memo);
 }
 
 } // namespace zelkora::AppIndexerService

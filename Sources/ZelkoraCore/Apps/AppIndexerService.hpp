@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,6 +66,22 @@ struct RunningAppKeys {
 };
 RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& applications);
 std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, const std::filesystem::path& procRoot = "/proc");
+
+// What each process of the table was found to run, kept between looks by a caller that looks
+// again and again: a process is read again only when its entry in the table is a new one (a new
+// process under a reused number) or its executable changed (it ran another program), so a look
+// at an unchanged table costs one read of the table and one link per process.
+struct ProcessProgramMemo {
+    struct Process {
+        std::uint64_t entry = 0;     // the inode of the process's entry in the table
+        std::string executable;      // where its executable link pointed ("" when unreadable)
+        std::vector<std::string> keys;
+    };
+    std::unordered_map<std::string, Process> processes; // by process number
+    bool readControlGroups = false;                     // whether the keys above took them into account
+};
+std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, ProcessProgramMemo& memo,
+                                       const std::filesystem::path& procRoot = "/proc");
 
 // The program an application starts: a bundle's Contents/MacOS/<CFBundleExecutable>, a desktop
 // entry's expanded Exec line; an error naming the path and the cause when there is none.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <thread>
@@ -422,6 +423,83 @@ TEST(AppIndexerService, RunningAppsAreKnownByTheirRealProgramNotTheirInterpreter
         SCOPED_TRACE(c.what);
         const fs::path proc = makeProcessTable(home.path() / ("proc" + std::to_string(++table)), c.processes);
         EXPECT_EQ(AppIndexerService::runningBundleIDs(apps, proc), c.running);
+    }
+}
+
+// A resident caller looks at the table every few seconds and keeps what it read: each look must
+// still answer what runs now, whether a process ended, started, ran another program or left its
+// number to a new process.
+TEST(AppIndexerService, RemembersProcessesOnlyWhileTheyRunTheSameProgram) {
+    TempHome home;
+    const fs::path bin = home.path() / "bin";
+    for (const char* name : {"alpha", "beta", "python3"}) {
+        makeExecutable(bin / name, "#!/bin/sh\n");
+    }
+    const zelk::testing::ScopedEnv path("PATH", bin.string());
+    const fs::path script = home.path() / "share/viewer/viewer.py";
+    const fs::path applications = home.dataHome() / "applications";
+    const auto entry = [&](const std::string& id, const std::string& exec) {
+        writeTextFile(applications / (id + ".desktop"),
+                      "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + exec + "\n");
+    };
+    entry("alpha", (bin / "alpha").string());
+    entry("beta", (bin / "beta").string());
+    entry("viewer", "python3 " + script.string());
+    const auto keys = AppIndexerService::runningAppKeys(AppIndexerService::scanApplications({}, {applications}));
+    ASSERT_EQ(keys.wanted.size(), 3u);
+
+    const fs::path proc = home.path() / "proc";
+    const fs::path python = bin / "python3";
+    const auto writeProcess = [&](const fs::path& dir, const fs::path& exe, const std::vector<std::string>& argv) {
+        fs::create_directories(dir);
+        std::string cmdline;
+        for (const auto& word : argv) {
+            cmdline += word + '\0';
+        }
+        writeTextFile(dir / "cmdline", cmdline);
+        fs::remove(dir / "exe");
+        fs::create_symlink(exe, dir / "exe");
+    };
+    const auto setProcess = [&](int pid, const fs::path& exe, const std::vector<std::string>& argv) {
+        writeProcess(proc / std::to_string(pid), exe, argv);
+    };
+    const auto endProcess = [&](int pid) { fs::remove_all(proc / std::to_string(pid)); };
+    // The new process's entry is made while the old one still exists, so that it cannot get the
+    // old entry's inode back, as a process table never hands it out again.
+    const auto replaceProcess = [&](int pid, const fs::path& exe, const std::vector<std::string>& argv) {
+        const fs::path next = proc / ("next-" + std::to_string(pid));
+        writeProcess(next, exe, argv);
+        endProcess(pid);
+        fs::rename(next, proc / std::to_string(pid));
+    };
+
+    AppIndexerService::ProcessProgramMemo memo;
+    struct Step {
+        std::string what;
+        std::function<void()> change;
+        std::set<std::string> running;
+    };
+    const std::vector<Step> steps{
+        {"a program and a bare Python start",
+         [&] {
+             setProcess(201, bin / "alpha", {"alpha"});
+             setProcess(202, python, {"python3"});
+         },
+         {"alpha"}},
+        {"nothing changed", [] {}, {"alpha"}},
+        {"alpha runs beta in its place", [&] { setProcess(201, bin / "beta", {"beta"}); }, {"beta"}},
+        {"beta ends", [&] { endProcess(201); }, {}},
+        {"a new Python with the entry's script takes the bare Python's number",
+         [&] { replaceProcess(202, python, {"python3", script.string()}); }, {"viewer"}},
+        {"every process ends", [&] { endProcess(202); }, {}},
+    };
+    fs::create_directories(proc);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(AppIndexerService::runningBundleIDs(keys, memo, proc), step.running);
+        // A look without the memo reads every process afresh: both must agree.
+        EXPECT_EQ(AppIndexerService::runningBundleIDs(keys, proc), step.running);
     }
 }
 

@@ -45,37 +45,8 @@ QIcon trayIconImage() {
 
 MenuBarController::MenuBarController(LaunchController& controller, QObject* parent)
     : QObject(parent), controller_(controller), model_(std::make_unique<MenuBarPopoverModel>(controller)),
-      menu_(std::make_unique<QMenu>()), tray_(std::make_unique<QSystemTrayIcon>()),
-      window_(std::make_unique<QQuickView>()) {
+      menu_(std::make_unique<QMenu>()), tray_(std::make_unique<QSystemTrayIcon>()) {
     pointerPosition = [] { return QCursor::pos(); };
-
-    zelk::ui::installZelkUIModule(*window_->engine());
-    // The suite rows show the apps' icons the way the palette does.
-    PaletteWindowHost::prepareEngine(*window_->engine());
-    // A popup without a frame: it takes the pointer and keyboard while shown, and goes away on
-    // a click elsewhere or when it loses the focus.
-    window_->setFlags(Qt::Popup | Qt::FramelessWindowHint);
-    window_->setColor(QColor(0x1d, 0x1b, 0x24));
-    window_->setResizeMode(QQuickView::SizeViewToRootObject);
-    // Its rounded outline, with or without a compositor: the popup is opaque.
-    new zelk::ui::ZelkRoundedWindowShape(*window_, 12, zelk::ui::ZelkRoundedWindowShape::Composited::keepMask);
-    window_->setInitialProperties({{"popover", QVariant::fromValue(static_cast<QObject*>(model_.get()))}});
-    window_->setSource(QUrl(QStringLiteral("qrc:/ZelkoraApp/MenuBar/MenuBarLaunchPopoverView.qml")));
-    if (window_->status() == QQuickView::Error) {
-        for (const auto& error : window_->errors()) {
-            controller_.logger().warn(LaunchVariants::stdText(error.toString()), "menubar");
-        }
-    }
-    connect(window_.get(), &QWindow::activeChanged, this, [this] {
-        if (!window_->isActive() && window_->isVisible()) {
-            hidePopover();
-        }
-    });
-    connect(window_.get(), &QWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible) {
-            Q_EMIT popoverHidden();
-        }
-    });
 
     const auto text = [this](const char* en, const char* tr) {
         return [this, en, tr] { return LaunchVariants::qtText(zelk::zelkText(en, tr, controller_.config().language)); };
@@ -135,8 +106,51 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     }
 }
 
+// The popover's view, with its own QML engine, is made at its first use: most runs never open
+// it, and a resident app should not hold it from start-up on.
+QQuickView& MenuBarController::popoverWindow() {
+    if (!window_) {
+        buildPopoverWindow();
+    }
+    return *window_;
+}
+
+void MenuBarController::buildPopoverWindow() {
+    window_ = std::make_unique<QQuickView>();
+    zelk::ui::installZelkUIModule(*window_->engine());
+    // The suite rows show the apps' icons the way the palette does.
+    PaletteWindowHost::prepareEngine(*window_->engine());
+    // A popup without a frame: it takes the pointer and keyboard while shown, and goes away on
+    // a click elsewhere or when it loses the focus.
+    window_->setFlags(Qt::Popup | Qt::FramelessWindowHint);
+    window_->setColor(QColor(0x1d, 0x1b, 0x24));
+    window_->setResizeMode(QQuickView::SizeViewToRootObject);
+    // Its rounded outline, with or without a compositor: the popup is opaque.
+    new zelk::ui::ZelkRoundedWindowShape(*window_, 12, zelk::ui::ZelkRoundedWindowShape::Composited::keepMask);
+    window_->setInitialProperties({{"popover", QVariant::fromValue(static_cast<QObject*>(model_.get()))}});
+    window_->setSource(QUrl(QStringLiteral("qrc:/ZelkoraApp/MenuBar/MenuBarLaunchPopoverView.qml")));
+    if (window_->status() == QQuickView::Error) {
+        for (const auto& error : window_->errors()) {
+            controller_.logger().warn(LaunchVariants::stdText(error.toString()), "menubar");
+        }
+    }
+    connect(window_.get(), &QWindow::activeChanged, this, [this] {
+        if (!window_->isActive() && window_->isVisible()) {
+            hidePopover();
+        }
+    });
+    connect(window_.get(), &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible) {
+            Q_EMIT popoverHidden();
+        }
+    });
+}
+
 MenuBarController::~MenuBarController() {
     tray_->hide();
+    if (!window_) {
+        return;
+    }
     // The view goes first: its bindings read the model. Hidden and released first, the software
     // scene graph frees the textures of its images.
     window_->hide();
@@ -225,8 +239,9 @@ void MenuBarController::showPopover() {
         screen = QGuiApplication::primaryScreen();
     }
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    QSize size = window_->size();
-    if (QQuickItem* root = window_->rootObject()) {
+    QQuickView& window = popoverWindow();
+    QSize size = window.size();
+    if (QQuickItem* root = window.rootObject()) {
         size = QSize(static_cast<int>(root->width()), static_cast<int>(root->height()));
         window_->resize(size);
     }
@@ -241,13 +256,16 @@ void MenuBarController::showPopover() {
 }
 
 void MenuBarController::hidePopover() {
+    if (!window_) {
+        return;
+    }
     window_->setMouseGrabEnabled(false);
     window_->setKeyboardGrabEnabled(false);
     window_->hide();
 }
 
 void MenuBarController::togglePopover() {
-    if (window_->isVisible()) {
+    if (isPopoverVisible()) {
         hidePopover();
     } else {
         showPopover();
@@ -255,7 +273,7 @@ void MenuBarController::togglePopover() {
 }
 
 bool MenuBarController::isPopoverVisible() const {
-    return window_->isVisible();
+    return window_ && window_->isVisible();
 }
 
 } // namespace zelkora

@@ -53,7 +53,8 @@ class MenuBarController final : public QObject {
     std::optional<QRect> iconGeometry() const;
 
     MenuBarPopoverModel& popover() const { return *model_; }
-    QQuickView& popoverWindow() const { return *window_; }
+    // Made at the first call.
+    QQuickView& popoverWindow();
     QSystemTrayIcon& trayIcon() const { return *tray_; }
     QMenu& contextMenu() const { return *menu_; }
 
@@ -69,6 +70,7 @@ class MenuBarController final : public QObject {
 
   private:
     void refreshMenuTitles();
+    void buildPopoverWindow();
 
     LaunchController& controller_;
     std::unique_ptr<MenuBarPopoverModel> model_;
