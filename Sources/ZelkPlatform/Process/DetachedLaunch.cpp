@@ -47,7 +47,8 @@ bool isExecutableFile(const fs::path& path) {
 }
 
 std::expected<void, LaunchError> launchDetached(const std::vector<std::string>& argv,
-                                                const fs::path& workingDirectory) {
+                                                const fs::path& workingDirectory,
+                                                const std::map<std::string, std::string>& environment) {
     if (argv.empty()) {
         return std::unexpected(LaunchError({}, "no program given"));
     }
@@ -65,6 +66,9 @@ std::expected<void, LaunchError> launchDetached(const std::vector<std::string>& 
     SpawnOptions options{.executable = *executable, .argv = argv, .newSession = true};
     if (!workingDirectory.empty()) {
         options.workingDirectory = workingDirectory;
+    }
+    if (!environment.empty()) {
+        options.environment = environment;
     }
     try {
         ChildReaper::shared().adopt(Subprocess::spawn(options));

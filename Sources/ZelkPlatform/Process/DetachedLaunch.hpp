@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@ namespace zelk::platform {
 // started is not awaited. A name without "/" is looked up with findOnPath. The program gets its
 // own session, default signal handling, standard input from /dev/null, and no descriptor of ours
 // beyond standard output and error.
+// `environment` adds to (or replaces in) the program's copy of ours.
 std::expected<void, LaunchError> launchDetached(const std::vector<std::string>& argv,
-                                                const std::filesystem::path& workingDirectory = {});
+                                                const std::filesystem::path& workingDirectory = {},
+                                                const std::map<std::string, std::string>& environment = {});
 
 // True for a regular file (after following links) that this process may execute.
 bool isExecutableFile(const std::filesystem::path& path);

@@ -68,10 +68,14 @@ struct ZelkSuiteApp {
     // Activates a running instance, or starts the installed app as openInstalled() does. Fails
     // when the app neither runs nor could be started, saying why.
     std::expected<void, ZelkSuiteAppError> launch() const;
+    // Whether a started app may take the focus when its first window maps.
+    enum class Activation { activate, inBackground };
     // Starts what installedURL() names without waiting for it: a bundle's executable
     // (Contents/MacOS/<CFBundleExecutable>), a desktop entry's Exec line as an argument vector in
-    // the entry's Path; the error says why it could not be started.
-    std::expected<void, ZelkSuiteAppError> openInstalled() const;
+    // the entry's Path; the error says why it could not be started. In the background, the app is
+    // handed a startup notification id with the time 0, which tells its toolkit to ask the window
+    // manager not to focus its first window.
+    std::expected<void, ZelkSuiteAppError> openInstalled(Activation activation = Activation::activate) const;
 
     // Tool names in search order ("zelkvito-cli", "zelkvito").
     std::vector<std::string> cliBinaryNames() const;

@@ -1,7 +1,10 @@
 #include "Zelkbase/Suite/ZelkSuiteApp.hpp"
 
+#include <map>
 #include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "ZelkPlatform/Bus/SessionBusConnection.hpp"
 #include "ZelkPlatform/Files/DesktopEntry.hpp"
@@ -80,7 +83,17 @@ bool runsInsideBundle(const ZelkSuiteApp& app) {
     return false;
 }
 
-std::expected<void, ZelkSuiteAppError> openDesktopEntry(const ZelkSuiteApp& app, const fs::path& file) {
+// The startup-notification id that asks for a start without the focus: toolkits take the
+// "_TIME" part as the user time of the first window, and a user time of 0 keeps it unfocused.
+std::map<std::string, std::string> startEnvironment(const ZelkSuiteApp& app, ZelkSuiteApp::Activation activation) {
+    if (activation == ZelkSuiteApp::Activation::activate) {
+        return {};
+    }
+    return {{"DESKTOP_STARTUP_ID", "zelk-" + app.bundleIdentifier() + "-" + std::to_string(::getpid()) + "_TIME0"}};
+}
+
+std::expected<void, ZelkSuiteAppError> openDesktopEntry(const ZelkSuiteApp& app, const fs::path& file,
+                                                        ZelkSuiteApp::Activation activation) {
     using Reason = ZelkSuiteAppError::Reason;
     const auto entry = platform::DesktopEntry::read(file);
     if (!entry) {
@@ -92,7 +105,9 @@ std::expected<void, ZelkSuiteAppError> openDesktopEntry(const ZelkSuiteApp& app,
         return std::unexpected(
             ZelkSuiteAppError(app, Reason::unusableDesktopEntry, file.string() + ": " + argv.error()));
     }
-    if (auto started = platform::launchDetached(*argv, entry->value("Path").value_or("")); !started) {
+    if (auto started = platform::launchDetached(*argv, entry->value("Path").value_or(""),
+                                                 startEnvironment(app, activation));
+        !started) {
         return std::unexpected(ZelkSuiteAppError(app, Reason::launchFailed, started.error().description()));
     }
     return {};
@@ -117,12 +132,12 @@ std::expected<void, ZelkSuiteAppError> ZelkSuiteApp::launch() const {
     return openInstalled();
 }
 
-std::expected<void, ZelkSuiteAppError> ZelkSuiteApp::openInstalled() const {
+std::expected<void, ZelkSuiteAppError> ZelkSuiteApp::openInstalled(Activation activation) const {
     using Reason = ZelkSuiteAppError::Reason;
     const auto bundle = installedBundlePath();
     if (!bundle) {
         if (const auto entry = desktopEntryPath()) {
-            return openDesktopEntry(*this, *entry);
+            return openDesktopEntry(*this, *entry, activation);
         }
         return std::unexpected(ZelkSuiteAppError(*this, Reason::notInstalled));
     }
@@ -131,7 +146,8 @@ std::expected<void, ZelkSuiteAppError> ZelkSuiteApp::openInstalled() const {
         return std::unexpected(
             ZelkSuiteAppError(*this, Reason::missingExecutable, (*bundle / "Contents/Info.plist").string()));
     }
-    if (auto started = platform::launchDetached({executable->string()}); !started) {
+    if (auto started = platform::launchDetached({executable->string()}, {}, startEnvironment(*this, activation));
+        !started) {
         return std::unexpected(ZelkSuiteAppError(*this, Reason::launchFailed, started.error().description()));
     }
     return {};

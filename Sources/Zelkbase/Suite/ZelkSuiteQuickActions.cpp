@@ -189,7 +189,10 @@ ZelkSuiteDropOutcome zelkSuiteDropCommand(const ZelkSuiteQuickAction& action, Ze
         if (action.delivery == ZelkSuiteQuickAction::Delivery::openingDrop) {
             environment.bringToFront(target);
         }
-    } else if (auto opened = environment.open(target); !opened) {
+    } else if (auto opened = environment.open(target, action.delivery == ZelkSuiteQuickAction::Delivery::openingDrop
+                                                          ? ZelkSuiteApp::Activation::activate
+                                                          : ZelkSuiteApp::Activation::inBackground);
+               !opened) {
         // Not installed after all (the bundle went away meanwhile) keeps its plain message.
         if (opened.error().reason() == ZelkSuiteAppError::Reason::notInstalled) {
             return failed(notInstalledMessage(target, language));

@@ -69,10 +69,10 @@ struct ZelkSuiteDropEnvironment {
     std::function<bool(ZelkSuiteApp)> isInstalled = [](ZelkSuiteApp app) { return app.isInstalled(); };
     // Brings a running sibling to the front (opening chips only); its result is not used.
     std::function<void(ZelkSuiteApp)> bringToFront = [](ZelkSuiteApp app) { (void)app.launch(); };
-    // Starts an installed sibling that is not running, without waiting for it.
-    std::function<std::expected<void, ZelkSuiteAppError>(ZelkSuiteApp)> open = [](ZelkSuiteApp app) {
-        return app.openInstalled();
-    };
+    // Starts an installed sibling that is not running, without waiting for it; an opening chip
+    // starts it in front, a toggling one in the background.
+    std::function<std::expected<void, ZelkSuiteAppError>(ZelkSuiteApp, ZelkSuiteApp::Activation)> open =
+        [](ZelkSuiteApp app, ZelkSuiteApp::Activation activation) { return app.openInstalled(activation); };
     std::function<void(const std::string& name)> post = [](const std::string& name) {
         platform::DistributedNotificationCenter::shared()->post(name);
     };

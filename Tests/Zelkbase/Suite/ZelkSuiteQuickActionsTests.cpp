@@ -120,7 +120,16 @@ TEST(ZelkSuiteQuickActions, ASiblingInstalledAsADesktopEntryShowsItsGroupAndIsSt
     const auto waiting = bus.peekPendingCommand(A::zelkDani, std::chrono::system_clock::now(), 25);
     ASSERT_TRUE(waiting);
     EXPECT_EQ(waiting->kind, ZelkSuiteCommandKind::daniToggleHUD);
-    EXPECT_TRUE(testing::suite::waitUntil([&] { return fs::exists(mark); }));
+    // A toggling chip starts it in the background: its startup id asks for no focus.
+    EXPECT_TRUE(testing::suite::waitUntil([&] { return testing::readTextFile(mark).find("_TIME0") != std::string::npos; }))
+        << testing::readTextFile(mark);
+
+    // An opening chip starts it to be used: no such id.
+    fs::remove(mark);
+    ASSERT_TRUE(zelkSuiteDropCommand(chips.back(), A::zelkNora, bus, ZelkLanguage::en).delivered);
+    ASSERT_TRUE(testing::suite::waitUntil([&] { return fs::exists(mark); }));
+    EXPECT_TRUE(testing::suite::waitUntil([&] { return testing::readTextFile(mark).find('\n') != std::string::npos; }));
+    EXPECT_EQ(testing::readTextFile(mark).find("_TIME0"), std::string::npos) << testing::readTextFile(mark);
 }
 
 // A sibling that the test decides about, recording what the drop asked of it.
@@ -131,13 +140,15 @@ struct FakeSiblingEnvironment {
     std::vector<std::string> posted;
     std::vector<std::string> fronted;
     std::vector<std::string> opened;
+    std::vector<ZelkSuiteApp::Activation> activations;
 
     ZelkSuiteDropEnvironment environment() {
         return {[this](A) { return running; },
                 [this](A) { return installed; },
                 [this](A app) { fronted.emplace_back(app.rawValue()); },
-                [this](A app) -> std::expected<void, ZelkSuiteAppError> {
+                [this](A app, ZelkSuiteApp::Activation activation) -> std::expected<void, ZelkSuiteAppError> {
                     opened.emplace_back(app.rawValue());
+                    activations.push_back(activation);
                     if (openFails) {
                         return std::unexpected(ZelkSuiteAppError(app, *openFails, "exec failed"));
                     }
@@ -197,7 +208,11 @@ TEST_F(SuiteDrop, InstalledSiblingIsStartedWithoutANotification) {
     EXPECT_TRUE(outcome.delivered);
     EXPECT_EQ(outcome.message, "Toggled ZelkDani Floating HUD");
     EXPECT_EQ(sibling.opened, std::vector<std::string>{"ZelkDani"});
+    EXPECT_EQ(sibling.activations, std::vector{ZelkSuiteApp::Activation::inBackground}) << "a toggling chip";
     EXPECT_TRUE(sibling.posted.empty());
+
+    (void)zelkSuiteDropCommand(chip(9), A::zelkNora, bus, ZelkLanguage::en, sibling.environment());
+    EXPECT_EQ(sibling.activations.back(), ZelkSuiteApp::Activation::activate) << "an opening chip";
     EXPECT_TRUE(fs::exists(bus.commandFile(A::zelkDani)));
 }
 

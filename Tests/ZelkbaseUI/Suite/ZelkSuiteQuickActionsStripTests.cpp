@@ -65,7 +65,7 @@ class SuiteStripView : public ::testing::Test {
             model->setBus(&bus);
             model->setSiblingPresence([apps](A app) { return apps.count(app.value) > 0; });
             model->setDropEnvironment({[](A) { return true; }, [](A) { return true; }, [](A) {},
-                                       [](A) -> std::expected<void, ZelkSuiteAppError> { return {}; },
+                                       [](A, ZelkSuiteApp::Activation) -> std::expected<void, ZelkSuiteAppError> { return {}; },
                                        [this](const std::string& name) { posted.push_back(name); }});
         }
     }

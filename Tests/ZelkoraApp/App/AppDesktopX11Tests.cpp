@@ -294,7 +294,8 @@ TEST_F(AppDesktopX11Tests, TheStudioOpensAtStartUpInFrontAtItsFirstSize) {
     EXPECT_TRUE(geometry.contains(QStringLiteral("HEIGHT=760"))) << geometry.toStdString();
     EXPECT_TRUE(altSpaceIsHeld()) << "the hot keys were had before the window opened";
     const std::string logs = logsUnder(home.path());
-    EXPECT_NE(logs.find(" launched ("), std::string::npos) << "the launch is logged:\n" << logs;
+    EXPECT_NE(logs.find("Zelkora v0.1.0 (1) launched ("), std::string::npos)
+        << "the launch is logged under the app's own name:\n" << logs;
     if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
         return;
     }
