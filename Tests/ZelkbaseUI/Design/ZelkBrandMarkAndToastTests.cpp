@@ -206,15 +206,15 @@ Item {
 }
 
 TEST(ZelkBrandMark, CurrentAppFollowsTheRunningAppsIdentity) {
-    // Without a stand-in, the identity registry answers for the running process (the test program,
-    // which is no app of the family).
-    ASSERT_FALSE(ZelkAppIdentity::current().has_value());
-    EXPECT_EQ(ZelkAppEmblemHook::currentIdentity(), std::nullopt);
-    CurrentApp zelkora(QString("zelkora"));
+    // Without a stand-in, the identity registry answers for the running process: the test
+    // program reads the build's Info.plist beside its folder, which names the app.
+    ASSERT_EQ(ZelkAppIdentity::current(), ZelkAppIdentity(ZelkAppIdentity::zelkora));
+    EXPECT_EQ(ZelkAppEmblemHook::currentIdentity(), QString("zelkora"));
+    CurrentApp vito(QString("zelkvito"));
     ZelkBrandMarkModel model;
     model.setStyle("currentApp");
     model.setSize(28);
-    EXPECT_EQ(model.resolvedApp(), "zelkora");
+    EXPECT_EQ(model.resolvedApp(), "zelkvito");
     EXPECT_FALSE(ZelkAppEmblemHook::emblemImage("zelkora", 28, 2).isNull());
     EXPECT_TRUE(ZelkAppEmblemHook::emblemImage("no such app", 28, 2).isNull());
 }

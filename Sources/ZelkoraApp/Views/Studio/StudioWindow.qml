@@ -124,10 +124,10 @@ Item {
                     return brandGroup.width + Math.max(12, (free - width) / 2)
                 }
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
+                spacing: header.compact ? 4 : 6
                 // The width of the four buttons with their symbols and full padding.
                 readonly property real fullWidth: {
-                    let total = 3 * spacing
+                    let total = 3 * 6
                     for (let i = 0; i < tabButtons.count; ++i) {
                         const button = tabButtons.itemAt(i)
                         total += button ? button.fullWidth : 0
@@ -147,7 +147,7 @@ Item {
                         readonly property bool selected: root.studio.selectedTab === modelData.tab
                         objectName: "tab_" + modelData.tab
                         readonly property real fullWidth: tabText.implicitWidth + tabSymbol.width + tabRow.spacing + 22
-                        implicitWidth: tabRow.implicitWidth + (header.compact ? 14 : 22)
+                        implicitWidth: tabRow.implicitWidth + (header.compact ? 8 : 22)
                         implicitHeight: tabRow.implicitHeight + 14
                         width: implicitWidth
                         height: implicitHeight
