@@ -61,7 +61,8 @@ TEST(ZelkAIClientParsing, ErrorDetailIsCutToThreeHundredCharacters) {
 
 // Long bodies from a hostile server: the cut reads only what it keeps (splitting a 16 MiB body
 // into characters first took 560 MB), and the server's own details are cut as well. Bodies are
-// made before measuring; the cheaper rows run first because the process's peak only grows.
+// made before measuring; the cheaper rows run first because the process's peak only grows. The
+// JSON rows' bounds leave room for the sanitizers' own allocations.
 TEST(ZelkAIClientParsing, LongErrorBodiesAreCutWithinTheirBounds) {
     const std::size_t sixteenMiB = test::mebibytes(16);
     std::string accented;
@@ -83,10 +84,10 @@ TEST(ZelkAIClientParsing, LongErrorBodiesAreCutWithinTheirBounds) {
         {"16 MiB of combined characters", 500, accented, E::httpError(500, accented.substr(0, 900)),
          test::mebibytes(4)},
         {"a 2 MB credits detail", 402, R"({"message":")" + longMessage + R"("})",
-         E::insufficientCredits(std::string(300, 'm')), test::mebibytes(24)},
+         E::insufficientCredits(std::string(300, 'm')), test::mebibytes(48)},
         {"a 2 MB budget detail and app", 402,
          R"({"error":"app_budget_exceeded","app":")" + longMessage + R"(","message":")" + longMessage + R"("})",
-         E::appBudgetExceeded(std::string(300, 'm'), std::string(300, 'm')), test::mebibytes(24)},
+         E::appBudgetExceeded(std::string(300, 'm'), std::string(300, 'm')), test::mebibytes(48)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

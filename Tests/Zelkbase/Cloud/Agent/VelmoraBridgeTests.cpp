@@ -264,22 +264,26 @@ TEST_F(VelmoraBridgeTest, CallSendsTheTokenAndMapsAnswers) {
 }
 
 TEST_F(VelmoraBridgeTest, ACallWithoutAnswerIsTheBridgesErrorWithTheCauseKept) {
-    // The fake holds its answer until the bridge has given up on it.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool gaveUp = false;
-    velmora.handle("POST", "/api/slow", [&](const GatewayFake::Recorded&) {
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(20), [&] { return gaveUp; });
+    // The fake holds its answer until the bridge has given up on it. The server's thread may still
+    // be in the handler when this test's body has ended, so what it waits on lives with the handler.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool gaveUp = false;
+    };
+    const auto hold = std::make_shared<Hold>();
+    velmora.handle("POST", "/api/slow", [hold](const GatewayFake::Recorded&) {
+        std::unique_lock lock(hold->mutex);
+        hold->changed.wait_for(lock, std::chrono::seconds(20), [&] { return hold->gaveUp; });
         return Reply(200, "{}");
     });
     VelmoraBridge velmoraBridge = bridge();
     const auto error = bridgeErrorOf([&] { velmoraBridge.call("/api/slow", "POST", std::nullopt, 0.3); });
     {
-        const std::lock_guard lock(mutex);
-        gaveUp = true;
+        const std::lock_guard lock(hold->mutex);
+        hold->gaveUp = true;
     }
-    changed.notify_all();
+    hold->changed.notify_all();
     EXPECT_EQ(error.code(), VelmoraBridgeError::transferFailedCode);
     ASSERT_TRUE(error.cause());
     EXPECT_TRUE(error.cause()->kind() == platform::HttpErrorKind::timedOut ||
