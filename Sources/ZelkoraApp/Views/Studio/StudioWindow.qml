@@ -34,6 +34,7 @@ Item {
         minHeight: 52
         trailingPadding: 18
         verticalPadding: 8
+        language: root.studio.language
 
         Item {
             id: header
