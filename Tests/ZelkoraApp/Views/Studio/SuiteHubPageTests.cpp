@@ -100,7 +100,7 @@ TEST_F(SuiteHubPageTests, ShowsTheSuiteWithItsRunningStateAndTheSummary) {
     const auto updated = itemsNamed(page(), QStringLiteral("statSubtitle"));
     ASSERT_EQ(updated.size(), 4U);
     EXPECT_EQ(updated[2]->property("text").toString(), QStringLiteral("%1 active triggers").arg(enabled - 1));
-    saveScreenshot(grab(*studio), QStringLiteral("SuiteHubPage-en"));
+    saveScreenshot(*studio, QStringLiteral("SuiteHubPage-en"));
 }
 
 TEST_F(SuiteHubPageTests, EachButtonMakesExactlyOneCall) {
@@ -188,7 +188,7 @@ TEST_F(SuiteHubPageTests, RendersInTurkish) {
     QQuickItem* grid = grids.front();
     EXPECT_TRUE(grid->isVisible());
     EXPECT_TRUE(waitUntil([&] { return grid->opacity() == 1.0; }));
-    saveScreenshot(grab(*studio), QStringLiteral("SuiteHubPage-tr"));
+    saveScreenshot(*studio, QStringLiteral("SuiteHubPage-tr"));
 }
 
 } // namespace
