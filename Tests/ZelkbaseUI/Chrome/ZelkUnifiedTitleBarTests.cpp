@@ -201,7 +201,7 @@ TEST_F(TitleBarFixture, TheFocusedButtonShowsItsRing) {
     zoom->forceActiveFocus(Qt::TabFocusReason);
     ASSERT_TRUE(testing::waitForFrame(window));
     const QImage image = window.grabWindow();
-    testing::saveScreenshot(image.copy(0, 0, 240, 60), "ChromeUnifiedTitleBar-focusRing");
+    testing::saveScreenshot(image.copy(0, 0, 240, 60), "ChromeUnifiedTitleBar-focusRing", window);
     const QColor ring = image.pixelColor(ringTop);
     EXPECT_LT(ring.red(), 0x70) << ring.name().toStdString();
     EXPECT_GT(ring.green(), 0xa0) << ring.name().toStdString();
@@ -252,7 +252,7 @@ TEST_F(TitleBarFixture, Renders) {
         load(title, subtitle);
         ASSERT_TRUE(testing::waitForFrame(window));
         const QImage image = window.grabWindow();
-        testing::saveScreenshot(image.copy(0, 0, 720, 60), std::string("ChromeUnifiedTitleBar-") + language);
+        testing::saveScreenshot(image.copy(0, 0, 720, 60), std::string("ChromeUnifiedTitleBar-") + language, window);
         // The close button's red, the zoom button's green, and the bar's own fill beside them.
         const QColor close = image.pixelColor(27, 26);
         EXPECT_NEAR(close.red(), 0xff, 2);
