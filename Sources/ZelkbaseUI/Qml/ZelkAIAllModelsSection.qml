@@ -70,6 +70,7 @@ ZelkAIDisclosure {
                 Keys.onSpacePressed: root.card.clearSearch()
                 Keys.onReturnPressed: root.card.clearSearch()
                 Keys.onEnterPressed: root.card.clearSearch()
+                ZelkFocusRing { capsule: true }
                 anchors.right: parent.right
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
@@ -101,6 +102,7 @@ ZelkAIDisclosure {
                     Keys.onSpacePressed: root.card.selectCategory(chip.modelData.raw)
                     Keys.onReturnPressed: root.card.selectCategory(chip.modelData.raw)
                     Keys.onEnterPressed: root.card.selectCategory(chip.modelData.raw)
+                    ZelkFocusRing { capsule: true }
                     objectName: "category-" + modelData.raw
                     readonly property bool selected: root.ui.selectedCategory === modelData.raw
                     implicitWidth: chipText.implicitWidth + 20

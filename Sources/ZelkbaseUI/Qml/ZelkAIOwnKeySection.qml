@@ -77,6 +77,7 @@ ZelkAIDisclosure {
                     Keys.onSpacePressed: root.card.selectProvider(tile.modelData.provider)
                     Keys.onReturnPressed: root.card.selectProvider(tile.modelData.provider)
                     Keys.onEnterPressed: root.card.selectProvider(tile.modelData.provider)
+                    ZelkFocusRing { controlRadius: 10 }
                     objectName: "providerTile-" + modelData.provider
                     width: (tiles.width - 2 * tiles.spacing) / 3
                     height: tileColumn.implicitHeight + 20

@@ -33,6 +33,7 @@ ColumnLayout {
         Keys.onSpacePressed: disclosure.toggled()
         Keys.onReturnPressed: disclosure.toggled()
         Keys.onEnterPressed: disclosure.toggled()
+        ZelkFocusRing { controlRadius: 6 }
         property bool open: false
         property string label
         property real chevronSize: 10

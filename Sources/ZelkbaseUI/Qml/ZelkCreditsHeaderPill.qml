@@ -21,6 +21,7 @@ Item {
     Keys.onSpacePressed: pillState.togglePopover()
     Keys.onReturnPressed: pillState.togglePopover()
     Keys.onEnterPressed: pillState.togglePopover()
+    ZelkFocusRing { capsule: true }
     implicitHeight: row.implicitHeight + 9
 
     ZelkCreditsHeaderPillUIState {

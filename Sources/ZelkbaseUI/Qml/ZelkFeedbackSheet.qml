@@ -401,6 +401,7 @@ Item {
                                                 }
                                                 Keys.onReturnPressed: clicked()
                                                 Keys.onEnterPressed: clicked()
+                                                ZelkFocusRing { capsule: true; shown: parent.visualFocus }
                                                 onClicked: sheetState.removeScreenshot(tile.modelData.id)
                                             }
                                         }

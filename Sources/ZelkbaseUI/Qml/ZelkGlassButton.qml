@@ -45,5 +45,6 @@ T.Button {
         strokeColor: control.isActive ? ZelkGlassTokens.borderStrong : ZelkGlassTokens.borderSubtle
         strokeWidth: 1
         cornerRadius: 8
+        ZelkFocusRing { controlRadius: 8; shown: control.visualFocus }
     }
 }

@@ -10,6 +10,17 @@ Menu {
 
     onAboutToShow: model.refresh()
 
+    // As wide as its widest entry, as a desktop menu is: no language name is ever shortened.
+    readonly property real widestEntry: {
+        let widest = 0
+        for (let i = 0; i < count; ++i) {
+            const entry = itemAt(i)
+            if (entry !== null)
+                widest = Math.max(widest, entry.implicitWidth)
+        }
+        return widest
+    }
+
     // Dressed in the dark glass of the windows it opens over, not the platform's light menu.
     palette.window: Qt.rgba(0.09, 0.08, 0.16, 0.97)
     palette.base: Qt.rgba(0.09, 0.08, 0.16, 0.97)
@@ -23,7 +34,7 @@ Menu {
     palette.mid: ZelkGlassTokens.borderSubtle
     palette.dark: ZelkGlassTokens.borderSubtle
     background: Item {
-        implicitWidth: 220
+        implicitWidth: Math.max(220, menu.widestEntry + menu.leftPadding + menu.rightPadding)
         implicitHeight: 32
         ZelkGlassShape {
             objectName: "languageMenuBackground"

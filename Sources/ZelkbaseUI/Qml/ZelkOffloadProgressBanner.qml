@@ -136,6 +136,7 @@ Item {
                     Keys.onSpacePressed: root.model.dismiss()
                     Keys.onReturnPressed: root.model.dismiss()
                     Keys.onEnterPressed: root.model.dismiss()
+                    ZelkFocusRing { capsule: true }
                     visible: root.content.showsDismiss
                     anchors.verticalCenter: parent.verticalCenter
                     implicitWidth: 16

@@ -32,6 +32,7 @@ T.Button {
     background: ZelkGlassShape {
         fillColor: Qt.rgba(1, 1, 1, control.pressed ? 0.82 : 0.96)
         cornerRadius: 9
+        ZelkFocusRing { controlRadius: 9; shown: control.visualFocus }
         Behavior on fillColor {
             ColorAnimation { duration: 120; easing.type: Easing.OutQuad }
         }

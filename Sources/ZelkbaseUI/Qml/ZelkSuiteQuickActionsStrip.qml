@@ -84,6 +84,7 @@ Item {
                     Keys.onSpacePressed: stripModel.trigger(chip.modelData.number)
                     Keys.onReturnPressed: stripModel.trigger(chip.modelData.number)
                     Keys.onEnterPressed: stripModel.trigger(chip.modelData.number)
+                    ZelkFocusRing { capsule: true }
                     objectName: "chip" + modelData.number
                     readonly property color tint: modelData.tint
                     readonly property bool emphasized: modelData.emphasized

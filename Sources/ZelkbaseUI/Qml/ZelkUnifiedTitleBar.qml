@@ -22,6 +22,8 @@ Item {
     property real trailingPadding: 18
     property real verticalPadding: 8
     property color backgroundColor: "transparent"
+    // The language the buttons' accessible names are read in.
+    property string language: "en"
     readonly property bool fullScreen: window !== null && window.visibility === Window.FullScreen
     readonly property ZelkTitlebarMetricsStore metrics: ZelkTitlebarMetricsStore {}
     default property alias content: header.data
@@ -44,10 +46,13 @@ Item {
         anchors.fill: parent
     }
 
+    // The window's own buttons are real controls: Tab reaches them before the header content,
+    // Space or Return presses them, and assistive technology reads their names.
     component WindowButton: Rectangle {
         id: button
         property color tint
         property string glyph
+        property string accessibleName
         signal activated()
         width: 14
         height: 14
@@ -57,11 +62,18 @@ Item {
         border.color: Qt.darker(tint, 1.35)
         antialiasing: true
         visible: !bar.fullScreen
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: accessibleName
+        Accessible.onPressAction: button.activated()
+        Keys.onSpacePressed: button.activated()
+        Keys.onReturnPressed: button.activated()
+        Keys.onEnterPressed: button.activated()
         Text {
             textFormat: Text.PlainText
             anchors.centerIn: parent
             text: button.glyph
-            visible: hover.containsMouse
+            visible: hover.containsMouse || button.activeFocus
             color: Qt.rgba(0, 0, 0, 0.6)
             font.pixelSize: 10
             font.bold: true
@@ -72,6 +84,9 @@ Item {
             hoverEnabled: true
             onClicked: button.activated()
         }
+        ZelkFocusRing {
+            controlRadius: 7
+        }
     }
 
     Row {
@@ -81,20 +96,26 @@ Item {
         spacing: 8
         WindowButton {
             id: closeButton
+            objectName: "closeButton"
             tint: "#ff5f57"
             glyph: "×"
+            accessibleName: bar.t("Close", "Kapat")
             onActivated: bar.window.close()
         }
         WindowButton {
             id: minimizeButton
+            objectName: "minimizeButton"
             tint: "#febc2e"
             glyph: "−"
+            accessibleName: bar.t("Minimize", "Simge Durumuna Küçült")
             onActivated: bar.window.showMinimized()
         }
         WindowButton {
             id: zoomButton
+            objectName: "zoomButton"
             tint: "#28c840"
             glyph: "+"
+            accessibleName: bar.t("Zoom", "Yakınlaştır")
             onActivated: bar.window.visibility === Window.Maximized ? bar.window.showNormal()
                                                                      : bar.window.showMaximized()
         }
@@ -132,6 +153,8 @@ Item {
             bar.window.contentItem.forceActiveFocus(Qt.TabFocusReason)
         }
     }
+
+    function t(en, tr) { return language === "tr" ? tr : en }
 
     function isTextEntry(item) {
         return item !== null && (item instanceof TextInput || item instanceof TextEdit)

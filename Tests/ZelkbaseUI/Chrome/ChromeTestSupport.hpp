@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelkbaseUI/QmlScene.hpp"
+
 namespace zelk::ui::testing {
 
 // Builds an item from QML text (which may import Zelk.UI) under `parent`; fails the test when the
@@ -38,13 +40,18 @@ inline QQuickItem* createItem(QQmlEngine& engine, const QByteArray& qml, QQuickI
     return item;
 }
 
-// Saves what a test rendered under the build folder, for people to look at.
-inline void saveScreenshot(const QImage& image, const std::string& name) {
+// Saves what a test rendered under the build folder, for people to look at, and fails on every
+// text the window shows cut (`mayElide` as for cutTexts).
+inline void saveScreenshot(const QImage& image, const std::string& name, QQuickWindow& window,
+                           const QStringList& mayElide = {}) {
     ASSERT_FALSE(image.isNull()) << name;
     const std::filesystem::path folder = std::filesystem::path(ZELK_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / (name + ".png");
     EXPECT_TRUE(image.save(QString::fromStdString(file.string()))) << file;
+    for (const QString& cut : zelk::testing::cutTexts(window.contentItem(), mayElide)) {
+        ADD_FAILURE() << name << ": " << cut.toStdString();
+    }
 }
 
 // Waits until the window has been drawn at least once, so grabs show its content.

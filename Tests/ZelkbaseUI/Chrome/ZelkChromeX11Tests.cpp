@@ -130,7 +130,7 @@ TEST(ZelkChromeX11, TheFloatingPanelComesOnTopWithTheFocusAndLeavesOnEscape) {
         << controller.contentItem()->property("query").toString().toStdString();
 
     ASSERT_TRUE(testing::waitForFrame(*panel));
-    testing::saveScreenshot(panel->grabWindow(), "ChromeFloatingPanel-x11");
+    testing::saveScreenshot(panel->grabWindow(), "ChromeFloatingPanel-x11", *panel);
 
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.isVisible(); }, deadline));

@@ -149,7 +149,7 @@ TEST_F(PanelFixture, RendersTheTranslucentPanel) {
         controller.show(true, std::nullopt, builder(placeholder));
         ASSERT_TRUE(testing::waitForFrame(*controller.panel()));
         const QImage image = controller.panel()->grabWindow();
-        testing::saveScreenshot(image, std::string("ChromeFloatingPanel-") + language);
+        testing::saveScreenshot(image, std::string("ChromeFloatingPanel-") + language, *controller.panel());
         // The offscreen grab is opaque, the clear window black: outside the rounded corner it shows
         // through, inside it the 92 % surface (23, 26, 33) lies over it.
         EXPECT_EQ(image.pixelColor(0, 0), QColor(0, 0, 0));

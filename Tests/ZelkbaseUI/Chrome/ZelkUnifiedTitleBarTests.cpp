@@ -1,5 +1,6 @@
 #include <string>
 
+#include <QAccessible>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -132,6 +133,13 @@ Item {
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.activeFocusItem() == sink; }, 2000));
         QTest::keyClick(&window, Qt::Key_Tab);
         EXPECT_EQ(window.activeFocusItem(), window.contentItem());
+        // The window's own buttons come first, in reading order, then the content's control.
+        for (const QString& name : {QStringLiteral("closeButton"), QStringLiteral("minimizeButton"),
+                                   QStringLiteral("zoomButton")}) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            ASSERT_NE(window.activeFocusItem(), nullptr);
+            EXPECT_EQ(window.activeFocusItem()->objectName(), name);
+        }
         QTest::keyClick(&window, Qt::Key_Tab);
         EXPECT_EQ(window.activeFocusItem(), control);
         // Once per showing: activating the window again leaves the focus where it is.
@@ -139,6 +147,65 @@ Item {
         window.hide();
         EXPECT_FALSE(bar->property("hasClearedInitialFocus").toBool());
     }
+}
+
+// Each window button is pressed from the keyboard with Space or Return and carries its name in the
+// bar's language.
+TEST_F(TitleBarFixture, TheWindowButtonsArePressedFromTheKeyboardAndNamed) {
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActive(); }, 3000));
+    auto button = [&](const char* name) { return bar->property(name).value<QQuickItem*>(); };
+    auto press = [&](QQuickItem* target, Qt::Key key) {
+        target->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(target->hasActiveFocus());
+        QTest::keyClick(&window, key);
+    };
+    for (const auto& [language, close, minimize, zoom] :
+         {std::tuple{"en", "Close", "Minimize", "Zoom"}, std::tuple{"tr", "Kapat", "Simge Durumuna Küçült", "Yakınlaştır"}}) {
+        bar->setProperty("language", QString::fromUtf8(language));
+        for (const auto& [item, expected] : {std::pair{button("closeButton"), close},
+                                             std::pair{button("minimizeButton"), minimize},
+                                             std::pair{button("zoomButton"), zoom}}) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->role(), QAccessible::Button);
+            EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(expected));
+        }
+    }
+
+    press(button("zoomButton"), Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.visibility() == QWindow::Maximized; }, 2000));
+    press(button("zoomButton"), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.visibility() == QWindow::Windowed; }, 2000));
+    press(button("minimizeButton"), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.visibility() == QWindow::Minimized; }, 2000));
+    window.showNormal();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActive(); }, 3000));
+    press(button("closeButton"), Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 2000));
+}
+
+// The focused control shows the thin accent ring just outside its shape; without the focus the bar's
+// own fill is there.
+TEST_F(TitleBarFixture, TheFocusedButtonShowsItsRing) {
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActive(); }, 3000));
+    auto* zoom = bar->property("zoomButton").value<QQuickItem*>();
+    ASSERT_NE(zoom, nullptr);
+    const QPoint ringTop = zoom->mapToScene(QPointF(zoom->width() / 2, -1.6)).toPoint();
+    bar->forceActiveFocus();
+    ASSERT_TRUE(testing::waitForFrame(window));
+    EXPECT_EQ(window.grabWindow().pixelColor(ringTop), QColor("#1c1f26"));
+
+    zoom->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testing::waitForFrame(window));
+    const QImage image = window.grabWindow();
+    testing::saveScreenshot(image.copy(0, 0, 240, 60), "ChromeUnifiedTitleBar-focusRing", window);
+    const QColor ring = image.pixelColor(ringTop);
+    EXPECT_LT(ring.red(), 0x70) << ring.name().toStdString();
+    EXPECT_GT(ring.green(), 0xa0) << ring.name().toStdString();
+    EXPECT_GT(ring.blue(), 0xb0) << ring.name().toStdString();
 }
 
 TEST_F(TitleBarFixture, ADoubleClickFollowsTheDesktopSetting) {
@@ -185,7 +252,7 @@ TEST_F(TitleBarFixture, Renders) {
         load(title, subtitle);
         ASSERT_TRUE(testing::waitForFrame(window));
         const QImage image = window.grabWindow();
-        testing::saveScreenshot(image.copy(0, 0, 720, 60), std::string("ChromeUnifiedTitleBar-") + language);
+        testing::saveScreenshot(image.copy(0, 0, 720, 60), std::string("ChromeUnifiedTitleBar-") + language, window);
         // The close button's red, the zoom button's green, and the bar's own fill beside them.
         const QColor close = image.pixelColor(27, 26);
         EXPECT_NEAR(close.red(), 0xff, 2);

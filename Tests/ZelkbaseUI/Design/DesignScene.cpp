@@ -13,6 +13,7 @@
 #include <QQmlComponent>
 #include <QSGRendererInterface>
 
+#include "ZelkbaseUI/QmlScene.hpp"
 #include "ZelkbaseUI/ZelkUIModule.hpp"
 
 namespace zelk::ui::testing {
@@ -118,12 +119,15 @@ QImage DesignScene::grab() {
     return window_->grabWindow().convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage DesignScene::screenshot(const QString& name) {
+QImage DesignScene::screenshot(const QString& name, const QStringList& mayElide) {
     const QImage image = grab();
     const std::filesystem::path folder = std::filesystem::path(ZELK_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = folder / (name.toStdString() + ".png");
     EXPECT_TRUE(image.save(QString::fromStdString(file.string()))) << file;
+    for (const QString& cut : zelk::testing::cutTexts(window_->contentItem(), mayElide)) {
+        ADD_FAILURE() << name.toStdString() << ": " << cut.toStdString();
+    }
     return image;
 }
 

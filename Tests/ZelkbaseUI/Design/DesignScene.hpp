@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QStringList>
 
 namespace zelk::ui::testing {
 
@@ -32,8 +33,9 @@ public:
 
     // Lets bindings, polish and pending image loads settle, then renders.
     QImage grab();
-    // Saves a grab as <build>/screenshots/<name>.png and returns it.
-    QImage screenshot(const QString& name);
+    // Saves a grab as <build>/screenshots/<name>.png and returns it; fails on every text of the
+    // scene that is cut (`mayElide` as for cutTexts).
+    QImage screenshot(const QString& name, const QStringList& mayElide = {});
 
     void click(QPointF windowPoint);
     void press(QPointF windowPoint);

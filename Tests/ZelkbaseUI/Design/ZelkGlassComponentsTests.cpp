@@ -101,7 +101,9 @@ Item {
 }
 )",
                       QSize(420, 120), ground);
-    QImage image = scene.screenshot("buttons");
+    // The long label is there to show the one-line limit: its ellipsis is the point.
+    const QStringList shortened{QStringLiteral("A label far too long for one line of this button")};
+    QImage image = scene.screenshot("buttons", shortened);
     QQuickItem* primary = scene.item("primary");
     QQuickItem* glass = scene.item("glass");
     QQuickItem* active = scene.item("active");
@@ -130,7 +132,7 @@ Item {
 
     scene.press(primary->mapToScene(QPointF(primary->width() / 2, primary->height() / 2)));
     ASSERT_TRUE(DesignScene::waitFor([&] { return primary->scale() <= 0.98 + 1e-9; }));
-    image = scene.screenshot("buttons-primary-pressed");
+    image = scene.screenshot("buttons-primary-pressed", shortened);
     EXPECT_TRUE(pixelNear(image, probe(primary) + QPoint(1, 0), over(white(0.82), ground)));
     scene.release(primary->mapToScene(QPointF(primary->width() / 2, primary->height() / 2)));
     ASSERT_TRUE(DesignScene::waitFor([&] { return primary->scale() >= 1.0 - 1e-9; }));

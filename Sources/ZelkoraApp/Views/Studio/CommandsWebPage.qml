@@ -90,6 +90,7 @@ Item {
                                     strokeColor: ZelkGlassTokens.borderSubtle
                                     strokeWidth: 1
                                     cornerRadius: 10
+                                    ZelkFocusRing { controlRadius: 10; shown: tile.visualFocus }
                                 }
                                 contentItem: Item {
                                     Item {
@@ -388,6 +389,7 @@ Item {
                                     strokeColor: ZelkGlassTokens.borderSubtle
                                     strokeWidth: 1
                                     cornerRadius: 10
+                                    ZelkFocusRing { controlRadius: 10; shown: example.visualFocus }
                                 }
                                 contentItem: Column {
                                     id: exampleLines

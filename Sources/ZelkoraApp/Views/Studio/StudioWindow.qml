@@ -34,6 +34,7 @@ Item {
         minHeight: 52
         trailingPadding: 18
         verticalPadding: 8
+        language: root.studio.language
 
         Item {
             id: header
@@ -290,10 +291,14 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: banner.implicitWidth
         height: banner.implicitHeight
-        y: shown ? root.height - 22 - height : root.height
+        // Only the slide in and out is animated: the resting place follows the bottom edge at once,
+        // so a resized window never leaves the banner hanging past its edge.
+        property real slide: shown ? 0 : 22 + height
+        readonly property bool settled: slide === (shown ? 0 : 22 + height)
+        y: root.height - 22 - height + slide
         opacity: shown ? 1 : 0
         visible: opacity > 0
-        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+        Behavior on slide { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
 
         Connections {

@@ -131,9 +131,10 @@ Item {
                     fallbackSymbol: suiteCard.modelData.symbolName
                     size: 42
                 }
+                // The row's spacing also lies between the text and the trailing spacer (at least 4).
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 42 - 12 - 4
+                    width: parent.width - 42 - 12 - 12 - 4
                     spacing: 3
                     Row {
                         spacing: 6
@@ -170,6 +171,7 @@ Item {
                     }
                     Text {
                         textFormat: Text.PlainText
+                        objectName: "suiteAppTagline"
                         width: parent.width
                         elide: Text.ElideRight
                         maximumLineCount: 1

@@ -349,6 +349,7 @@ Item {
                                                 background: ZelkGlassShape {
                                                     capsule: true
                                                     fillColor: root.alpha(root.accent, chip.pressed ? 0.26 : 0.16)
+                                                    ZelkFocusRing { capsule: true; shown: chip.visualFocus }
                                                 }
                                                 onClicked: pageState.appendPlaceholder(modelData)
                                             }

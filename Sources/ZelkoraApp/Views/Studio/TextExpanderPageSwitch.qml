@@ -22,6 +22,7 @@ T.Switch {
         fillColor: control.checked ? control.onColor : ZelkGlassTokens.surface3
         strokeColor: ZelkGlassTokens.borderSubtle
         strokeWidth: 1
+        ZelkFocusRing { capsule: true; shown: control.visualFocus }
         ZelkGlassShape {
             readonly property real edge: control.trackHeight - 4
             width: edge

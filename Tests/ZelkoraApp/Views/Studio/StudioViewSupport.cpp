@@ -79,6 +79,11 @@ void saveScreenshot(const QImage& image, const QString& name) {
 }
 
 void saveScreenshot(StudioWindow& studio, const QString& name, const QStringList& mayElide) {
+    // The scene a person looks at is the settled one: a toast still sliding in lies partly below
+    // the bottom edge by design.
+    for (QQuickItem* toast : itemsNamed(studio.view().contentItem(), QStringLiteral("toast"))) {
+        EXPECT_TRUE(waitUntil([&] { return toast->property("settled").toBool(); })) << name.toStdString();
+    }
     saveScreenshot(grab(studio), name);
     // Texts the studio's layout keeps on one line and shortens at their box's width: the header's
     // subtitle and the command tiles' titles and subtitles (an adaptive grid keeps every tile

@@ -99,7 +99,7 @@ TEST_F(StudioWindowTests, OpensAtItsSizeWithTheHeaderAndTheSelectedPage) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->property("controller").value<QObject*>(), &controller);
     EXPECT_EQ(page->property("accent").value<QColor>(), studio->model().accent());
-    saveScreenshot(grab(*studio), QStringLiteral("StudioWindow-en"));
+    saveScreenshot(*studio, QStringLiteral("StudioWindow-en"));
 
     // At the smallest size the tabs still sit clear of the brand and of the action buttons.
     view.resize(1040, 680);
@@ -109,7 +109,7 @@ TEST_F(StudioWindowTests, OpensAtItsSizeWithTheHeaderAndTheSelectedPage) {
     EXPECT_LT(right(item("tab_settings")), left(item("rescanButton")));
     EXPECT_LT(right(item("studioSubtitle")), left(item("tab_suiteHub")));
     EXPECT_FALSE(item("studioSubtitle")->property("truncated").toBool()) << "the subtitle is whole";
-    saveScreenshot(grab(*studio), QStringLiteral("StudioWindow-minimum-en"));
+    saveScreenshot(*studio, QStringLiteral("StudioWindow-minimum-en"));
 }
 
 TEST_F(StudioWindowTests, TabClickSelectsOnceAndBuildsThePageAfresh) {
@@ -183,7 +183,7 @@ TEST_F(StudioWindowTests, EscapeCancelsTheConfirmationAndEmptyTrashRunsOnce) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(item("confirmMessage")->property("text").toString().toStdString(),
               StudioWindowRules::confirmationMessage(SystemCommandKind::emptyTrash, zelk::ZelkLanguage::en));
-    saveScreenshot(grab(*studio), QStringLiteral("StudioWindow-confirmation-en"));
+    saveScreenshot(*studio, QStringLiteral("StudioWindow-confirmation-en"));
 
     QTest::keyClick(&studio->view(), Qt::Key_Escape);
     EXPECT_FALSE(controller.pendingConfirmationCommand().has_value());
@@ -244,13 +244,13 @@ TEST_F(StudioWindowTests, TurkishHeaderAndDialogKeepTheWindowTitle) {
     EXPECT_EQ(item("rescanButton")->property("text").toString(), QStringLiteral("Tara"));
     EXPECT_EQ(item("paletteButton")->property("text").toString(), QStringLiteral("Palet Alt+Space"));
     EXPECT_EQ(studio->model().tooltip(), QString::fromUtf8("Sürüm & Uygulama Logları"));
-    saveScreenshot(grab(*studio), QStringLiteral("StudioWindow-tr"));
+    saveScreenshot(*studio, QStringLiteral("StudioWindow-tr"));
 
     controller.triggerSystemCommand(SystemCommandKind::emptyTrash);
     EXPECT_EQ(item("confirmTitle")->property("text").toString(), QString::fromUtf8("Kalıcı İşlemi Onayla"));
     EXPECT_EQ(item("confirmButton")->property("text").toString(), QString::fromUtf8("Çöp Sepetini Boşalt"));
     EXPECT_EQ(item("cancelButton")->property("text").toString(), QString::fromUtf8("Vazgeç"));
-    saveScreenshot(grab(*studio), QStringLiteral("StudioWindow-confirmation-tr"));
+    saveScreenshot(*studio, QStringLiteral("StudioWindow-confirmation-tr"));
     controller.setPendingConfirmationCommand(std::nullopt);
 }
 

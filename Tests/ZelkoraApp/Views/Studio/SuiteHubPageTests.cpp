@@ -41,6 +41,15 @@ class SuiteHubPageTests : public ::testing::Test {
         return controller;
     }
     QQuickItem* page() const { return studio->root()->property("page").value<QQuickItem*>(); }
+    // The screenshot scene is wide enough for the cards' own layout to hold each tagline on its one
+    // line: four columns of 310, which leave 212 beside the icon, the spacing and the spacer.
+    void widenForScreenshot() {
+        studio->view().resize(1320, studio->view().height());
+        runEventLoop(30ms);
+        for (QQuickItem* tagline : itemsNamed(page(), QStringLiteral("suiteAppTagline"))) {
+            EXPECT_GE(tagline->width(), 212.0 - 0.5);
+        }
+    }
     SuiteHubModel* hub() const { return page()->findChild<SuiteHubModel*>(QStringLiteral("suiteHubModel")); }
     QQuickItem* item(const char* name) const { return visibleItem(page(), QString::fromLatin1(name)); }
     std::vector<QQuickItem*> visibleItems(const char* name) const {
@@ -100,7 +109,8 @@ TEST_F(SuiteHubPageTests, ShowsTheSuiteWithItsRunningStateAndTheSummary) {
     const auto updated = itemsNamed(page(), QStringLiteral("statSubtitle"));
     ASSERT_EQ(updated.size(), 4U);
     EXPECT_EQ(updated[2]->property("text").toString(), QStringLiteral("%1 active triggers").arg(enabled - 1));
-    saveScreenshot(grab(*studio), QStringLiteral("SuiteHubPage-en"));
+    widenForScreenshot();
+    saveScreenshot(*studio, QStringLiteral("SuiteHubPage-en"));
 }
 
 TEST_F(SuiteHubPageTests, EachButtonMakesExactlyOneCall) {
@@ -188,7 +198,8 @@ TEST_F(SuiteHubPageTests, RendersInTurkish) {
     QQuickItem* grid = grids.front();
     EXPECT_TRUE(grid->isVisible());
     EXPECT_TRUE(waitUntil([&] { return grid->opacity() == 1.0; }));
-    saveScreenshot(grab(*studio), QStringLiteral("SuiteHubPage-tr"));
+    widenForScreenshot();
+    saveScreenshot(*studio, QStringLiteral("SuiteHubPage-tr"));
 }
 
 } // namespace
