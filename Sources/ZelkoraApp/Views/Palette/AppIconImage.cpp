@@ -178,9 +178,9 @@ int sizeDistance(const std::map<std::string, std::string>& group) {
 }
 
 // The file the icon theme holds for `name`, looked up the way the desktop's icon themes are: the
-// current theme, then the themes it inherits, then hicolor, each in every search folder, the
-// folder whose size is closest to the shown edge first; then the loose icon folders. The file is
-// then read like any other, within the caps, which the toolkit's own theme loader would not apply.
+// current theme, then the themes it inherits, the fallback theme and hicolor, each in every search folder,
+// the folder whose size is closest to the shown edge first; then the loose icon folders. The file is then
+// read like any other, within the caps, which the toolkit's own theme loader would not apply.
 std::optional<std::filesystem::path> themeIconFile(const std::string& name) {
     // A name, not a path: nothing outside the theme folders is reached through it.
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
@@ -195,7 +195,8 @@ std::optional<std::filesystem::path> themeIconFile(const std::string& name) {
     }
     std::vector<std::string> themes{QIcon::themeName().toStdString()};
     std::set<std::string> seen;
-    // Every theme falls back on hicolor last, once the chain it inherits is exhausted.
+    // Once the chain the theme inherits is exhausted come the toolkit's fallback theme, then hicolor.
+    bool triedFallback = false;
     for (std::size_t next = 0; next < themes.size() && next < maxThemes; ++next) {
         const std::string theme = themes[next];
         if (!theme.empty() && theme.find('/') == std::string::npos && seen.insert(theme).second) {
@@ -232,7 +233,10 @@ std::optional<std::filesystem::path> themeIconFile(const std::string& name) {
                 }
             }
         }
-        if (next + 1 == themes.size() && !seen.contains("hicolor")) {
+        if (next + 1 == themes.size() && !triedFallback) {
+            triedFallback = true;
+            themes.push_back(QIcon::fallbackThemeName().toStdString());
+        } else if (next + 1 == themes.size() && !seen.contains("hicolor")) {
             themes.emplace_back("hicolor");
         }
     }
