@@ -106,6 +106,9 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
                      : nullptr),
       logger_(ownLogger_ ? *ownLogger_ : zelk::ZelkAppLogger::shared("Zelkora")) {
     launchAtLogin_ = env_.launchAtLoginEnabled();
+    if (env_.pasteboard) {
+        clipboardReads_ = std::make_unique<ClipboardWorker>(env_.pasteboard);
+    }
     hotkeyManager_ = env_.hotkeyBackend ? std::make_unique<zelk::ZelkGlobalHotkeyManager>(env_.hotkeyBackend)
                                         : std::make_unique<zelk::ZelkGlobalHotkeyManager>();
     currencyStore_ = std::make_shared<CurrencyRateStore>(CurrencyRateStore::fallbackRatesPerUSD());

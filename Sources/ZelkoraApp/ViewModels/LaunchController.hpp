@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZelkPlatform/Base/NotificationCenter.hpp"
@@ -24,6 +25,7 @@
 #include "ZelkoraApp/ViewModels/LaunchStudioTab.hpp"
 #include "ZelkoraApp/ViewModels/PalettePanel.hpp"
 #include "ZelkoraCore/Calculator/NaturalCalculatorEngine.hpp"
+#include "ZelkoraCore/Expander/ClipboardWorker.hpp"
 #include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 #include "ZelkoraCore/Models/CalculationResult.hpp"
 #include "ZelkoraCore/Models/LaunchCategory.hpp"
@@ -333,9 +335,10 @@ class LaunchController final : public QObject {
     // A new record identifier, or none after telling the user that none could be made.
     std::optional<zelk::crypto::Uuid> newIdentifier();
     void reportTriggerTaken(const std::string& trigger);
-    // The snippet's template filled in and put on the clipboard, its use recorded; false (with
-    // the error shown) when the clipboard would not take it.
-    bool copyExpansionOf(const TextExpansionSnippet& snippet);
+    // Puts the snippet's template, filled in, on the clipboard and records its use, then runs
+    // `copied`; shows the error instead when the clipboard would not take it. A template that
+    // quotes the clipboard waits for its text off the main thread, so this may finish later.
+    void copyExpansionOf(const TextExpansionSnippet& snippet, std::function<void(LaunchController&)> copied);
     struct Alive {};
 
     // Runs `work` on the main thread later, unless the controller is gone by then.
@@ -362,7 +365,13 @@ class LaunchController final : public QObject {
     bool refreshAfterWebSearchChange();
     bool openWebAddress(const std::string& address);
     bool putOnClipboard(const std::string& text);
-    std::string clipboardText() const;
+    // Runs `finish` on the main thread with the clipboard's text (empty when it holds none). When
+    // `needed` is false, or there is no clipboard, that happens at once with the empty text;
+    // otherwise the text is read on the clipboard thread (an owner that never answers is given up
+    // on within the reader's own limit) and `finish` runs when it arrives, unless the controller
+    // is gone by then.
+    void withClipboardText(bool needed, std::function<void(LaunchController&, const std::string&)> finish);
+    static bool templateQuotesClipboard(std::string_view templateText);
     const TextExpansionSnippet* findSnippet(const zelk::crypto::Uuid& id) const;
     const WebSearchShortcut* findWebSearch(const zelk::crypto::Uuid& id) const;
     void emitFilterBarIfChanged(bool before);
@@ -429,6 +438,9 @@ class LaunchController final : public QObject {
 
     // Read on the main thread only: posted work runs when this is still alive.
     std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
+    // Reads of the general clipboard; none when there is no clipboard. Joined before alive_ goes,
+    // so a read still under way hands its answer to a controller that turns it away.
+    std::unique_ptr<ClipboardWorker> clipboardReads_;
     // Declared last: its threads are cancelled and joined before anything they use goes away.
     zelk::platform::TaskGroup tasks_;
 };

@@ -109,11 +109,28 @@ bool LaunchController::putOnClipboard(const std::string& textToCopy) {
     return false;
 }
 
-std::string LaunchController::clipboardText() const {
-    if (!env_.pasteboard) {
-        return {};
+bool LaunchController::templateQuotesClipboard(std::string_view templateText) {
+    return templateText.find("{{clipboard}}") != std::string_view::npos;
+}
+
+void LaunchController::withClipboardText(bool needed,
+                                         std::function<void(LaunchController&, const std::string&)> finish) {
+    if (!needed || !clipboardReads_) {
+        finish(*this, std::string());
+        return;
     }
-    return env_.pasteboard->string().value_or(std::string());
+    // The answer comes back through the main loop; the weak handle is taken here, on the main
+    // thread, because the destructor drops the strong one there.
+    clipboardReads_->submit([weak = std::weak_ptr<Alive>(alive_), this,
+                             finish = std::move(finish)](zelk::platform::Pasteboard& pasteboard) mutable {
+        std::string text = pasteboard.string().value_or(std::string());
+        zelk::platform::mainExecutor().post(
+            [weak = std::move(weak), this, finish = std::move(finish), text = std::move(text)] {
+                if (weak.lock()) {
+                    finish(*this, text);
+                }
+            });
+    });
 }
 
 void LaunchController::executeResult(const LaunchResultItem& item) {
@@ -148,13 +165,12 @@ void LaunchController::executeResult(const LaunchResultItem& item) {
             return;
         }
         const TextExpansionSnippet snippet = *found;
-        if (!copyExpansionOf(snippet)) {
-            return;
-        }
-        hidePaletteSteps();
-        showToast(text("Copied expanded snippet (", "Genişletilmiş kısaltma kopyalandı (") + snippet.trigger +
-                      ")",
-                  false);
+        copyExpansionOf(snippet, [trigger = snippet.trigger](LaunchController& self) {
+            self.hidePaletteSteps();
+            self.showToast(self.text("Copied expanded snippet (", "Genişletilmiş kısaltma kopyalandı (") +
+                               trigger + ")",
+                           false);
+        });
     } else if (const auto* command = action.as<LaunchResultAction::ExecuteSystemCommand>()) {
         const auto kind = SystemCommandKind::fromRawValue(command->commandID);
         if (!kind) {

@@ -198,10 +198,9 @@ void LaunchController::deleteSnippet(const QString& id) {
 }
 
 void LaunchController::copyExpandedSnippet(const TextExpansionSnippet& snippet) {
-    if (!copyExpansionOf(snippet)) {
-        return;
-    }
-    showToast(text("Copied expanded snippet", "Genişletilmiş metin kopyalandı"), false);
+    copyExpansionOf(snippet, [](LaunchController& self) {
+        self.showToast(self.text("Copied expanded snippet", "Genişletilmiş metin kopyalandı"), false);
+    });
 }
 
 void LaunchController::copyExpandedSnippet(const QString& id) {
@@ -386,15 +385,20 @@ void LaunchController::reportTriggerTaken(const std::string& trigger) {
               true);
 }
 
-bool LaunchController::copyExpansionOf(const TextExpansionSnippet& snippet) {
-    const std::string expanded = TextExpanderEngine::expandPlaceholders(
-        snippet.templateText,
-        PlaceholderContext{.now = std::chrono::system_clock::now(), .clipboard = clipboardText()});
-    if (!putOnClipboard(expanded)) {
-        return false;
-    }
-    recordSnippetExpanded(snippet);
-    return true;
+void LaunchController::copyExpansionOf(const TextExpansionSnippet& snippet,
+                                       std::function<void(LaunchController&)> copied) {
+    withClipboardText(
+        templateQuotesClipboard(snippet.templateText),
+        [snippet, copied = std::move(copied)](LaunchController& self, const std::string& clipboard) {
+            const std::string expanded = TextExpanderEngine::expandPlaceholders(
+                snippet.templateText,
+                PlaceholderContext{.now = std::chrono::system_clock::now(), .clipboard = clipboard});
+            if (!self.putOnClipboard(expanded)) {
+                return;
+            }
+            self.recordSnippetExpanded(snippet);
+            copied(self);
+        });
 }
 
 } // namespace zelkora

@@ -39,7 +39,8 @@ struct LaunchControllerEnvironment {
     std::shared_ptr<zelk::platform::HotkeyBackend> hotkeyBackend;
     // What the system-wide text expander watches and drives.
     TextExpanderServices expanderServices;
-    // The general clipboard; the GUI hands in its toolkit's clipboard.
+    // The general clipboard (the X selection unless replaced); it is read on a thread of the
+    // controller's own, so it must allow reads off the main thread.
     std::shared_ptr<zelk::platform::Pasteboard> pasteboard;
     // The opener (URLs, folders) and the system commands' tools.
     std::shared_ptr<zelk::platform::SystemTools> systemTools;

@@ -211,25 +211,37 @@ void LaunchController::copyActivePaletteResult(bool dismissPalette) {
     if (selectedResultIndex_ >= 0 && selectedResultIndex_ < static_cast<int>(paletteResults_.size())) {
         selected = paletteResults_[static_cast<std::size_t>(selectedResultIndex_)];
     }
-    const auto payload = PaletteInteractionLogic::resolveCopyPayload(paletteCalculation_, selected, snippets_,
-                                                                     std::chrono::system_clock::now(),
-                                                                     clipboardText(), placeholderExpander_);
-    if (!payload) {
-        return;
-    }
-    if (!putOnClipboard(payload->text)) {
-        return;
-    }
-    if (payload->expandedSnippetID) {
-        if (const TextExpansionSnippet* snippet = findSnippet(*payload->expandedSnippetID)) {
-            const TextExpansionSnippet copy = *snippet;
-            recordSnippetExpanded(copy);
+    // Only a snippet that quotes the clipboard waits for it; every other copy is done at once.
+    bool needsClipboard = false;
+    if (selected) {
+        if (const auto* expand = selected->action.as<LaunchResultAction::ExpandSnippet>()) {
+            const TextExpansionSnippet* snippet = findSnippet(expand->snippetID);
+            needsClipboard = snippet != nullptr && templateQuotesClipboard(snippet->templateText);
         }
     }
-    if (dismissPalette) {
-        hidePaletteSteps();
-    }
-    showToast(text("Copied: ", "Kopyalandı: ") + payload->displayLabel, false);
+    // What was active when the user asked is copied, even if the palette has changed since.
+    withClipboardText(needsClipboard, [calculation = paletteCalculation_, selected = std::move(selected),
+                                       dismissPalette](LaunchController& self, const std::string& clipboard) {
+        const auto payload = PaletteInteractionLogic::resolveCopyPayload(
+            calculation, selected, self.snippets_, std::chrono::system_clock::now(), clipboard,
+            self.placeholderExpander_);
+        if (!payload) {
+            return;
+        }
+        if (!self.putOnClipboard(payload->text)) {
+            return;
+        }
+        if (payload->expandedSnippetID) {
+            if (const TextExpansionSnippet* snippet = self.findSnippet(*payload->expandedSnippetID)) {
+                const TextExpansionSnippet copy = *snippet;
+                self.recordSnippetExpanded(copy);
+            }
+        }
+        if (dismissPalette) {
+            self.hidePaletteSteps();
+        }
+        self.showToast(self.text("Copied: ", "Kopyalandı: ") + payload->displayLabel, false);
+    });
 }
 
 void LaunchController::copyCalculationToClipboard(const CalculationResult& calculation, bool dismissPalette) {

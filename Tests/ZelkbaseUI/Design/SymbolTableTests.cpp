@@ -58,9 +58,10 @@ bool isWord(std::string_view part, bool digitsAllowed) {
 // domain names, file names and animation key paths share the shape and are left out.
 bool looksLikeSymbolName(const std::string& text) {
     static const std::set<std::string> domains{"com", "org", "dev", "net", "io", "www", "api"};
-    static const std::set<std::string> extensions{"json", "plist", "desktop", "png", "svg", "txt", "log", "md",
-                                                  "app", "html", "xml", "zip", "pdf", "jpg", "csv", "lzfse",
-                                                  "gz", "sh", "qml", "cpp", "hpp", "ini", "conf", "so", "bundle"};
+    static const std::set<std::string> extensions{"json", "plist", "desktop", "png",    "svg",  "txt", "log",
+                                                  "md",   "app",   "html",    "xml",    "zip",  "pdf", "jpg",
+                                                  "csv",  "lzfse", "gz",      "sh",     "qml",  "cpp", "hpp",
+                                                  "ini",  "conf",  "so",      "bundle", "theme"};
     std::vector<std::string> parts;
     std::stringstream stream(text);
     for (std::string part; std::getline(stream, part, '.');) {

@@ -3,6 +3,10 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -202,6 +206,144 @@ TEST_F(PaletteTests, TheSuiteHubHotkeyUsesTheBoundOpener) {
     EXPECT_EQ(h.studioFronted, 0);
     EXPECT_FALSE(c->isPaletteVisible());
     EXPECT_EQ(c->selectedTab(), LaunchStudioTab::suiteHub);
+}
+
+// A clipboard whose owner is slow: each read waits until the test answers (or, should the read
+// come from the thread that would answer, until a limit so the fault fails instead of hanging).
+class SlowClipboard final : public zelk::platform::Pasteboard {
+  public:
+    explicit SlowClipboard(std::shared_ptr<zelk::platform::PasteboardFake> inner)
+        : inner_(std::move(inner)) {}
+
+    std::optional<std::string> string() override {
+        std::unique_lock lock(mutex_);
+        ++reads_;
+        readers_.push_back(std::this_thread::get_id());
+        changed_.notify_all();
+        changed_.wait_for(lock, 2s, [this] { return answered_; });
+        return inner_->string();
+    }
+    std::vector<zelk::platform::PasteboardItem> items() override { return inner_->items(); }
+    std::int64_t changeCount() override { return inner_->changeCount(); }
+    void clearContents() override { inner_->clearContents(); }
+    bool setString(const std::string& text) override { return inner_->setString(text); }
+    bool writeItems(const std::vector<zelk::platform::PasteboardItem>& items) override {
+        return inner_->writeItems(items);
+    }
+
+    bool readerWaits() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 5s, [this] { return reads_ > 0; });
+    }
+    void answer() {
+        {
+            std::lock_guard lock(mutex_);
+            answered_ = true;
+        }
+        changed_.notify_all();
+    }
+    int reads() {
+        std::lock_guard lock(mutex_);
+        return reads_;
+    }
+    std::vector<std::thread::id> readers() {
+        std::lock_guard lock(mutex_);
+        return readers_;
+    }
+
+  private:
+    std::shared_ptr<zelk::platform::PasteboardFake> inner_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int reads_ = 0;
+    bool answered_ = false;
+    std::vector<std::thread::id> readers_;
+};
+
+// Every way of running a snippet that quotes the clipboard: from the palette's row, with the
+// palette's copy key, and from the studio's copy button.
+TEST(SnippetClipboardTests, ASlowClipboardOwnerNeverHoldsUpTheMainThread) {
+    struct Row {
+        const char* way;
+        std::function<void(LaunchController&, const TextExpansionSnippet&)> run;
+        std::string toast;
+        bool hidesPalette;
+    };
+    const std::vector<Row> rows = {
+        {"the palette row",
+         [](LaunchController& c, const TextExpansionSnippet&) { c.executeSelectedResult(); },
+         "Copied expanded snippet (;clip)", true},
+        {"the copy key",
+         [](LaunchController& c, const TextExpansionSnippet&) {
+             EXPECT_TRUE(c.handlePaletteKeyDown(std::string("c"), true));
+         },
+         "Copied: ;clip", true},
+        {"the studio", [](LaunchController& c, const TextExpansionSnippet& s) { c.copyExpandedSnippet(s); },
+         "Copied expanded snippet", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.way);
+        ControllerHarness h;
+        auto slow = std::make_shared<SlowClipboard>(h.pasteboard);
+        h.environment.pasteboard = slow;
+        LaunchController& c = h.start();
+        const auto clip = std::find_if(c.snippets().begin(), c.snippets().end(),
+                                       [](const TextExpansionSnippet& s) { return s.trigger == ";clip"; });
+        ASSERT_NE(clip, c.snippets().end());
+        const TextExpansionSnippet snippet = *clip;
+        h.pasteboard->setString("the user's words");
+        c.openCommandPalette(std::string(";clip"));
+        h.panel->keyWindow = true;
+        const auto& results = c.paletteResults();
+        const auto found = std::find_if(results.begin(), results.end(), [&](const LaunchResultItem& item) {
+            const auto* expand = item.action.as<LaunchResultAction::ExpandSnippet>();
+            return expand != nullptr && expand->snippetID == snippet.id;
+        });
+        ASSERT_NE(found, results.end());
+        c.setSelectedResultIndex(static_cast<int>(found - results.begin()));
+
+        const auto asked = std::chrono::steady_clock::now();
+        row.run(c, snippet);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "the call waited for the owner";
+        ASSERT_TRUE(slow->readerWaits());
+        EXPECT_EQ(h.pasteboard->string(), "the user's words") << "nothing is copied before the text arrives";
+        EXPECT_FALSE(c.toastMessage().has_value());
+        EXPECT_TRUE(c.isPaletteVisible());
+
+        slow->answer();
+        ASSERT_TRUE(waitUntil([&] { return c.toastMessage().has_value(); }));
+        EXPECT_EQ(c.toastMessage(), row.toast);
+        const std::string copied = h.pasteboard->string().value_or("");
+        EXPECT_THAT(copied, ::testing::StartsWith("["));
+        EXPECT_THAT(copied, ::testing::EndsWith("] the user's words"));
+        EXPECT_EQ(c.isPaletteVisible(), !row.hidesPalette);
+        const auto after = std::find_if(c.snippets().begin(), c.snippets().end(),
+                                        [&](const TextExpansionSnippet& s) { return s.id == snippet.id; });
+        ASSERT_NE(after, c.snippets().end());
+        EXPECT_EQ(after->usageCount, snippet.usageCount + 1);
+        ASSERT_EQ(slow->readers().size(), 1u);
+        EXPECT_NE(slow->readers().front(), std::this_thread::get_id())
+            << "the main thread read the clipboard";
+    }
+}
+
+TEST(SnippetClipboardTests, CopiesThatDoNotQuoteTheClipboardNeverReadIt) {
+    ControllerHarness h;
+    auto slow = std::make_shared<SlowClipboard>(h.pasteboard);
+    h.environment.pasteboard = slow;
+    LaunchController& c = h.start();
+    c.openCommandPalette(std::string("2+3"));
+    h.panel->keyWindow = true;
+    EXPECT_TRUE(c.handlePaletteKeyDown(std::string("c"), true));
+    EXPECT_EQ(h.pasteboard->string(), "5") << "copied at once";
+
+    const auto shrug = std::find_if(c.snippets().begin(), c.snippets().end(),
+                                    [](const TextExpansionSnippet& s) { return s.trigger == ";shrug"; });
+    ASSERT_NE(shrug, c.snippets().end());
+    c.copyExpandedSnippet(*shrug);
+    EXPECT_EQ(h.pasteboard->string(), "¯\\_(ツ)_/¯");
+    EXPECT_EQ(c.toastMessage(), "Copied expanded snippet");
+    EXPECT_EQ(slow->reads(), 0);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QIcon>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,8 @@ struct Row {
     std::function<void(const fs::path&)> make;
     // The decoded icon's size; nullopt when no icon may come out.
     std::optional<QSize> icon;
+    // Set for a file of the icon theme, which the entry names instead of giving its path.
+    const char* themeName = nullptr;
 };
 
 TEST(AppIconReader, FilesFromOutsideAreReadAndDecodedWithinTheirCaps) {
@@ -130,15 +133,48 @@ TEST(AppIconReader, FilesFromOutsideAreReadAndDecodedWithinTheirCaps) {
         {"a 1024 x 1024 PNG, kept at the shown size", [](const fs::path& f) { write(f, ordinaryPng(1024)); },
          QSize(shownIconEdge, shownIconEdge)},
         {"a 48 x 48 PNG, not enlarged", [](const fs::path& f) { write(f, ordinaryPng(48)); }, QSize(48, 48)},
+        {"a sparse 1 GiB theme icon, named",
+         [](const fs::path& f) {
+             writePadded(f, pngDeclaring(16384, 16384, 8, 6, QByteArray(16, '\0')), 1ull << 30);
+         },
+         std::nullopt, "huge-app"},
+        {"a theme icon 30 KB declaring 5600 x 5600 pixels, named",
+         [](const fs::path& f) { write(f, decompressionBomb()); }, std::nullopt, "bomb-app"},
+        {"a 48 x 48 theme icon, named", [](const fs::path& f) { write(f, ordinaryPng(48)); }, QSize(48, 48),
+         "good-app"},
+        {"a theme icon named by a path out of the theme",
+         [](const fs::path& f) { write(f, ordinaryPng(48)); }, std::nullopt, "../../zelktest/64x64/apps/out"},
     };
+    // A theme of its own, so the rows do not depend on the desktop's icons.
+    const fs::path themeFolder = home.path() / "icons" / "zelktest";
+    fs::create_directories(themeFolder / "64x64" / "apps");
+    fs::create_directories(themeFolder / "128x128" / "apps");
+    std::ofstream(themeFolder / "index.theme")
+        << "[Icon Theme]\nName=Test\nDirectories=64x64/apps,128x128/apps\n\n"
+           "[64x64/apps]\nSize=64\nType=Fixed\n\n[128x128/apps]\nSize=128\nType=Fixed\n";
+    QIcon::setThemeSearchPaths({QString::fromStdString((home.path() / "icons").string())});
+    QIcon::setThemeName(QStringLiteral("zelktest"));
     int index = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const fs::path image = home.path() / ("icon-" + std::to_string(index) + ".png");
-        const fs::path entry = home.path() / ("app-" + std::to_string(index++) + ".desktop");
-        row.make(image);
-        std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=X\nExec=true\nIcon="
-                             << image.string() << "\n";
+        const fs::path entry = home.path() / ("app-" + std::to_string(index) + ".desktop");
+        std::string iconKey;
+        if (row.themeName != nullptr) {
+            // The huge file sits in the folder of the shown size, the one looked in first.
+            const std::string name = row.themeName;
+            const fs::path image = name.find('/') == std::string::npos
+                                       ? themeFolder / "128x128" / "apps" / (name + ".png")
+                                       : themeFolder / "64x64" / "apps" / "out.png";
+            row.make(image);
+            iconKey = name;
+        } else {
+            const fs::path image = home.path() / ("icon-" + std::to_string(index) + ".png");
+            row.make(image);
+            iconKey = image.string();
+        }
+        ++index;
+        std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=X\nExec=true\nIcon=" << iconKey
+                             << "\n";
 
         const long before = peakKiB();
         const auto started = std::chrono::steady_clock::now();

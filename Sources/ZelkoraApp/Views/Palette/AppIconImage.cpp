@@ -1,10 +1,16 @@
 #include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <set>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <QBuffer>
 #include <QFile>
@@ -12,7 +18,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 #include "ZelkPlatform/Files/DesktopEntry.hpp"
 
@@ -20,12 +25,13 @@ namespace zelkora {
 
 namespace {
 
-constexpr int iconEdge = 64;
-
 // What an icon from outside may cost: the file read, and the pixels its header promises (a
 // small compressed file can claim a huge canvas).
 constexpr std::uintmax_t iconFileLimit = 4 * 1024 * 1024;
 constexpr qint64 iconPixelLimit = 4096LL * 4096LL;
+// An icon theme's index is a few kilobytes; the chain of themes it inherits is short.
+constexpr std::uintmax_t themeIndexLimit = 1024 * 1024;
+constexpr std::size_t maxThemes = 16;
 
 // At most `limit` bytes of the file; nothing when it holds more (it may grow while read).
 std::optional<QByteArray> readCapped(const std::filesystem::path& file, std::uintmax_t limit) {
@@ -103,16 +109,152 @@ LaunchAppIconImage fromFile(const std::filesystem::path& file) {
     return decodedIcon(decodeFitted(*bytes, format, shownIconEdge), format);
 }
 
+// The groups and keys of an icon theme's index.theme; empty when it is missing, over the cap or
+// not text.
+using ThemeIndex = std::map<std::string, std::map<std::string, std::string>>;
+
+ThemeIndex readThemeIndex(const std::filesystem::path& file) {
+    ThemeIndex index;
+    const auto bytes = readCapped(file, themeIndexLimit);
+    if (!bytes) {
+        return index;
+    }
+    std::string group;
+    for (const QByteArray& raw : bytes->split('\n')) {
+        const std::string line = raw.trimmed().toStdString();
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        if (line.front() == '[' && line.back() == ']') {
+            group = line.substr(1, line.size() - 2);
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (equals != std::string::npos && !group.empty()) {
+            index[group][QByteArray::fromStdString(line.substr(0, equals)).trimmed().toStdString()] =
+                QByteArray::fromStdString(line.substr(equals + 1)).trimmed().toStdString();
+        }
+    }
+    return index;
+}
+
+std::vector<std::string> listValue(const std::string& text) {
+    std::vector<std::string> items;
+    for (const QString& item : QString::fromStdString(text).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        items.push_back(item.trimmed().toStdString());
+    }
+    return items;
+}
+
+int intValue(const std::map<std::string, std::string>& group, const std::string& key, int otherwise) {
+    const auto it = group.find(key);
+    if (it == group.end()) {
+        return otherwise;
+    }
+    bool ok = false;
+    const int value = QString::fromStdString(it->second).toInt(&ok);
+    return ok ? value : otherwise;
+}
+
+// How far a theme folder's icons are from the shown edge: zero when they fit it.
+int sizeDistance(const std::map<std::string, std::string>& group) {
+    const int size = intValue(group, "Size", 0);
+    const auto type = group.find("Type");
+    const std::string kind = type == group.end() ? "Threshold" : type->second;
+    int low = size;
+    int high = size;
+    if (kind == "Scalable") {
+        low = intValue(group, "MinSize", size);
+        high = intValue(group, "MaxSize", size);
+    } else if (kind == "Threshold") {
+        const int threshold = intValue(group, "Threshold", 2);
+        low = size - threshold;
+        high = size + threshold;
+    }
+    if (shownIconEdge < low) {
+        return low - shownIconEdge;
+    }
+    return shownIconEdge > high ? shownIconEdge - high : 0;
+}
+
+// The file the icon theme holds for `name`, looked up the way the desktop's icon themes are: the
+// current theme, then the themes it inherits, the fallback theme and hicolor, each in every search folder,
+// the folder whose size is closest to the shown edge first; then the loose icon folders. The file is then
+// read like any other, within the caps, which the toolkit's own theme loader would not apply.
+std::optional<std::filesystem::path> themeIconFile(const std::string& name) {
+    // A name, not a path: nothing outside the theme folders is reached through it.
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
+        return std::nullopt;
+    }
+    static constexpr std::array<const char*, 3> extensions{".png", ".svg", ".xpm"};
+    std::vector<std::filesystem::path> bases;
+    for (const QString& base : QIcon::themeSearchPaths()) {
+        if (!base.startsWith(QLatin1Char(':'))) {
+            bases.emplace_back(base.toStdString());
+        }
+    }
+    std::vector<std::string> themes{QIcon::themeName().toStdString()};
+    std::set<std::string> seen;
+    // Once the chain the theme inherits is exhausted come the toolkit's fallback theme, then hicolor.
+    bool triedFallback = false;
+    for (std::size_t next = 0; next < themes.size() && next < maxThemes; ++next) {
+        const std::string theme = themes[next];
+        if (!theme.empty() && theme.find('/') == std::string::npos && seen.insert(theme).second) {
+            std::vector<std::pair<int, std::filesystem::path>> folders;
+            for (const auto& base : bases) {
+                const ThemeIndex index = readThemeIndex(base / theme / "index.theme");
+                const auto head = index.find("Icon Theme");
+                if (head == index.end()) {
+                    continue;
+                }
+                if (const auto inherits = head->second.find("Inherits"); inherits != head->second.end()) {
+                    for (auto& parent : listValue(inherits->second)) {
+                        themes.push_back(std::move(parent));
+                    }
+                }
+                if (const auto dirs = head->second.find("Directories"); dirs != head->second.end()) {
+                    for (const auto& dir : listValue(dirs->second)) {
+                        const auto group = index.find(dir);
+                        if (group != index.end() && dir.find("..") == std::string::npos) {
+                            folders.emplace_back(sizeDistance(group->second), base / theme / dir);
+                        }
+                    }
+                }
+            }
+            std::stable_sort(folders.begin(), folders.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& folder : folders) {
+                for (const char* extension : extensions) {
+                    std::error_code error;
+                    const auto file = folder.second / (name + extension);
+                    if (std::filesystem::is_regular_file(file, error)) {
+                        return file;
+                    }
+                }
+            }
+        }
+        if (next + 1 == themes.size() && !triedFallback) {
+            triedFallback = true;
+            themes.push_back(QIcon::fallbackThemeName().toStdString());
+        } else if (next + 1 == themes.size() && !seen.contains("hicolor")) {
+            themes.emplace_back("hicolor");
+        }
+    }
+    for (const QString& loose : QIcon::fallbackSearchPaths()) {
+        for (const char* extension : extensions) {
+            std::error_code error;
+            const auto file = std::filesystem::path(loose.toStdString()) / (name + extension);
+            if (std::filesystem::is_regular_file(file, error)) {
+                return file;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 LaunchAppIconImage fromTheme(const std::string& name) {
-    const QIcon icon = QIcon::fromTheme(QString::fromStdString(name));
-    if (icon.isNull()) {
-        return nullptr;
-    }
-    const QPixmap pixmap = icon.pixmap(iconEdge, iconEdge);
-    if (pixmap.isNull()) {
-        return nullptr;
-    }
-    return decodedIcon(pixmap.toImage(), "png");
+    const auto file = themeIconFile(name);
+    return file ? fromFile(*file) : nullptr;
 }
 
 LaunchAppIconImage bundleIcon(const std::filesystem::path& bundle) {
