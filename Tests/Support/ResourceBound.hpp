@@ -35,4 +35,25 @@ constexpr std::size_t mebibytes(std::size_t count) {
     return count << 20;
 }
 
+// A bound is written for the plain build. Under a sanitizer the same work runs slower and every
+// allocation carries shadow memory, so the bounds grow by what that sanitizer costs; they still
+// sit far below what the faults they guard against took.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr double sanitizerTimeFactor = 10;
+inline constexpr std::size_t sanitizerMemoryFactor = 32;
+#elif defined(__SANITIZE_ADDRESS__)
+inline constexpr double sanitizerTimeFactor = 5;
+inline constexpr std::size_t sanitizerMemoryFactor = 4;
+#else
+inline constexpr double sanitizerTimeFactor = 1;
+inline constexpr std::size_t sanitizerMemoryFactor = 1;
+#endif
+
+constexpr double boundSeconds(double seconds) {
+    return seconds * sanitizerTimeFactor;
+}
+constexpr std::size_t boundBytes(std::size_t bytes) {
+    return bytes * sanitizerMemoryFactor;
+}
+
 } // namespace zelk::test

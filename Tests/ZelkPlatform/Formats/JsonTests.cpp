@@ -281,8 +281,8 @@ TEST(JsonParse, HostileDocumentsStayWithinTheirBounds) {
             ASSERT_FALSE(parsed.has_value());
             EXPECT_NE(parsed.error().find(row.refusal), std::string::npos) << parsed.error();
         }
-        EXPECT_LT(use.seconds, row.maxSeconds);
-        EXPECT_LT(use.peakGrowthBytes, row.maxPeakGrowth);
+        EXPECT_LT(use.seconds, test::boundSeconds(row.maxSeconds));
+        EXPECT_LT(use.peakGrowthBytes, test::boundBytes(row.maxPeakGrowth));
     }
 }
 

@@ -94,8 +94,8 @@ TEST(ZelkAIClientParsing, LongErrorBodiesAreCutWithinTheirBounds) {
         std::optional<E> error;
         const auto use = test::measureResources([&] { error = C::parseHTTPError(row.status, row.body); });
         EXPECT_EQ(error, row.expected);
-        EXPECT_LT(use.seconds, 10.0);
-        EXPECT_LT(use.peakGrowthBytes, row.maxPeakGrowth);
+        EXPECT_LT(use.seconds, test::boundSeconds(10.0));
+        EXPECT_LT(use.peakGrowthBytes, test::boundBytes(row.maxPeakGrowth));
     }
 }
 

@@ -289,8 +289,8 @@ TEST(ZelkAIStreamParserLine, HostileLinesStayWithinTheirBounds) {
             parser.feed(row.bytes, [&seen](std::string fragment) { seen.push_back(std::move(fragment)); });
         });
         EXPECT_EQ(seen, row.fragments);
-        EXPECT_LT(use.seconds, 10.0);
-        EXPECT_LT(use.peakGrowthBytes, row.maxPeakGrowth);
+        EXPECT_LT(use.seconds, test::boundSeconds(10.0));
+        EXPECT_LT(use.peakGrowthBytes, test::boundBytes(row.maxPeakGrowth));
     }
 }
 

@@ -95,8 +95,8 @@ TEST(SandboxExpansion, CascadesStopAtTheResultBound) {
             // A typed key beyond the bound stays, but nothing grows the text any further.
             EXPECT_LE(result.text.size(), std::max(SandboxExpansion::maxResultBytes, typed.size())) << key;
             EXPECT_GT(result.text.size(), SandboxExpansion::maxResultBytes / 4) << key;
-            EXPECT_LT(use.seconds, 2.0) << key;
-            EXPECT_LT(use.peakGrowthBytes, zelk::test::mebibytes(64)) << key;
+            EXPECT_LT(use.seconds, zelk::test::boundSeconds(2.0)) << key;
+            EXPECT_LT(use.peakGrowthBytes, zelk::test::boundBytes(zelk::test::mebibytes(64))) << key;
             text = result.text;
         }
     }

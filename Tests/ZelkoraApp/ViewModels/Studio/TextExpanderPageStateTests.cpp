@@ -226,8 +226,8 @@ TEST_F(TextExpanderStateTests, ADoublingTemplateStopsAtTheResultBound) {
         const auto use = zelk::test::measureResources([&] { state.appendToSandbox(QString::fromUtf8(key)); });
         EXPECT_TRUE(state.sandboxExpansionStopped()) << key;
         EXPECT_LE(state.sandboxText().toUtf8().size(), qsizetype(SandboxExpansion::maxResultBytes) + 2) << key;
-        EXPECT_LT(use.seconds, 2.0) << key;
-        EXPECT_LT(use.peakGrowthBytes, zelk::test::mebibytes(64)) << key;
+        EXPECT_LT(use.seconds, zelk::test::boundSeconds(2.0)) << key;
+        EXPECT_LT(use.peakGrowthBytes, zelk::test::boundBytes(zelk::test::mebibytes(64))) << key;
     }
 }
 
