@@ -269,7 +269,10 @@ TEST(ZelkAIUnifiedSettingsCard, ShowingItRefreshesTheAccountThenTheCatalog) {
     ASSERT_TRUE(processEventsUntil([&] { return harness.card->hasProfile(); }));
     EXPECT_EQ(harness.card->balanceText(), "2.5 cr");
     EXPECT_EQ(harness.card->dollarEstimate(), "≈ $2.50");
-    EXPECT_EQ(harness.card->catalogSummary(), "2026.12-test · 5 models · 0 local installed");
+    // The rows are rebuilt on the main thread after the catalog is in: the summary settles then.
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return harness.card->catalogSummary() == "2026.12-test · 5 models · 0 local installed"; }))
+        << harness.card->catalogSummary().toStdString();
     EXPECT_TRUE(item(*scene, "topUpButton")->isVisible());
     EXPECT_FALSE(item(*scene, "signInContent")->isVisible());
     // Neither warnings nor a budget of this app: no summary, but the cap editor's toggle.
