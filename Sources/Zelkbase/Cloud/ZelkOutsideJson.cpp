@@ -1,9 +1,12 @@
 #include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <functional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 // simdjson's parser reaches its implementation through a pointer that GCC cannot prove set; the
 // library sets it on construction.
@@ -126,16 +129,26 @@ class Builder {
             return stop(Outcome::deferToModule);
         }
         members.reserve(count);
-        // Keys point into the parser's document, which outlives the build.
-        std::unordered_map<std::string_view, std::size_t> index;
+        // An open-addressing table of member positions (+ 1; 0 is a free slot), at most half full
+        // since the number of members is known before the first is read.
+        std::vector<std::uint32_t> slots;
         if (count >= kIndexFrom) {
-            index.reserve(count);
+            slots.assign(std::bit_ceil(count * 2), 0);
         }
+        const std::size_t mask = slots.size() - 1;
         for (const auto field : object) {
             std::size_t position = members.size();
-            if (count >= kIndexFrom) {
-                const auto [found, added] = index.try_emplace(field.key, position);
-                position = found->second;
+            if (!slots.empty()) {
+                std::size_t at = std::hash<std::string_view>{}(field.key) & mask;
+                for (; slots[at] != 0; at = (at + 1) & mask) {
+                    if (members.begin()[static_cast<std::ptrdiff_t>(slots[at] - 1)].first == field.key) {
+                        position = slots[at] - 1;
+                        break;
+                    }
+                }
+                if (position == members.size()) {
+                    slots[at] = static_cast<std::uint32_t>(position + 1);
+                }
             } else {
                 for (std::size_t i = 0; i < members.size(); ++i) {
                     if (members.begin()[static_cast<std::ptrdiff_t>(i)].first == field.key) {
