@@ -1,7 +1,7 @@
 // Reading outside JSON: a 1 MB object of 100,000 keys (a hostile answer, or a large catalog) and a
 // typical 10 KB chat answer, by the JSON module, by the insertion-ordered DOM parse it replaced,
-// and by simdjson building the same values; and one stream line, by the stream's single-pass
-// reader and by simdjson.
+// and by the cloud library's outside reader that ships for them; and one stream line, by the
+// stream's single-pass reader and by its full reading (the outside reader and the extractors).
 #include <string>
 #include <string_view>
 
@@ -9,10 +9,8 @@
 
 #include "ZelkPlatform/Formats/Json.hpp"
 #include "Zelkbase/Cloud/AI/ZelkAIStreamParserLine.hpp"
+#include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
 
-#if ZELK_BENCH_SIMDJSON
-#include <simdjson.h>
-#endif
 
 namespace {
 
@@ -119,88 +117,29 @@ void BM_StreamLineFullReading(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamLineFullReading);
 
-#if ZELK_BENCH_SIMDJSON
-// simdjson's validated document, converted into the module's values (what the module would have
-// to do to hand the same values on).
-Value fromElement(simdjson::dom::element element) {
-    using Type = simdjson::dom::element_type;
-    switch (element.type()) {
-    case Type::ARRAY: {
-        Value array = Value::array();
-        const simdjson::dom::array elements = element.get_array().value_unsafe();
-        for (simdjson::dom::element child : elements) {
-            array.push_back(fromElement(child));
-        }
-        return array;
-    }
-    case Type::OBJECT: {
-        Value object = Value::object();
-        auto& members = object.get_ref<Value::object_t&>();
-        const simdjson::dom::object fields = element.get_object().value_unsafe();
-        for (const auto field : fields) {
-            // No repeated-key handling: a lower bound for what the module would cost this way.
-            members.emplace_back(std::string(field.key), fromElement(field.value));
-        }
-        return object;
-    }
-    case Type::INT64:
-        return Value(element.get_int64().value_unsafe());
-    case Type::UINT64:
-        return Value(element.get_uint64().value_unsafe());
-    case Type::DOUBLE:
-        return Value(element.get_double().value_unsafe());
-    case Type::STRING:
-        return Value(std::string(element.get_string().value_unsafe()));
-    case Type::BOOL:
-        return Value(element.get_bool().value_unsafe());
-    case Type::NULL_VALUE:
-        return Value(nullptr);
-    }
-    return Value();
-}
-
-void parseWithSimdjson(benchmark::State& state, const std::string& text) {
-    simdjson::dom::parser parser;
+// The cloud library's reader of outside JSON (simdjson's document, built into the module's values
+// with the module's limits and repeated-key rule): what answers, catalogs and agent replies go
+// through.
+void parseWithOutsideReader(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
-        const simdjson::padded_string padded(text);
-        auto document = parser.parse(padded);
-        if (document.error()) {
+        auto parsed = zelk::parseOutsideJson(text);
+        if (!parsed) {
             state.SkipWithError("not parsed");
             return;
         }
-        Value value = fromElement(document.value_unsafe());
-        benchmark::DoNotOptimize(value.size());
+        benchmark::DoNotOptimize(parsed->size());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
-void BM_Json100000KeysSimdjson(benchmark::State& state) {
-    parseWithSimdjson(state, manyKeysText());
+void BM_Json100000KeysOutsideReader(benchmark::State& state) {
+    parseWithOutsideReader(state, manyKeysText());
 }
-BENCHMARK(BM_Json100000KeysSimdjson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Json100000KeysOutsideReader)->Unit(benchmark::kMillisecond);
 
-void BM_JsonTypical10KBSimdjson(benchmark::State& state) {
-    parseWithSimdjson(state, typicalText());
+void BM_JsonTypical10KBOutsideReader(benchmark::State& state) {
+    parseWithOutsideReader(state, typicalText());
 }
-BENCHMARK(BM_JsonTypical10KBSimdjson)->Unit(benchmark::kMicrosecond);
-
-// The stream line's text straight from simdjson's document, without building values.
-void BM_StreamLineSimdjson(benchmark::State& state) {
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        const simdjson::padded_string padded(kEventLine);
-        auto document = parser.parse(padded);
-        std::string_view content;
-        if (document.error() || document["choices"].at(0)["delta"]["content"].get(content)) {
-            state.SkipWithError("not read");
-            return;
-        }
-        std::string fragment(content);
-        benchmark::DoNotOptimize(fragment.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kEventLine.size()));
-}
-BENCHMARK(BM_StreamLineSimdjson);
-#endif
+BENCHMARK(BM_JsonTypical10KBOutsideReader)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Zelkbase/Cloud/AI/ZelkAIStreamState.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountManager.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountStore.hpp"
+#include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
 
 namespace zelk {
 namespace {
@@ -157,7 +158,7 @@ std::string ZelkAIClient::complete(const std::string& systemPrompt, const std::s
     }
     json::ParseLimits limits;
     limits.cancellation = &request.options.cancellation;
-    const auto parsed = json::parse(answer->body, limits);
+    const auto parsed = parseOutsideJson(answer->body, limits);
     const json::Value* object = parsed && parsed->is_object() ? &*parsed : nullptr;
     if (config.provider == ZelkAIProvider::halveroCredits) {
         // Before the content is read, so the balance counts even when the answer is empty.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
 
 namespace zelk {
 namespace {
@@ -105,7 +106,7 @@ ZelkAIClientError ZelkAIClient::parseHTTPError(int statusCode, std::string_view 
     std::optional<std::string> code;
     std::optional<std::string> message;
     std::optional<std::string> app;
-    if (const auto parsed = json::parse(data); parsed && parsed->is_object()) {
+    if (const auto parsed = parseOutsideJson(data); parsed && parsed->is_object()) {
         const json::Value* top = &*parsed;
         const json::Value* err = objectMember(top, "error");
         code = stringMember(top, "error");

@@ -6,6 +6,7 @@
 #include "ZelkPlatform/Base/TaskGroup.hpp"
 #include "ZelkPlatform/Net/HttpUrl.hpp"
 #include "Zelkbase/Cloud/AI/ZelkAIModelRegistry.hpp"
+#include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
 
 namespace zelk {
 
@@ -38,7 +39,7 @@ ZelkAIDiscoveredLocalModel discovered(const Server& server, const std::string& n
 
 // The array under `key` of a JSON object body, when every element is an object.
 std::optional<json::Value> objectArray(std::string_view body, const char* key) {
-    auto document = json::parse(body);
+    auto document = parseOutsideJson(body);
     if (!document || !document->is_object()) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "Zelkbase/Cloud/AI/ZelkAIModelCatalogDocument.hpp"
 
 #include "Zelkbase/Cloud/AI/ZelkAIModelCatalogCoding.hpp"
+#include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
 
 namespace zelk {
 
@@ -21,7 +22,7 @@ ZelkAIModelCatalogDocument ZelkAIModelCatalogDocument::fromJson(const json::Valu
 
 std::expected<ZelkAIModelCatalogDocument, std::string>
 ZelkAIModelCatalogDocument::decode(std::string_view bytes) {
-    auto parsed = json::parseExplained(bytes);
+    auto parsed = parseOutsideJsonExplained(bytes);
     if (!parsed) {
         return std::unexpected("the model catalog is not JSON: " + parsed.error());
     }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ZelkPlatform/Text/UnicodeText.hpp"
+#include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
 
 namespace zelk {
 namespace {
@@ -524,7 +525,7 @@ std::optional<ZelkAIStreamLine> readStreamLineFully(std::string_view payload, Ze
                                                     const platform::CancellationToken* cancellation) {
     json::ParseLimits limits;
     limits.cancellation = cancellation;
-    const auto object = json::parse(payload, limits);
+    const auto object = parseOutsideJson(payload, limits);
     if (!object || !object->is_object()) {
         return std::nullopt;
     }

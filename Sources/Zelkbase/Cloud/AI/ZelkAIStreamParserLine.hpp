@@ -24,7 +24,7 @@ struct ZelkAIStreamLine {
     friend bool operator==(const ZelkAIStreamLine&, const ZelkAIStreamLine&) = default;
 };
 
-// The reading through the JSON module and the client's extractors: nothing when `payload` is not
+// The reading through the outside JSON reader and the client's extractors: nothing when `payload` is not
 // a JSON object, or when `cancellation` (if given) is cancelled while it is read.
 std::optional<ZelkAIStreamLine> readStreamLineFully(std::string_view payload, ZelkAIStreamLineForm form,
                                                     const platform::CancellationToken* cancellation = nullptr);

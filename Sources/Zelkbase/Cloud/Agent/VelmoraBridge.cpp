@@ -15,6 +15,7 @@
 #include "ZelkPlatform/Net/HttpUrl.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Cloud/Agent/ZelkAgentSupport.hpp"
+#include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
 
 namespace zelk {
 namespace {
@@ -213,7 +214,7 @@ VelmoraBridge::Health VelmoraBridge::checkHealth() const {
     if (!response || response->status != 200) {
         return {};
     }
-    const auto body = json::parse(response->body);
+    const auto body = parseOutsideJson(response->body);
     if (!body || !body->is_object()) {
         return {};
     }
@@ -284,7 +285,7 @@ json::Value VelmoraBridge::call(std::string_view path, std::string_view method,
         }
         throw VelmoraBridgeError(std::move(response.error()));
     }
-    auto parsed = json::parse(response->body);
+    auto parsed = parseOutsideJson(response->body);
     json::Value answer = parsed && parsed->is_object() ? std::move(*parsed) : json::Value::object();
     if (response->status >= 200 && response->status <= 299) {
         return answer;

@@ -9,6 +9,7 @@
 #include "Zelkbase/Cloud/AI/ZelkAIClientError.hpp"
 #include "Zelkbase/Cloud/Agent/ZelkAgentSupport.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
+#include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
 
 namespace zelk {
 namespace {
@@ -208,7 +209,7 @@ ZelkAgentChatEngine::sendSingleTurn(const json::Value& messages, const json::Val
         }
         throw ZelkAIClient::parseHTTPError(static_cast<int>(response->status), response->body);
     }
-    const auto parsed = json::parse(response->body);
+    const auto parsed = parseOutsideJson(response->body);
     if (!parsed || !parsed->is_object()) {
         throw ZelkAIClientError::emptyResponse();
     }

@@ -10,6 +10,7 @@
 #include "Zelkbase/Cloud/Agent/ZelkAgentChatEngine.hpp"
 #include "Zelkbase/Cloud/Agent/ZelkAgentSupport.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
+#include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
 
 namespace zelk {
 namespace {
@@ -28,7 +29,7 @@ AnySendableValue::Object argumentsOf(const json::Value& function) {
         return {};
     }
     if (found->is_string()) {
-        const auto parsed = json::parse(found->get_ref<const std::string&>());
+        const auto parsed = parseOutsideJson(found->get_ref<const std::string&>());
         if (parsed && parsed->is_object()) {
             return AnySendableValue::objectFromFoundation(*parsed);
         }
@@ -133,7 +134,7 @@ std::optional<ZelkAgentToolCall> ZelkAgentChatEngine::parseFallbackJSONToolCall(
     } else {
         return std::nullopt;
     }
-    const auto parsed = json::parse(candidate);
+    const auto parsed = parseOutsideJson(candidate);
     if (!parsed || !parsed->is_object()) {
         return std::nullopt;
     }

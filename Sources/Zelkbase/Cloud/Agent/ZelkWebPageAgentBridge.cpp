@@ -12,6 +12,7 @@
 #include "ZelkPlatform/Formats/Json.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Cloud/Agent/ZelkAgentSupport.hpp"
+#include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
 
 namespace zelk::ZelkWebPageAgentBridge {
 namespace {
@@ -200,7 +201,7 @@ std::string scrollScript(std::string_view direction, int amount) {
 }
 
 std::string formatCompactSnapshot(std::string_view text) {
-    const auto parsed = json::parse(text);
+    const auto parsed = parseOutsideJson(text);
     if (!parsed || !parsed->is_object()) {
         return std::string(text);
     }

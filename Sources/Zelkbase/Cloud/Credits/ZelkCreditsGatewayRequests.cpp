@@ -5,6 +5,7 @@
 #include "ZelkPlatform/Net/HttpUrl.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountManager.hpp"
+#include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
 
 // The eight gateway requests of the account manager and the rules that map their answers.
 namespace zelk {
@@ -39,7 +40,7 @@ ZelkCreditsError statusError(const HttpResponse& response) {
 }
 
 json::Value decodedBody(const HttpResponse& response) {
-    auto value = json::parse(response.body);
+    auto value = parseOutsideJson(response.body);
     if (!value) {
         throw json::DecodeError("the gateway's answer is not JSON");
     }
@@ -95,7 +96,7 @@ json::Value capOrNull(std::optional<double> cap) {
 }
 
 std::optional<ZelkAppBudgetStatus> budgetFrom(const std::string& body) {
-    const auto value = json::parse(body);
+    const auto value = parseOutsideJson(body);
     if (!value) {
         return std::nullopt;
     }
@@ -222,7 +223,7 @@ ZelkDevicePollResult ZelkCreditsAccountManager::pollDeviceSignIn(const std::stri
     json::Value body = json::Value::object();
     body["device_code"] = deviceCode;
     const HttpResponse response = send("POST", "/v1/device/token", 15, std::nullopt, body);
-    json::Value object = json::parse(response.body).value_or(json::Value::object());
+    json::Value object = parseOutsideJson(response.body).value_or(json::Value::object());
     if (!object.is_object()) {
         object = json::Value::object();
     }
@@ -255,7 +256,7 @@ std::string ZelkCreditsAccountManager::redeemConnectCode(const std::string& code
     body["code_verifier"] = codeVerifier;
     const HttpResponse response = send("POST", "/v1/connect/token", 15, std::nullopt, body);
     if (isSuccess(response.status)) {
-        if (auto token = accessToken(json::parse(response.body).value_or(json::Value()))) {
+        if (auto token = accessToken(parseOutsideJson(response.body).value_or(json::Value()))) {
             keepIssuedToken(*token);
             return *token;
         }
