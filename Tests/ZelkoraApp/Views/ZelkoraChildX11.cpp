@@ -1,6 +1,9 @@
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
 
 #include <filesystem>
+#include <thread>
+
+#include <QCoreApplication>
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -42,6 +45,25 @@ void stopZelkoraChild(QProcess& app) {
         app.kill();
         app.waitForFinished(5000);
     }
+}
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (done()) {
+            return true;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+QString xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
 } // namespace zelkora::testing

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+
 #include <QProcess>
+#include <QString>
+#include <QStringList>
 
 #include "Support/TempHome.hpp"
 
@@ -13,5 +18,10 @@ bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home,
                        QProcess::ProcessChannelMode errors = QProcess::ForwardedErrorChannel);
 // Ends a child started so: asks it to quit, and kills it when it does not.
 void stopZelkoraChild(QProcess& app);
+
+// Polls `done` (running the event loop between tries) until it holds or the time is up.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Runs xdotool with `arguments` and answers its standard output, trimmed.
+QString xdotool(const QStringList& arguments);
 
 } // namespace zelkora::testing
