@@ -168,9 +168,28 @@ class Display {
         return patch;
     }
 
+    // The whole screen as a binary PPM, to see what a failed step saw.
+    void saveScreen(const fs::path& path) const {
+        const int width = DisplayWidth(display_, DefaultScreen(display_));
+        const int height = DisplayHeight(display_, DefaultScreen(display_));
+        const Patch screen = capture(Patch{0, 0, width, height, {}});
+        if (screen.pixels.empty()) {
+            return;
+        }
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        for (const std::uint32_t pixel : screen.pixels) {
+            out.put(static_cast<char>((pixel >> 16) & 0xFF));
+            out.put(static_cast<char>((pixel >> 8) & 0xFF));
+            out.put(static_cast<char>(pixel & 0xFF));
+        }
+    }
+
     // True while some client holds a passive grab of Space with `modifiers`: a grab of our own is
-    // refused. The probe holds the grab for a moment itself, so a program grabbing the same chord
-    // then is refused: probe only a chord whose loss cannot spoil the measurement.
+    // refused. The probe's grab and its release go to the server in one flush, which the server
+    // reads and runs in one go, so a program grabbing the same chord is never refused because of
+    // it (holding the grab for a round trip, a probe polled every millisecond took a start-up's
+    // grab from it now and then, and the program never held its hot keys).
     bool holdsSpace(unsigned int modifiers) const {
         static bool refused = false;
         refused = false;
@@ -180,11 +199,9 @@ class Display {
         });
         const KeyCode space = XKeysymToKeycode(display_, XK_space);
         XGrabKey(display_, space, modifiers, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync);
+        // Lets go of our own grab only: a refused one leaves nothing to release.
+        XUngrabKey(display_, space, modifiers, DefaultRootWindow(display_));
         XSync(display_, False);
-        if (!refused) {
-            XUngrabKey(display_, space, modifiers, DefaultRootWindow(display_));
-            XSync(display_, False);
-        }
         XSetErrorHandler(previous);
         return refused;
     }
@@ -436,8 +453,7 @@ class Resident {
             return failed("does not hold Alt+Space after the restart");
         }
         hotKeysHeldMs_ = millisecondsSince(started_);
-        settleStartup();
-        return true;
+        return settleStartup();
     }
 
     void stop() {
@@ -460,10 +476,14 @@ class Resident {
     double startupToReadyMs() const { return startupMs_; }
     double startupToHotKeysHeldMs() const { return hotKeysHeldMs_; }
 
-    // Empty when the window is unmapped and the region shows what lay behind it at calibration.
+    // Empty when the window is unmapped, no other window of the program is up, and the region
+    // shows what lay behind it at calibration.
     std::string checkHidden() const {
         if (display_.paletteOrigin(pid())) {
             return "the window is still mapped before the press";
+        }
+        if (display_.viewableWindows(pid()) > 0) {
+            return "another window of the program is up before the press";
         }
         if (!display_.capture(hidden_).matches(hidden_)) {
             return "the region does not show what lies behind the hidden window";
@@ -522,6 +542,13 @@ class Resident {
         return {};
     }
 
+    // With ZELK_BENCH_LOG_DIR set, the screen as a step saw it, beside the programs' logs.
+    void saveScreen(const std::string& what) const {
+        if (const char* folder = std::getenv("ZELK_BENCH_LOG_DIR"); folder != nullptr) {
+            display_.saveScreen(fs::path(folder) / (name_ + "-" + std::to_string(starts_) + "-" + what + ".ppm"));
+        }
+    }
+
     const Patch& firstRowEmpty() const { return rowEmpty_; }
     const Patch& firstRowTyped() const { return rowTyped_; }
 
@@ -533,11 +560,13 @@ class Resident {
     virtual std::vector<std::string> arguments() const { return {}; }
     // Learns what rows look like; the floor panel's rows never change.
     virtual bool calibrate() { return true; }
-    // Closes what the program shows at start-up besides the palette.
-    virtual void settleStartup() {}
+    // Closes what the program shows at start-up besides the palette; false with error() set when
+    // it stays.
+    virtual bool settleStartup() { return true; }
 
     bool failed(std::string why) {
         error_ = name_ + ": " + std::move(why);
+        saveScreen("failed");
         return false;
     }
 
@@ -631,8 +660,7 @@ class Resident {
         // The magnifier at the field's leading edge (the floor panel's field fill): it differs from
         // whatever lies behind the hidden window.
         shownField_ = Patch{origin_.x + 16, origin_.y + 14, 24, 24, {}};
-        settleStartup();
-        return true;
+        return settleStartup();
     }
 
     bool learnHiddenLook() {
@@ -644,6 +672,10 @@ class Resident {
         }
         if (!eventually([this] { return !display_.paletteOrigin(pid()); })) {
             return failed("Escape did not unmap the window after start-up");
+        }
+        // What the program does once no panel is up, it does now.
+        if (!settleStartup()) {
+            return false;
         }
         std::this_thread::sleep_for(200ms);
         hidden_ = settled(display_, shownField_);
@@ -733,16 +765,27 @@ class ResidentApp final : public Resident {
             << launches().string() << "'\"\n";
     }
 
-    // The studio window opens at start-up; it is closed before anything is timed, so that its
-    // drifting backdrop never counts as a changed pixel.
-    void settleStartup() override {
+    // The studio window opens at start-up and is fronted a moment later unless a panel is up by
+    // then, which shows it again if it was closed in between. It is closed before anything is
+    // timed, so that its drifting backdrop never counts as a changed pixel: again each time it
+    // comes back, until none has shown for a second and a half.
+    bool settleStartup() override {
         const auto others = [this] {
             return display().viewableWindows(pid()) - (display().paletteOrigin(pid()) ? 1 : 0);
         };
         eventually([&] { return others() > 0; }, 2s);
-        if (display().closeOtherWindows(pid()) > 0) {
-            eventually([&] { return others() == 0; }, 3s);
+        for (int round = 0; round < 5; ++round) {
+            if (others() > 0) {
+                display().closeOtherWindows(pid());
+                if (!eventually([&] { return others() == 0; }, 3s)) {
+                    return failed("the window shown at start-up did not close within 3 s");
+                }
+            }
+            if (!eventually([&] { return others() > 0; }, 1500ms)) {
+                return true;
+            }
         }
+        return failed("the window shown at start-up kept coming back after it was closed");
     }
 
     bool calibrate() override {
