@@ -18,10 +18,11 @@ namespace zelk::ui {
 namespace {
 
 
-// Each drift step is composed at this fraction of the item's size and shown scaled up: the glows
-// and the base are soft, so the scaled frame looks the same, and the software renderer then fills
-// the window once per step rather than once per layer.
-constexpr double frameScale = 1.0 / 2.0;
+// Each drift step is composed at this fraction of the item's size and shown scaled up: the
+// glows are hundreds of pixels wide and the base a plain ramp, so neighbouring pixels of the
+// scaled frame differ by about a level, and the software renderer fills the window once per step
+// rather than once per layer.
+constexpr double frameScale = 1.0 / 4.0;
 
 QMatrix4x4 lobeMatrix(const ZelkLobeFrame& frame) {
     QMatrix4x4 matrix;
@@ -382,7 +383,12 @@ QSGNode* ZelkAtmosphericBackdropItem::updatePaintNode(QSGNode* old, UpdatePaintN
         node->setOwnsTexture(true);
         node->setFiltering(QSGTexture::Nearest);
     }
-    node->setTexture(window()->createTextureFromImage(compose(frames_, frameScale)));
+    const QSize size(std::max(1, int(std::ceil(width() * frameScale))), std::max(1, int(std::ceil(height() * frameScale))));
+    if (frame_.size() != size) {
+        frame_ = QImage(size, QImage::Format_RGB32);
+    }
+    composeInto(frame_, frames_);
+    node->setTexture(window()->createTextureFromImage(frame_));
     node->setRect(QRectF(0, 0, width(), height()));
     return node;
 }
@@ -405,10 +411,15 @@ QImage ZelkAtmosphericBackdropItem::compose(const std::array<ZelkLobeFrame, 4>& 
     }
     const QSize size(std::max(1, int(std::ceil(width() * scale))), std::max(1, int(std::ceil(height() * scale))));
     QImage image(size, QImage::Format_RGB32);
+    composeInto(image, frames);
+    return image;
+}
+
+void ZelkAtmosphericBackdropItem::composeInto(QImage& image, const std::array<ZelkLobeFrame, 4>& frames) const {
     QPainter painter(&image);
     // Sampled without filtering: every layer is a smooth ramp, so the nearest sample differs from
     // a filtered one by less than a level, at a fraction of the cost.
-    painter.scale(double(size.width()) / width(), double(size.height()) / height());
+    painter.scale(double(image.width()) / width(), double(image.height()) / height());
     painter.drawImage(QRectF(0, 0, width(), height()), baseImage_);
     const QTransform toImage = painter.transform();
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -419,7 +430,6 @@ QImage ZelkAtmosphericBackdropItem::compose(const std::array<ZelkLobeFrame, 4>& 
         painter.drawImage(QRectF(-box.width / 2, -box.height / 2, box.width, box.height), lobeImages_[i]);
         painter.restore();
     }
-    return image;
 }
 
 void ZelkAtmosphericBackdropItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
