@@ -266,10 +266,13 @@ void ZelkAtmosphericBackdropItem::renderImages() {
     }
     const auto canvas = ZelkAtmosphereComposer::baseCanvas(layout());
     const auto stops = ZelkAtmosphereComposer::baseStops(canvas, palette);
-    baseImage_ = QImage(QSize(int(std::ceil(w)), int(std::ceil(h))), QImage::Format_RGB32);
+    // At the size the frame is composed at, so that a step copies it rather than samples it.
+    const double bw = std::max(1.0, std::ceil(w * frameScale));
+    const double bh = std::max(1.0, std::ceil(h * frameScale));
+    baseImage_ = QImage(QSize(int(bw), int(bh)), QImage::Format_RGB32);
     QPainter painter(&baseImage_);
-    QLinearGradient base(QPointF(canvas.startPoint.x * w, canvas.startPoint.y * h),
-                         QPointF(canvas.endPoint.x * w, canvas.endPoint.y * h));
+    QLinearGradient base(QPointF(canvas.startPoint.x * bw, canvas.startPoint.y * bh),
+                         QPointF(canvas.endPoint.x * bw, canvas.endPoint.y * bh));
     for (const auto& stop : stops) {
         base.setColorAt(stop.location, toQColor(stop.color));
     }

@@ -78,10 +78,11 @@ public:
     int motionStartCount() const { return motionStartCount_; }
     int imageRenderCount() const { return imageRenderCount_; }
 
-    // The drift's step. A step costs one fill of the window under the software renderer, whatever
-    // the backdrop draws: the lobes are composed at a quarter of the item's size (about 0.3 ms
-    // for a studio-sized window) and the window's content, held in layers, is only blended over
-    // it. Five steps a second keep a studio left open within 2 % of a core.
+    // The drift's step. A step costs a fill of the window under the software renderer, whatever
+    // the backdrop draws (about 2.5 ms for a studio-sized window with its content held in
+    // layers, so that the content is only blended over it); the lobes themselves are composed at
+    // a quarter of the item's size. A step every 175 ms keeps a studio left open at about 1.5 %
+    // of a core, inside the 2 % it may take.
     static constexpr int driftFrameMilliseconds = 175;
 
     // The ground background's clamp, for QML.
