@@ -20,8 +20,10 @@
 
 #include "ZelkPlatform/Desktop/DesktopInput.hpp"
 #include "ZelkPlatform/Desktop/DesktopInputX11.hpp"
+#include "Zelkbase/Process/ZelkProcessCancellation.hpp"
 #include "Zelkbase/Versions/ZelkBundle.hpp"
 #include "ZelkbaseUI/Chrome/ZelkAppActivationDelegate.hpp"
+#include "ZelkoraApp/App/CurrencyRatesHelper.hpp"
 #include "ZelkoraApp/App/QtMainExecutor.hpp"
 #include "ZelkoraApp/App/TextFieldClipboard.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
@@ -32,6 +34,8 @@
 #include "ZelkoraCore/Store/LaunchStore.hpp"
 
 namespace {
+
+constexpr double currencyRefreshTimeoutSeconds = 5;
 
 // The write end of the pipe that turns a termination signal into an event of the main loop.
 int signalPipeWrite = -1;
@@ -73,6 +77,10 @@ std::unique_ptr<QSocketNotifier> quitOnTerminationSignals() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The app's own child for the exchange-rate refresh: no display, no Qt, gone once it printed.
+    if (zelkora::CurrencyRatesHelper::isHelperRun(argc, argv)) {
+        return zelkora::CurrencyRatesHelper::run(argc, argv);
+    }
     // The hot key, the panel and the clipboard all live on the X server: without one there is
     // nothing to serve, and Qt would only abort with a less useful message.
     const char* display = std::getenv("DISPLAY");
@@ -112,6 +120,14 @@ int main(int argc, char* argv[]) {
     // waits for confirmation.
     std::unique_ptr<zelkora::StudioWindow> studio;
     zelkora::LaunchControllerEnvironment environment;
+    // The refresh's HTTP and TLS stacks would stay in the resident process long after the one
+    // request at start-up: the program's own child does it instead. Quitting stops a child that
+    // still waits for the service. The running image, also after an upgrade replaced the file.
+    const auto ratesCancellation = std::make_shared<zelk::ZelkProcessCancellation>();
+    environment.fetchLiveRates = [ratesCancellation](zelkora::CurrencyRateStore& store) {
+        return zelkora::CurrencyRatesHelper::fetchInto(store, "/proc/self/exe", currencyRefreshTimeoutSeconds,
+                                                      ratesCancellation);
+    };
     // A confirmation waits in the studio: fronting it also makes it the first time.
     std::function<void()> openStudio;
     environment.bringStudioWindowToFront = [&openStudio] {
@@ -172,6 +188,7 @@ int main(int argc, char* argv[]) {
     openStudio = nullptr;
     // The controller releases its hot keys and joins its threads before the panel and the
     // application object go away.
+    ratesCancellation->cancel();
     studio.reset();
     menuBar.reset();
     controller->setPalettePanel(nullptr);
