@@ -109,8 +109,15 @@ int main(int argc, char* argv[]) {
 
     zelkora::QtMainExecutor::install();
     zelk::platform::setDesktopInput(zelk::platform::x11::desktopInput());
+    // One CLIPBOARD for the whole app, as the desktop has one: the text fields' pastes, the
+    // palette's copies and the expander's borrowing all go through it (each more would hold two
+    // X connections and a serving thread of its own, and own the selection against the others).
+    std::shared_ptr<zelk::platform::Pasteboard> clipboard;
+    if (auto made = zelk::platform::makeSystemPasteboard()) {
+        clipboard = std::move(*made);
+    }
     // Before any text field exists: none of them may ask a clipboard owner anything on this thread.
-    const auto fieldClipboard = zelkora::TextFieldClipboard::installOnApplication();
+    const auto fieldClipboard = zelkora::TextFieldClipboard::installOnApplication(clipboard);
     zelkora::installAppIconLoader();
 
     // One controller for the whole run, over the state store in its default folder: loading the
@@ -120,6 +127,8 @@ int main(int argc, char* argv[]) {
     // waits for confirmation.
     std::unique_ptr<zelkora::StudioWindow> studio;
     zelkora::LaunchControllerEnvironment environment;
+    environment.pasteboard = clipboard;
+    environment.expanderServices.pasteboard = clipboard;
     // The refresh's HTTP and TLS stacks would stay in the resident process long after the one
     // request at start-up: the program's own child does it instead. Quitting stops a child that
     // still waits for the service. The running image, also after an upgrade replaced the file.
