@@ -45,7 +45,7 @@ QIcon trayIconImage() {
 
 MenuBarController::MenuBarController(LaunchController& controller, QObject* parent)
     : QObject(parent), controller_(controller), model_(std::make_unique<MenuBarPopoverModel>(controller)),
-      menu_(std::make_unique<QMenu>()), tray_(std::make_unique<QSystemTrayIcon>()) {
+      tray_(std::make_unique<QSystemTrayIcon>()) {
     pointerPosition = [] { return QCursor::pos(); };
 
     const auto text = [this](const char* en, const char* tr) {
@@ -65,11 +65,11 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
         controller_.setSelectedTab(LaunchStudioTab::expander);
         model_->openStudio();
     })->setProperty(notInPaletteProperty, true);
-    menu_->addSeparator();
+    addSeparator();
     addCommand(text("Rescan Applications", "Uygulamaları Yeniden Tara"), QKeySequence(QStringLiteral("Ctrl+Shift+R")),
                [this] { controller_.rescanApplications(); });
     // The tray's own rows: the way back to the studio and out of the app.
-    menu_->addSeparator();
+    addSeparator();
     addCommand(text("Open Studio", "Stüdyoyu Aç"), QKeySequence(QStringLiteral("Ctrl+,")),
                [this] { model_->openStudio(); });
     addCommand(text("Quit", "Çıkış"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { model_->quit(); });
@@ -77,7 +77,6 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
     }
-    connect(menu_.get(), &QMenu::aboutToShow, this, &MenuBarController::refreshMenuTitles);
     connect(&controller_, &LaunchController::configChanged, this, &MenuBarController::refreshMenuTitles);
 
     tray_->setIcon(trayIconImage());
@@ -89,7 +88,6 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     updateToolTip();
     connect(&controller_, &LaunchController::hotkeyProblemChanged, this, updateToolTip);
     connect(&controller_, &LaunchController::configChanged, this, updateToolTip);
-    tray_->setContextMenu(menu_.get());
     connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger) {
             togglePopover();
@@ -97,6 +95,7 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     });
     hasTrayHost_ = QSystemTrayIcon::isSystemTrayAvailable();
     if (hasTrayHost_) {
+        tray_->setContextMenu(&contextMenu());
         tray_->show();
     } else {
         saidNoTrayHost_ = true;
@@ -170,9 +169,31 @@ void MenuBarController::setQuit(std::function<void()> quit) {
     model_->onQuit = std::move(quit);
 }
 
+QMenu& MenuBarController::contextMenu() const {
+    if (!menu_) {
+        menu_ = std::make_unique<QMenu>();
+        menu_->addActions(QList<QAction*>(entries_.begin(), entries_.end()));
+        connect(menu_.get(), &QMenu::aboutToShow, this, &MenuBarController::refreshMenuTitles);
+    }
+    return *menu_;
+}
+
+void MenuBarController::addSeparator() {
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    entries_.push_back(separator);
+    if (menu_) {
+        menu_->addAction(separator);
+    }
+}
+
 QAction* MenuBarController::addCommand(std::function<QString()> title, const QKeySequence& shortcut,
                                        std::function<void()> action) {
-    QAction* item = menu_->addAction(title());
+    auto* item = new QAction(title(), this);
+    entries_.push_back(item);
+    if (menu_) {
+        menu_->addAction(item);
+    }
     item->setShortcut(shortcut);
     item->setShortcutContext(Qt::ApplicationShortcut);
     connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QKeySequence>
 #include <QObject>
@@ -56,7 +57,9 @@ class MenuBarController final : public QObject {
     // Made at the first call.
     QQuickView& popoverWindow();
     QSystemTrayIcon& trayIcon() const { return *tray_; }
-    QMenu& contextMenu() const { return *menu_; }
+    // The tray icon's menu of the commands, made at the first call: without a tray host nobody
+    // sees it, and a widget menu brings the widget style with it.
+    QMenu& contextMenu() const;
 
     // Replaceable so that tests can place the popover at a known pointer.
     std::function<QPoint()> pointerPosition;
@@ -71,10 +74,13 @@ class MenuBarController final : public QObject {
   private:
     void refreshMenuTitles();
     void buildPopoverWindow();
+    void addSeparator();
 
     LaunchController& controller_;
     std::unique_ptr<MenuBarPopoverModel> model_;
-    std::unique_ptr<QMenu> menu_;
+    // The commands and separators in menu order, owned here; the menu only lists them.
+    std::vector<QAction*> entries_;
+    mutable std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QQuickView> window_;
     std::vector<std::pair<QAction*, std::function<QString()>>> titledActions_;
