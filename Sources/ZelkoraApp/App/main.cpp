@@ -123,8 +123,8 @@ int main(int argc, char* argv[]) {
     // One controller for the whole run, over the state store in its default folder: loading the
     // state, registering the hot keys and the first scan all start here.
     // The studio window is made once the hot keys are had (so the palette answers first) and
-    // only shown and hidden after that; the controller fronts it when a destructive command
-    // waits for confirmation.
+    // lives for the run; closed, it lets its view go until it is opened again. The controller
+    // fronts it when a destructive command waits for confirmation.
     std::unique_ptr<zelkora::StudioWindow> studio;
     zelkora::LaunchControllerEnvironment environment;
     environment.pasteboard = clipboard;

@@ -84,14 +84,16 @@ void StudioWindow::releaseView() {
     if (geometry.isValid()) {
         lastGeometry_ = geometry;
     }
-    // The view goes before the model its bindings read; hidden and released first, the software
-    // scene graph frees its textures.
-    view_->disconnect(this);
-    view_->hide();
-    view_->setSource(QUrl());
-    view_->releaseResources();
+    // Taken out first: an opening that arrives while the events below run builds a view of its
+    // own instead of showing this one. It goes before the model its bindings read; hidden and
+    // released first, the software scene graph frees its textures.
+    std::unique_ptr<QQuickView> view = std::move(view_);
+    view->disconnect(this);
+    view->hide();
+    view->setSource(QUrl());
+    view->releaseResources();
     QCoreApplication::processEvents();
-    view_.reset();
+    view.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The engine, its compiled pages and the images were many small blocks: the allocator keeps
     // freed pages otherwise.
