@@ -1,5 +1,7 @@
 #include "ZelkoraApp/Views/MenuBar/MenuBarController.hpp"
 
+#include <malloc.h>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
@@ -47,6 +49,14 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     : QObject(parent), controller_(controller), model_(std::make_unique<MenuBarPopoverModel>(controller)),
       tray_(std::make_unique<QSystemTrayIcon>()) {
     pointerPosition = [] { return QCursor::pos(); };
+    releaseTimer_.setSingleShot(true);
+    releaseTimer_.setInterval(defaultPopoverReleaseDelay);
+    connect(&releaseTimer_, &QTimer::timeout, this, [this] {
+        if (window_ && !window_->isVisible()) {
+            releasePopoverWindow();
+            Q_EMIT popoverReleased();
+        }
+    });
 
     const auto text = [this](const char* en, const char* tr) {
         return [this, en, tr] { return LaunchVariants::qtText(zelk::zelkText(en, tr, controller_.config().language)); };
@@ -140,25 +150,39 @@ void MenuBarController::buildPopoverWindow() {
     });
     connect(window_.get(), &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible) {
+            releaseTimer_.start();
             Q_EMIT popoverHidden();
         }
     });
 }
 
-MenuBarController::~MenuBarController() {
-    tray_->hide();
+void MenuBarController::releasePopoverWindow() {
     if (!window_) {
         return;
     }
-    // The view goes first: its bindings read the model. Hidden and released first, the software
+    // Taken out first, so that a showing while the events below run builds a view of its own.
+    // The view goes before the model its bindings read. Hidden and released first, the software
     // scene graph frees the textures of its images.
-    window_->hide();
-    window_->setSource(QUrl());
-    window_->releaseResources();
+    std::unique_ptr<QQuickView> window = std::move(window_);
+    window->disconnect(this);
+    window->hide();
+    window->setSource(QUrl());
+    window->releaseResources();
     QCoreApplication::processEvents();
-    window_.reset();
+    window.reset();
     // The scene graph hands its last textures to deleteLater.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    malloc_trim(0);
+}
+
+void MenuBarController::setPopoverReleaseDelay(std::chrono::milliseconds delay) {
+    releaseTimer_.setInterval(delay);
+}
+
+MenuBarController::~MenuBarController() {
+    tray_->hide();
+    releaseTimer_.stop();
+    releasePopoverWindow();
 }
 
 void MenuBarController::setOpenStudio(std::function<void()> opener) {
@@ -246,6 +270,7 @@ std::optional<QRect> MenuBarController::iconGeometry() const {
 }
 
 void MenuBarController::showPopover() {
+    releaseTimer_.stop();
     model_->willShow();
     const std::optional<QRect> icon = iconGeometry();
     if (!icon && !saidNoTrayHost_) {
