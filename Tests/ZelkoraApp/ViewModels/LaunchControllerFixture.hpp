@@ -48,8 +48,12 @@ class RecordingPanel final : public PalettePanel {
     void hide() override { ++hides; }
     bool isKeyWindow() const override { return keyWindow; }
     bool hasTextSelection() const override { return textSelected; }
+    void typeKeys(const std::vector<zelk::platform::HeldKey>& keys) override {
+        typed.insert(typed.end(), keys.begin(), keys.end());
+    }
 
     int shows = 0;
+    std::vector<zelk::platform::HeldKey> typed;
     int hides = 0;
     bool keyWindow = true;
     bool textSelected = false;
