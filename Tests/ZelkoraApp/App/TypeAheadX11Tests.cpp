@@ -41,7 +41,9 @@ std::string repeated(const std::string& line, int times) {
     return all;
 }
 
-QString active() { return xdotool({QStringLiteral("getactivewindow")}); }
+QString active() {
+    return xdotool({QStringLiteral("getactivewindow")});
+}
 
 // Another program's window, on a connection of its own, that writes down every key pressed in it
 // (by keysym name; modifier keys alone are left out). Reads when pumped.
@@ -130,7 +132,8 @@ class TypeAheadX11Tests : public ::testing::Test {
         marker = home.path() / "launched.txt";
         fs::create_directories(home.dataHome() / "applications");
         for (const char* name : {"Calendar", "Calculator", "Camera"}) {
-            std::ofstream entry(home.dataHome() / "applications" / ("org.example." + std::string(name) + ".desktop"));
+            std::ofstream entry(home.dataHome() / "applications" /
+                                ("org.example." + std::string(name) + ".desktop"));
             entry << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=sh -c \"echo " << name
                   << " >> '" << marker.string() << "'\"\n";
         }
@@ -178,7 +181,8 @@ TEST_F(TypeAheadX11Tests, KeysTypedWithNoPauseAfterTheHotKeyLaunchOnceAndNeverRe
         recorder.clear();
         press(keys);
         EXPECT_TRUE(eventually([&] { return readFile(marker) == repeated("Calendar\n", round); }))
-            << "round " << round << ", launched:\n" << readFile(marker);
+            << "round " << round << ", launched:\n"
+            << readFile(marker);
         ASSERT_TRUE(eventually([&] { return palette().isEmpty(); })) << "round " << round;
         // Anything that went astray has arrived by now.
         eventually([] { return false; }, 200ms);
@@ -210,8 +214,10 @@ TEST_F(TypeAheadX11Tests, EveryWayThePaletteGoesLeavesTheKeyboardToTheOthers) {
         EXPECT_EQ(recorder.typed(), "") << c.name << ": keys reached the window in front";
         // The other client types as usual again.
         ASSERT_TRUE(recorder.takeFocus()) << c.name;
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("hi")});
-        EXPECT_TRUE(eventually([&] { return recorder.typed() == "h i"; })) << c.name << ": " << recorder.typed();
+        xdotool(
+            {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("hi")});
+        EXPECT_TRUE(eventually([&] { return recorder.typed() == "h i"; }))
+            << c.name << ": " << recorder.typed();
     }
     EXPECT_EQ(readFile(marker), "") << "nothing was launched";
 }
@@ -224,7 +230,8 @@ TEST_F(TypeAheadX11Tests, AfterTheFocusMovesOnTheKeysGoWhereTheFocusIs) {
     ASSERT_TRUE(eventually([&] { return !palette().isEmpty() && active() == palette(); }));
     EXPECT_TRUE(eventually(keyboardIsFree)) << "the keyboard is let go once the palette has the focus";
     ASSERT_TRUE(recorder.takeFocus());
-    ASSERT_TRUE(eventually([&] { return palette().isEmpty(); })) << "the palette hides when it loses the focus";
+    ASSERT_TRUE(eventually([&] { return palette().isEmpty(); }))
+        << "the palette hides when it loses the focus";
     recorder.clear();
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("ok")});
     EXPECT_TRUE(eventually([&] { return recorder.typed() == "o k"; })) << recorder.typed();
