@@ -68,7 +68,6 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         root_ = DefaultRootWindow(display_);
         numLockMask_ = findNumLockMask();
         watchKeyboardMapping(display_);
-        openLookup();
     }
 
     std::expected<void, DesktopError> start() {
@@ -289,11 +288,7 @@ class HotkeyBackendX11 final : public HotkeyBackend {
             if (holding_) {
                 continue; // it came through the hold, which stays as it is
             }
-            if (mayHold && holds &&
-                XGrabKeyboard(display_, root_, False, GrabModeAsync, GrabModeAsync, event.xkey.time) ==
-                    GrabSuccess) {
-                // The press's grab becomes one of our own, which lets the keyboard go on and
-                // lasts past the key's release, until releaseHeldKeyboard().
+            if (mayHold && holds && holdFrom(event.xkey.time)) {
                 holding_ = true;
                 held_.clear();
             } else {
@@ -305,6 +300,25 @@ class HotkeyBackendX11 final : public HotkeyBackend {
             }
             XFlush(display_);
         }
+    }
+
+    // Makes the press's grab one of our own, which lets the keyboard go on and lasts past the
+    // key's release, until releaseHeldKeyboard(). It is taken on the window that has the focus:
+    // that window is told it has the focus again now and loses it only when the focus moves on,
+    // to the window shown for the keys. A window left believing that a grab took its focus, told
+    // nothing for long (toolkits give it a tenth of a second), counts as having lost it: when
+    // that window is one of ours, the application then deactivates whatever it has activated
+    // meanwhile, and the palette shown for the keys closes as it appears.
+    bool holdFrom(Time time) {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        if (focus != None && focus != PointerRoot &&
+            XGrabKeyboard(display_, focus, False, GrabModeAsync, GrabModeAsync, time) == GrabSuccess) {
+            return true;
+        }
+        // No window has the focus, or the focused one cannot be grabbed on.
+        return XGrabKeyboard(display_, root_, False, GrabModeAsync, GrabModeAsync, time) == GrabSuccess;
     }
 
     // True when the press is one of our chords; `holds` when one of them is the hold chord.
@@ -323,6 +337,12 @@ class HotkeyBackendX11 final : public HotkeyBackend {
 
     // A key pressed while the keyboard is held, as the focused window would have read it.
     void keep(XKeyEvent& key) {
+        if (!lookupOpened_) {
+            // Opened at the first key held, not at start-up: the input method reads the locale's
+            // compose table, which costs milliseconds the hot key should not wait for.
+            lookupOpened_ = true;
+            openLookup();
+        }
         char buffer[64];
         KeySym symbol = NoSymbol;
         std::string text;
@@ -378,6 +398,7 @@ class HotkeyBackendX11 final : public HotkeyBackend {
     std::optional<HotkeyChord> holdChord_;
     bool holding_ = false;
     std::vector<HeldKey> held_;
+    bool lookupOpened_ = false;
     Window lookupWindow_ = 0;
     XIM im_ = nullptr;
     XIC ic_ = nullptr;

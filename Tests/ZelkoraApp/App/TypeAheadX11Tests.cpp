@@ -70,12 +70,17 @@ class KeyRecorder {
     bool ok() const { return display_ != nullptr; }
     QString id() const { return QString::number(window_); }
 
-    // Asked again until the window manager has taken the window in and given it the focus.
+    // Asked again until the window manager has taken the window in and given it the focus. Then
+    // a moment passes: the toolkit takes a window of the app that lost the focus for inactive
+    // only a tenth of a second later, and a palette activated within that tenth is taken for
+    // inactive with it, whatever the hot key does.
     bool takeFocus() {
-        return eventually([&] {
+        const bool focused = eventually([&] {
             xdotool({QStringLiteral("windowactivate"), id()});
             return active() == id();
         });
+        eventually([] { return false; }, 300ms);
+        return focused;
     }
 
     const std::vector<std::string>& keys() {
