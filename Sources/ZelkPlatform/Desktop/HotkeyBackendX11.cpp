@@ -292,8 +292,8 @@ class HotkeyBackendX11 final : public HotkeyBackend {
                 holding_ = true;
                 held_.clear();
             } else {
-                // The press made the server grab the keyboard for us until the key is released.
-                // Ended now, the focus-in that closes the grab reaches the focused window before
+                // The press made the server grab (and stop) the keyboard for us until the key is
+                // released. Ended now, the focus-in that closes the grab reaches the focused window before
                 // the handler shows anything, instead of arriving late and taking the focus back
                 // from a window just shown.
                 XUngrabKeyboard(display_, event.xkey.time);
@@ -303,12 +303,12 @@ class HotkeyBackendX11 final : public HotkeyBackend {
     }
 
     // Makes the press's grab one of our own, which lets the keyboard go on and lasts past the
-    // key's release, until releaseHeldKeyboard(). It is taken on the window that has the focus:
-    // that window is told it has the focus again now and loses it only when the focus moves on,
-    // to the window shown for the keys. A window left believing that a grab took its focus, told
-    // nothing for long (toolkits give it a tenth of a second), counts as having lost it: when
-    // that window is one of ours, the application then deactivates whatever it has activated
-    // meanwhile, and the palette shown for the keys closes as it appears.
+    // key's release, until releaseHeldKeyboard(). It is taken on the window that has the focus,
+    // which is thereby told it has the focus back; it loses it only when the focus moves on to
+    // the window shown for the keys. Taken on the root, the grab would leave that window in a
+    // grab's focus-out, which the toolkit counts as a loss of the focus after a tenth of a
+    // second: for a window of this application, the toolkit would then deactivate the palette
+    // shown meanwhile, which closes it as it appears.
     bool holdFrom(Time time) {
         Window focus = None;
         int revert = 0;
