@@ -75,9 +75,12 @@ TEST_F(TypeAheadTests, HeldKeysAreTypedIntoThePaletteOnceItHasTheFocusAndTheKeyb
     EXPECT_TRUE(h.panel->typed.empty()) << "nothing is typed before the palette has the focus";
     EXPECT_TRUE(h.hotkeys->holding);
 
+    bool heldWhileTyping = true;
+    h.panel->onTypeKeys = [&] { heldWhileTyping = h.hotkeys->holding; };
     h.panel->keyWindow = true;
     ASSERT_TRUE(waitUntil([&] { return !h.panel->typed.empty(); }));
     EXPECT_EQ(names(h.panel->typed), "c a l e");
+    EXPECT_FALSE(heldWhileTyping) << "the keyboard is given back before the held keys are typed";
     EXPECT_FALSE(h.hotkeys->holding);
     EXPECT_EQ(h.hotkeys->holdReleases, 1);
     EXPECT_FALSE(c->isAwaitingTypeAhead());
