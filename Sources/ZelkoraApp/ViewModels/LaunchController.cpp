@@ -8,6 +8,8 @@
 
 #include <QFileSystemWatcher>
 
+#include <malloc.h>
+
 #include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
@@ -43,25 +45,20 @@ LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
     if (!env.setLaunchAtLogin) {
         env.setLaunchAtLogin = [](bool on) { return zelk::ZelkLaunchAtLogin::setEnabled(on); };
     }
-    if (!env.runningBundleIDs) {
-        // The poll runs every few seconds over the whole index: the program keys are worked out
-        // again only when the indexed applications change, not on every look at /proc.
-        struct KeyCache {
-            std::vector<std::pair<std::string, std::string>> apps; // path, bundle id
-            AppIndexerService::RunningAppKeys keys;
-            AppIndexerService::ProcessProgramMemo processes;
+    if (!env.prepareRunningApps && env.runningBundleIDs) {
+        env.prepareRunningApps = [probe = env.runningBundleIDs](const std::vector<IndexedApplication>&) {
+            return probe;
         };
-        env.runningBundleIDs = [cache = std::make_shared<KeyCache>()](const std::vector<IndexedApplication>& apps) {
-            std::vector<std::pair<std::string, std::string>> identity;
-            identity.reserve(apps.size());
-            for (const auto& app : apps) {
-                identity.emplace_back(app.path, app.bundleID);
-            }
-            if (identity != cache->apps || cache->apps.empty()) {
-                cache->keys = AppIndexerService::runningAppKeys(apps);
-                cache->apps = std::move(identity);
-            }
-            return AppIndexerService::runningBundleIDs(cache->keys, cache->processes);
+    } else if (!env.prepareRunningApps) {
+        // The program keys are worked out once per index, off the main thread; what each process
+        // runs is remembered across indexes, and only the main thread's probes touch that memo.
+        auto processes = std::make_shared<AppIndexerService::ProcessProgramMemo>();
+        env.prepareRunningApps = [processes](const std::vector<IndexedApplication>& apps) {
+            auto keys = std::make_shared<const AppIndexerService::RunningAppKeys>(AppIndexerService::runningAppKeys(apps));
+            return LaunchControllerEnvironment::RunningAppsProbe(
+                [keys = std::move(keys), processes](const std::vector<IndexedApplication>&) {
+                    return AppIndexerService::runningBundleIDs(*keys, *processes);
+                });
         };
     }
     if (!env.launchApplication) {
@@ -166,6 +163,7 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
         showToast(hotkeyProblem_, true);
     }
     refreshPermissionsAndExpander();
+    runningAppsProbe_ = env_.prepareRunningApps(applications_);
     refreshRunningApps();
     rescanApplications();
     refreshSuiteTelemetry();
@@ -392,7 +390,7 @@ void LaunchController::bindStudioWindowOpener(std::function<void()> opener) {
 // --- background refresh ---
 
 void LaunchController::refreshRunningApps() {
-    std::set<std::string> running = env_.runningBundleIDs(applications_);
+    std::set<std::string> running = runningAppsProbe_(applications_);
     if (running != runningBundleIDs_) {
         runningBundleIDs_ = std::move(running);
         Q_EMIT runningBundleIDsChanged();
@@ -422,13 +420,19 @@ void LaunchController::rescanApplications() {
     const auto entries =
         env_.desktopEntryDirectories.value_or(AppIndexerService::defaultDesktopEntryDirectories());
     try {
-        (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_), bundles, entries] {
+        (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_), bundles, entries,
+                            prepare = env_.prepareRunningApps] {
             auto scanned = AppIndexerService::scanApplications(bundles, entries);
-            zelk::platform::mainExecutor().post([weak, this, scanned = std::move(scanned)]() mutable {
-                if (weak.lock()) {
-                    applyScan(std::move(scanned));
-                }
-            });
+            auto probe = prepare(scanned);
+            // Every entry read, parsed and dropped on the way leaves free pages behind in this
+            // thread's heap; they go back before the index is handed over.
+            malloc_trim(0);
+            zelk::platform::mainExecutor().post(
+                [weak, this, scanned = std::move(scanned), probe = std::move(probe)]() mutable {
+                    if (weak.lock()) {
+                        applyScan(std::move(scanned), std::move(probe));
+                    }
+                });
         });
     } catch (const std::exception& error) {
         logger_.error(fmt::format("Application scan could not start: {}", error.what()), "lifecycle");
@@ -437,9 +441,11 @@ void LaunchController::rescanApplications() {
     }
 }
 
-void LaunchController::applyScan(std::vector<IndexedApplication> scanned) {
+void LaunchController::applyScan(std::vector<IndexedApplication> scanned,
+                                 LaunchControllerEnvironment::RunningAppsProbe probe) {
     const bool changed = scanned != applications_;
     applications_ = std::move(scanned);
+    runningAppsProbe_ = std::move(probe);
     if (changed) {
         Q_EMIT applicationsChanged();
     }

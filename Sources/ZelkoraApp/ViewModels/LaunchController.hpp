@@ -348,7 +348,7 @@ class LaunchController final : public QObject {
     void configDidChange();
     void startStatusPolling();
     void statusPollTick();
-    void applyScan(std::vector<IndexedApplication> scanned);
+    void applyScan(std::vector<IndexedApplication> scanned, LaunchControllerEnvironment::RunningAppsProbe probe);
     void prewarmSuiteIcons(std::vector<std::string> paths);
     void applyCurrencyRefresh(bool succeeded, bool silent);
     void refreshRunningAppsSoon();
@@ -386,6 +386,8 @@ class LaunchController final : public QObject {
     LaunchConfig config_;
     std::vector<IndexedApplication> applications_;
     std::set<std::string> runningBundleIDs_;
+    // Made with the index it tells about, on the scan's thread.
+    LaunchControllerEnvironment::RunningAppsProbe runningAppsProbe_;
     std::vector<TextExpansionSnippet> snippets_;
     std::vector<WebSearchShortcut> webSearches_;
     FrecencyMap frecency_;
