@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -258,6 +259,11 @@ std::vector<IndexedApplication> LaunchController::standardMacApps() const {
         }
     }
     return apps;
+}
+
+std::size_t LaunchController::standardMacAppCount() const {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(applications_, [](const IndexedApplication& app) { return !app.isQuorraApp; }));
 }
 
 bool LaunchController::isApplicationRunning(const IndexedApplication& app) const {

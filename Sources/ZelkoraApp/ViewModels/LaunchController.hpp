@@ -124,6 +124,8 @@ class LaunchController final : public QObject {
     const std::vector<IndexedApplication>& applications() const { return applications_; }
     std::vector<IndexedApplication> quorraApps() const;
     std::vector<IndexedApplication> standardMacApps() const;
+    // How many `standardMacApps()` would hold, without copying a large index to count it.
+    std::size_t standardMacAppCount() const;
     const std::set<std::string>& runningBundleIDs() const { return runningBundleIDs_; }
     bool isApplicationRunning(const IndexedApplication& app) const;
     const std::vector<TextExpansionSnippet>& snippets() const { return snippets_; }

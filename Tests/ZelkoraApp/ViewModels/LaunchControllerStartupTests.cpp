@@ -46,6 +46,8 @@ TEST(LaunchControllerStartupTests, FreshInstallStartsWithDefaultsAndScansTheAppF
     EXPECT_EQ(triggers, builtIn);
     ASSERT_EQ(c.applications().size(), 2u);
     EXPECT_EQ(c.quorraApps().size() + c.standardMacApps().size(), c.applications().size());
+    EXPECT_EQ(c.standardMacAppCount(), 1u);
+    EXPECT_EQ(c.standardMacApps().size(), 1u);
     // The silent refresh at start-up ran, failed and said nothing.
     EXPECT_EQ(h.rateRequests, 1);
     EXPECT_FALSE(c.isCurrencyLive());

@@ -175,7 +175,7 @@ bool SuiteHubModel::isMacGridVisible() const {
 }
 
 QString SuiteHubModel::computeMacAppsHeader() const {
-    const std::size_t count = controller_ ? controller_->standardMacApps().size() : 0;
+    const std::size_t count = controller_ ? controller_->standardMacAppCount() : 0;
     return qtText(fmt::format("{}{})", text("Indexed Applications (", "İndekslenmiş Uygulamalar ("), count));
 }
 
