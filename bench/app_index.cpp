@@ -103,11 +103,15 @@ BENCHMARK(BM_ScanInstallation)->Unit(benchmark::kMillisecond)->Iterations(3);
 // them run.
 void BM_RunningAppKeys(benchmark::State& state) {
     const auto scanned = installation().scan();
+    double retained = 0;
     for (auto _ : state) {
+        const std::size_t before = heapInUse();
         auto keys = AppIndexerService::runningAppKeys(scanned);
+        retained = static_cast<double>(heapInUse() - before);
         benchmark::DoNotOptimize(keys);
     }
     state.counters["apps"] = static_cast<double>(scanned.size());
+    state.counters["retained_bytes_per_app"] = retained / static_cast<double>(scanned.size());
 }
 BENCHMARK(BM_RunningAppKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -238,6 +238,7 @@ std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& ap
 
 RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& applications) {
     RunningAppKeys keys;
+    keys.wanted.reserve(applications.size());
     for (const IndexedApplication& app : applications) {
         if (app.bundleID.empty()) {
             continue;
@@ -247,6 +248,8 @@ RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& application
             keys.wanted.emplace_back(zelk::unicode::lowercased(app.bundleID), std::move(*key));
         }
     }
+    // Kept for as long as the index it was made for.
+    keys.wanted.shrink_to_fit();
     return keys;
 }
 
