@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -182,12 +183,14 @@ std::expected<LaunchPlan, AppLaunchError> launchPlan(const std::string& path) {
 
 // The one key an application's own command runs under; nullopt when it has no command or its
 // real program cannot be told.
-std::optional<std::string> applicationKey(const IndexedApplication& app) {
+using ProgramFinder = std::function<std::optional<fs::path>(const std::string&)>;
+
+std::optional<std::string> applicationKey(const IndexedApplication& app, const ProgramFinder& findProgram) {
     const auto plan = launchPlan(app.path);
     if (!plan) {
         return std::nullopt;
     }
-    const ProgramIdentity::Resolver resolver{zelk::platform::findOnPath, plan->workingDirectory};
+    const ProgramIdentity::Resolver resolver{findProgram, plan->workingDirectory};
     auto keys = ProgramIdentity::keys(plan->argv, resolver);
     if (keys.empty()) {
         return std::nullopt;
@@ -239,11 +242,21 @@ std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& ap
 RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& applications) {
     RunningAppKeys keys;
     keys.wanted.reserve(applications.size());
+    // Many entries start the same few programs (a shell, env, flatpak, an interpreter): each name
+    // is looked up on PATH once per index, not once per entry.
+    std::unordered_map<std::string, std::optional<fs::path>> found;
+    const ProgramFinder findProgram = [&found](const std::string& name) {
+        auto it = found.find(name);
+        if (it == found.end()) {
+            it = found.emplace(name, zelk::platform::findOnPath(name)).first;
+        }
+        return it->second;
+    };
     for (const IndexedApplication& app : applications) {
         if (app.bundleID.empty()) {
             continue;
         }
-        if (auto key = applicationKey(app)) {
+        if (auto key = applicationKey(app, findProgram)) {
             keys.sandboxed = keys.sandboxed || key->starts_with("flatpak:") || key->starts_with("snap:");
             keys.wanted.emplace_back(zelk::unicode::lowercased(app.bundleID), std::move(*key));
         }
