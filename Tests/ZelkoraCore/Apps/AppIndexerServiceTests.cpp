@@ -95,7 +95,7 @@ TEST(AppIndexerService, ScansTheFixtureBundlesAsSpecified) {
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(alpha->version, "2.0");
     EXPECT_EQ(alpha->path, (fixtures() / "User/Alpha.app").lexically_normal().string());
-    EXPECT_EQ(alpha->id, "com.example.alpha::" + alpha->path);
+    EXPECT_EQ(alpha->id(), "com.example.alpha::" + alpha->path);
     EXPECT_TRUE(named(apps, "ZelkVito")->isQuorraApp);
     EXPECT_FALSE(named(apps, "zelkmoro")->isQuorraApp);
     EXPECT_EQ(named(apps, "beta")->version, "77");
@@ -105,7 +105,7 @@ TEST(AppIndexerService, ScansTheFixtureBundlesAsSpecified) {
         const auto* app = named(apps, bare);
         ASSERT_NE(app, nullptr) << bare;
         EXPECT_EQ(app->bundleID, "");
-        EXPECT_EQ(app->id, app->path);
+        EXPECT_EQ(app->id(), app->path);
         EXPECT_EQ(app->version, "1.0");
     }
 }

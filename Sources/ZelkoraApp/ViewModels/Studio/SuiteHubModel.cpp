@@ -22,7 +22,7 @@ QVariantMap card(const char* symbol, const std::string& title, const std::string
 }
 
 QVariantMap appEntry(const IndexedApplication& app) {
-    return {{QStringLiteral("id"), qtText(app.id)},
+    return {{QStringLiteral("id"), qtText(app.id())},
             {QStringLiteral("name"), qtText(app.name)},
             {QStringLiteral("path"), qtText(app.path)},
             {QStringLiteral("bundleID"), qtText(app.bundleID)},
