@@ -118,11 +118,12 @@ BENCHMARK(BM_RunningAppKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 // One look at the process table with the keys known and the processes remembered: what the
 // five-second poll costs on the main thread.
 void BM_RunningAppsPoll(benchmark::State& state) {
-    const auto keys = AppIndexerService::runningAppKeys(installation().scan());
+    const auto apps = installation().scan();
+    const auto keys = AppIndexerService::runningAppKeys(apps);
     AppIndexerService::ProcessProgramMemo memo;
-    (void)AppIndexerService::runningBundleIDs(keys, memo);
+    (void)AppIndexerService::runningBundleIDs(keys, apps, memo);
     for (auto _ : state) {
-        auto running = AppIndexerService::runningBundleIDs(keys, memo);
+        auto running = AppIndexerService::runningBundleIDs(keys, apps, memo);
         benchmark::DoNotOptimize(running);
     }
 }

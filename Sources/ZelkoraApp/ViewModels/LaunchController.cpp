@@ -57,8 +57,8 @@ LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
         env.prepareRunningApps = [processes](const std::vector<IndexedApplication>& apps) {
             auto keys = std::make_shared<const AppIndexerService::RunningAppKeys>(AppIndexerService::runningAppKeys(apps));
             return LaunchControllerEnvironment::RunningAppsProbe(
-                [keys = std::move(keys), processes](const std::vector<IndexedApplication>&) {
-                    return AppIndexerService::runningBundleIDs(*keys, *processes);
+                [keys = std::move(keys), processes](const std::vector<IndexedApplication>& index) {
+                    return AppIndexerService::runningBundleIDs(*keys, index, *processes);
                 });
         };
     }

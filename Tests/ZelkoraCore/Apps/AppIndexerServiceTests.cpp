@@ -443,9 +443,11 @@ TEST(AppIndexerService, RemembersProcessesOnlyWhileTheyRunTheSameProgram) {
                       "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + exec + "\n");
     };
     entry("alpha", (bin / "alpha").string());
-    entry("beta", (bin / "beta").string());
+    // Told lower-cased, as every running bundle identifier is.
+    entry("Beta", (bin / "beta").string());
     entry("viewer", "python3 " + script.string());
-    const auto keys = AppIndexerService::runningAppKeys(AppIndexerService::scanApplications({}, {applications}));
+    const auto apps = AppIndexerService::scanApplications({}, {applications});
+    const auto keys = AppIndexerService::runningAppKeys(apps);
     ASSERT_EQ(keys.wanted.size(), 3u);
 
     const fs::path proc = home.path() / "proc";
@@ -497,9 +499,9 @@ TEST(AppIndexerService, RemembersProcessesOnlyWhileTheyRunTheSameProgram) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        EXPECT_EQ(AppIndexerService::runningBundleIDs(keys, memo, proc), step.running);
+        EXPECT_EQ(AppIndexerService::runningBundleIDs(keys, apps, memo, proc), step.running);
         // A look without the memo reads every process afresh: both must agree.
-        EXPECT_EQ(AppIndexerService::runningBundleIDs(keys, proc), step.running);
+        EXPECT_EQ(AppIndexerService::runningBundleIDs(keys, apps, proc), step.running);
     }
 }
 
