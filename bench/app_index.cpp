@@ -27,12 +27,12 @@ int configuredCount() {
 }
 
 class Installation {
-public:
+  public:
     Installation() : root_(fs::temp_directory_path() / ("zelk-app-index-" + std::to_string(::getpid()))) {
-        static const char* const words[] = {"Atlas", "Beacon", "Cobalt", "Delta", "Ember", "Fjord", "Garnet",
-                                            "Harbor", "Iris", "Juniper", "Kestrel", "Lumen", "Meridian", "Nimbus",
-                                            "Onyx", "Prism", "Quartz", "Raven", "Sable", "Tundra", "Umber",
-                                            "Vertex", "Willow", "Xenon", "Yarrow", "Zephyr"};
+        static const char* const words[] = {
+            "Atlas",   "Beacon",  "Cobalt", "Delta",    "Ember",  "Fjord", "Garnet", "Harbor", "Iris",
+            "Juniper", "Kestrel", "Lumen",  "Meridian", "Nimbus", "Onyx",  "Prism",  "Quartz", "Raven",
+            "Sable",   "Tundra",  "Umber",  "Vertex",   "Willow", "Xenon", "Yarrow", "Zephyr"};
         const auto nameOf = [](int i) {
             return std::string(words[i % 26]) + " " + words[(i / 26) % 26] + " " + std::to_string(i);
         };
@@ -42,8 +42,8 @@ public:
         fs::create_directories(bundlesFolder());
         for (int i = 0; i < count - bundles; ++i) {
             std::ofstream(entries() / ("org.example.app" + std::to_string(i) + ".desktop"))
-                << "[Desktop Entry]\nType=Application\nName=" << nameOf(i) << "\nExec=true\nX-AppVersion=1." << i % 10
-                << "\n";
+                << "[Desktop Entry]\nType=Application\nName=" << nameOf(i) << "\nExec=true\nX-AppVersion=1."
+                << i % 10 << "\n";
         }
         for (int i = count - bundles; i < count; ++i) {
             const fs::path contents = bundlesFolder() / (nameOf(i) + ".app") / "Contents";
@@ -52,7 +52,8 @@ public:
                 << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                 << "<key>CFBundleIdentifier</key><string>org.example.bundle" << i << "</string>"
                 << "<key>CFBundleName</key><string>" << nameOf(i) << "</string>"
-                << "<key>CFBundleShortVersionString</key><string>1." << i % 10 << "</string></dict></plist>\n";
+                << "<key>CFBundleShortVersionString</key><string>1." << i % 10
+                << "</string></dict></plist>\n";
         }
     }
     ~Installation() {
@@ -69,7 +70,7 @@ public:
         return AppIndexerService::scanApplications({bundlesFolder()}, {entries()});
     }
 
-private:
+  private:
     fs::path root_;
 };
 

@@ -55,7 +55,8 @@ LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
         // runs is remembered across indexes, and only the main thread's probes touch that memo.
         auto processes = std::make_shared<AppIndexerService::ProcessProgramMemo>();
         env.prepareRunningApps = [processes](const std::vector<IndexedApplication>& apps) {
-            auto keys = std::make_shared<const AppIndexerService::RunningAppKeys>(AppIndexerService::runningAppKeys(apps));
+            auto keys = std::make_shared<const AppIndexerService::RunningAppKeys>(
+                AppIndexerService::runningAppKeys(apps));
             return LaunchControllerEnvironment::RunningAppsProbe(
                 [keys = std::move(keys), processes](const std::vector<IndexedApplication>& index) {
                     return AppIndexerService::runningBundleIDs(*keys, index, *processes);
@@ -426,20 +427,20 @@ void LaunchController::rescanApplications() {
     const auto entries =
         env_.desktopEntryDirectories.value_or(AppIndexerService::defaultDesktopEntryDirectories());
     try {
-        (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_), bundles, entries,
-                            prepare = env_.prepareRunningApps] {
-            auto scanned = AppIndexerService::scanApplications(bundles, entries);
-            auto probe = prepare(scanned);
-            // Every entry read, parsed and dropped on the way leaves free pages behind in this
-            // thread's heap; they go back before the index is handed over.
-            malloc_trim(0);
-            zelk::platform::mainExecutor().post(
-                [weak, this, scanned = std::move(scanned), probe = std::move(probe)]() mutable {
-                    if (weak.lock()) {
-                        applyScan(std::move(scanned), std::move(probe));
-                    }
-                });
-        });
+        (void)tasks_.spawn(
+            [this, weak = std::weak_ptr<Alive>(alive_), bundles, entries, prepare = env_.prepareRunningApps] {
+                auto scanned = AppIndexerService::scanApplications(bundles, entries);
+                auto probe = prepare(scanned);
+                // Every entry read, parsed and dropped on the way leaves free pages behind in this
+                // thread's heap; they go back before the index is handed over.
+                malloc_trim(0);
+                zelk::platform::mainExecutor().post(
+                    [weak, this, scanned = std::move(scanned), probe = std::move(probe)]() mutable {
+                        if (weak.lock()) {
+                            applyScan(std::move(scanned), std::move(probe));
+                        }
+                    });
+            });
     } catch (const std::exception& error) {
         logger_.error(fmt::format("Application scan could not start: {}", error.what()), "lifecycle");
         isScanningApps_ = false;

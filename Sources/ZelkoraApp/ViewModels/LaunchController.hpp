@@ -350,7 +350,8 @@ class LaunchController final : public QObject {
     void configDidChange();
     void startStatusPolling();
     void statusPollTick();
-    void applyScan(std::vector<IndexedApplication> scanned, LaunchControllerEnvironment::RunningAppsProbe probe);
+    void applyScan(std::vector<IndexedApplication> scanned,
+                   LaunchControllerEnvironment::RunningAppsProbe probe);
     void prewarmSuiteIcons(std::vector<std::string> paths);
     void applyCurrencyRefresh(bool succeeded, bool silent);
     void refreshRunningAppsSoon();

@@ -139,7 +139,8 @@ std::set<std::string> runningProgramKeys(const fs::path& procRoot, bool readCont
     return keys;
 }
 
-std::set<std::string> runningBundleIDsIn(const RunningAppKeys& keys, const std::vector<IndexedApplication>& applications,
+std::set<std::string> runningBundleIDsIn(const RunningAppKeys& keys,
+                                         const std::vector<IndexedApplication>& applications,
                                          const fs::path& procRoot, ProcessProgramMemo* memo) {
     std::set<std::string> running;
     if (keys.wanted.empty()) {
@@ -148,7 +149,9 @@ std::set<std::string> runningBundleIDsIn(const RunningAppKeys& keys, const std::
     const std::set<std::string> programs = runningProgramKeys(procRoot, keys.sandboxed, memo);
     // A machine runs a few hundred programs and may index tens of thousands of applications: each
     // running program is looked up among the keys, sorted by key, rather than each key among them.
-    const auto byKey = [](const RunningAppKeys::Wanted& wanted, std::string_view key) { return wanted.key < key; };
+    const auto byKey = [](const RunningAppKeys::Wanted& wanted, std::string_view key) {
+        return wanted.key < key;
+    };
     for (const std::string& program : programs) {
         for (auto it = std::lower_bound(keys.wanted.begin(), keys.wanted.end(), program, byKey);
              it != keys.wanted.end() && it->key == program; ++it) {
@@ -277,12 +280,14 @@ RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& application
     return keys;
 }
 
-std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, const std::vector<IndexedApplication>& applications,
+std::set<std::string> runningBundleIDs(const RunningAppKeys& keys,
+                                       const std::vector<IndexedApplication>& applications,
                                        const fs::path& procRoot) {
     return runningBundleIDsIn(keys, applications, procRoot, nullptr);
 }
 
-std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, const std::vector<IndexedApplication>& applications,
+std::set<std::string> runningBundleIDs(const RunningAppKeys& keys,
+                                       const std::vector<IndexedApplication>& applications,
                                        ProcessProgramMemo& memo, const fs::path& procRoot) {
     return runningBundleIDsIn(keys, applications, procRoot, &memo);
 }

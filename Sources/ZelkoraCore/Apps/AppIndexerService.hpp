@@ -67,11 +67,12 @@ struct RunningAppKeys {
         std::string key;               // the program it runs
     };
     std::vector<Wanted> wanted; // sorted by key
-    bool sandboxed = false; // some key names a Flatpak or Snap
+    bool sandboxed = false;     // some key names a Flatpak or Snap
 };
 RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& applications);
 // `applications` is the list `keys` were made from.
-std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, const std::vector<IndexedApplication>& applications,
+std::set<std::string> runningBundleIDs(const RunningAppKeys& keys,
+                                       const std::vector<IndexedApplication>& applications,
                                        const std::filesystem::path& procRoot = "/proc");
 
 // What each process of the table was found to run, kept between looks by a caller that looks
@@ -87,8 +88,10 @@ struct ProcessProgramMemo {
     std::unordered_map<std::string, Process> processes; // by process number
     bool readControlGroups = false;                     // whether the keys above took them into account
 };
-std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, const std::vector<IndexedApplication>& applications,
-                                       ProcessProgramMemo& memo, const std::filesystem::path& procRoot = "/proc");
+std::set<std::string> runningBundleIDs(const RunningAppKeys& keys,
+                                       const std::vector<IndexedApplication>& applications,
+                                       ProcessProgramMemo& memo,
+                                       const std::filesystem::path& procRoot = "/proc");
 
 // The program an application starts: a bundle's Contents/MacOS/<CFBundleExecutable>, a desktop
 // entry's expanded Exec line; an error naming the path and the cause when there is none.

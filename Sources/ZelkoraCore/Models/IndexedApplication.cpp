@@ -13,10 +13,10 @@ std::string makeIdentifier(const std::string& bundleID, const std::string& path)
 
 } // namespace
 
-IndexedApplication::IndexedApplication(std::string name, std::string bundleID, std::string path, std::string version,
-                                       bool isQuorraApp)
-    : name(std::move(name)), bundleID(std::move(bundleID)), path(std::move(path)), version(std::move(version)),
-      isQuorraApp(isQuorraApp) {}
+IndexedApplication::IndexedApplication(std::string name, std::string bundleID, std::string path,
+                                       std::string version, bool isQuorraApp)
+    : name(std::move(name)), bundleID(std::move(bundleID)), path(std::move(path)),
+      version(std::move(version)), isQuorraApp(isQuorraApp) {}
 
 std::string IndexedApplication::id() const {
     return decodedID_ ? *decodedID_ : makeIdentifier(bundleID, path);

@@ -34,7 +34,7 @@ struct IndexedApplication {
 
     friend bool operator==(const IndexedApplication& a, const IndexedApplication& b);
 
-private:
+  private:
     std::string_view decodedID() const;
 
     // Shared between copies; set only when it differs from the worked-out identifier.
