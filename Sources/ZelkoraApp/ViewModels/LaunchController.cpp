@@ -35,6 +35,48 @@ zelk::ZelkSuiteTelemetryBus& telemetryBusOf(const LaunchControllerEnvironment& e
     return env.telemetryBus ? *env.telemetryBus : zelk::ZelkSuiteTelemetryBus::shared();
 }
 
+// The index as it is kept until the next scan. Built, its texts lie scattered among the freed
+// remains of every file read on the way, and a page that holds one text stays resident; so the
+// texts are packed into one buffer, the scattered copies freed and the free pages given back,
+// and the records built again from the buffer lie side by side in few pages.
+std::vector<IndexedApplication> packedIndex(std::vector<IndexedApplication> apps) {
+    std::size_t total = 0;
+    for (const auto& app : apps) {
+        total += app.name.size() + app.bundleID.size() + app.path.size() + app.version.size();
+    }
+    struct Record {
+        std::size_t name, bundleID, path, version;
+        bool isQuorraApp;
+    };
+    std::string texts;
+    texts.reserve(total);
+    std::vector<Record> records;
+    records.reserve(apps.size());
+    for (const auto& app : apps) {
+        records.push_back(
+            {app.name.size(), app.bundleID.size(), app.path.size(), app.version.size(), app.isQuorraApp});
+        texts.append(app.name).append(app.bundleID).append(app.path).append(app.version);
+    }
+    apps = {};
+    malloc_trim(0);
+    std::vector<IndexedApplication> packed;
+    packed.reserve(records.size());
+    std::string_view rest = texts;
+    const auto take = [&rest](std::size_t size) {
+        std::string text(rest.substr(0, size));
+        rest.remove_prefix(size);
+        return text;
+    };
+    for (const Record& r : records) {
+        std::string name = take(r.name);
+        std::string bundleID = take(r.bundleID);
+        std::string path = take(r.path);
+        packed.emplace_back(std::move(name), std::move(bundleID), std::move(path), take(r.version),
+                            r.isQuorraApp);
+    }
+    return packed;
+}
+
 // Fills the unset edges with the real desktop, so the rest of the controller never asks.
 LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
     if (!env.accessibilityGranted) {
@@ -429,10 +471,9 @@ void LaunchController::rescanApplications() {
     try {
         (void)tasks_.spawn(
             [this, weak = std::weak_ptr<Alive>(alive_), bundles, entries, prepare = env_.prepareRunningApps] {
-                auto scanned = AppIndexerService::scanApplications(bundles, entries);
+                auto scanned = packedIndex(AppIndexerService::scanApplications(bundles, entries));
                 auto probe = prepare(scanned);
-                // Every entry read, parsed and dropped on the way leaves free pages behind in this
-                // thread's heap; they go back before the index is handed over.
+                // Working out the keys read every entry again; what that left free goes back too.
                 malloc_trim(0);
                 zelk::platform::mainExecutor().post(
                     [weak, this, scanned = std::move(scanned), probe = std::move(probe)]() mutable {

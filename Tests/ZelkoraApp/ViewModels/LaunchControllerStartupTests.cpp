@@ -9,6 +9,7 @@
 
 #include "Support/TempHome.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
+#include "ZelkoraCore/Apps/AppIndexerService.hpp"
 
 namespace zelkora::testing {
 namespace {
@@ -45,6 +46,9 @@ TEST(LaunchControllerStartupTests, FreshInstallStartsWithDefaultsAndScansTheAppF
     }
     EXPECT_EQ(triggers, builtIn);
     ASSERT_EQ(c.applications().size(), 2u);
+    // What the controller keeps is the scan's result field for field, however it is laid out.
+    EXPECT_EQ(c.applications(),
+              AppIndexerService::scanApplications({h.home.path() / "no-bundles"}, {h.appsFolder}));
     EXPECT_EQ(c.quorraApps().size() + c.standardMacApps().size(), c.applications().size());
     EXPECT_EQ(c.standardMacAppCount(), 1u);
     EXPECT_EQ(c.standardMacApps().size(), 1u);
