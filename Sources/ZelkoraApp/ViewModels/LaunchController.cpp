@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include <QFileSystemWatcher>
+
+#include <malloc.h>
 
 #include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
@@ -32,6 +35,48 @@ zelk::ZelkSuiteTelemetryBus& telemetryBusOf(const LaunchControllerEnvironment& e
     return env.telemetryBus ? *env.telemetryBus : zelk::ZelkSuiteTelemetryBus::shared();
 }
 
+// The index as it is kept until the next scan. Built, its texts lie scattered among the freed
+// remains of every file read on the way, and a page that holds one text stays resident; so the
+// texts are packed into one buffer, the scattered copies freed and the free pages given back,
+// and the records built again from the buffer lie side by side in few pages.
+std::vector<IndexedApplication> packedIndex(std::vector<IndexedApplication> apps) {
+    std::size_t total = 0;
+    for (const auto& app : apps) {
+        total += app.name.size() + app.bundleID.size() + app.path.size() + app.version.size();
+    }
+    struct Record {
+        std::size_t name, bundleID, path, version;
+        bool isQuorraApp;
+    };
+    std::string texts;
+    texts.reserve(total);
+    std::vector<Record> records;
+    records.reserve(apps.size());
+    for (const auto& app : apps) {
+        records.push_back(
+            {app.name.size(), app.bundleID.size(), app.path.size(), app.version.size(), app.isQuorraApp});
+        texts.append(app.name).append(app.bundleID).append(app.path).append(app.version);
+    }
+    apps = {};
+    malloc_trim(0);
+    std::vector<IndexedApplication> packed;
+    packed.reserve(records.size());
+    std::string_view rest = texts;
+    const auto take = [&rest](std::size_t size) {
+        std::string text(rest.substr(0, size));
+        rest.remove_prefix(size);
+        return text;
+    };
+    for (const Record& r : records) {
+        std::string name = take(r.name);
+        std::string bundleID = take(r.bundleID);
+        std::string path = take(r.path);
+        packed.emplace_back(std::move(name), std::move(bundleID), std::move(path), take(r.version),
+                            r.isQuorraApp);
+    }
+    return packed;
+}
+
 // Fills the unset edges with the real desktop, so the rest of the controller never asks.
 LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
     if (!env.accessibilityGranted) {
@@ -43,25 +88,21 @@ LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
     if (!env.setLaunchAtLogin) {
         env.setLaunchAtLogin = [](bool on) { return zelk::ZelkLaunchAtLogin::setEnabled(on); };
     }
-    if (!env.runningBundleIDs) {
-        // The poll runs every few seconds over the whole index: the program keys are worked out
-        // again only when the indexed applications change, not on every look at /proc.
-        struct KeyCache {
-            std::vector<std::pair<std::string, std::string>> apps; // path, bundle id
-            AppIndexerService::RunningAppKeys keys;
-            AppIndexerService::ProcessProgramMemo processes;
+    if (!env.prepareRunningApps && env.runningBundleIDs) {
+        env.prepareRunningApps = [probe = env.runningBundleIDs](const std::vector<IndexedApplication>&) {
+            return probe;
         };
-        env.runningBundleIDs = [cache = std::make_shared<KeyCache>()](const std::vector<IndexedApplication>& apps) {
-            std::vector<std::pair<std::string, std::string>> identity;
-            identity.reserve(apps.size());
-            for (const auto& app : apps) {
-                identity.emplace_back(app.path, app.bundleID);
-            }
-            if (identity != cache->apps || cache->apps.empty()) {
-                cache->keys = AppIndexerService::runningAppKeys(apps);
-                cache->apps = std::move(identity);
-            }
-            return AppIndexerService::runningBundleIDs(cache->keys, cache->processes);
+    } else if (!env.prepareRunningApps) {
+        // The program keys are worked out once per index, off the main thread; what each process
+        // runs is remembered across indexes, and only the main thread's probes touch that memo.
+        auto processes = std::make_shared<AppIndexerService::ProcessProgramMemo>();
+        env.prepareRunningApps = [processes](const std::vector<IndexedApplication>& apps) {
+            auto keys = std::make_shared<const AppIndexerService::RunningAppKeys>(
+                AppIndexerService::runningAppKeys(apps));
+            return LaunchControllerEnvironment::RunningAppsProbe(
+                [keys = std::move(keys), processes](const std::vector<IndexedApplication>& index) {
+                    return AppIndexerService::runningBundleIDs(*keys, index, *processes);
+                });
         };
     }
     if (!env.launchApplication) {
@@ -166,6 +207,7 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
         showToast(hotkeyProblem_, true);
     }
     refreshPermissionsAndExpander();
+    runningAppsProbe_ = env_.prepareRunningApps(applications_);
     refreshRunningApps();
     rescanApplications();
     refreshSuiteTelemetry();
@@ -261,6 +303,11 @@ std::vector<IndexedApplication> LaunchController::standardMacApps() const {
         }
     }
     return apps;
+}
+
+std::size_t LaunchController::standardMacAppCount() const {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(applications_, [](const IndexedApplication& app) { return !app.isQuorraApp; }));
 }
 
 bool LaunchController::isApplicationRunning(const IndexedApplication& app) const {
@@ -395,7 +442,7 @@ void LaunchController::bindStudioWindowOpener(std::function<void()> opener) {
 // --- background refresh ---
 
 void LaunchController::refreshRunningApps() {
-    std::set<std::string> running = env_.runningBundleIDs(applications_);
+    std::set<std::string> running = runningAppsProbe_(applications_);
     if (running != runningBundleIDs_) {
         runningBundleIDs_ = std::move(running);
         Q_EMIT runningBundleIDsChanged();
@@ -425,14 +472,19 @@ void LaunchController::rescanApplications() {
     const auto entries =
         env_.desktopEntryDirectories.value_or(AppIndexerService::defaultDesktopEntryDirectories());
     try {
-        (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_), bundles, entries] {
-            auto scanned = AppIndexerService::scanApplications(bundles, entries);
-            zelk::platform::mainExecutor().post([weak, this, scanned = std::move(scanned)]() mutable {
-                if (weak.lock()) {
-                    applyScan(std::move(scanned));
-                }
+        (void)tasks_.spawn(
+            [this, weak = std::weak_ptr<Alive>(alive_), bundles, entries, prepare = env_.prepareRunningApps] {
+                auto scanned = packedIndex(AppIndexerService::scanApplications(bundles, entries));
+                auto probe = prepare(scanned);
+                // Working out the keys read every entry again; what that left free goes back too.
+                malloc_trim(0);
+                zelk::platform::mainExecutor().post(
+                    [weak, this, scanned = std::move(scanned), probe = std::move(probe)]() mutable {
+                        if (weak.lock()) {
+                            applyScan(std::move(scanned), std::move(probe));
+                        }
+                    });
             });
-        });
     } catch (const std::exception& error) {
         logger_.error(fmt::format("Application scan could not start: {}", error.what()), "lifecycle");
         isScanningApps_ = false;
@@ -440,9 +492,11 @@ void LaunchController::rescanApplications() {
     }
 }
 
-void LaunchController::applyScan(std::vector<IndexedApplication> scanned) {
+void LaunchController::applyScan(std::vector<IndexedApplication> scanned,
+                                 LaunchControllerEnvironment::RunningAppsProbe probe) {
     const bool changed = scanned != applications_;
     applications_ = std::move(scanned);
+    runningAppsProbe_ = std::move(probe);
     if (changed) {
         Q_EMIT applicationsChanged();
     }

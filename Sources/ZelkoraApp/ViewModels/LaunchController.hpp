@@ -128,6 +128,8 @@ class LaunchController final : public QObject {
     const std::vector<IndexedApplication>& applications() const { return applications_; }
     std::vector<IndexedApplication> quorraApps() const;
     std::vector<IndexedApplication> standardMacApps() const;
+    // How many `standardMacApps()` would hold, without copying a large index to count it.
+    std::size_t standardMacAppCount() const;
     const std::set<std::string>& runningBundleIDs() const { return runningBundleIDs_; }
     bool isApplicationRunning(const IndexedApplication& app) const;
     const std::vector<TextExpansionSnippet>& snippets() const { return snippets_; }
@@ -354,7 +356,8 @@ class LaunchController final : public QObject {
     void configDidChange();
     void startStatusPolling();
     void statusPollTick();
-    void applyScan(std::vector<IndexedApplication> scanned);
+    void applyScan(std::vector<IndexedApplication> scanned,
+                   LaunchControllerEnvironment::RunningAppsProbe probe);
     void prewarmSuiteIcons(std::vector<std::string> paths);
     void applyCurrencyRefresh(bool succeeded, bool silent);
     void refreshRunningAppsSoon();
@@ -396,6 +399,8 @@ class LaunchController final : public QObject {
     LaunchConfig config_;
     std::vector<IndexedApplication> applications_;
     std::set<std::string> runningBundleIDs_;
+    // Made with the index it tells about, on the scan's thread.
+    LaunchControllerEnvironment::RunningAppsProbe runningAppsProbe_;
     std::vector<TextExpansionSnippet> snippets_;
     std::vector<WebSearchShortcut> webSearches_;
     FrecencyMap frecency_;

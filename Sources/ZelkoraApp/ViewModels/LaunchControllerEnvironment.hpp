@@ -50,7 +50,14 @@ struct LaunchControllerEnvironment {
     // The folders scanned for bundles and for desktop entries.
     std::optional<std::vector<std::filesystem::path>> applicationDirectories;
     std::optional<std::vector<std::filesystem::path>> desktopEntryDirectories;
-    std::function<std::set<std::string>(const std::vector<IndexedApplication>&)> runningBundleIDs;
+    // Tells which of the indexed applications run; called on the main thread with the index it
+    // was made for.
+    using RunningAppsProbe = std::function<std::set<std::string>(const std::vector<IndexedApplication>&)>;
+    RunningAppsProbe runningBundleIDs;
+    // Makes the probe for a new index on the scan's thread: working out what each application runs
+    // reads its desktop entry or bundle and searches PATH, which the interface must not wait for.
+    // Unset: the probe is `runningBundleIDs` when that is set, else one over the process table.
+    std::function<RunningAppsProbe(const std::vector<IndexedApplication>&)> prepareRunningApps;
     std::function<std::expected<void, AppLaunchError>(const std::string& path)> launchApplication;
     // Shows an item in the file browser; false when no file browser could be asked.
     std::function<bool(const std::string& path)> revealInFileBrowser;

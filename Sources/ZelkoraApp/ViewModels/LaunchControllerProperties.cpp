@@ -62,7 +62,7 @@ QVariantList applicationList(const std::vector<IndexedApplication>& apps,
     QVariantList list;
     for (const auto& app : apps) {
         QVariantMap map = LaunchVariants::fromJson(app.toJson()).toMap();
-        map.insert("id", qtText(app.id));
+        map.insert("id", qtText(app.id()));
         map.insert("isRunning", controller.isApplicationRunning(app));
         list.append(map);
     }

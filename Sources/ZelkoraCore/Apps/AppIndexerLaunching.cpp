@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -138,15 +139,25 @@ std::set<std::string> runningProgramKeys(const fs::path& procRoot, bool readCont
     return keys;
 }
 
-std::set<std::string> runningBundleIDsIn(const RunningAppKeys& keys, const fs::path& procRoot, ProcessProgramMemo* memo) {
+std::set<std::string> runningBundleIDsIn(const RunningAppKeys& keys,
+                                         const std::vector<IndexedApplication>& applications,
+                                         const fs::path& procRoot, ProcessProgramMemo* memo) {
     std::set<std::string> running;
     if (keys.wanted.empty()) {
         return running;
     }
     const std::set<std::string> programs = runningProgramKeys(procRoot, keys.sandboxed, memo);
-    for (const auto& [bundleID, key] : keys.wanted) {
-        if (programs.contains(key)) {
-            running.insert(bundleID);
+    // A machine runs a few hundred programs and may index tens of thousands of applications: each
+    // running program is looked up among the keys, sorted by key, rather than each key among them.
+    const auto byKey = [](const RunningAppKeys::Wanted& wanted, std::string_view key) {
+        return wanted.key < key;
+    };
+    for (const std::string& program : programs) {
+        for (auto it = std::lower_bound(keys.wanted.begin(), keys.wanted.end(), program, byKey);
+             it != keys.wanted.end() && it->key == program; ++it) {
+            if (it->application < applications.size()) {
+                running.insert(zelk::unicode::lowercased(applications[it->application].bundleID));
+            }
         }
     }
     return running;
@@ -182,12 +193,14 @@ std::expected<LaunchPlan, AppLaunchError> launchPlan(const std::string& path) {
 
 // The one key an application's own command runs under; nullopt when it has no command or its
 // real program cannot be told.
-std::optional<std::string> applicationKey(const IndexedApplication& app) {
+using ProgramFinder = std::function<std::optional<fs::path>(const std::string&)>;
+
+std::optional<std::string> applicationKey(const IndexedApplication& app, const ProgramFinder& findProgram) {
     const auto plan = launchPlan(app.path);
     if (!plan) {
         return std::nullopt;
     }
-    const ProgramIdentity::Resolver resolver{zelk::platform::findOnPath, plan->workingDirectory};
+    const ProgramIdentity::Resolver resolver{findProgram, plan->workingDirectory};
     auto keys = ProgramIdentity::keys(plan->argv, resolver);
     if (keys.empty()) {
         return std::nullopt;
@@ -233,29 +246,50 @@ std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& ap
 }
 
 std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& applications, const fs::path& procRoot) {
-    return runningBundleIDs(runningAppKeys(applications), procRoot);
+    return runningBundleIDs(runningAppKeys(applications), applications, procRoot);
 }
 
 RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& applications) {
     RunningAppKeys keys;
-    for (const IndexedApplication& app : applications) {
+    keys.wanted.reserve(applications.size());
+    // Many entries start the same few programs (a shell, env, flatpak, an interpreter): each name
+    // is looked up on PATH once per index, not once per entry.
+    std::unordered_map<std::string, std::optional<fs::path>> found;
+    const ProgramFinder findProgram = [&found](const std::string& name) {
+        auto it = found.find(name);
+        if (it == found.end()) {
+            it = found.emplace(name, zelk::platform::findOnPath(name)).first;
+        }
+        return it->second;
+    };
+    for (std::size_t i = 0; i < applications.size(); ++i) {
+        const IndexedApplication& app = applications[i];
         if (app.bundleID.empty()) {
             continue;
         }
-        if (auto key = applicationKey(app)) {
+        if (auto key = applicationKey(app, findProgram)) {
             keys.sandboxed = keys.sandboxed || key->starts_with("flatpak:") || key->starts_with("snap:");
-            keys.wanted.emplace_back(zelk::unicode::lowercased(app.bundleID), std::move(*key));
+            keys.wanted.push_back({static_cast<std::uint32_t>(i), std::move(*key)});
         }
     }
+    // Kept for as long as the index it was made for, and looked up by key.
+    keys.wanted.shrink_to_fit();
+    std::ranges::sort(keys.wanted, [](const RunningAppKeys::Wanted& a, const RunningAppKeys::Wanted& b) {
+        return a.key < b.key;
+    });
     return keys;
 }
 
-std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, const fs::path& procRoot) {
-    return runningBundleIDsIn(keys, procRoot, nullptr);
+std::set<std::string> runningBundleIDs(const RunningAppKeys& keys,
+                                       const std::vector<IndexedApplication>& applications,
+                                       const fs::path& procRoot) {
+    return runningBundleIDsIn(keys, applications, procRoot, nullptr);
 }
 
-std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, ProcessProgramMemo& memo, const fs::path& procRoot) {
-    return runningBundleIDsIn(keys, procRoot, &memo);
+std::set<std::string> runningBundleIDs(const RunningAppKeys& keys,
+                                       const std::vector<IndexedApplication>& applications,
+                                       ProcessProgramMemo& memo, const fs::path& procRoot) {
+    return runningBundleIDsIn(keys, applications, procRoot, &memo);
 }
 
 } // namespace zelkora::AppIndexerService

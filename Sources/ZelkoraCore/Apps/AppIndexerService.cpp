@@ -138,6 +138,8 @@ std::vector<IndexedApplication> sorted(std::vector<IndexedApplication> apps) {
         }
         return zelk::unicode::localizedCaseInsensitiveCompare(a.name, b.name, locale) < 0;
     });
+    // The list grew by doubling; a resident caller keeps it until the next scan.
+    apps.shrink_to_fit();
     return apps;
 }
 

@@ -60,12 +60,20 @@ std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& ap
 
 // The program keys of `applications`, worked out once: finding them reads every desktop entry and
 // searches PATH, which a resident caller should not repeat on every poll of the process table.
+// Each names its application by its place in the list, which the looks below are handed again.
 struct RunningAppKeys {
-    std::vector<std::pair<std::string, std::string>> wanted; // lower-cased bundle id, program key
-    bool sandboxed = false;                                  // some key names a Flatpak or Snap
+    struct Wanted {
+        std::uint32_t application = 0; // index into the list the keys were made from
+        std::string key;               // the program it runs
+    };
+    std::vector<Wanted> wanted; // sorted by key
+    bool sandboxed = false;     // some key names a Flatpak or Snap
 };
 RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& applications);
-std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, const std::filesystem::path& procRoot = "/proc");
+// `applications` is the list `keys` were made from.
+std::set<std::string> runningBundleIDs(const RunningAppKeys& keys,
+                                       const std::vector<IndexedApplication>& applications,
+                                       const std::filesystem::path& procRoot = "/proc");
 
 // What each process of the table was found to run, kept between looks by a caller that looks
 // again and again: a process is read again only when its entry in the table is a new one (a new
@@ -80,7 +88,9 @@ struct ProcessProgramMemo {
     std::unordered_map<std::string, Process> processes; // by process number
     bool readControlGroups = false;                     // whether the keys above took them into account
 };
-std::set<std::string> runningBundleIDs(const RunningAppKeys& keys, ProcessProgramMemo& memo,
+std::set<std::string> runningBundleIDs(const RunningAppKeys& keys,
+                                       const std::vector<IndexedApplication>& applications,
+                                       ProcessProgramMemo& memo,
                                        const std::filesystem::path& procRoot = "/proc");
 
 // The program an application starts: a bundle's Contents/MacOS/<CFBundleExecutable>, a desktop

@@ -1,19 +1,25 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "ZelkPlatform/Formats/Json.hpp"
 
 namespace zelkora {
 
-// One installed application. `id` is bundle identifier + "::" + path, or the path alone when the
-// bundle identifier is empty; two copies of one app thus differ in `id` but share a recency key.
+// One installed application. `id()` is bundle identifier + "::" + path, or the path alone when
+// the bundle identifier is empty; two copies of one app thus differ in `id()` but share a recency
+// key.
 struct IndexedApplication {
     IndexedApplication(std::string name, std::string bundleID, std::string path, std::string version,
                        bool isQuorraApp);
 
-    std::string id;
+    // Worked out when asked rather than stored: a resident index holds tens of thousands of these,
+    // and the identifier would repeat the two fields it is made of. Only a record decoded with
+    // another identifier keeps that one.
+    std::string id() const;
     std::string name;
     std::string bundleID;
     std::string path;
@@ -26,7 +32,13 @@ struct IndexedApplication {
     // Strict; keeps "id" as stored.
     static IndexedApplication fromJson(const zelk::json::Value& value);
 
-    friend bool operator==(const IndexedApplication&, const IndexedApplication&) = default;
+    friend bool operator==(const IndexedApplication& a, const IndexedApplication& b);
+
+  private:
+    std::string_view decodedID() const;
+
+    // Shared between copies; set only when it differs from the worked-out identifier.
+    std::shared_ptr<const std::string> decodedID_;
 };
 
 } // namespace zelkora

@@ -224,7 +224,7 @@ std::optional<double> applicationScore(const Search& s, const IndexedApplication
 }
 
 LaunchResultItem makeApplicationItem(const Search& s, const IndexedApplication& app, double score) {
-    LaunchResultItem row{"app:" + app.id,     LaunchCategory::application, app.name, app.path, "v" + app.version,
+    LaunchResultItem row{"app:" + app.id(),   LaunchCategory::application, app.name, app.path, "v" + app.version,
                          "app.fill",          app.path,                    score,
                          LaunchResultAction::launchApplication(app.path, app.bundleID)};
     if (app.isQuorraApp) {

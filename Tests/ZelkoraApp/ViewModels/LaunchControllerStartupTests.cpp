@@ -2,10 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 #include <unistd.h>
 
 #include "Support/TempHome.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
+#include "ZelkoraCore/Apps/AppIndexerService.hpp"
 
 namespace zelkora::testing {
 namespace {
@@ -42,7 +46,12 @@ TEST(LaunchControllerStartupTests, FreshInstallStartsWithDefaultsAndScansTheAppF
     }
     EXPECT_EQ(triggers, builtIn);
     ASSERT_EQ(c.applications().size(), 2u);
+    // What the controller keeps is the scan's result field for field, however it is laid out.
+    EXPECT_EQ(c.applications(),
+              AppIndexerService::scanApplications({h.home.path() / "no-bundles"}, {h.appsFolder}));
     EXPECT_EQ(c.quorraApps().size() + c.standardMacApps().size(), c.applications().size());
+    EXPECT_EQ(c.standardMacAppCount(), 1u);
+    EXPECT_EQ(c.standardMacApps().size(), 1u);
     // The silent refresh at start-up ran, failed and said nothing.
     EXPECT_EQ(h.rateRequests, 1);
     EXPECT_FALSE(c.isCurrencyLive());
@@ -171,6 +180,62 @@ TEST(LaunchControllerStartupTests, RescanWhileScanningIsDroppedAndFindsNewApps) 
     EXPECT_EQ(counter.count("isScanningAppsChanged"), 2) << "one scan: on, then off";
     ASSERT_EQ(c.applications().size(), 1u);
     EXPECT_EQ(c.applications().front().name, "Gamma");
+}
+
+// Working out what each application runs reads every entry again: it is done on the scan's thread,
+// once per index, and the main thread's looks use the probe made for the index they look with.
+TEST(LaunchControllerStartupTests, RunningAppsProbeIsMadeOffTheMainThreadForEachIndex) {
+    ControllerHarness h;
+    h.addDesktopApp("org.example.beta", "Beta");
+    struct Made {
+        std::thread::id thread;
+        std::size_t apps;
+    };
+    auto made = std::make_shared<std::vector<Made>>();
+    auto madeLock = std::make_shared<std::mutex>();
+    auto looks = std::make_shared<std::vector<std::pair<std::size_t, std::size_t>>>(); // probe, index size
+    h.environment.prepareRunningApps = [made, madeLock, looks](const std::vector<IndexedApplication>& apps) {
+        std::size_t number = 0;
+        {
+            const std::lock_guard lock(*madeLock);
+            made->push_back({std::this_thread::get_id(), apps.size()});
+            number = made->size();
+        }
+        return LaunchControllerEnvironment::RunningAppsProbe(
+            [number, looks](const std::vector<IndexedApplication>& current) {
+                looks->emplace_back(number, current.size());
+                return current.empty() ? std::set<std::string>{} : std::set<std::string>{"org.example.beta"};
+            });
+    };
+    auto& c = h.start();
+    ASSERT_EQ(c.applications().size(), 1u);
+    EXPECT_TRUE(c.isApplicationRunning(c.applications().front()));
+
+    h.addDesktopApp("org.example.gamma", "Gamma");
+    c.rescanApplications();
+    ASSERT_TRUE(waitUntil([&] { return !c.isScanningApps(); }));
+    ASSERT_EQ(c.applications().size(), 2u);
+    c.refreshRunningApps();
+
+    std::vector<Made> seen;
+    {
+        const std::lock_guard lock(*madeLock);
+        seen = *made;
+    }
+    // The empty index before the first scan, then one probe per scan.
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(seen[0].apps, 0u);
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_NE(seen[i].thread, std::this_thread::get_id()) << "scan " << i;
+        EXPECT_EQ(seen[i].apps, i) << "scan " << i;
+    }
+    // Every look used the probe of the index it was made for.
+    ASSERT_FALSE(looks->empty());
+    for (const auto& [probe, size] : *looks) {
+        EXPECT_EQ(seen[probe - 1].apps, size) << "probe " << probe;
+    }
+    EXPECT_EQ(looks->back().first, 3u);
 }
 
 TEST(LaunchControllerStartupTests, ReopenNotificationCallsTheLatestOpenerOnce) {

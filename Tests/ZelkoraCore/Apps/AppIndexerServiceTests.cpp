@@ -95,7 +95,7 @@ TEST(AppIndexerService, ScansTheFixtureBundlesAsSpecified) {
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(alpha->version, "2.0");
     EXPECT_EQ(alpha->path, (fixtures() / "User/Alpha.app").lexically_normal().string());
-    EXPECT_EQ(alpha->id, "com.example.alpha::" + alpha->path);
+    EXPECT_EQ(alpha->id(), "com.example.alpha::" + alpha->path);
     EXPECT_TRUE(named(apps, "ZelkVito")->isQuorraApp);
     EXPECT_FALSE(named(apps, "zelkmoro")->isQuorraApp);
     EXPECT_EQ(named(apps, "beta")->version, "77");
@@ -105,7 +105,7 @@ TEST(AppIndexerService, ScansTheFixtureBundlesAsSpecified) {
         const auto* app = named(apps, bare);
         ASSERT_NE(app, nullptr) << bare;
         EXPECT_EQ(app->bundleID, "");
-        EXPECT_EQ(app->id, app->path);
+        EXPECT_EQ(app->id(), app->path);
         EXPECT_EQ(app->version, "1.0");
     }
 }
@@ -443,9 +443,11 @@ TEST(AppIndexerService, RemembersProcessesOnlyWhileTheyRunTheSameProgram) {
                       "[Desktop Entry]\nType=Application\nName=" + id + "\nExec=" + exec + "\n");
     };
     entry("alpha", (bin / "alpha").string());
-    entry("beta", (bin / "beta").string());
+    // Told lower-cased, as every running bundle identifier is.
+    entry("Beta", (bin / "beta").string());
     entry("viewer", "python3 " + script.string());
-    const auto keys = AppIndexerService::runningAppKeys(AppIndexerService::scanApplications({}, {applications}));
+    const auto apps = AppIndexerService::scanApplications({}, {applications});
+    const auto keys = AppIndexerService::runningAppKeys(apps);
     ASSERT_EQ(keys.wanted.size(), 3u);
 
     const fs::path proc = home.path() / "proc";
@@ -497,9 +499,9 @@ TEST(AppIndexerService, RemembersProcessesOnlyWhileTheyRunTheSameProgram) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
-        EXPECT_EQ(AppIndexerService::runningBundleIDs(keys, memo, proc), step.running);
+        EXPECT_EQ(AppIndexerService::runningBundleIDs(keys, apps, memo, proc), step.running);
         // A look without the memo reads every process afresh: both must agree.
-        EXPECT_EQ(AppIndexerService::runningBundleIDs(keys, proc), step.running);
+        EXPECT_EQ(AppIndexerService::runningBundleIDs(keys, apps, proc), step.running);
     }
 }
 

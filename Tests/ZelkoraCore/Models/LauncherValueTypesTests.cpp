@@ -138,25 +138,36 @@ TEST(TextReplacing, AskedForAFreshValuePerOccurrenceOnly) {
 
 TEST(IndexedApplication, IdentifierAndRecencyKey) {
     const IndexedApplication app("App", "com.example.app", "/Applications/App.app", "1.0", false);
-    EXPECT_EQ(app.id, "com.example.app::/Applications/App.app");
+    EXPECT_EQ(app.id(), "com.example.app::/Applications/App.app");
     EXPECT_EQ(app.frecencyKey(), "app:com.example.app");
 
     const IndexedApplication bare("App", "", "/Applications/App.app", "1.0", false);
-    EXPECT_EQ(bare.id, "/Applications/App.app");
+    EXPECT_EQ(bare.id(), "/Applications/App.app");
     EXPECT_EQ(bare.frecencyKey(), "app:/Applications/App.app");
 
     // Letter case and spaces are kept as given.
-    EXPECT_EQ(IndexedApplication("A", " Com.X ", "/p", "", false).id, " Com.X ::/p");
+    EXPECT_EQ(IndexedApplication("A", " Com.X ", "/p", "", false).id(), " Com.X ::/p");
 }
 
 TEST(IndexedApplication, DecodingKeepsTheStoredIdentifier) {
     const auto json = *zelk::json::parse(
         R"({"id":"custom","name":"A","bundleID":"b","path":"/p","version":"2","isQuorraApp":true,"extra":1})");
     const auto app = IndexedApplication::fromJson(json);
-    EXPECT_EQ(app.id, "custom");
+    EXPECT_EQ(app.id(), "custom");
     EXPECT_TRUE(app.isQuorraApp);
     EXPECT_EQ(IndexedApplication::fromJson(app.toJson()), app);
     EXPECT_THROW(IndexedApplication::fromJson(*zelk::json::parse(R"({"id":"x","name":"A"})")), zelk::json::DecodeError);
+
+    // The identifier takes part in equality whether it was stored or worked out, and copies keep it.
+    const IndexedApplication built("A", "b", "/p", "2", true);
+    EXPECT_NE(app, built);
+    const std::vector<IndexedApplication> copies(3, app);
+    EXPECT_EQ(copies.back().id(), "custom");
+    EXPECT_EQ(copies.back(), app);
+    auto same = json;
+    same["id"] = "b::/p";
+    EXPECT_EQ(IndexedApplication::fromJson(same), built);
+    EXPECT_EQ(built.toJson()["id"], "b::/p");
 }
 
 TEST(TextExpansionSnippet, DecodingIsStrictAboutEveryKey) {

@@ -22,7 +22,7 @@ QVariantMap card(const char* symbol, const std::string& title, const std::string
 }
 
 QVariantMap appEntry(const IndexedApplication& app) {
-    return {{QStringLiteral("id"), qtText(app.id)},
+    return {{QStringLiteral("id"), qtText(app.id())},
             {QStringLiteral("name"), qtText(app.name)},
             {QStringLiteral("path"), qtText(app.path)},
             {QStringLiteral("bundleID"), qtText(app.bundleID)},
@@ -175,7 +175,7 @@ bool SuiteHubModel::isMacGridVisible() const {
 }
 
 QString SuiteHubModel::computeMacAppsHeader() const {
-    const std::size_t count = controller_ ? controller_->standardMacApps().size() : 0;
+    const std::size_t count = controller_ ? controller_->standardMacAppCount() : 0;
     return qtText(fmt::format("{}{})", text("Indexed Applications (", "İndekslenmiş Uygulamalar ("), count));
 }
 

@@ -82,7 +82,7 @@ QVariantList MenuBarPopoverModel::suiteApps() const {
         if (rows.size() == listedSuiteApps) {
             break;
         }
-        rows.append(QVariantMap{{"id", qtText(app.id)},
+        rows.append(QVariantMap{{"id", qtText(app.id())},
                                 {"name", qtText(app.name)},
                                 {"path", qtText(app.path)},
                                 {"isRunning", controller_.isApplicationRunning(app)}});

@@ -122,7 +122,7 @@ TEST_F(MenuBarPopoverTests, SuiteListCountsAllAndListsTheFirstSixInIndexOrder) {
     for (int i = 0; i < 6; ++i) {
         const QVariantMap row = rows[i].toMap();
         const auto& app = suite[static_cast<std::size_t>(i)];
-        EXPECT_EQ(row["id"].toString().toStdString(), app.id);
+        EXPECT_EQ(row["id"].toString().toStdString(), app.id());
         EXPECT_EQ(row["isRunning"].toBool(), app.bundleID == "zelkapp1") << app.name;
     }
 
