@@ -356,8 +356,9 @@ std::optional<double> firstFrame(const Display& display, const Patch& region,
     return std::nullopt;
 }
 
-// Waits until two captures a settle time apart agree, and answers the last one.
-Patch settled(const Display& display, const Patch& region) {
+// Waits until two captures a settle time apart agree, and answers the last one; nullopt when the
+// region still changes after 3 s (an animation that never ends has no look to learn).
+std::optional<Patch> settled(const Display& display, const Patch& region) {
     Patch last = display.capture(region);
     for (int i = 0; i < 50; ++i) {
         std::this_thread::sleep_for(60ms);
@@ -367,7 +368,7 @@ Patch settled(const Display& display, const Patch& region) {
         }
         last = std::move(next);
     }
-    return last;
+    return std::nullopt;
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = stepLimit) {
@@ -388,16 +389,22 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
+// 0 once the process has gone.
 double rssMegabytes(pid_t pid) {
     const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
     const auto at = status.find("VmRSS:");
     return at == std::string::npos ? 0 : std::strtod(status.c_str() + at + 6, nullptr) / 1024.0;
 }
 
-double cpuSeconds(pid_t pid) {
+// nullopt once the process has gone.
+std::optional<double> cpuSeconds(pid_t pid) {
     const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
     // Fields after the command name, which may itself hold spaces, start after the last ')'.
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    const auto name = stat.rfind(')');
+    if (name == std::string::npos || name + 2 >= stat.size()) {
+        return std::nullopt;
+    }
+    std::istringstream fields(stat.substr(name + 2));
     std::string field;
     double ticks = 0;
     for (int i = 3; fields >> field && i <= 15; ++i) {
@@ -580,9 +587,14 @@ class Resident {
         // first row's name; from an empty field it would time the bar's folding instead.
         const Patch row{origin_.x + 56, origin_.y + 60, 240, 26, {}};
         display_.tap(XK_a);
-        rowBefore_ = settled(display_, row);
+        const auto before = settled(display_, row);
         display_.tap(XK_z);
-        rowTyped_ = settled(display_, row);
+        const auto typed = settled(display_, row);
+        if (!before || !typed) {
+            return failed("calibration: the first row did not settle within 3 s");
+        }
+        rowBefore_ = *before;
+        rowTyped_ = *typed;
         display_.tap(XK_BackSpace);
         if (!eventually([&] { return display_.capture(row).matches(rowBefore_); })) {
             return failed("calibration: BackSpace did not bring the first row back");
@@ -684,7 +696,11 @@ class Resident {
             return false;
         }
         std::this_thread::sleep_for(200ms);
-        hidden_ = settled(display_, shownField_);
+        const auto hidden = settled(display_, shownField_);
+        if (!hidden) {
+            return failed("what lies behind the hidden window did not settle within 3 s");
+        }
+        hidden_ = *hidden;
         return true;
     }
 
@@ -694,11 +710,14 @@ class Resident {
         if (!eventually([this] { return !display_.capture(hidden_).matches(hidden_); }, 5s)) {
             return failed("Alt+Space changed no pixel of the window's region");
         }
-        const Patch shown = settled(display_, hidden_);
-        if (shown.matches(hidden_) || !display_.paletteOrigin(pid())) {
+        const auto shown = settled(display_, hidden_);
+        if (!shown) {
+            return failed("the shown window's field did not settle within 3 s");
+        }
+        if (shown->matches(hidden_) || !display_.paletteOrigin(pid())) {
             return failed("the window did not stay up to be looked at");
         }
-        shownField_ = shown;
+        shownField_ = *shown;
         if (const auto why = hide(); !why.empty()) {
             return failed(why);
         }
@@ -1075,6 +1094,7 @@ void BM_TypeAheadLaunches(benchmark::State& state) {
         return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     };
     int launched = 0;
+    int none = 0;
     int tries = 0;
     for (auto _ : state) {
         ++tries;
@@ -1093,12 +1113,17 @@ void BM_TypeAheadLaunches(benchmark::State& state) {
         // A second launch would come within moments of the first.
         std::this_thread::sleep_for(300ms);
         launched += once && launchCount() == before + 1 ? 1 : 0;
+        none += once ? 0 : 1;
+        if (launchCount() != before + 1) {
+            app->saveScreen("type-ahead-try-" + std::to_string(tries));
+        }
         if (!eventually([app] { return !app->display().paletteOrigin(app->pid()); })) {
             app->display().tap(XK_Escape);
         }
         eventually([app] { return app->checkHidden().empty(); });
     }
     state.counters["launched_once"] = launched;
+    state.counters["launched_never"] = none;
     state.counters["tries"] = tries;
     if (launched != tries) {
         fail(state, std::to_string(tries - launched) + " of " + std::to_string(tries) +
@@ -1121,6 +1146,10 @@ void BM_StartupAndMemory(benchmark::State& state) {
     state.counters["startup_to_ready_ms"] = app->startupToReadyMs();
     state.counters["startup_to_hotkeys_held_ms"] = app->startupToHotKeysHeldMs();
     state.counters["rss_after_startup_MB"] = app->rssAfterStartupMB();
+    if (app->rssAfterStartupMB() <= 0) {
+        fail(state, "no memory figure after start-up: the app had gone");
+        return;
+    }
     // Ctrl+Alt+Space brings up the studio's suite hub.
     const int windows = app->display().viewableWindows(app->pid());
     app->display().tap(XK_space, {XK_Control_L, XK_Alt_L});
@@ -1137,6 +1166,9 @@ void BM_StartupAndMemory(benchmark::State& state) {
     }
     std::this_thread::sleep_for(2s);
     state.counters["rss_studio_closed_MB"] = rssMegabytes(app->pid());
+    if (rssMegabytes(app->pid()) <= 0) {
+        fail(state, "the app had gone after the studio closed");
+    }
 }
 BENCHMARK(BM_StartupAndMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -1169,11 +1201,16 @@ void BM_FirstOpeningAfterStartup(benchmark::State& state) {
         }
     }
     report(state, samples);
+    if (samples.size() == static_cast<std::size_t>(state.iterations())) {
+        compareWithFloor(state, percentile(samples, 0.5), percentile(samples, 0.95));
+    }
 }
 BENCHMARK(BM_FirstOpeningAfterStartup)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // CPU time (user + system, from /proc) while the palette stays hidden and the studio closed, alone
-// and with 300 more processes on the machine for the look at running apps to walk.
+// and with 300 more processes on the machine for the look at running apps to walk. The window
+// starts once the app's status poll (every 5 s) has looked at the new processes once: reading a
+// process that just started is a cost each start has, the figure is what waiting costs.
 void BM_IdleCpu(benchmark::State& state) {
     current() = "BM_IdleCpu";
     auto* app = running<ResidentApp>(state);
@@ -1188,10 +1225,26 @@ void BM_IdleCpu(benchmark::State& state) {
         options.argv = {"sleep", "3600"};
         crowd.push_back(zelk::platform::Subprocess::spawn(options));
     }
+    if (!crowd.empty()) {
+        std::this_thread::sleep_for(6s);
+    }
     for (auto _ : state) {
-        const double before = cpuSeconds(app->pid());
+        if (const auto why = app->checkHidden(); !why.empty()) {
+            fail(state, "before the idle window: " + why);
+            break;
+        }
+        const auto before = cpuSeconds(app->pid());
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        const double used = cpuSeconds(app->pid()) - before;
+        const auto after = cpuSeconds(app->pid());
+        if (!before || !after) {
+            fail(state, "the app had gone during the idle window");
+            break;
+        }
+        if (const auto why = app->checkHidden(); !why.empty()) {
+            fail(state, "after the idle window: " + why);
+            break;
+        }
+        const double used = *after - *before;
         state.SetIterationTime(seconds);
         state.counters["idle_s"] = seconds;
         state.counters["cpu_s"] = used;
