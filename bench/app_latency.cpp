@@ -10,7 +10,9 @@
 //
 //   ZELK_BENCH_APPS           applications in the temporary home (default 2000; half of a larger
 //                             count are desktop entries, half .app bundles)
-//   ZELK_BENCH_IDLE_SECONDS   length of each idle-CPU window (default 10; 60 for the full figure)
+//   ZELK_BENCH_IDLE_SECONDS   length of each idle-CPU window (default 60: the kernel counts CPU time
+//                             in hundredths of a second, so a shorter window cannot tell 0.1 s a
+//                             minute from twice that)
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -371,6 +373,33 @@ std::optional<Patch> settled(const Display& display, const Patch& region) {
     return std::nullopt;
 }
 
+// The new look a key brings to `region`: waits until it differs from `from` (a slow program may
+// not have redrawn yet, and its old look would settle too), then until it holds still for
+// 300 ms. nullopt when it does not change within 5 s or never holds still.
+std::optional<Patch> changedAndSettled(const Display& display, const Patch& region, const Patch& from) {
+    const auto start = Clock::now();
+    Patch last = display.capture(region);
+    while (last.matches(from, 0)) {
+        if (Clock::now() - start > 5s) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(2ms);
+        last = display.capture(region);
+    }
+    auto stillSince = Clock::now();
+    while (Clock::now() - start < 10s) {
+        std::this_thread::sleep_for(20ms);
+        Patch next = display.capture(region);
+        if (!next.matches(last, 0)) {
+            last = std::move(next);
+            stillSince = Clock::now();
+        } else if (Clock::now() - stillSince >= 300ms) {
+            return last;
+        }
+    }
+    return std::nullopt;
+}
+
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = stepLimit) {
     const auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline) {
@@ -414,6 +443,64 @@ std::optional<double> cpuSeconds(pid_t pid) {
     }
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
+
+// Opens of files and folders in the folders the app scans for applications, seen through
+// inotify: a rescan shows as a burst of them.
+class ScanWatch {
+  public:
+    explicit ScanWatch(const std::vector<fs::path>& folders) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const auto& folder : folders) {
+            if (fd_ >= 0 && fs::is_directory(folder)) {
+                watching_ = inotify_add_watch(fd_, folder.c_str(), IN_OPEN) >= 0 || watching_;
+            }
+        }
+    }
+    ~ScanWatch() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ScanWatch(const ScanWatch&) = delete;
+    ScanWatch& operator=(const ScanWatch&) = delete;
+
+    bool ok() const { return watching_; }
+
+    // How many opens were reported since the last call.
+    int opens() const {
+        alignas(inotify_event) char buffer[64 * 1024];
+        int count = 0;
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0) {
+                return count;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                count += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    // Waits until no open has come for `quiet`; false when opens go on past `limit`.
+    bool awaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {
+        const auto deadline = Clock::now() + limit;
+        auto last = Clock::now();
+        while (Clock::now() < deadline) {
+            if (opens() > 0) {
+                last = Clock::now();
+            } else if (Clock::now() - last >= quiet) {
+                return true;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+  private:
+    int fd_;
+    bool watching_ = false;
+};
 
 // One resident program that shows a palette-sized window on Alt+Space and hides it on Escape,
 // started as a child over a temporary home. The floor panel and the app are measured through this
@@ -579,37 +666,62 @@ class Resident {
         return false;
     }
 
-    bool calibrateRows() {
+    // Learns the first row for "a" and for "az". An index still growing changes the rows while
+    // they are looked at: then the look is learned again, up to `attempts` times.
+    bool calibrateRows(int attempts = 1) {
+        for (int attempt = 1;; ++attempt) {
+            std::string why = learnRows();
+            if (why.empty()) {
+                return true;
+            }
+            if (why != rowsChanged || attempt >= attempts) {
+                return failed("calibration: " + why);
+            }
+            display_.tap(XK_BackSpace);
+            if (const auto hidden = hide(); !hidden.empty()) {
+                return failed("calibration: " + hidden);
+            }
+            std::this_thread::sleep_for(1s);
+        }
+    }
+
+  private:
+    static constexpr const char* rowsChanged = "BackSpace did not bring the first row back";
+
+    std::string learnRows() {
         if (const auto why = show(); !why.empty()) {
-            return failed("calibration: " + why);
+            return why;
         }
         // With a letter in the field the filter bar has folded away and the patch lies on the
         // first row's name; from an empty field it would time the bar's folding instead.
         const Patch row{origin_.x + 56, origin_.y + 60, 240, 26, {}};
+        const auto empty = settled(display_, row);
+        if (!empty) {
+            return "the empty field's rows did not settle within 3 s";
+        }
         display_.tap(XK_a);
-        const auto before = settled(display_, row);
+        const auto before = changedAndSettled(display_, row, *empty);
+        if (!before) {
+            return "typing a letter into the empty field changed nothing that held still within 5 s";
+        }
         display_.tap(XK_z);
-        const auto typed = settled(display_, row);
-        if (!before || !typed) {
-            return failed("calibration: the first row did not settle within 3 s");
+        const auto typed = changedAndSettled(display_, row, *before);
+        if (!typed) {
+            return "typing a second letter did not change the first row, or it did not hold still, within 5 s";
         }
         rowBefore_ = *before;
         rowTyped_ = *typed;
         display_.tap(XK_BackSpace);
         if (!eventually([&] { return display_.capture(row).matches(rowBefore_); })) {
-            return failed("calibration: BackSpace did not bring the first row back");
+            return rowsChanged;
         }
         if (rowTyped_.matches(rowBefore_)) {
-            return failed("calibration: typing a letter did not change the first row");
+            return "typing a letter did not change the first row";
         }
         display_.tap(XK_BackSpace);
-        if (const auto why = hide(); !why.empty()) {
-            return failed("calibration: " + why);
-        }
-        return true;
+        return hide();
     }
 
-  private:
     bool spawn() {
         const auto at = [this](const char* sub) { return (home_ / sub).string(); };
         // Its own runtime folder: the app is one instance per user, and this one must not find
@@ -813,12 +925,19 @@ class ResidentApp final : public Resident {
         return failed("the window shown at start-up kept coming back after it was closed");
     }
 
+    // The rows are learned once the start-up scan has stopped reading the applications' folders
+    // and typing no longer changes what they show.
     bool calibrate() override {
-        if (!calibrateRows()) {
+        const ScanWatch scan({home() / ".local/share/applications", home() / "Applications"});
+        if (!scan.ok()) {
+            return failed("cannot watch the applications' folders");
+        }
+        if (!scan.awaitQuiet(1s, 120s)) {
+            return failed("the start-up scan still read the applications' folders after 120 s");
+        }
+        if (!calibrateRows(5)) {
             return false;
         }
-        // The index is complete once typing no longer changes what the rows show; a second is ample
-        // for 2,000 entries.
         std::this_thread::sleep_for(1s);
         rssAfterStartup_ = rssMegabytes(pid());
         return true;
@@ -985,64 +1104,6 @@ void BM_KeystrokeToPixels(benchmark::State& state) {
     reportKeystrokes(state, keystrokeSamples(state, *app));
 }
 BENCHMARK(BM_KeystrokeToPixels)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
-
-// Opens of files and folders in the folders the app scans for applications, seen through
-// inotify: a rescan shows as a burst of them.
-class ScanWatch {
-  public:
-    explicit ScanWatch(const std::vector<fs::path>& folders) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        for (const auto& folder : folders) {
-            if (fd_ >= 0 && fs::is_directory(folder)) {
-                watching_ = inotify_add_watch(fd_, folder.c_str(), IN_OPEN) >= 0 || watching_;
-            }
-        }
-    }
-    ~ScanWatch() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ScanWatch(const ScanWatch&) = delete;
-    ScanWatch& operator=(const ScanWatch&) = delete;
-
-    bool ok() const { return watching_; }
-
-    // How many opens were reported since the last call.
-    int opens() const {
-        alignas(inotify_event) char buffer[64 * 1024];
-        int count = 0;
-        for (;;) {
-            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-            if (got <= 0) {
-                return count;
-            }
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                count += (event->mask & IN_OPEN) != 0 ? 1 : 0;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-    // Waits until no open has come for `quiet`; false when opens go on past `limit`.
-    bool awaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {
-        const auto deadline = Clock::now() + limit;
-        auto last = Clock::now();
-        while (Clock::now() < deadline) {
-            if (opens() > 0) {
-                last = Clock::now();
-            } else if (Clock::now() - last >= quiet) {
-                return true;
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        return false;
-    }
-
-  private:
-    int fd_;
-    bool watching_ = false;
-};
 
 // The same letters typed while a rescan of the applications runs, started as a user starts one:
 // Ctrl+Shift+R in the palette. Each press waits until the scan is seen reading the applications'
@@ -1217,7 +1278,7 @@ void BM_IdleCpu(benchmark::State& state) {
     if (app == nullptr) {
         return;
     }
-    const double seconds = configuredInt("ZELK_BENCH_IDLE_SECONDS", 10);
+    const double seconds = configuredInt("ZELK_BENCH_IDLE_SECONDS", 60);
     std::vector<zelk::platform::Subprocess> crowd;
     for (long i = 0; i < state.range(0); ++i) {
         zelk::platform::SpawnOptions options;
