@@ -27,6 +27,8 @@ PaletteWindowHost::PaletteWindowHost(LaunchController& controller) : controller_
             }
         });
     panel_->cornerRadius = cornerRadius;
+    // Black 0.38, blurred 26, 12 down: drawn where a compositor can show it.
+    panel_->shadow = zelk::ui::ZelkPanelShadow{0.38, 26, 0, 12};
     // The fill beneath the glass is see-through only while a compositor runs, which may start or
     // stop while the app does.
     QObject::connect(&zelk::ui::ZelkCompositorWatch::shared(), &zelk::ui::ZelkCompositorWatch::runningChanged,
