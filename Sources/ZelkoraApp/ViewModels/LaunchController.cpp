@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -62,15 +63,23 @@ LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
             AppIndexerService::RunningAppKeys keys;
             AppIndexerService::ProcessProgramMemo processes;
         };
+        // The index is compared with the one the keys were worked out for in place: a copy of
+        // every path and identifier made only to compare them cost more at each poll, with tens of
+        // thousands of applications, than the look at /proc itself.
         env.runningBundleIDs = [cache = std::make_shared<KeyCache>()](const std::vector<IndexedApplication>& apps) {
-            std::vector<std::pair<std::string, std::string>> identity;
-            identity.reserve(apps.size());
-            for (const auto& app : apps) {
-                identity.emplace_back(app.path, app.bundleID);
-            }
-            if (identity != cache->apps || cache->apps.empty()) {
+            const bool unchanged =
+                !cache->apps.empty() &&
+                std::equal(cache->apps.begin(), cache->apps.end(), apps.begin(), apps.end(),
+                           [](const std::pair<std::string, std::string>& known, const IndexedApplication& app) {
+                               return known.first == app.path && known.second == app.bundleID;
+                           });
+            if (!unchanged) {
                 cache->keys = AppIndexerService::runningAppKeys(apps);
-                cache->apps = std::move(identity);
+                cache->apps.clear();
+                cache->apps.reserve(apps.size());
+                for (const auto& app : apps) {
+                    cache->apps.emplace_back(app.path, app.bundleID);
+                }
             }
             return AppIndexerService::runningBundleIDs(cache->keys, cache->processes);
         };
