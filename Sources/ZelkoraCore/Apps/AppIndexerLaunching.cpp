@@ -144,9 +144,20 @@ std::set<std::string> runningBundleIDsIn(const RunningAppKeys& keys, const fs::p
         return running;
     }
     const std::set<std::string> programs = runningProgramKeys(procRoot, keys.sandboxed, memo);
-    for (const auto& [bundleID, key] : keys.wanted) {
-        if (programs.contains(key)) {
-            running.insert(bundleID);
+    // A few hundred programs run where tens of thousands of applications may be known: each
+    // running program is looked up among the keys, which are sorted by program key.
+    struct ByKey {
+        bool operator()(const std::pair<std::string, std::string>& wanted, const std::string& key) const {
+            return wanted.second < key;
+        }
+        bool operator()(const std::string& key, const std::pair<std::string, std::string>& wanted) const {
+            return key < wanted.second;
+        }
+    };
+    for (const auto& program : programs) {
+        const auto [first, last] = std::equal_range(keys.wanted.begin(), keys.wanted.end(), program, ByKey{});
+        for (auto it = first; it != last; ++it) {
+            running.insert(it->first);
         }
     }
     return running;
@@ -247,6 +258,8 @@ RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& application
             keys.wanted.emplace_back(zelk::unicode::lowercased(app.bundleID), std::move(*key));
         }
     }
+    std::sort(keys.wanted.begin(), keys.wanted.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
     return keys;
 }
 

@@ -61,7 +61,7 @@ std::set<std::string> runningBundleIDs(const std::vector<IndexedApplication>& ap
 // The program keys of `applications`, worked out once: finding them reads every desktop entry and
 // searches PATH, which a resident caller should not repeat on every poll of the process table.
 struct RunningAppKeys {
-    std::vector<std::pair<std::string, std::string>> wanted; // lower-cased bundle id, program key
+    std::vector<std::pair<std::string, std::string>> wanted; // lower-cased bundle id, program key; by key
     bool sandboxed = false;                                  // some key names a Flatpak or Snap
 };
 RunningAppKeys runningAppKeys(const std::vector<IndexedApplication>& applications);
