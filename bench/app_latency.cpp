@@ -10,7 +10,9 @@
 //
 //   ZELK_BENCH_APPS           applications in the temporary home (default 2000; half of a larger
 //                             count are desktop entries, half .app bundles)
-//   ZELK_BENCH_IDLE_SECONDS   length of each idle-CPU window (default 10; 60 for the full figure)
+//   ZELK_BENCH_IDLE_SECONDS   length of each idle-CPU window (default 60: the kernel counts CPU time
+//                             in hundredths of a second, so a shorter window cannot tell 0.1 s a
+//                             minute from twice that)
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -356,8 +358,9 @@ std::optional<double> firstFrame(const Display& display, const Patch& region,
     return std::nullopt;
 }
 
-// Waits until two captures a settle time apart agree, and answers the last one.
-Patch settled(const Display& display, const Patch& region) {
+// Waits until two captures a settle time apart agree, and answers the last one; nullopt when the
+// region still changes after 3 s (an animation that never ends has no look to learn).
+std::optional<Patch> settled(const Display& display, const Patch& region) {
     Patch last = display.capture(region);
     for (int i = 0; i < 50; ++i) {
         std::this_thread::sleep_for(60ms);
@@ -367,7 +370,34 @@ Patch settled(const Display& display, const Patch& region) {
         }
         last = std::move(next);
     }
-    return last;
+    return std::nullopt;
+}
+
+// The new look a key brings to `region`: waits until it differs from `from` (a slow program may
+// not have redrawn yet, and its old look would settle too), then until it holds still for
+// 300 ms. nullopt when it does not change within 5 s or never holds still.
+std::optional<Patch> changedAndSettled(const Display& display, const Patch& region, const Patch& from) {
+    const auto start = Clock::now();
+    Patch last = display.capture(region);
+    while (last.matches(from, 0)) {
+        if (Clock::now() - start > 5s) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(2ms);
+        last = display.capture(region);
+    }
+    auto stillSince = Clock::now();
+    while (Clock::now() - start < 10s) {
+        std::this_thread::sleep_for(20ms);
+        Patch next = display.capture(region);
+        if (!next.matches(last, 0)) {
+            last = std::move(next);
+            stillSince = Clock::now();
+        } else if (Clock::now() - stillSince >= 300ms) {
+            return last;
+        }
+    }
+    return std::nullopt;
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = stepLimit) {
@@ -388,16 +418,22 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
+// 0 once the process has gone.
 double rssMegabytes(pid_t pid) {
     const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
     const auto at = status.find("VmRSS:");
     return at == std::string::npos ? 0 : std::strtod(status.c_str() + at + 6, nullptr) / 1024.0;
 }
 
-double cpuSeconds(pid_t pid) {
+// nullopt once the process has gone.
+std::optional<double> cpuSeconds(pid_t pid) {
     const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
     // Fields after the command name, which may itself hold spaces, start after the last ')'.
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    const auto name = stat.rfind(')');
+    if (name == std::string::npos || name + 2 >= stat.size()) {
+        return std::nullopt;
+    }
+    std::istringstream fields(stat.substr(name + 2));
     std::string field;
     double ticks = 0;
     for (int i = 3; fields >> field && i <= 15; ++i) {
@@ -407,6 +443,64 @@ double cpuSeconds(pid_t pid) {
     }
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
+
+// Opens of files and folders in the folders the app scans for applications, seen through
+// inotify: a rescan shows as a burst of them.
+class ScanWatch {
+  public:
+    explicit ScanWatch(const std::vector<fs::path>& folders) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const auto& folder : folders) {
+            if (fd_ >= 0 && fs::is_directory(folder)) {
+                watching_ = inotify_add_watch(fd_, folder.c_str(), IN_OPEN) >= 0 || watching_;
+            }
+        }
+    }
+    ~ScanWatch() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ScanWatch(const ScanWatch&) = delete;
+    ScanWatch& operator=(const ScanWatch&) = delete;
+
+    bool ok() const { return watching_; }
+
+    // How many opens were reported since the last call.
+    int opens() const {
+        alignas(inotify_event) char buffer[64 * 1024];
+        int count = 0;
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0) {
+                return count;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                count += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    // Waits until no open has come for `quiet`; false when opens go on past `limit`.
+    bool awaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {
+        const auto deadline = Clock::now() + limit;
+        auto last = Clock::now();
+        while (Clock::now() < deadline) {
+            if (opens() > 0) {
+                last = Clock::now();
+            } else if (Clock::now() - last >= quiet) {
+                return true;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+  private:
+    int fd_;
+    bool watching_ = false;
+};
 
 // One resident program that shows a palette-sized window on Alt+Space and hides it on Escape,
 // started as a child over a temporary home. The floor panel and the app are measured through this
@@ -572,32 +666,62 @@ class Resident {
         return false;
     }
 
-    bool calibrateRows() {
+    // Learns the first row for "a" and for "az". An index still growing changes the rows while
+    // they are looked at: then the look is learned again, up to `attempts` times.
+    bool calibrateRows(int attempts = 1) {
+        for (int attempt = 1;; ++attempt) {
+            std::string why = learnRows();
+            if (why.empty()) {
+                return true;
+            }
+            if (why != rowsChanged || attempt >= attempts) {
+                return failed("calibration: " + why);
+            }
+            display_.tap(XK_BackSpace);
+            if (const auto hidden = hide(); !hidden.empty()) {
+                return failed("calibration: " + hidden);
+            }
+            std::this_thread::sleep_for(1s);
+        }
+    }
+
+  private:
+    static constexpr const char* rowsChanged = "BackSpace did not bring the first row back";
+
+    std::string learnRows() {
         if (const auto why = show(); !why.empty()) {
-            return failed("calibration: " + why);
+            return why;
         }
         // With a letter in the field the filter bar has folded away and the patch lies on the
         // first row's name; from an empty field it would time the bar's folding instead.
         const Patch row{origin_.x + 56, origin_.y + 60, 240, 26, {}};
+        const auto empty = settled(display_, row);
+        if (!empty) {
+            return "the empty field's rows did not settle within 3 s";
+        }
         display_.tap(XK_a);
-        rowBefore_ = settled(display_, row);
+        const auto before = changedAndSettled(display_, row, *empty);
+        if (!before) {
+            return "typing a letter into the empty field changed nothing that held still within 5 s";
+        }
         display_.tap(XK_z);
-        rowTyped_ = settled(display_, row);
+        const auto typed = changedAndSettled(display_, row, *before);
+        if (!typed) {
+            return "typing a second letter did not change the first row, or it did not hold still, within 5 s";
+        }
+        rowBefore_ = *before;
+        rowTyped_ = *typed;
         display_.tap(XK_BackSpace);
         if (!eventually([&] { return display_.capture(row).matches(rowBefore_); })) {
-            return failed("calibration: BackSpace did not bring the first row back");
+            return rowsChanged;
         }
         if (rowTyped_.matches(rowBefore_)) {
-            return failed("calibration: typing a letter did not change the first row");
+            return "typing a letter did not change the first row";
         }
         display_.tap(XK_BackSpace);
-        if (const auto why = hide(); !why.empty()) {
-            return failed("calibration: " + why);
-        }
-        return true;
+        return hide();
     }
 
-  private:
     bool spawn() {
         const auto at = [this](const char* sub) { return (home_ / sub).string(); };
         // Its own runtime folder: the app is one instance per user, and this one must not find
@@ -684,7 +808,11 @@ class Resident {
             return false;
         }
         std::this_thread::sleep_for(200ms);
-        hidden_ = settled(display_, shownField_);
+        const auto hidden = settled(display_, shownField_);
+        if (!hidden) {
+            return failed("what lies behind the hidden window did not settle within 3 s");
+        }
+        hidden_ = *hidden;
         return true;
     }
 
@@ -694,11 +822,14 @@ class Resident {
         if (!eventually([this] { return !display_.capture(hidden_).matches(hidden_); }, 5s)) {
             return failed("Alt+Space changed no pixel of the window's region");
         }
-        const Patch shown = settled(display_, hidden_);
-        if (shown.matches(hidden_) || !display_.paletteOrigin(pid())) {
+        const auto shown = settled(display_, hidden_);
+        if (!shown) {
+            return failed("the shown window's field did not settle within 3 s");
+        }
+        if (shown->matches(hidden_) || !display_.paletteOrigin(pid())) {
             return failed("the window did not stay up to be looked at");
         }
-        shownField_ = shown;
+        shownField_ = *shown;
         if (const auto why = hide(); !why.empty()) {
             return failed(why);
         }
@@ -794,12 +925,19 @@ class ResidentApp final : public Resident {
         return failed("the window shown at start-up kept coming back after it was closed");
     }
 
+    // The rows are learned once the start-up scan has stopped reading the applications' folders
+    // and typing no longer changes what they show.
     bool calibrate() override {
-        if (!calibrateRows()) {
+        const ScanWatch scan({home() / ".local/share/applications", home() / "Applications"});
+        if (!scan.ok()) {
+            return failed("cannot watch the applications' folders");
+        }
+        if (!scan.awaitQuiet(1s, 120s)) {
+            return failed("the start-up scan still read the applications' folders after 120 s");
+        }
+        if (!calibrateRows(5)) {
             return false;
         }
-        // The index is complete once typing no longer changes what the rows show; a second is ample
-        // for 2,000 entries.
         std::this_thread::sleep_for(1s);
         rssAfterStartup_ = rssMegabytes(pid());
         return true;
@@ -967,64 +1105,6 @@ void BM_KeystrokeToPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeToPixels)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
-// Opens of files and folders in the folders the app scans for applications, seen through
-// inotify: a rescan shows as a burst of them.
-class ScanWatch {
-  public:
-    explicit ScanWatch(const std::vector<fs::path>& folders) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        for (const auto& folder : folders) {
-            if (fd_ >= 0 && fs::is_directory(folder)) {
-                watching_ = inotify_add_watch(fd_, folder.c_str(), IN_OPEN) >= 0 || watching_;
-            }
-        }
-    }
-    ~ScanWatch() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    ScanWatch(const ScanWatch&) = delete;
-    ScanWatch& operator=(const ScanWatch&) = delete;
-
-    bool ok() const { return watching_; }
-
-    // How many opens were reported since the last call.
-    int opens() const {
-        alignas(inotify_event) char buffer[64 * 1024];
-        int count = 0;
-        for (;;) {
-            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-            if (got <= 0) {
-                return count;
-            }
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                count += (event->mask & IN_OPEN) != 0 ? 1 : 0;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-    // Waits until no open has come for `quiet`; false when opens go on past `limit`.
-    bool awaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {
-        const auto deadline = Clock::now() + limit;
-        auto last = Clock::now();
-        while (Clock::now() < deadline) {
-            if (opens() > 0) {
-                last = Clock::now();
-            } else if (Clock::now() - last >= quiet) {
-                return true;
-            }
-            std::this_thread::sleep_for(2ms);
-        }
-        return false;
-    }
-
-  private:
-    int fd_;
-    bool watching_ = false;
-};
-
 // The same letters typed while a rescan of the applications runs, started as a user starts one:
 // Ctrl+Shift+R in the palette. Each press waits until the scan is seen reading the applications'
 // folders; `scan_reading_after_press` counts the presses after which the scan still read them.
@@ -1075,6 +1155,7 @@ void BM_TypeAheadLaunches(benchmark::State& state) {
         return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     };
     int launched = 0;
+    int none = 0;
     int tries = 0;
     for (auto _ : state) {
         ++tries;
@@ -1093,12 +1174,17 @@ void BM_TypeAheadLaunches(benchmark::State& state) {
         // A second launch would come within moments of the first.
         std::this_thread::sleep_for(300ms);
         launched += once && launchCount() == before + 1 ? 1 : 0;
+        none += once ? 0 : 1;
+        if (launchCount() != before + 1) {
+            app->saveScreen("type-ahead-try-" + std::to_string(tries));
+        }
         if (!eventually([app] { return !app->display().paletteOrigin(app->pid()); })) {
             app->display().tap(XK_Escape);
         }
         eventually([app] { return app->checkHidden().empty(); });
     }
     state.counters["launched_once"] = launched;
+    state.counters["launched_never"] = none;
     state.counters["tries"] = tries;
     if (launched != tries) {
         fail(state, std::to_string(tries - launched) + " of " + std::to_string(tries) +
@@ -1121,6 +1207,10 @@ void BM_StartupAndMemory(benchmark::State& state) {
     state.counters["startup_to_ready_ms"] = app->startupToReadyMs();
     state.counters["startup_to_hotkeys_held_ms"] = app->startupToHotKeysHeldMs();
     state.counters["rss_after_startup_MB"] = app->rssAfterStartupMB();
+    if (app->rssAfterStartupMB() <= 0) {
+        fail(state, "no memory figure after start-up: the app had gone");
+        return;
+    }
     // Ctrl+Alt+Space brings up the studio's suite hub.
     const int windows = app->display().viewableWindows(app->pid());
     app->display().tap(XK_space, {XK_Control_L, XK_Alt_L});
@@ -1137,6 +1227,9 @@ void BM_StartupAndMemory(benchmark::State& state) {
     }
     std::this_thread::sleep_for(2s);
     state.counters["rss_studio_closed_MB"] = rssMegabytes(app->pid());
+    if (rssMegabytes(app->pid()) <= 0) {
+        fail(state, "the app had gone after the studio closed");
+    }
 }
 BENCHMARK(BM_StartupAndMemory)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -1169,18 +1262,23 @@ void BM_FirstOpeningAfterStartup(benchmark::State& state) {
         }
     }
     report(state, samples);
+    if (samples.size() == static_cast<std::size_t>(state.iterations())) {
+        compareWithFloor(state, percentile(samples, 0.5), percentile(samples, 0.95));
+    }
 }
 BENCHMARK(BM_FirstOpeningAfterStartup)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // CPU time (user + system, from /proc) while the palette stays hidden and the studio closed, alone
-// and with 300 more processes on the machine for the look at running apps to walk.
+// and with 300 more processes on the machine for the look at running apps to walk. The window
+// starts once the app's status poll (every 5 s) has looked at the new processes once: reading a
+// process that just started is a cost each start has, the figure is what waiting costs.
 void BM_IdleCpu(benchmark::State& state) {
     current() = "BM_IdleCpu";
     auto* app = running<ResidentApp>(state);
     if (app == nullptr) {
         return;
     }
-    const double seconds = configuredInt("ZELK_BENCH_IDLE_SECONDS", 10);
+    const double seconds = configuredInt("ZELK_BENCH_IDLE_SECONDS", 60);
     std::vector<zelk::platform::Subprocess> crowd;
     for (long i = 0; i < state.range(0); ++i) {
         zelk::platform::SpawnOptions options;
@@ -1188,10 +1286,26 @@ void BM_IdleCpu(benchmark::State& state) {
         options.argv = {"sleep", "3600"};
         crowd.push_back(zelk::platform::Subprocess::spawn(options));
     }
+    if (!crowd.empty()) {
+        std::this_thread::sleep_for(6s);
+    }
     for (auto _ : state) {
-        const double before = cpuSeconds(app->pid());
+        if (const auto why = app->checkHidden(); !why.empty()) {
+            fail(state, "before the idle window: " + why);
+            break;
+        }
+        const auto before = cpuSeconds(app->pid());
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        const double used = cpuSeconds(app->pid()) - before;
+        const auto after = cpuSeconds(app->pid());
+        if (!before || !after) {
+            fail(state, "the app had gone during the idle window");
+            break;
+        }
+        if (const auto why = app->checkHidden(); !why.empty()) {
+            fail(state, "after the idle window: " + why);
+            break;
+        }
+        const double used = *after - *before;
         state.SetIterationTime(seconds);
         state.counters["idle_s"] = seconds;
         state.counters["cpu_s"] = used;

@@ -237,14 +237,17 @@ void ZelkAppActivationDelegate::applicationDidFinishLaunching(const ZelkBundle& 
     // A Linux app is a regular app already; what remains is fronting the main window once the
     // event loop runs and the window exists.
     // A panel or popup the user called up in that moment (a hot key pressed right at start-up)
-    // keeps the keyboard: fronting the window over it would take the keys typed into it.
+    // keeps the keyboard: fronting the window over it would take the keys typed into it. A main
+    // window closed or minimized in that moment stays so: fronting is not reopening.
     QTimer::singleShot(100, this, [] {
         for (const QWindow* window : QGuiApplication::topLevelWindows()) {
             if (window->isVisible() && !isMainWindowCandidate(window)) {
                 return;
             }
         }
-        bringStudioWindowToFront();
+        if (hasVisibleWindows()) {
+            bringStudioWindowToFront();
+        }
     });
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -80,7 +81,17 @@ std::vector<IndexedApplication> packedIndex(std::vector<IndexedApplication> apps
 // Fills the unset edges with the real desktop, so the rest of the controller never asks.
 LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
     if (!env.accessibilityGranted) {
-        env.accessibilityGranted = [] { return zelk::ZelkPermissionCenter::isAccessibilityGranted(false); };
+        // Here the permission is the display's RECORD and XTEST extensions, which the X server
+        // keeps for as long as it runs, and the app ends with its connection to that server:
+        // once granted it stays so, and the status poll no longer opens a connection to the
+        // display every few seconds to learn it again. A refusal is asked again at each poll,
+        // since an unreachable server answers the same way.
+        env.accessibilityGranted = [granted = std::make_shared<std::atomic<bool>>(false)] {
+            if (!granted->load()) {
+                granted->store(zelk::ZelkPermissionCenter::isAccessibilityGranted(false));
+            }
+            return granted->load();
+        };
     }
     if (!env.launchAtLoginEnabled) {
         env.launchAtLoginEnabled = [] { return zelk::ZelkLaunchAtLogin::isEnabled(); };

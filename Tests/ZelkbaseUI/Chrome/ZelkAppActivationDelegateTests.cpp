@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -107,6 +109,37 @@ TEST(ZelkAppActivationDelegate, LogsTheLaunchWithVersionAndOperatingSystem) {
         EXPECT_EQ(entries[0].message, message);
         EXPECT_EQ(entries[0].category, "lifecycle");
         EXPECT_EQ(entries[0].level, ZelkLogLevel::info);
+    }
+}
+
+// The launch fronts the main window a moment after the loop runs; one the user closed or
+// minimized in that moment is left as it is, and one still up is fronted.
+TEST(ZelkAppActivationDelegate, TheLaunchFrontsOnlyAMainWindowStillUp) {
+    TempHome home;
+    const ZelkBundle bundle(home.path() / "Bare/Contents/Info.plist", home.path() / "Bare/Contents/Resources");
+    struct Case {
+        const char* what;
+        std::function<void(QWindow&)> meanwhile;
+        bool visible;
+        QWindow::Visibility visibility;
+    };
+    const std::vector<Case> cases{
+        {"closed", [](QWindow& window) { window.hide(); }, false, QWindow::Hidden},
+        {"minimized", [](QWindow& window) { window.showMinimized(); }, true, QWindow::Minimized},
+        {"left up", [](QWindow&) {}, true, QWindow::Windowed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QQuickWindow studio;
+        studio.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return studio.visibility() == QWindow::Windowed; }, 2000));
+        ZelkAppActivationDelegate delegate;
+        delegate.applicationDidFinishLaunching(bundle);
+        c.meanwhile(studio);
+        // Well past the fronting's moment.
+        QTest::qWait(400);
+        EXPECT_EQ(studio.isVisible(), c.visible);
+        EXPECT_EQ(studio.visibility(), c.visibility);
     }
 }
 
