@@ -1,10 +1,11 @@
 #include "ZelkPlatform/Crypto/Crypto.hpp"
 
+#include <cerrno>
 #include <limits>
 #include <memory>
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <sys/random.h>
 
 #include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Text/AsciiText.hpp"
@@ -63,6 +64,25 @@ int base64Value(char c) {
         return 63;
     }
     return -1;
+}
+
+// The kernel's generator straight through getrandom(2), blocking until it is seeded: the same
+// source OpenSSL seeds itself from, without OpenSSL's generator, providers and configuration
+// being brought into memory by every program that only wants a UUID.
+bool fillFromKernel(void* out, std::size_t count) {
+    auto* at = static_cast<unsigned char*>(out);
+    while (count > 0) {
+        const ssize_t got = ::getrandom(at, count, 0);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        at += got;
+        count -= static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 } // namespace
@@ -158,7 +178,7 @@ std::optional<std::vector<std::uint8_t>> secureRandomBytes(std::size_t count) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> bytes(count);
-    if (count > 0 && RAND_bytes(bytes.data(), static_cast<int>(count)) != 1) {
+    if (!fillFromKernel(bytes.data(), count)) {
         return std::nullopt;
     }
     return bytes;
@@ -172,7 +192,7 @@ std::optional<std::uint64_t> secureRandomBelow(std::uint64_t upperBound) {
     const std::uint64_t threshold = (0 - upperBound) % upperBound;
     while (true) {
         std::uint64_t value = 0;
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value) != 1) {
+        if (!fillFromKernel(&value, sizeof value)) {
             return std::nullopt;
         }
         if (value >= threshold) {
@@ -183,7 +203,7 @@ std::optional<std::uint64_t> secureRandomBelow(std::uint64_t upperBound) {
 
 std::optional<Uuid> Uuid::random() {
     Uuid uuid;
-    if (RAND_bytes(uuid.bytes.data(), static_cast<int>(uuid.bytes.size())) != 1) {
+    if (!fillFromKernel(uuid.bytes.data(), uuid.bytes.size())) {
         return std::nullopt;
     }
     uuid.bytes[6] = static_cast<std::uint8_t>((uuid.bytes[6] & 0x0F) | 0x40); // version 4

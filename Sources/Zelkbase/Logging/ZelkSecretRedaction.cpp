@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -36,26 +37,23 @@ constexpr Rule kRules[] = {
      {"key", "token", "secret", "password"}, Scanner::jsonPair},
 };
 
-struct CompiledRule {
-    platform::IcuRegex expression;
-    std::string replacement;
-    std::array<std::string_view, 4> triggers;
-    Scanner asciiScanner;
-};
-
-// Compiled once; a pattern that does not compile is left out rather than failing a log call.
-const std::vector<CompiledRule>& compiledRules() {
-    static const std::vector<CompiledRule> rules = [] {
-        std::vector<CompiledRule> compiled;
+// Compiled the first time an expression is to run, which plain-ASCII messages without a trigger
+// word never ask for: the regular-expression engine stays out of memory for a program whose log
+// holds nothing secret-looking. One entry a rule, in the rules' order; a pattern that does not
+// compile is left empty rather than failing a log call.
+const std::vector<std::optional<platform::IcuRegex>>& compiledExpressions() {
+    static const std::vector<std::optional<platform::IcuRegex>> expressions = [] {
+        std::vector<std::optional<platform::IcuRegex>> compiled;
         for (const Rule& rule : kRules) {
+            compiled.emplace_back();
             try {
-                compiled.push_back({platform::IcuRegex(rule.pattern), rule.replacement, rule.triggers, rule.asciiScanner});
+                compiled.back().emplace(rule.pattern);
             } catch (const platform::IcuRegexError&) {
             }
         }
         return compiled;
     }();
-    return rules;
+    return expressions;
 }
 
 bool isAscii(std::string_view text) {
@@ -64,14 +62,18 @@ bool isAscii(std::string_view text) {
 
 // Only for ASCII text: case-insensitive matching folds some non-ASCII letters onto ASCII ones
 // (the Kelvin sign matches "k"), so such text always runs every expression.
-bool mayMatch(const CompiledRule& rule, const std::string& loweredAscii) {
+bool mayMatch(const Rule& rule, const std::string& loweredAscii) {
     return std::any_of(rule.triggers.begin(), rule.triggers.end(), [&](std::string_view trigger) {
         return !trigger.empty() && loweredAscii.find(trigger) != std::string::npos;
     });
 }
 
-void applyExpression(const CompiledRule& rule, std::string& text) {
-    if (auto replaced = rule.expression.replaceAll(text, rule.replacement)) {
+void applyExpression(std::size_t rule, std::string& text) {
+    const auto& expression = compiledExpressions()[rule];
+    if (!expression) {
+        return;
+    }
+    if (auto replaced = expression->replaceAll(text, kRules[rule].replacement)) {
         text = std::move(*replaced);
     }
 }
@@ -240,18 +242,17 @@ std::string redact(std::string_view text) {
     if (!isAscii(text)) {
         return redactWithExpressions(text);
     }
-    const auto& rules = compiledRules();
     std::string current(text);
     std::string lowered = ascii::lowercased(current);
-    for (std::size_t i = 0; i < rules.size(); ++i) {
+    for (std::size_t i = 0; i < std::size(kRules); ++i) {
         // Each rule sees what the rules before it left, so its trigger words are looked up there.
-        if (!mayMatch(rules[i], lowered)) {
+        if (!mayMatch(kRules[i], lowered)) {
             continue;
         }
-        if (rules[i].asciiScanner != Scanner::none) {
-            current = scanAscii(rules[i].asciiScanner, current);
+        if (kRules[i].asciiScanner != Scanner::none) {
+            current = scanAscii(kRules[i].asciiScanner, current);
         } else {
-            applyExpression(rules[i], current);
+            applyExpression(i, current);
         }
         lowered = ascii::lowercased(current);
     }
@@ -260,8 +261,8 @@ std::string redact(std::string_view text) {
 
 std::string redactWithExpressions(std::string_view text) {
     std::string current(text);
-    for (const CompiledRule& rule : compiledRules()) {
-        applyExpression(rule, current);
+    for (std::size_t i = 0; i < std::size(kRules); ++i) {
+        applyExpression(i, current);
     }
     return current;
 }

@@ -1,5 +1,6 @@
 #include "ZelkPlatform/Crypto/Crypto.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <set>
 
@@ -58,6 +59,20 @@ TEST(SecureRandom, GivesFreshBytesAndUnbiasedRanges) {
         seen.insert(*value);
     }
     EXPECT_EQ(seen.size(), 10u);
+}
+
+// Large requests come back from the kernel in parts: every part must be filled, the last too.
+TEST(SecureRandom, LargeRequestsAreFilledToTheEnd) {
+    for (const std::size_t count : {std::size_t{257}, std::size_t{4096} + 3, std::size_t{1} << 20}) {
+        const auto bytes = secureRandomBytes(count);
+        ASSERT_TRUE(bytes) << count;
+        ASSERT_EQ(bytes->size(), count);
+        // 64 zero bytes in a row from a sound source are beyond chance; an unfilled tail is not.
+        const std::size_t tail = 64;
+        const bool tailAllZero = std::all_of(bytes->end() - static_cast<std::ptrdiff_t>(tail), bytes->end(),
+                                             [](std::uint8_t b) { return b == 0; });
+        EXPECT_FALSE(tailAllZero) << count;
+    }
 }
 
 TEST(SecureRandom, CountBeyondOneRequestIsRefusedNotThrown) {
