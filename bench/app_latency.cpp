@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -168,9 +169,28 @@ class Display {
         return patch;
     }
 
+    // The whole screen as a binary PPM, to see what a failed step saw.
+    void saveScreen(const fs::path& path) const {
+        const int width = DisplayWidth(display_, DefaultScreen(display_));
+        const int height = DisplayHeight(display_, DefaultScreen(display_));
+        const Patch screen = capture(Patch{0, 0, width, height, {}});
+        if (screen.pixels.empty()) {
+            return;
+        }
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << width << " " << height << "\n255\n";
+        for (const std::uint32_t pixel : screen.pixels) {
+            out.put(static_cast<char>((pixel >> 16) & 0xFF));
+            out.put(static_cast<char>((pixel >> 8) & 0xFF));
+            out.put(static_cast<char>(pixel & 0xFF));
+        }
+    }
+
     // True while some client holds a passive grab of Space with `modifiers`: a grab of our own is
-    // refused. The probe holds the grab for a moment itself, so a program grabbing the same chord
-    // then is refused: probe only a chord whose loss cannot spoil the measurement.
+    // refused. The probe's grab and its release go to the server in one flush, which the server
+    // reads and runs in one go, so a program grabbing the same chord is never refused because of
+    // it (holding the grab for a round trip, a probe polled every millisecond took a start-up's
+    // grab from it now and then, and the program never held its hot keys).
     bool holdsSpace(unsigned int modifiers) const {
         static bool refused = false;
         refused = false;
@@ -180,11 +200,9 @@ class Display {
         });
         const KeyCode space = XKeysymToKeycode(display_, XK_space);
         XGrabKey(display_, space, modifiers, DefaultRootWindow(display_), False, GrabModeAsync, GrabModeAsync);
+        // Lets go of our own grab only: a refused one leaves nothing to release.
+        XUngrabKey(display_, space, modifiers, DefaultRootWindow(display_));
         XSync(display_, False);
-        if (!refused) {
-            XUngrabKey(display_, space, modifiers, DefaultRootWindow(display_));
-            XSync(display_, False);
-        }
         XSetErrorHandler(previous);
         return refused;
     }
@@ -436,8 +454,7 @@ class Resident {
             return failed("does not hold Alt+Space after the restart");
         }
         hotKeysHeldMs_ = millisecondsSince(started_);
-        settleStartup();
-        return true;
+        return settleStartup();
     }
 
     void stop() {
@@ -460,10 +477,14 @@ class Resident {
     double startupToReadyMs() const { return startupMs_; }
     double startupToHotKeysHeldMs() const { return hotKeysHeldMs_; }
 
-    // Empty when the window is unmapped and the region shows what lay behind it at calibration.
+    // Empty when the window is unmapped, no other window of the program is up, and the region
+    // shows what lay behind it at calibration.
     std::string checkHidden() const {
         if (display_.paletteOrigin(pid())) {
             return "the window is still mapped before the press";
+        }
+        if (display_.viewableWindows(pid()) > 0) {
+            return "another window of the program is up before the press";
         }
         if (!display_.capture(hidden_).matches(hidden_)) {
             return "the region does not show what lies behind the hidden window";
@@ -522,7 +543,15 @@ class Resident {
         return {};
     }
 
-    const Patch& firstRowEmpty() const { return rowEmpty_; }
+    // With ZELK_BENCH_LOG_DIR set, the screen as a step saw it, beside the programs' logs.
+    void saveScreen(const std::string& what) const {
+        if (const char* folder = std::getenv("ZELK_BENCH_LOG_DIR"); folder != nullptr) {
+            display_.saveScreen(fs::path(folder) / (name_ + "-" + std::to_string(starts_) + "-" + what + ".ppm"));
+        }
+    }
+
+    const Patch& shownField() const { return shownField_; }
+    const Patch& firstRowBefore() const { return rowBefore_; }
     const Patch& firstRowTyped() const { return rowTyped_; }
 
   protected:
@@ -533,11 +562,13 @@ class Resident {
     virtual std::vector<std::string> arguments() const { return {}; }
     // Learns what rows look like; the floor panel's rows never change.
     virtual bool calibrate() { return true; }
-    // Closes what the program shows at start-up besides the palette.
-    virtual void settleStartup() {}
+    // Closes what the program shows at start-up besides the palette; false with error() set when
+    // it stays.
+    virtual bool settleStartup() { return true; }
 
     bool failed(std::string why) {
         error_ = name_ + ": " + std::move(why);
+        saveScreen("failed");
         return false;
     }
 
@@ -545,17 +576,21 @@ class Resident {
         if (const auto why = show(); !why.empty()) {
             return failed("calibration: " + why);
         }
+        // With a letter in the field the filter bar has folded away and the patch lies on the
+        // first row's name; from an empty field it would time the bar's folding instead.
         const Patch row{origin_.x + 56, origin_.y + 60, 240, 26, {}};
-        rowEmpty_ = settled(display_, row);
+        display_.tap(XK_a);
+        rowBefore_ = settled(display_, row);
         display_.tap(XK_z);
         rowTyped_ = settled(display_, row);
         display_.tap(XK_BackSpace);
-        if (!eventually([&] { return display_.capture(row).matches(rowEmpty_); })) {
+        if (!eventually([&] { return display_.capture(row).matches(rowBefore_); })) {
             return failed("calibration: BackSpace did not bring the first row back");
         }
-        if (rowTyped_.matches(rowEmpty_)) {
+        if (rowTyped_.matches(rowBefore_)) {
             return failed("calibration: typing a letter did not change the first row");
         }
+        display_.tap(XK_BackSpace);
         if (const auto why = hide(); !why.empty()) {
             return failed("calibration: " + why);
         }
@@ -631,8 +666,7 @@ class Resident {
         // The magnifier at the field's leading edge (the floor panel's field fill): it differs from
         // whatever lies behind the hidden window.
         shownField_ = Patch{origin_.x + 16, origin_.y + 14, 24, 24, {}};
-        settleStartup();
-        return true;
+        return settleStartup();
     }
 
     bool learnHiddenLook() {
@@ -644,6 +678,10 @@ class Resident {
         }
         if (!eventually([this] { return !display_.paletteOrigin(pid()); })) {
             return failed("Escape did not unmap the window after start-up");
+        }
+        // What the program does once no panel is up, it does now.
+        if (!settleStartup()) {
+            return false;
         }
         std::this_thread::sleep_for(200ms);
         hidden_ = settled(display_, shownField_);
@@ -680,7 +718,7 @@ class Resident {
     Origin origin_;
     Patch shownField_;
     Patch hidden_;
-    Patch rowEmpty_;
+    Patch rowBefore_;
     Patch rowTyped_;
 };
 
@@ -733,16 +771,27 @@ class ResidentApp final : public Resident {
             << launches().string() << "'\"\n";
     }
 
-    // The studio window opens at start-up; it is closed before anything is timed, so that its
-    // drifting backdrop never counts as a changed pixel.
-    void settleStartup() override {
+    // The studio window opens at start-up and is fronted a moment later unless a panel is up by
+    // then, which shows it again if it was closed in between. It is closed before anything is
+    // timed, so that its drifting backdrop never counts as a changed pixel: again each time it
+    // comes back, until none has shown for a second and a half.
+    bool settleStartup() override {
         const auto others = [this] {
             return display().viewableWindows(pid()) - (display().paletteOrigin(pid()) ? 1 : 0);
         };
         eventually([&] { return others() > 0; }, 2s);
-        if (display().closeOtherWindows(pid()) > 0) {
-            eventually([&] { return others() == 0; }, 3s);
+        for (int round = 0; round < 5; ++round) {
+            if (others() > 0) {
+                display().closeOtherWindows(pid());
+                if (!eventually([&] { return others() == 0; }, 3s)) {
+                    return failed("the window shown at start-up did not close within 3 s");
+                }
+            }
+            if (!eventually([&] { return others() > 0; }, 1500ms)) {
+                return true;
+            }
         }
+        return failed("the window shown at start-up kept coming back after it was closed");
     }
 
     bool calibrate() override {
@@ -852,47 +901,166 @@ void BM_HotKeyToPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_HotKeyToPixels)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
-// A typed letter to the first row redrawn for the longer query, from a shown palette with an empty
-// field whose first row is checked before each press.
+// Typed letters from a shown palette holding "a": each press of "z" is timed to the first row
+// drawn for "az", from a first row checked to be the one for "a"; BackSpace goes back between
+// presses. `beforePress` runs before each press and answers why the press cannot be made, if so;
+// `afterFrame` runs once the new row has shown.
+std::vector<double> keystrokeSamples(benchmark::State& state, ResidentApp& app,
+                                     const std::function<std::string()>& beforePress = {},
+                                     const std::function<void()>& afterFrame = {}) {
+    std::vector<double> samples;
+    if (const auto why = app.show(); !why.empty()) {
+        fail(state, why);
+        return samples;
+    }
+    const Display& display = app.display();
+    display.tap(XK_a);
+    for (auto _ : state) {
+        const std::string press = "press " + std::to_string(samples.size() + 1) + ": ";
+        if (!eventually([&] { return display.capture(app.firstRowBefore()).matches(app.firstRowBefore()); })) {
+            fail(state, press + "the first row for the one-letter query is not shown");
+            break;
+        }
+        std::this_thread::sleep_for(20ms);
+        if (const auto why = beforePress ? beforePress() : std::string(); !why.empty()) {
+            fail(state, press + why);
+            break;
+        }
+        const auto pressed = Clock::now();
+        display.tap(XK_z);
+        const auto shown = firstFrame(display, app.firstRowTyped(),
+                                      [&app](const Patch& p) { return p.matches(app.firstRowTyped()); }, pressed);
+        if (!shown) {
+            fail(state, press + "the new first row did not show within 2 s");
+            break;
+        }
+        if (afterFrame) {
+            afterFrame();
+        }
+        state.SetIterationTime(*shown / 1000.0);
+        samples.push_back(*shown);
+        display.tap(XK_BackSpace);
+    }
+    display.tap(XK_BackSpace);
+    if (!eventually([&] { return display.capture(app.shownField()).matches(app.shownField()); })) {
+        fail(state, "the field did not empty again");
+    } else if (const auto why = app.hide(); !why.empty()) {
+        fail(state, why);
+    }
+    return samples;
+}
+
+void reportKeystrokes(benchmark::State& state, const std::vector<double>& samples) {
+    report(state, samples);
+    if (floorFigures().hotKeyMedian > 0 && !samples.empty()) {
+        state.counters["median_vs_floor_hotkey"] = percentile(samples, 0.5) / floorFigures().hotKeyMedian;
+    }
+}
+
 void BM_KeystrokeToPixels(benchmark::State& state) {
     current() = "BM_KeystrokeToPixels";
     auto* app = running<ResidentApp>(state);
     if (app == nullptr) {
         return;
     }
-    if (const auto why = app->show(); !why.empty()) {
-        fail(state, why);
+    reportKeystrokes(state, keystrokeSamples(state, *app));
+}
+BENCHMARK(BM_KeystrokeToPixels)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// Opens of files and folders in the folders the app scans for applications, seen through
+// inotify: a rescan shows as a burst of them.
+class ScanWatch {
+  public:
+    explicit ScanWatch(const std::vector<fs::path>& folders) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const auto& folder : folders) {
+            if (fd_ >= 0 && fs::is_directory(folder)) {
+                watching_ = inotify_add_watch(fd_, folder.c_str(), IN_OPEN) >= 0 || watching_;
+            }
+        }
+    }
+    ~ScanWatch() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ScanWatch(const ScanWatch&) = delete;
+    ScanWatch& operator=(const ScanWatch&) = delete;
+
+    bool ok() const { return watching_; }
+
+    // How many opens were reported since the last call.
+    int opens() const {
+        alignas(inotify_event) char buffer[64 * 1024];
+        int count = 0;
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0) {
+                return count;
+            }
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                count += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    // Waits until no open has come for `quiet`; false when opens go on past `limit`.
+    bool awaitQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) const {
+        const auto deadline = Clock::now() + limit;
+        auto last = Clock::now();
+        while (Clock::now() < deadline) {
+            if (opens() > 0) {
+                last = Clock::now();
+            } else if (Clock::now() - last >= quiet) {
+                return true;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+  private:
+    int fd_;
+    bool watching_ = false;
+};
+
+// The same letters typed while a rescan of the applications runs, started as a user starts one:
+// Ctrl+Shift+R in the palette. Each press waits until the scan is seen reading the applications'
+// folders; `scan_reading_after_press` counts the presses after which the scan still read them.
+void BM_KeystrokeDuringRescan(benchmark::State& state) {
+    current() = "BM_KeystrokeDuringRescan";
+    auto* app = running<ResidentApp>(state);
+    if (app == nullptr) {
+        return;
+    }
+    const ScanWatch scan({app->home() / ".local/share/applications", app->home() / "Applications"});
+    if (!scan.ok()) {
+        fail(state, "cannot watch the applications' folders");
+        return;
+    }
+    // A scan of the previous benchmark's (or the start-up's) has ended before the first press.
+    if (!scan.awaitQuiet(300ms, 60s)) {
+        fail(state, "the applications' folders never went quiet");
         return;
     }
     const Display& display = app->display();
-    std::vector<double> samples;
-    for (auto _ : state) {
-        if (!eventually([&] { return display.capture(app->firstRowEmpty()).matches(app->firstRowEmpty()); })) {
-            fail(state, "press " + std::to_string(samples.size() + 1) + ": the first row for the empty field is not shown");
-            break;
+    int overlapped = 0;
+    const auto startRescan = [&]() -> std::string {
+        if (!scan.awaitQuiet(300ms, 60s)) {
+            return "the previous rescan did not end within 60 s";
         }
-        std::this_thread::sleep_for(20ms);
-        const auto pressed = Clock::now();
-        display.tap(XK_z);
-        const auto shown = firstFrame(display, app->firstRowTyped(),
-                                      [app](const Patch& p) { return p.matches(app->firstRowTyped()); }, pressed);
-        if (!shown) {
-            fail(state, "press " + std::to_string(samples.size() + 1) + ": the new first row did not show within 2 s");
-            break;
+        display.tap(XK_r, {XK_Control_L, XK_Shift_L});
+        if (!eventually([&] { return scan.opens() > 0; }, 5s)) {
+            return "Ctrl+Shift+R started no rescan within 5 s";
         }
-        state.SetIterationTime(*shown / 1000.0);
-        samples.push_back(*shown);
-        display.tap(XK_BackSpace);
-    }
-    report(state, samples);
-    if (floorFigures().hotKeyMedian > 0) {
-        state.counters["median_vs_floor_hotkey"] = percentile(samples, 0.5) / floorFigures().hotKeyMedian;
-    }
-    if (const auto why = app->hide(); !why.empty()) {
-        fail(state, why);
-    }
+        return {};
+    };
+    const auto samples = keystrokeSamples(state, *app, startRescan, [&] { overlapped += scan.opens() > 0 ? 1 : 0; });
+    reportKeystrokes(state, samples);
+    state.counters["scan_reading_after_press"] = overlapped;
 }
-BENCHMARK(BM_KeystrokeToPixels)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeDuringRescan)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Keys typed at once after the hot key, before the panel is mapped, must land in the field:
 // Alt+Space, "calen" and Return with no pause launch Calendar exactly once, every time.

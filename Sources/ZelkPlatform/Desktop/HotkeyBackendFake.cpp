@@ -24,7 +24,31 @@ void HotkeyBackendFake::release(HotkeyTag tag) {
     grabbed.erase(tag);
 }
 
+void HotkeyBackendFake::holdKeyboardOnPress(std::optional<HotkeyChord> chord) {
+    holdChord = chord;
+}
+
+std::vector<HeldKey> HotkeyBackendFake::releaseHeldKeyboard() {
+    if (!holding) {
+        return {};
+    }
+    holding = false;
+    ++holdReleases;
+    return std::exchange(heldKeys, {});
+}
+
+void HotkeyBackendFake::type(HeldKey key) {
+    if (holding) {
+        heldKeys.push_back(std::move(key));
+    }
+}
+
 void HotkeyBackendFake::press(HotkeyTag tag) {
+    const auto it = grabbed.find(tag);
+    if (!holding && holdChord && it != grabbed.end() && it->second == *holdChord) {
+        holding = true;
+        heldKeys.clear();
+    }
     if (handler_) {
         handler_(tag);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <fmt/format.h>
@@ -37,6 +38,23 @@ unsigned int xModifiers(std::uint32_t modifiers) {
     return mask;
 }
 
+std::uint32_t chordModifiers(unsigned int state) {
+    std::uint32_t modifiers = 0;
+    if (state & ShiftMask) {
+        modifiers |= HotkeyChord::shift;
+    }
+    if (state & ControlMask) {
+        modifiers |= HotkeyChord::control;
+    }
+    if (state & Mod1Mask) {
+        modifiers |= HotkeyChord::option;
+    }
+    if (state & Mod4Mask) {
+        modifiers |= HotkeyChord::command;
+    }
+    return modifiers;
+}
+
 Display* displayOf(const X11Connection& connection) {
     return static_cast<Display*>(connection.display());
 }
@@ -49,6 +67,7 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         : connection_(std::move(connection)), display_(displayOf(*connection_)) {
         root_ = DefaultRootWindow(display_);
         numLockMask_ = findNumLockMask();
+        watchKeyboardMapping(display_);
     }
 
     std::expected<void, DesktopError> start() {
@@ -58,10 +77,19 @@ class HotkeyBackendX11 final : public HotkeyBackend {
     ~HotkeyBackendX11() override {
         events_.stop();
         if (!connection_->isLost()) {
+            if (holding_) {
+                XUngrabKeyboard(display_, CurrentTime);
+            }
             for (const auto& [tag, grab] : grabs_) {
                 ungrab(grab);
             }
             XSync(display_, False);
+        }
+        if (ic_ != nullptr) {
+            XDestroyIC(ic_);
+        }
+        if (im_ != nullptr) {
+            XCloseIM(im_);
         }
     }
 
@@ -83,7 +111,7 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         if (keycode == 0) {
             return refuse(chord, "no key of this keyboard produces it");
         }
-        const Grab wanted{keycode, xModifiers(chord.modifiers)};
+        const Grab wanted{keycode, xModifiers(chord.modifiers), chord};
         for (const auto& [otherTag, other] : grabs_) {
             if (other.keycode == wanted.keycode && other.modifiers == wanted.modifiers) {
                 return refuse(chord, "it is already registered by this application");
@@ -91,8 +119,11 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         }
         const unsigned long serial = NextRequest(display_);
         for (unsigned int variant : lockVariants()) {
+            // The keyboard stops at a press until the event thread has decided whether the keys
+            // typed next are held for us or go on to the focused window: without the pause, keys
+            // typed at once after the chord pass to that window before we could take them.
             XGrabKey(display_, wanted.keycode, wanted.modifiers | variant, root_, False, GrabModeAsync,
-                     GrabModeAsync);
+                     GrabModeSync);
         }
         XSync(display_, False);
         const auto error = takeErrors(display_, serial);
@@ -133,10 +164,50 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         events_.wake();
     }
 
+    void holdKeyboardOnPress(std::optional<HotkeyChord> chord) override {
+        std::lock_guard lock(mutex_);
+        holdChord_ = chord;
+    }
+
+    bool isHoldingKeyboard() const override {
+        std::lock_guard lock(mutex_);
+        return holding_;
+    }
+
+    std::vector<HeldKey> releaseHeldKeyboard() override {
+        std::vector<HotkeyTag> pressed;
+        std::vector<HeldKey> keys;
+        PressHandler handler;
+        {
+            std::lock_guard lock(mutex_);
+            if (!holding_) {
+                return {};
+            }
+            holding_ = false;
+            if (!connection_->isLost()) {
+                XUngrabKeyboard(display_, CurrentTime);
+                // Keys pressed before the server saw the ungrab came to us: they are part of the
+                // hold, and the round trip brings them in.
+                XSync(display_, False);
+                drain(pressed, false);
+            }
+            keys = std::exchange(held_, {});
+            handler = handler_;
+        }
+        events_.wake();
+        if (handler) {
+            for (const HotkeyTag& tag : pressed) {
+                handler(tag);
+            }
+        }
+        return keys;
+    }
+
   private:
     struct Grab {
         KeyCode keycode = 0;
         unsigned int modifiers = 0;
+        HotkeyChord chord;
     };
 
     static std::unexpected<HotkeyRefusal> refuse(HotkeyChord chord, const std::string& cause) {
@@ -184,18 +255,7 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         PressHandler handler;
         {
             std::lock_guard lock(mutex_);
-            while (!connection_->isLost() && XPending(display_) > 0) {
-                XEvent event;
-                XNextEvent(display_, &event);
-                if (event.type == KeyPress && collect(event.xkey, pressed)) {
-                    // The press made the server grab the keyboard for us until the key is
-                    // released. Ended now, the focus-in that closes the grab reaches the
-                    // focused window before the handler shows anything, instead of arriving
-                    // late and taking the focus back from a window just shown.
-                    XUngrabKeyboard(display_, event.xkey.time);
-                    XFlush(display_);
-                }
-            }
+            drain(pressed, true);
             handler = handler_;
         }
         if (handler) {
@@ -206,26 +266,142 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         return true;
     }
 
-    // True when the press is one of our chords.
-    bool collect(const XKeyEvent& key, std::vector<HotkeyTag>& pressed) const {
+    // Reads what Xlib has: presses of our chords into `pressed`, every other key press (one can
+    // only reach us while the keyboard is held) into held_. `mayHold`: a press of the hold
+    // chord may start a hold. With mutex_ held.
+    void drain(std::vector<HotkeyTag>& pressed, bool mayHold) {
+        while (!connection_->isLost() && XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+                continue;
+            }
+            if (event.type != KeyPress) {
+                continue;
+            }
+            bool holds = false;
+            if (!collect(event.xkey, pressed, holds)) {
+                keep(event.xkey);
+                continue;
+            }
+            if (holding_) {
+                continue; // it came through the hold, which stays as it is
+            }
+            if (mayHold && holds && holdFrom(event.xkey.time)) {
+                holding_ = true;
+                held_.clear();
+            } else {
+                // The press made the server grab (and stop) the keyboard for us until the key is
+                // released. Ended now, the focus-in that closes the grab reaches the focused window before
+                // the handler shows anything, instead of arriving late and taking the focus back
+                // from a window just shown.
+                XUngrabKeyboard(display_, event.xkey.time);
+            }
+            XFlush(display_);
+        }
+    }
+
+    // Makes the press's grab one of our own, which lets the keyboard go on and lasts past the
+    // key's release, until releaseHeldKeyboard(). It is taken on the window that has the focus,
+    // which is thereby told it has the focus back; it loses it only when the focus moves on to
+    // the window shown for the keys. Taken on the root, the grab would leave that window in a
+    // grab's focus-out, which the toolkit counts as a loss of the focus after a tenth of a
+    // second: for a window of this application, the toolkit would then deactivate the palette
+    // shown meanwhile, which closes it as it appears.
+    bool holdFrom(Time time) {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        if (focus != None && focus != PointerRoot &&
+            XGrabKeyboard(display_, focus, False, GrabModeAsync, GrabModeAsync, time) == GrabSuccess) {
+            return true;
+        }
+        // No window has the focus, or the focused one cannot be grabbed on.
+        return XGrabKeyboard(display_, root_, False, GrabModeAsync, GrabModeAsync, time) == GrabSuccess;
+    }
+
+    // True when the press is one of our chords; `holds` when one of them is the hold chord.
+    bool collect(const XKeyEvent& key, std::vector<HotkeyTag>& pressed, bool& holds) const {
         const unsigned int relevant = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
         bool ours = false;
         for (const auto& [tag, grab] : grabs_) {
             if (grab.keycode == key.keycode && grab.modifiers == (key.state & relevant)) {
                 pressed.push_back(tag);
                 ours = true;
+                holds = holds || (holdChord_ && grab.chord == *holdChord_);
             }
         }
         return ours;
     }
 
-    std::mutex mutex_; // the connection, grabs_, handler_
+    // A key pressed while the keyboard is held, as the focused window would have read it.
+    void keep(XKeyEvent& key) {
+        if (!lookupOpened_) {
+            // Opened at the first key held, not at start-up: the input method reads the locale's
+            // compose table, which costs milliseconds the hot key should not wait for.
+            lookupOpened_ = true;
+            openLookup();
+        }
+        char buffer[64];
+        KeySym symbol = NoSymbol;
+        std::string text;
+        if (ic_ != nullptr) {
+            Status status = 0;
+            const int count = Xutf8LookupString(ic_, &key, buffer, sizeof buffer, &symbol, &status);
+            if ((status == XLookupChars || status == XLookupBoth) && count > 0) {
+                text.assign(buffer, static_cast<std::size_t>(count));
+            }
+        } else {
+            const int count = XLookupString(&key, buffer, sizeof buffer, &symbol, nullptr);
+            // Latin-1: its bytes are the first 256 code points.
+            for (int i = 0; i < count; ++i) {
+                const auto byte = static_cast<unsigned char>(buffer[i]);
+                if (byte < 0x80) {
+                    text += static_cast<char>(byte);
+                } else {
+                    text += static_cast<char>(0xC0 | (byte >> 6));
+                    text += static_cast<char>(0x80 | (byte & 0x3F));
+                }
+            }
+        }
+        if (symbol == NoSymbol || IsModifierKey(symbol)) {
+            return;
+        }
+        const char* name = XKeysymToString(symbol);
+        if (name == nullptr) {
+            return;
+        }
+        held_.push_back(HeldKey{name, std::move(text), chordModifiers(key.state)});
+    }
+
+    // Text comes from the input method's lookup, which turns a key and the modifier and group
+    // state of the moment into characters the way applications do.
+    void openLookup() {
+        lookupWindow_ = XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
+        // The built-in method: an external one would see our lookups as typing of its own.
+        XSetLocaleModifiers("@im=none");
+        im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
+        if (im_ != nullptr) {
+            ic_ = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                            lookupWindow_, XNFocusWindow, lookupWindow_, nullptr);
+        }
+    }
+
+    mutable std::mutex mutex_; // the connection, grabs_, handler_, the hold
     std::unique_ptr<X11Connection> connection_;
     Display* display_;
     Window root_ = 0;
     unsigned int numLockMask_ = Mod2Mask;
     std::map<HotkeyTag, Grab> grabs_;
     PressHandler handler_;
+    std::optional<HotkeyChord> holdChord_;
+    bool holding_ = false;
+    std::vector<HeldKey> held_;
+    bool lookupOpened_ = false;
+    Window lookupWindow_ = 0;
+    XIM im_ = nullptr;
+    XIC ic_ = nullptr;
     // Declared last: its thread stops before anything it uses goes.
     X11EventThread events_;
 };

@@ -19,6 +19,8 @@ class ZelkGlobalHotkeyManager::State : public std::enable_shared_from_this<State
     std::map<std::uint32_t, platform::HotkeyTag> hotKeyRefs;
     std::map<std::uint32_t, std::function<void()>> handlers;
     std::optional<platform::HotkeyRefusal> lastRefusal;
+    // Not owned: the manager's backend, which outlives every press it reports.
+    std::weak_ptr<platform::HotkeyBackend> backend;
 
     // Runs on the backend's thread: it only decides whether the press is ours and hands it to
     // the main thread, where the action is looked up afresh (it may be gone by then).
@@ -33,6 +35,9 @@ class ZelkGlobalHotkeyManager::State : public std::enable_shared_from_this<State
                 // A copy: the action may unregister itself.
                 auto action = it->second;
                 action();
+            } else if (auto backend = self->backend.lock()) {
+                // No one is left to end a hold this press may have started.
+                (void)backend->releaseHeldKeyboard();
             }
         });
         return noErr;
@@ -54,6 +59,7 @@ ZelkGlobalHotkeyManager::ZelkGlobalHotkeyManager(std::shared_ptr<platform::Hotke
     if (!backend_) {
         return;
     }
+    state_->backend = backend_;
     // The backend refers back to the manager without owning it.
     std::weak_ptr<State> weak = state_;
     backend_->setPressHandler([weak](platform::HotkeyTag tag) {
@@ -67,6 +73,8 @@ ZelkGlobalHotkeyManager::~ZelkGlobalHotkeyManager() {
     unregisterAll();
     if (backend_) {
         backend_->setPressHandler(nullptr);
+        // Nothing stays held for a released manager either.
+        (void)backend_->releaseHeldKeyboard();
     }
 }
 

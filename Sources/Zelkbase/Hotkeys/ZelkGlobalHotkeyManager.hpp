@@ -38,6 +38,10 @@ class ZelkGlobalHotkeyManager final {
 
     // Why the latest refused registration was refused, naming the chord.
     const std::optional<platform::HotkeyRefusal>& lastRefusal() const;
+    // The backend the keys are grabbed through (for holding the keyboard after a press); null
+    // where there is none.
+    platform::HotkeyBackend* backend() const { return backend_.get(); }
+
     // Why there are no hot keys at all: the backend could not be opened, or its display
     // connection broke since. nullopt while keys can be had.
     std::optional<platform::DesktopError> backendError() const;

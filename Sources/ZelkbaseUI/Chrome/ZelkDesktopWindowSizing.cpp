@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QWindow>
 
@@ -50,8 +51,11 @@ ZelkSize zelkApplyDesktopMinimumSize(QWindow& window, double preferredMinWidth, 
     return minimum;
 }
 
-bool keepInsideVisibleArea(QWindow& window) {
-    QScreen* screen = QGuiApplication::screenAt(window.geometry().center());
+bool keepInsideVisibleArea(QWindow& window) { return keepInsideVisibleArea(window, QMargins()); }
+
+bool keepInsideVisibleArea(QWindow& window, const QMargins& margins) {
+    const QRect inner = window.geometry().marginsRemoved(margins);
+    QScreen* screen = QGuiApplication::screenAt(inner.center());
     if (screen == nullptr) {
         screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
     }
@@ -59,16 +63,16 @@ bool keepInsideVisibleArea(QWindow& window) {
         return false;
     }
     const QRect area = screen->availableGeometry();
-    const QSize minimum = window.minimumSize().boundedTo(area.size());
+    const QSize room = area.size().grownBy(margins);
+    const QSize minimum = window.minimumSize().boundedTo(room);
     if (minimum != window.minimumSize()) {
         window.setMinimumSize(minimum);
     }
-    const QRect frame = window.geometry();
     const ZelkRect kept = ZelkPanelPlacement::keptInside(
-        {double(frame.x()), double(frame.y()), double(frame.width()), double(frame.height())},
+        {double(inner.x()), double(inner.y()), double(inner.width()), double(inner.height())},
         {double(area.x()), double(area.y()), double(area.width()), double(area.height())});
-    const QRect next(int(kept.x), int(kept.y), int(kept.width), int(kept.height));
-    if (next == frame) {
+    const QRect next = QRect(int(kept.x), int(kept.y), int(kept.width), int(kept.height)).marginsAdded(margins);
+    if (next == window.geometry()) {
         return false;
     }
     window.setGeometry(next);

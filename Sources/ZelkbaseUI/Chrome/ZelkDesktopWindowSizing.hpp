@@ -1,5 +1,6 @@
 #pragma once
 
+class QMargins;
 class QWindow;
 
 namespace zelk::ui {
@@ -27,6 +28,9 @@ ZelkSize zelkApplyDesktopMinimumSize(QWindow& window, double preferredMinWidth, 
 // window is made no larger than the area and moved the least that puts it inside. Returns whether
 // the window's frame changed.
 bool keepInsideVisibleArea(QWindow& window);
+// The same for what the window shows inside `margins` (a panel inside the room for its shadow):
+// that part is kept inside the visible area, the margins may reach past its edges.
+bool keepInsideVisibleArea(QWindow& window, const QMargins& margins);
 
 } // namespace ZelkDesktopWindowSizing
 } // namespace zelk::ui

@@ -5,13 +5,19 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMargins>
+#include <QPainterPath>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRegion>
 #include <QScreen>
 
+#include "ZelkbaseUI/Chrome/ZelkCompositorWatch.hpp"
 #include "ZelkbaseUI/Chrome/ZelkDesktopWindowSizing.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
 #include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
+#include "ZelkbaseUI/Design/ZelkContinuousCorners.hpp"
+#include "ZelkbaseUI/Design/ZelkShapeShadow.hpp"
 #include "ZelkbaseUI/ZelkUIModule.hpp"
 
 namespace zelk::ui {
@@ -29,7 +35,21 @@ int toPixels(double points) {
     return static_cast<int>(std::lround(std::clamp(points, -16777215.0, 16777215.0)));
 }
 
+QMargins toQMargins(const ZelkPanelMargins& m) { return {m.left, m.top, m.right, m.bottom}; }
+
 } // namespace
+
+ZelkPanelMargins shadowMargins(const ZelkPanelShadow& shadow) {
+    if (!(shadow.opacity > 0) || !std::isfinite(shadow.radius) || !std::isfinite(shadow.offsetX) ||
+        !std::isfinite(shadow.offsetY)) {
+        return {};
+    }
+    const double reach = std::clamp(shadow.radius, 0.0, 1000.0) * 1.5;
+    const auto side = [reach](double offset) {
+        return static_cast<int>(std::ceil(std::clamp(reach + offset, 0.0, 4000.0)));
+    };
+    return {side(-shadow.offsetX), side(-shadow.offsetY), side(shadow.offsetX), side(shadow.offsetY)};
+}
 
 ZelkFloatingPanelController::ZelkFloatingPanelController(ZelkSize size, bool dismissOnResignKey,
                                                          std::function<void()> onDismiss, QObject* parent)
@@ -74,6 +94,16 @@ ZelkFloatingPanelWindow& ZelkFloatingPanelController::ensurePanel() {
     panel_ = std::make_unique<ZelkFloatingPanelWindow>();
     panel_->setGeometry(0, 0, toPixels(size.width), toPixels(size.height));
     panel_->setCornerRadius(cornerRadius);
+    if (shadow) {
+        // Beneath the panel's views; shown only while there is room for it around the panel.
+        shadowItem_ = new ZelkShapeShadow(panel_->contentItem());
+        shadowItem_->setColor(QColor::fromRgbF(0, 0, 0, float(std::clamp(shadow->opacity, 0.0, 1.0))));
+        shadowItem_->setBlurRadius(shadow->radius);
+        shadowItem_->setOffsetX(shadow->offsetX);
+        shadowItem_->setOffsetY(shadow->offsetY);
+        shadowItem_->setCornerRadius(cornerRadius);
+        shadowItem_->setVisible(false);
+    }
     // The panel outlives nothing it refers to: a guarded pointer turns Escape into a no-op once the
     // controller is gone.
     QPointer<ZelkFloatingPanelController> self(this);
@@ -87,18 +117,24 @@ ZelkFloatingPanelWindow& ZelkFloatingPanelController::ensurePanel() {
     focusScope_ = new QQuickItem(panel_->contentItem());
     focusScope_->setFlag(QQuickItem::ItemIsFocusScope);
     QQuickItem* root = panel_->contentItem();
-    QQuickItem* scope = focusScope_;
-    scope->setSize(root->size());
-    connect(root, &QQuickItem::widthChanged, scope, [root, scope] { scope->setWidth(root->width()); });
-    connect(root, &QQuickItem::heightChanged, scope, [root, scope] { scope->setHeight(root->height()); });
+    connect(root, &QQuickItem::widthChanged, this, &ZelkFloatingPanelController::layoutPanelArea);
+    connect(root, &QQuickItem::heightChanged, this, &ZelkFloatingPanelController::layoutPanelArea);
     connect(panel_.get(), &QWindow::activeChanged, this, &ZelkFloatingPanelController::panelActiveChanged);
+    if (shadow) {
+        connect(&ZelkCompositorWatch::shared(), &ZelkCompositorWatch::runningChanged, this,
+                &ZelkFloatingPanelController::updateMargins);
+        updateMargins();
+    }
+    layoutPanelArea();
     return *panel_;
 }
 
 void ZelkFloatingPanelController::place(ZelkFloatingPanelWindow& panel, bool centeredOnActiveScreen,
                                         std::optional<ZelkRect> anchorFrame) {
+    // Placement is the panel's; the window around it starts its margins further up and left.
     if (anchorFrame) {
-        panel.setPosition(toPixels(anchorFrame->x), toPixels(anchorFrame->maxY() - size.height));
+        panel.setPosition(toPixels(anchorFrame->x) - margins_.left,
+                          toPixels(anchorFrame->maxY() - size.height) - margins_.top);
         return;
     }
     if (!centeredOnActiveScreen) {
@@ -119,7 +155,7 @@ void ZelkFloatingPanelController::place(ZelkFloatingPanelWindow& panel, bool cen
     }
     const ZelkPoint origin =
         ZelkPanelPlacement::centeredOrigin(frames[*chosen].visibleFrame, size.width, size.height);
-    panel.setPosition(toPixels(origin.x), toPixels(origin.y));
+    panel.setPosition(toPixels(origin.x) - margins_.left, toPixels(origin.y) - margins_.top);
 }
 
 void ZelkFloatingPanelController::show(bool centeredOnActiveScreen, std::optional<ZelkRect> anchorFrame,
@@ -149,12 +185,13 @@ void ZelkFloatingPanelController::show(bool centeredOnActiveScreen, std::optiona
     }
     focusScope_->forceActiveFocus();
 
-    window.resize(toPixels(size.width), toPixels(size.height));
+    window.resize(toPixels(size.width) + margins_.left + margins_.right,
+                  toPixels(size.height) + margins_.top + margins_.bottom);
     place(window, centeredOnActiveScreen, anchorFrame);
     // On a screen smaller than the panel, the panel shrinks to it rather than reach off it (a
     // real desktop's screens only: the offscreen platform's pretend screen is seen by no one).
     if (ZelkX11WindowHints::isAvailable()) {
-        ZelkDesktopWindowSizing::keepInsideVisibleArea(window);
+        ZelkDesktopWindowSizing::keepInsideVisibleArea(window, toQMargins(margins_));
     }
 
     if (!activationTime) {
@@ -200,6 +237,55 @@ void ZelkFloatingPanelController::panelActiveChanged() {
     }
     if (lostFocus && dismissOnResignKey && panel_->isVisible() && !panel_->isMoving()) {
         hide();
+    }
+}
+
+QRect ZelkFloatingPanelController::panelFrame() const {
+    if (!panel_) {
+        return {};
+    }
+    return panel_->geometry().marginsRemoved(toQMargins(margins_));
+}
+
+void ZelkFloatingPanelController::updateMargins() {
+    if (!panel_) {
+        return;
+    }
+    const ZelkPanelMargins next =
+        shadow && ZelkCompositorWatch::shared().running() ? shadowMargins(*shadow) : ZelkPanelMargins{};
+    if (next == margins_) {
+        return;
+    }
+    // The panel stays where it stands on the screen; only the room around it changes.
+    const QRect frame = panelFrame();
+    margins_ = next;
+    panel_->setGeometry(frame.marginsAdded(toQMargins(margins_)));
+    layoutPanelArea();
+}
+
+void ZelkFloatingPanelController::layoutPanelArea() {
+    if (!panel_) {
+        return;
+    }
+    QQuickItem* root = panel_->contentItem();
+    const QRectF area = QRectF(0, 0, root->width(), root->height())
+                            .marginsRemoved(QMarginsF(margins_.left, margins_.top, margins_.right, margins_.bottom));
+    const QRectF inside(area.topLeft(), area.size().expandedTo(QSizeF(0, 0)));
+    focusScope_->setPosition(inside.topLeft());
+    focusScope_->setSize(inside.size());
+    if (shadowItem_ != nullptr) {
+        const double extent = shadowItem_->extent();
+        shadowItem_->setVisible(!margins_.isNull() && !inside.isEmpty());
+        shadowItem_->setPosition(inside.topLeft() - QPointF(extent, extent));
+        shadowItem_->setSize(inside.size() + QSizeF(2 * extent, 2 * extent));
+    }
+    // Presses in the shadow's room belong to the windows beneath: the panel's outline alone
+    // takes the pointer. Without margins the window is the panel and takes it everywhere.
+    if (!margins_.isNull() && !inside.isEmpty()) {
+        const QPainterPath outline = ZelkContinuousCorners::roundedRect(inside, cornerRadius);
+        panel_->setInputRegion(QRegion(outline.toFillPolygon().toPolygon()));
+    } else {
+        panel_->setInputRegion(QRegion());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include "ZelkbaseUI/Chrome/ZelkDesktopWindowSizing.hpp"
 #include "ZelkbaseUI/Chrome/ZelkPanelPlacement.hpp"
@@ -17,6 +18,32 @@ class QQuickItem;
 namespace zelk::ui {
 
 class ZelkFloatingPanelWindow;
+class ZelkShapeShadow;
+
+// A drop shadow beneath a floating panel: black at `opacity`, blurred by `radius`, moved by the
+// offset (y grows downwards).
+struct ZelkPanelShadow {
+    double opacity = 0;
+    double radius = 0;
+    double offsetX = 0;
+    double offsetY = 0;
+    friend bool operator==(const ZelkPanelShadow&, const ZelkPanelShadow&) = default;
+};
+
+// Room around a panel inside its window, in pixels.
+struct ZelkPanelMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool isNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+    friend bool operator==(const ZelkPanelMargins&, const ZelkPanelMargins&) = default;
+};
+
+// The room a shadow needs on each side of the panel: its blur reaches three standard deviations
+// (half its radius each) past the offset shape, and the offset takes from one side what it gives
+// the other.
+ZelkPanelMargins shadowMargins(const ZelkPanelShadow& shadow);
 
 // Owns one floating panel (built on first show, reused afterwards) and shows, toggles and hides
 // it. Every way the panel goes away (hide, toggle, Escape, losing focus) calls `onDismiss`, which
@@ -36,6 +63,10 @@ class ZelkFloatingPanelController : public QObject {
     bool dismissOnResignKey;
     // The hosted view's rounded outline, which the panel takes where no compositor runs.
     double cornerRadius = 0;
+    // Drawn only while a compositor runs: the window then grows by the shadow's margins around
+    // the panel, the panel alone takes the pointer, and placement still puts the panel itself
+    // where it belongs. Without a compositor the window is the panel. Set before the first show.
+    std::optional<ZelkPanelShadow> shadow;
     std::function<void()> onDismiss;
     // Where the pointer is, in screen coordinates; the cursor position unless a test says otherwise.
     std::function<ZelkPoint()> pointerLocationProvider;
@@ -55,17 +86,25 @@ class ZelkFloatingPanelController : public QObject {
     ZelkFloatingPanelWindow* panel() const;
     QQuickItem* contentItem() const;
     QQmlEngine& engine();
+    // The margins in effect around the panel inside its window (none without a compositor).
+    ZelkPanelMargins margins() const { return margins_; }
+    // The panel's own frame in screen coordinates: the window less its margins.
+    QRect panelFrame() const;
 
   private:
     ZelkFloatingPanelWindow& ensurePanel();
     void place(ZelkFloatingPanelWindow& panel, bool centeredOnActiveScreen,
                std::optional<ZelkRect> anchorFrame);
     void panelActiveChanged();
+    void updateMargins();
+    void layoutPanelArea();
 
     std::unique_ptr<QQmlEngine> engine_;
     std::unique_ptr<ZelkFloatingPanelWindow> panel_;
     QPointer<QQuickItem> content_;
     QQuickItem* focusScope_ = nullptr; // owned by the panel's scene
+    ZelkShapeShadow* shadowItem_ = nullptr; // owned by the panel's scene
+    ZelkPanelMargins margins_;
     bool wasActive_ = false;
 };
 

@@ -36,8 +36,20 @@ bool ZelkFloatingPanelWindow::beginMove() {
     return moving_;
 }
 
+void ZelkFloatingPanelWindow::setInputRegion(const QRegion& region) {
+    if (region == inputRegion_) {
+        return;
+    }
+    inputRegion_ = region;
+    ZelkX11WindowHints::setInputRegion(*this, region);
+}
+
 void ZelkFloatingPanelWindow::exposeEvent(QExposeEvent* event) {
     QQuickWindow::exposeEvent(event);
+    if (isExposed() && !wasExposed_ && !inputRegion_.isEmpty()) {
+        ZelkX11WindowHints::setInputRegion(*this, inputRegion_);
+    }
+    wasExposed_ = isExposed();
     if (stickyRequestPending_ && isExposed()) {
         stickyRequestPending_ = false;
         ZelkX11WindowHints::makeStickyAndAbove(*this);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QQuickWindow>
+#include <QRegion>
 
 namespace zelk::ui {
 
@@ -30,6 +31,10 @@ class ZelkFloatingPanelWindow : public QQuickWindow {
     // no compositor runs. 0: a plain rectangle.
     void setCornerRadius(double radius);
     void endMove() { moving_ = false; }
+    // Where the window takes the pointer (window coordinates); empty: everywhere. Set again each
+    // time the window comes on screen, since the window manager reads it only from changes made
+    // while it manages the window.
+    void setInputRegion(const QRegion& region);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -38,6 +43,8 @@ class ZelkFloatingPanelWindow : public QQuickWindow {
   private:
     bool stickyRequestPending_ = false;
     bool moving_ = false;
+    bool wasExposed_ = false;
+    QRegion inputRegion_;
     ZelkRoundedWindowShape* shape_ = nullptr;
 };
 

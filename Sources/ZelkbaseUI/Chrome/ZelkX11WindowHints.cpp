@@ -1,13 +1,16 @@
 #include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
 
 #include <array>
+#include <vector>
 
 // Qt first: Xlib defines macros (Bool, Status, None) that Qt's headers refuse to follow.
 #include <QGuiApplication>
+#include <QRegion>
 #include <QWindow>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 namespace zelk::ui::ZelkX11WindowHints {
 
@@ -102,6 +105,27 @@ void activate(QWindow& window, std::uint32_t timestamp) {
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&userTime), 1);
     sendToRoot(display, id, XInternAtom(display, "_NET_ACTIVE_WINDOW", False),
                {sourceApplication, static_cast<long>(timestamp), 0, 0, 0});
+    XFlush(display);
+}
+
+void setInputRegion(QWindow& window, const QRegion& region) {
+    Display* display = qtDisplay();
+    if (display == nullptr) {
+        return;
+    }
+    const auto id = static_cast<::Window>(window.winId());
+    if (region.isEmpty()) {
+        XShapeCombineMask(display, id, ShapeInput, 0, 0, None, ShapeSet);
+    } else {
+        std::vector<XRectangle> rectangles;
+        rectangles.reserve(static_cast<std::size_t>(region.rectCount()));
+        for (const QRect& r : region) {
+            rectangles.push_back({static_cast<short>(r.x()), static_cast<short>(r.y()),
+                                  static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
+        }
+        XShapeCombineRectangles(display, id, ShapeInput, 0, 0, rectangles.data(), static_cast<int>(rectangles.size()),
+                                ShapeSet, YXBanded);
+    }
     XFlush(display);
 }
 

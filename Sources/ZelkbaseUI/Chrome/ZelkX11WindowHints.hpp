@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+class QRegion;
 class QWindow;
 
 namespace zelk::ui::ZelkX11WindowHints {
@@ -20,5 +21,10 @@ std::optional<std::uint32_t> currentServerTime();
 // Asks the window manager to activate `window` as the result of a user event at `timestamp`, so
 // focus-stealing prevention sees a fresh request, not an old one. Does nothing off X11.
 void activate(QWindow& window, std::uint32_t timestamp);
+
+// Limits where the window takes the pointer to `region` (window coordinates; the X Shape
+// extension's input region): presses elsewhere go to whatever lies below. An empty region gives
+// the whole window back its input. Does nothing off X11.
+void setInputRegion(QWindow& window, const QRegion& region);
 
 } // namespace zelk::ui::ZelkX11WindowHints

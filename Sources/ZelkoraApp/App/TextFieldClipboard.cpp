@@ -48,10 +48,9 @@ bool isEditableTextField(const QObject* object) {
 }
 
 TextFieldClipboard::TextFieldClipboard(std::shared_ptr<zelk::platform::Pasteboard> clipboard,
-                                       std::shared_ptr<zelk::platform::Pasteboard> primary, QObject* parent)
-    : QObject(parent), clipboard_(std::move(clipboard)), primary_(std::move(primary)),
-      clipboardReads_(clipboard_ ? std::make_unique<ClipboardWorker>(clipboard_) : nullptr),
-      primaryReads_(primary_ ? std::make_unique<ClipboardWorker>(primary_) : nullptr) {
+                                       SelectionOpener openPrimary, QObject* parent)
+    : QObject(parent), clipboard_(std::move(clipboard)), openPrimary_(std::move(openPrimary)),
+      clipboardReads_(clipboard_ ? std::make_unique<ClipboardWorker>(clipboard_) : nullptr) {
     learnSelectionNotices();
 }
 
@@ -62,9 +61,10 @@ TextFieldClipboard::~TextFieldClipboard() {
     }
 }
 
-std::unique_ptr<TextFieldClipboard> TextFieldClipboard::installOnApplication() {
-    auto installed = std::make_unique<TextFieldClipboard>(opened(zelk::platform::makeSystemPasteboard()),
-                                                          opened(zelk::platform::makePrimarySelection()));
+std::unique_ptr<TextFieldClipboard>
+TextFieldClipboard::installOnApplication(std::shared_ptr<zelk::platform::Pasteboard> clipboard) {
+    auto installed = std::make_unique<TextFieldClipboard>(
+        std::move(clipboard), [] { return opened(zelk::platform::makePrimarySelection()); });
     QCoreApplication::instance()->installNativeEventFilter(installed.get());
     QCoreApplication::instance()->installEventFilter(installed.get());
     return installed;
@@ -119,6 +119,13 @@ bool TextFieldClipboard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TextFieldClipboard::paste(QQuickItem* field, Source source) {
+    if (source == Source::primary && !primaryReads_ && openPrimary_) {
+        // Asked once: a display without the selection does not get asked at every click.
+        primary_ = std::exchange(openPrimary_, nullptr)();
+        if (primary_) {
+            primaryReads_ = std::make_unique<ClipboardWorker>(primary_);
+        }
+    }
     ClipboardWorker* reads = source == Source::clipboard ? clipboardReads_.get() : primaryReads_.get();
     if (reads == nullptr) {
         return;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,14 +34,21 @@ class TextFieldClipboard final : public QObject, public QAbstractNativeEventFilt
     // A paste that has not got its text within this time is dropped: the user has moved on.
     static constexpr std::chrono::milliseconds pasteLimit{1000};
 
-    // Either selection may be missing (no display): its paste then inserts nothing.
-    TextFieldClipboard(std::shared_ptr<zelk::platform::Pasteboard> clipboard,
-                       std::shared_ptr<zelk::platform::Pasteboard> primary, QObject* parent = nullptr);
+    // Opens the PRIMARY selection's reader; nothing when there is no display.
+    using SelectionOpener = std::function<std::shared_ptr<zelk::platform::Pasteboard>()>;
+
+    // Either selection may be missing (no display): its paste then inserts nothing. PRIMARY is
+    // opened at the first middle-button paste: most runs never make one, and each selection
+    // reader holds two X connections and a thread.
+    TextFieldClipboard(std::shared_ptr<zelk::platform::Pasteboard> clipboard, SelectionOpener openPrimary,
+                       QObject* parent = nullptr);
     ~TextFieldClipboard() override;
 
-    // Opens both selections through the installed desktop services and installs the object on
-    // the application (both filters). Call once, before the event loop runs.
-    static std::unique_ptr<TextFieldClipboard> installOnApplication();
+    // Takes the app's one CLIPBOARD, opens the PRIMARY selection through the installed desktop
+    // services and installs the object on the application (both filters). Call once, before the
+    // event loop runs.
+    static std::unique_ptr<TextFieldClipboard>
+    installOnApplication(std::shared_ptr<zelk::platform::Pasteboard> clipboard);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -54,6 +62,7 @@ class TextFieldClipboard final : public QObject, public QAbstractNativeEventFilt
     void learnSelectionNotices();
 
     std::shared_ptr<zelk::platform::Pasteboard> clipboard_;
+    SelectionOpener openPrimary_;
     std::shared_ptr<zelk::platform::Pasteboard> primary_;
     // The X server's event code of a selection-owner notice and the two atoms it is dropped for;
     // zero until known (where the display has no such extension nothing comes).

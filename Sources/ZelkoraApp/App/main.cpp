@@ -20,8 +20,10 @@
 
 #include "ZelkPlatform/Desktop/DesktopInput.hpp"
 #include "ZelkPlatform/Desktop/DesktopInputX11.hpp"
+#include "Zelkbase/Process/ZelkProcessCancellation.hpp"
 #include "Zelkbase/Versions/ZelkBundle.hpp"
 #include "ZelkbaseUI/Chrome/ZelkAppActivationDelegate.hpp"
+#include "ZelkoraApp/App/CurrencyRatesHelper.hpp"
 #include "ZelkoraApp/App/QtMainExecutor.hpp"
 #include "ZelkoraApp/App/TextFieldClipboard.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
@@ -32,6 +34,8 @@
 #include "ZelkoraCore/Store/LaunchStore.hpp"
 
 namespace {
+
+constexpr double currencyRefreshTimeoutSeconds = 5;
 
 // The write end of the pipe that turns a termination signal into an event of the main loop.
 int signalPipeWrite = -1;
@@ -73,6 +77,10 @@ std::unique_ptr<QSocketNotifier> quitOnTerminationSignals() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The app's own child for the exchange-rate refresh: no display, no Qt, gone once it printed.
+    if (zelkora::CurrencyRatesHelper::isHelperRun(argc, argv)) {
+        return zelkora::CurrencyRatesHelper::run(argc, argv);
+    }
     // The hot key, the panel and the clipboard all live on the X server: without one there is
     // nothing to serve, and Qt would only abort with a less useful message.
     const char* display = std::getenv("DISPLAY");
@@ -101,17 +109,34 @@ int main(int argc, char* argv[]) {
 
     zelkora::QtMainExecutor::install();
     zelk::platform::setDesktopInput(zelk::platform::x11::desktopInput());
+    // One CLIPBOARD for the whole app, as the desktop has one: the text fields' pastes, the
+    // palette's copies and the expander's borrowing all go through it (each more would hold two
+    // X connections and a serving thread of its own, and own the selection against the others).
+    std::shared_ptr<zelk::platform::Pasteboard> clipboard;
+    if (auto made = zelk::platform::makeSystemPasteboard()) {
+        clipboard = std::move(*made);
+    }
     // Before any text field exists: none of them may ask a clipboard owner anything on this thread.
-    const auto fieldClipboard = zelkora::TextFieldClipboard::installOnApplication();
+    const auto fieldClipboard = zelkora::TextFieldClipboard::installOnApplication(clipboard);
     zelkora::installAppIconLoader();
 
     // One controller for the whole run, over the state store in its default folder: loading the
     // state, registering the hot keys and the first scan all start here.
     // The studio window is made once the hot keys are had (so the palette answers first) and
-    // only shown and hidden after that; the controller fronts it when a destructive command
-    // waits for confirmation.
+    // lives for the run; closed, it lets its view go until it is opened again. The controller
+    // fronts it when a destructive command waits for confirmation.
     std::unique_ptr<zelkora::StudioWindow> studio;
     zelkora::LaunchControllerEnvironment environment;
+    environment.pasteboard = clipboard;
+    environment.expanderServices.pasteboard = clipboard;
+    // The refresh's HTTP and TLS stacks would stay in the resident process long after the one
+    // request at start-up: the program's own child does it instead. Quitting stops a child that
+    // still waits for the service. The running image, also after an upgrade replaced the file.
+    const auto ratesCancellation = std::make_shared<zelk::ZelkProcessCancellation>();
+    environment.fetchLiveRates = [ratesCancellation](zelkora::CurrencyRateStore& store) {
+        return zelkora::CurrencyRatesHelper::fetchInto(store, "/proc/self/exe", currencyRefreshTimeoutSeconds,
+                                                      ratesCancellation);
+    };
     // A confirmation waits in the studio: fronting it also makes it the first time.
     std::function<void()> openStudio;
     environment.bringStudioWindowToFront = [&openStudio] {
@@ -172,6 +197,7 @@ int main(int argc, char* argv[]) {
     openStudio = nullptr;
     // The controller releases its hot keys and joins its threads before the panel and the
     // application object go away.
+    ratesCancellation->cancel();
     studio.reset();
     menuBar.reset();
     controller->setPalettePanel(nullptr);

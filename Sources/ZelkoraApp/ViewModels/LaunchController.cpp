@@ -191,6 +191,7 @@ LaunchController::~LaunchController() {
     iconPrewarmTimer_.stop();
     keyMonitor_.reset();
     if (hotkeyManager_) {
+        endTypeAhead();
         hotkeyManager_->unregisterAll();
     }
     if (expander_) {
@@ -303,6 +304,7 @@ void LaunchController::configureGlobalHotkeys() {
     hotkeyManager_->unregisterAll();
     paletteHotkeyID_.reset();
     suiteHubHotkeyID_.reset();
+    armTypeAhead();
     if (!config_.paletteHotkeyEnabled) {
         setHotkeyProblem({});
         return;
@@ -327,6 +329,7 @@ void LaunchController::configureGlobalHotkeys() {
         return id;
     };
     paletteHotkeyID_ = registerOne(paletteHotkeyModifiers, &LaunchController::toggleCommandPalette);
+    armTypeAhead();
     suiteHubHotkeyID_ = registerOne(suiteHubHotkeyModifiers, &LaunchController::openSuiteHubFromHotkey);
     std::string problem;
     if (!problems.empty()) {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -108,6 +109,9 @@ class LaunchController final : public QObject {
     static constexpr std::uint32_t paletteHotkeyModifiers = 0x0800;
     static constexpr std::uint32_t suiteHubHotkeyModifiers = 0x1800;
     static constexpr int paletteRowLimit = 24;
+    // How long keys typed right after the palette's hot key are kept for the palette once it is
+    // shown, while it has not yet taken the focus; then they are dropped.
+    static constexpr std::chrono::milliseconds typeAheadLimit{500};
 
     explicit LaunchController(LaunchStore store, LaunchControllerEnvironment environment = {},
                               QObject* parent = nullptr);
@@ -197,6 +201,8 @@ class LaunchController final : public QObject {
     void installPaletteKeyMonitor();
     void removePaletteKeyMonitor();
     bool hasPaletteKeyMonitor() const { return keyMonitor_ != nullptr; }
+    // Keys typed after the palette's hot key are held for the palette, which is not ready yet.
+    bool isAwaitingTypeAhead() const { return typeAheadTimer_ && typeAheadTimer_->isActive(); }
     // True when the key was taken and must not reach the search field. `hasOnlyCommand` is the
     // platform's command modifier (Ctrl here) held alone.
     bool handlePaletteKeyDown(const std::optional<std::string>& charactersIgnoringModifiers,
@@ -354,6 +360,10 @@ class LaunchController final : public QObject {
     void refreshRunningAppsSoon();
     void refreshSuiteTelemetrySoon();
     void hidePaletteSteps();
+    void armTypeAhead();
+    void awaitTypeAhead();
+    void deliverTypeAhead();
+    void endTypeAhead();
     void setSnippets(std::vector<TextExpansionSnippet> snippets);
     void setWebSearches(std::vector<WebSearchShortcut> shortcuts);
     void setFrecency(FrecencyMap table);
@@ -435,6 +445,8 @@ class LaunchController final : public QObject {
     QTimer statusPollTimer_;
     QTimer iconPrewarmTimer_;
     std::vector<std::string> pendingIconPaths_;
+    std::unique_ptr<QTimer> typeAheadTimer_;
+    std::chrono::steady_clock::time_point typeAheadDeadline_;
 
     // Read on the main thread only: posted work runs when this is still alive.
     std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();

@@ -1,6 +1,8 @@
 // The palette half of the controller: showing and hiding, the search, the keyboard and copying.
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
 #include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
 #include "ZelkoraApp/ViewModels/PaletteKeyMonitor.hpp"
@@ -89,6 +91,68 @@ void LaunchController::toggleCommandPalette() {
         hidePaletteSteps();
     } else {
         openCommandPalette(std::nullopt);
+        awaitTypeAhead();
+    }
+}
+
+// The palette's hot key holds the keyboard, so that what is typed before the palette has the
+// focus lands in its field rather than in the window the user came from.
+void LaunchController::armTypeAhead() {
+    if (auto* backend = hotkeyManager_->backend()) {
+        backend->holdKeyboardOnPress(paletteHotkeyID_ ? std::optional(zelk::platform::HotkeyChord{
+                                                            spaceKeyCode, paletteHotkeyModifiers})
+                                                      : std::nullopt);
+    }
+}
+
+void LaunchController::awaitTypeAhead() {
+    auto* backend = hotkeyManager_->backend();
+    if (!backend || !backend->isHoldingKeyboard()) {
+        return;
+    }
+    // Counted from the showing: building the view at a first opening takes its own time.
+    typeAheadDeadline_ = std::chrono::steady_clock::now() + typeAheadLimit;
+    if (!typeAheadTimer_) {
+        typeAheadTimer_ = std::make_unique<QTimer>();
+        typeAheadTimer_->setInterval(5);
+        connect(typeAheadTimer_.get(), &QTimer::timeout, this, [this] { deliverTypeAhead(); });
+    }
+    typeAheadTimer_->start();
+    deliverTypeAhead();
+}
+
+void LaunchController::deliverTypeAhead() {
+    if (!isPaletteVisible_ || !palettePanel_) {
+        endTypeAhead();
+        return;
+    }
+    if (palettePanel_->isKeyWindow()) {
+        typeAheadTimer_->stop();
+        // Given back first: from here on keys reach the palette by themselves, after these.
+        const std::vector<zelk::platform::HeldKey> keys = hotkeyManager_->backend()->releaseHeldKeyboard();
+        if (!keys.empty()) {
+            palettePanel_->typeKeys(keys);
+        }
+        return;
+    }
+    if (std::chrono::steady_clock::now() >= typeAheadDeadline_) {
+        endTypeAhead();
+    }
+}
+
+// The keyboard goes back to whoever has the focus, and whatever it held is dropped.
+void LaunchController::endTypeAhead() {
+    if (typeAheadTimer_) {
+        typeAheadTimer_->stop();
+    }
+    if (auto* backend = hotkeyManager_->backend()) {
+        const auto dropped = backend->releaseHeldKeyboard();
+        if (!dropped.empty()) {
+            logger_.info(fmt::format("{} key(s) typed after the hot key were dropped: the palette did not "
+                                     "take the focus",
+                                     dropped.size()),
+                         "palette");
+        }
     }
 }
 
@@ -118,6 +182,7 @@ void LaunchController::hidePalette() {
 }
 
 void LaunchController::hidePaletteSteps() {
+    endTypeAhead();
     removePaletteKeyMonitor();
     if (palettePanel_) {
         palettePanel_->hide();
@@ -126,6 +191,7 @@ void LaunchController::hidePaletteSteps() {
 }
 
 void LaunchController::paletteDidDismiss() {
+    endTypeAhead();
     removePaletteKeyMonitor();
     setPaletteVisible(false);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "ZelkPlatform/Desktop/HotkeyBackend.hpp"
+
 namespace zelkora {
 
 // The floating window that shows the palette, as the controller drives it. The view layer
@@ -16,6 +20,10 @@ class PalettePanel {
     virtual bool isKeyWindow() const = 0;
     // The search field holds a non-empty text selection.
     virtual bool hasTextSelection() const = 0;
+    // Keys typed before the panel had the focus, pressed and released in it now as though typed
+    // there: the field, the key monitor and the panel's own keys take them. Once one of them
+    // hides the panel, the rest are dropped.
+    virtual void typeKeys(const std::vector<zelk::platform::HeldKey>& keys) = 0;
 };
 
 } // namespace zelkora

@@ -1,4 +1,7 @@
+#include <chrono>
+#include <ostream>
 #include <cstdlib>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -14,6 +17,13 @@
 #include "Zelkbase/Hotkeys/ZelkGlobalHotkeyManager.hpp"
 
 namespace zelk {
+namespace platform {
+void PrintTo(const HeldKey& key, std::ostream* out);
+void PrintTo(const HeldKey& key, std::ostream* out) {
+    *out << "{" << key.keyName << ", \"" << key.text << "\" (" << key.text.size() << " bytes), " << key.modifiers
+         << "}";
+}
+} // namespace platform
 namespace {
 
 using testing::anotherClientCanGrab;
@@ -112,6 +122,63 @@ TEST_F(GlobalHotkeysX11, OneRefusedLockVariantReleasesTheOthers) {
     EXPECT_TRUE(anotherClientCanGrab(ControlMask | Mod1Mask, XK_space)) << "the plain variant was released";
     EXPECT_TRUE(anotherClientCanGrab(ControlMask | Mod1Mask | Mod2Mask, XK_space));
     XCloseDisplay(other);
+}
+
+// Whether a client of its own can take the whole keyboard: false while another client holds it.
+bool keyboardIsFree() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    const int status =
+        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XUngrabKeyboard(display, CurrentTime);
+    XCloseDisplay(display);
+    return status == GrabSuccess;
+}
+
+// Keys typed with no pause after the hold chord are the backend's, with the text and modifiers
+// they were typed with, and the keyboard stays held until it is given back; another chord holds
+// nothing.
+TEST_F(GlobalHotkeysX11, TheHoldChordKeepsTheKeysTypedNextUntilTheKeyboardIsGivenBack) {
+    auto manager = std::make_unique<ZelkGlobalHotkeyManager>();
+    int palette = 0;
+    int hub = 0;
+    ASSERT_TRUE(manager->registerHotkey(optionSpace, [&] { ++palette; }));
+    ASSERT_TRUE(manager->registerHotkey(ZelkHotkeyDescriptor{49, 0x1800}, [&] { ++hub; }));
+    platform::HotkeyBackend& backend = *manager->backend();
+    backend.holdKeyboardOnPress(platform::HotkeyChord{49, 0x800});
+
+    ASSERT_TRUE(xdotool("key --delay 0 alt+space c shift+a Return ctrl+b"));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return palette == 1; }));
+    EXPECT_TRUE(backend.isHoldingKeyboard());
+    EXPECT_FALSE(keyboardIsFree()) << "held until given back";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(keyboardIsFree()) << "also after the chord's keys are up";
+
+    using platform::HeldKey;
+    const std::vector<HeldKey> expected{
+        {"c", "c", 0},
+        {"A", "A", platform::HotkeyChord::shift},
+        {"Return", "\r", 0},
+        {"b", "\x02", platform::HotkeyChord::control},
+    };
+    EXPECT_EQ(backend.releaseHeldKeyboard(), expected);
+    EXPECT_FALSE(backend.isHoldingKeyboard());
+    EXPECT_TRUE(keyboardIsFree());
+    EXPECT_TRUE(backend.releaseHeldKeyboard().empty()) << "nothing more once given back";
+
+    ASSERT_TRUE(xdotool("key --delay 0 ctrl+alt+space x"));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return hub == 1; }));
+    EXPECT_FALSE(backend.isHoldingKeyboard()) << "only the hold chord holds";
+    EXPECT_TRUE(keyboardIsFree());
+
+    // Held when the manager goes, the keyboard goes back with it.
+    ASSERT_TRUE(xdotool("key alt+space"));
+    ASSERT_TRUE(mainQueue.runUntil([&] { return palette == 2; }));
+    ASSERT_TRUE(manager->backend()->isHoldingKeyboard());
+    manager.reset();
+    EXPECT_TRUE(keyboardIsFree());
 }
 
 TEST_F(GlobalHotkeysX11, WithoutADisplayEveryKeyIsRefusedNamingTheCause) {

@@ -75,6 +75,38 @@ TEST_F(HotkeyManager, ForeignOrStalePressesRunNothing) {
     EXPECT_TRUE(fired.empty());
 }
 
+// A press that held the keyboard is let go of by its action's owner; where no action is left to
+// run (unregistered before the press reached the main thread, or the manager gone), the manager
+// lets go of it itself.
+TEST_F(HotkeyManager, AHoldNoActionCanEndIsEndedByTheManager) {
+    const auto id = manager->registerHotkey(optionSpace, record("palette"));
+    ASSERT_TRUE(id);
+    backend->holdKeyboardOnPress(HotkeyChord{49, 0x800});
+    ASSERT_EQ(manager->backend(), backend.get());
+
+    backend->press(HotkeyTag{ZelkGlobalHotkeyManager::signature, *id});
+    ASSERT_TRUE(backend->holding);
+    mainQueue.runPending();
+    EXPECT_EQ(fired, std::vector<std::string>{"palette"});
+    EXPECT_TRUE(backend->holding) << "the action's owner decides when the keyboard goes back";
+    (void)backend->releaseHeldKeyboard();
+
+    backend->press(HotkeyTag{ZelkGlobalHotkeyManager::signature, *id});
+    ASSERT_TRUE(backend->holding);
+    manager->unregister(*id);
+    mainQueue.runPending();
+    EXPECT_FALSE(backend->holding) << "a press whose action is gone";
+    EXPECT_EQ(fired.size(), 1u);
+
+    const auto again = manager->registerHotkey(optionSpace, record("palette"));
+    ASSERT_TRUE(again);
+    backend->press(HotkeyTag{ZelkGlobalHotkeyManager::signature, *again});
+    ASSERT_TRUE(backend->holding);
+    manager.reset();
+    EXPECT_FALSE(backend->holding) << "a released manager";
+    mainQueue.runPending();
+}
+
 TEST_F(HotkeyManager, UnregisteringUnknownIdentifiersTouchesNothing) {
     manager->registerHotkey(optionSpace, record("a"));
     manager->unregister(42);

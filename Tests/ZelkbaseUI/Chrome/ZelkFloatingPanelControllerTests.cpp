@@ -1,5 +1,8 @@
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelController.hpp"
 
+#include <cmath>
+#include <limits>
+
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -186,6 +189,48 @@ TEST_F(PanelFixture, RendersTheTranslucentPanel) {
         EXPECT_NEAR(body.green(), 23, 2);
         EXPECT_NEAR(body.blue(), 30, 2);
     }
+}
+
+TEST(ZelkPanelShadowMargins, RoomForTheBlurAndTheOffsetOnEachSide) {
+    struct Case {
+        ZelkPanelShadow shadow;
+        ZelkPanelMargins margins;
+    };
+    const Case cases[] = {
+        // The palette's: 1.5 × 26 past the panel, the 12 downwards taken from the top.
+        {{0.38, 26, 0, 12}, {39, 27, 39, 51}},
+        {{0.2, 10, -4, 0}, {19, 15, 11, 15}},
+        // An offset larger than the blur's reach leaves that side no room, never less.
+        {{0.5, 4, 0, 20}, {6, 0, 6, 26}},
+        // Nothing to draw: no room.
+        {{0, 26, 0, 12}, {}},
+        {{-1, 26, 0, 12}, {}},
+        {{0.38, std::nan(""), 0, 12}, {}},
+        {{0.38, 26, std::numeric_limits<double>::infinity(), 12}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shadowMargins(c.shadow), c.margins)
+            << c.shadow.opacity << " " << c.shadow.radius << " " << c.shadow.offsetX << " " << c.shadow.offsetY;
+    }
+}
+
+TEST_F(PanelFixture, AShadowWithoutACompositorLeavesTheWindowThePanel) {
+    // No compositor runs on this platform: the window is the panel, placed as one without a shadow.
+    controller.cornerRadius = 20;
+    controller.shadow = ZelkPanelShadow{0.38, 26, 0, 12};
+    controller.pointerLocationProvider = [] { return ZelkPoint{-5000, -5000}; };
+    controller.show(true, std::nullopt, builder());
+    EXPECT_TRUE(controller.margins().isNull());
+    EXPECT_EQ(controller.panel()->size(), QSize(680, 460));
+    EXPECT_EQ(controller.panelFrame(), controller.panel()->geometry());
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    const ZelkPoint expected = ZelkPanelPlacement::centeredOrigin(
+        {double(visible.x()), double(visible.y()), double(visible.width()), double(visible.height())}, 680, 460);
+    EXPECT_EQ(controller.panel()->position(), QPoint(int(expected.x), int(expected.y)));
+    // The view fills the window, once the window has taken its size.
+    ASSERT_TRUE(testing::waitForFrame(*controller.panel()));
+    EXPECT_EQ(controller.contentItem()->mapToScene(QPointF(0, 0)), QPointF(0, 0));
+    EXPECT_EQ(controller.contentItem()->size(), QSizeF(680, 460));
 }
 
 } // namespace

@@ -338,7 +338,7 @@ TEST_F(AppDesktopX11Tests, ASecondStartFrontsTheFirstWindowAndLeaves) {
     XDestroyWindow(other, elsewhere);
     XCloseDisplay(other);
 
-    // Closed (its close button only hides it), the window is opened again by the next start.
+    // Closed, the window lets its view go; the next start has a new one built and fronted.
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(closeButtonX),
              QString::number(closeButtonY), QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(eventually([&] { return studio().isEmpty(); })) << "the close button did not close the studio";
@@ -348,6 +348,7 @@ TEST_F(AppDesktopX11Tests, ASecondStartFrontsTheFirstWindowAndLeaves) {
     EXPECT_EQ(third.exitCode(), 0);
     EXPECT_TRUE(eventually([&] { return !studio().isEmpty() && active() == studio(); }))
         << "the reopen shows the studio again";
+    EXPECT_NE(studio(), window) << "the closed studio's window was kept, not built again";
     stopZelkoraChild(third);
 }
 

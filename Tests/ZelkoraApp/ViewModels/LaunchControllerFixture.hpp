@@ -48,8 +48,16 @@ class RecordingPanel final : public PalettePanel {
     void hide() override { ++hides; }
     bool isKeyWindow() const override { return keyWindow; }
     bool hasTextSelection() const override { return textSelected; }
+    void typeKeys(const std::vector<zelk::platform::HeldKey>& keys) override {
+        typed.insert(typed.end(), keys.begin(), keys.end());
+        if (onTypeKeys) {
+            onTypeKeys();
+        }
+    }
 
     int shows = 0;
+    std::vector<zelk::platform::HeldKey> typed;
+    std::function<void()> onTypeKeys; // runs as keys are typed
     int hides = 0;
     bool keyWindow = true;
     bool textSelected = false;

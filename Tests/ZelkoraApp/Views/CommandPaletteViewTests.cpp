@@ -230,6 +230,41 @@ TEST_F(CommandPaletteViewTests, TheSearchFieldsSelectionIsReported) {
     EXPECT_TRUE(host->isKeyWindow());
 }
 
+// Keys held while the palette was on its way are typed into it as real keys: text replaces the
+// kept query, the editing keys edit, Ctrl with a digit reaches the key monitor, Return runs the
+// first row once, and what follows a key that hid the palette is dropped.
+TEST_F(CommandPaletteViewTests, HeldKeysAreTypedAsThoughPressedInThePalette) {
+    using zelk::platform::HeldKey;
+    using zelk::platform::HotkeyChord;
+    c->setPaletteQuery("kept");
+    open();
+    ASSERT_TRUE(host->hasTextSelection()) << "the kept query is selected at the opening";
+    host->typeKeys({{"c", "c", 0}, {"a", "a", 0}, {"m", "m", 0}, {"BackSpace", "\b", 0}, {"l", "l", 0},
+                    {"e", "e", 0}, {"Left", "", 0}, {"Right", "", 0}});
+    EXPECT_EQ(c->paletteQuery(), "cale") << "the kept query is replaced";
+    host->typeKeys({{"Down", "", 0}, {"Up", "", 0}, {"A", "A", HotkeyChord::shift}, {"BackSpace", "\b", 0}});
+    EXPECT_EQ(c->paletteQuery(), "cale");
+    EXPECT_EQ(c->selectedResultIndex(), 0);
+    ASSERT_FALSE(c->paletteResults().empty());
+
+    host->typeKeys({{"n", "n", 0}, {"Return", "\r", 0}, {"x", "x", 0}, {"Return", "\r", 0}});
+    ASSERT_EQ(h.launched.size(), 1u) << "one Return ran the first row; the keys after it were dropped";
+    EXPECT_NE(h.launched.front().find("org.example.calendar"), std::string::npos);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(c->paletteQuery(), "calen");
+
+    open();
+    host->typeKeys({{"1", "\x31", HotkeyChord::control}});
+    EXPECT_EQ(h.launched.size(), 2u) << "Ctrl+1 runs the first row through the key monitor";
+    EXPECT_FALSE(window().isVisible());
+
+    open();
+    host->typeKeys({{"Escape", "\x1b", 0}, {"z", "z", 0}});
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(c->isPaletteVisible()) << "Escape hides the palette and tells the controller";
+    EXPECT_EQ(c->paletteQuery(), "calen");
+}
+
 TEST_F(CommandPaletteViewTests, TurkishTextsAndUnchangedKeyCaps) {
     c->setLanguageCode(QStringLiteral("tr"));
     QQuickItem& view = open();

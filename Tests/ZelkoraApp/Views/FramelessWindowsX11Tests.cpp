@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -264,6 +266,159 @@ TEST_F(FramelessWindowsX11Tests, WithoutACompositorThePaletteTakesItsRoundedShap
     compositor.waitForFinished(5000);
     EXPECT_TRUE(eventually([&] { return boundingShape(palette).size() > 1; })) << "the shape is back";
     QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("black")});
+}
+
+// The window's input shape as rectangles: where it takes the pointer.
+std::vector<XRectangle> inputShape(const QString& window) {
+    std::vector<XRectangle> rectangles;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return rectangles;
+    }
+    int count = 0;
+    int ordering = 0;
+    XRectangle* shape = XShapeGetRectangles(display, window.toULong(), ShapeInput, &count, &ordering);
+    for (int i = 0; i < count; ++i) {
+        rectangles.push_back(shape[i]);
+    }
+    if (shape != nullptr) {
+        XFree(shape);
+    }
+    XCloseDisplay(display);
+    return rectangles;
+}
+
+// The root window's pixels in `area` as a person sees them (the compositor's output included).
+QImage captureRoot(const Geometry& area, const QString& savedAs) {
+    std::error_code ignored;
+    fs::create_directories(fs::path(savedAs.toStdString()).parent_path(), ignored);
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                       QStringLiteral("%1x%2+%3+%4").arg(area.width).arg(area.height).arg(area.x).arg(area.y),
+                       QStringLiteral("+repage"), savedAs});
+    return QImage(savedAs);
+}
+
+// The panel's shadow (black 0.38, blurred 26, 12 down) reaches three standard deviations (13
+// each) past the panel moved down by 12: this much room on each side of the 680 by 460 panel.
+constexpr int shadowLeft = 39;
+constexpr int shadowTop = 39 - 12;
+constexpr int shadowRight = 39;
+constexpr int shadowBottom = 39 + 12;
+
+TEST_F(FramelessWindowsX11Tests, WithACompositorThePaletteCastsItsShadowAndOnlyThePanelTakesThePointer) {
+    if (QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty()) {
+        GTEST_SKIP() << "picom is not installed";
+    }
+    ASSERT_FALSE(compositorRuns()) << "the test display starts without a compositor";
+    QProcess compositor;
+    compositor.start(QStringLiteral("picom"), {QStringLiteral("--backend"), QStringLiteral("xrender"),
+                                               QStringLiteral("--config"), QStringLiteral("/dev/null")});
+    ASSERT_TRUE(compositor.waitForStarted(5000));
+    struct Cleanup {
+        QProcess& compositor;
+        ~Cleanup() {
+            if (compositor.state() != QProcess::NotRunning) {
+                compositor.terminate();
+                compositor.waitForFinished(5000);
+            }
+        }
+    } cleanup{compositor};
+    ASSERT_TRUE(eventually([] { return compositorRuns(); }));
+    start();
+    // The studio, shown at start-up, goes out of the way so the desktop lies behind the palette.
+    const QString studio = openStudio();
+    ASSERT_FALSE(studio.isEmpty()) << "the suite hub's hot key showed no studio";
+    xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"), studio});
+
+    QString palette = showWith(QStringLiteral("alt+space"));
+    ASSERT_FALSE(palette.isEmpty()) << "Alt+Space showed no palette";
+    std::optional<Geometry> window;
+    ASSERT_TRUE(eventually([&] {
+        window = geometryOf(palette);
+        return window && window->width == 680 + shadowLeft + shadowRight &&
+               window->height == 460 + shadowTop + shadowBottom;
+    })) << "window " << (window ? window->width : 0) << "x" << (window ? window->height : 0);
+    const Geometry panel{window->x + shadowLeft, window->y + shadowTop, 680, 460};
+
+    // The panel sits where it would without a shadow: centred on the screen, 40 above the middle.
+    const QStringList screen =
+        xdotool({QStringLiteral("getdisplaygeometry")}).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(screen.size(), 2);
+    EXPECT_EQ(panel.x, (screen[0].toInt() - 680) / 2);
+    EXPECT_EQ(panel.y, std::min(screen[1].toInt() / 2 - 230 - 40, screen[1].toInt() - 24 - 460));
+
+    // Unshaped (the compositor shows the window's transparency), taking the pointer only inside
+    // the panel's rounded outline.
+    EXPECT_EQ(boundingShape(palette).size(), 1u);
+    std::vector<XRectangle> input;
+    ASSERT_TRUE(eventually([&] { return (input = inputShape(palette)).size() > 1; })) << "no input shape";
+    EXPECT_TRUE(containsPoint(input, shadowLeft + 340, shadowTop + 230)) << "the panel's middle";
+    EXPECT_TRUE(containsPoint(input, shadowLeft + 20, shadowTop + 20));
+    EXPECT_FALSE(containsPoint(input, shadowLeft + 1, shadowTop + 1)) << "outside the rounded corner";
+    EXPECT_FALSE(containsPoint(input, shadowLeft / 2, shadowTop + 230)) << "the shadow on the left";
+    EXPECT_FALSE(containsPoint(input, shadowLeft + 340, shadowTop + 460 + shadowBottom / 2)) << "the shadow below";
+
+    // What a person sees: the desktop darkened below the panel, most just under its bottom edge,
+    // fading out before the window's edges.
+    std::this_thread::sleep_for(600ms);
+    const QImage shot = captureRoot(*window, QStringLiteral(ZELK_BINARY_DIR "/screenshots/palette-with-compositor.png"));
+    ASSERT_FALSE(shot.isNull());
+    const auto grey = [&](int x, int y) { return qGray(shot.pixel(x, y)); };
+    // The compositor paints the desktop itself (a plain grey where no wallpaper is set).
+    const int desktop = grey(2, 2);
+    EXPECT_NEAR(grey(window->width - 3, 2), desktop, 2) << "the window's top corners are beyond the shadow";
+    EXPECT_NEAR(grey(window->width / 2, window->height - 2), desktop, 6) << "the shadow fades out below";
+    const int underEdge = grey(shadowLeft + 340, shadowTop + 460 + 6);
+    const int further = grey(shadowLeft + 340, shadowTop + 460 + 30);
+    EXPECT_LT(underEdge, desktop - 25) << "a clear shadow just under the panel";
+    EXPECT_LT(underEdge, further) << "darker near the panel";
+    EXPECT_LT(further, desktop - 3) << "still some shadow further down";
+    EXPECT_LT(grey(shadowLeft - 6, shadowTop + 230), desktop - 10) << "and beside it";
+    EXPECT_LT(underEdge, grey(shadowLeft + 340, shadowTop - 6)) << "the shadow falls downwards";
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(eventually([&] { return visibleWindow().isEmpty(); }));
+
+    // A click in the shadow reaches the window beneath it: the studio takes the focus from the
+    // palette, which therefore goes away.
+    ASSERT_EQ(openStudio(), studio);
+    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getactivewindow")}) == studio; }));
+    palette = showWith(QStringLiteral("alt+space"));
+    ASSERT_FALSE(palette.isEmpty());
+    ASSERT_TRUE(eventually([&] { return xdotool({QStringLiteral("getactivewindow")}) == palette; }));
+    ASSERT_TRUE(eventually([&] { return (window = geometryOf(palette)) && window->width > 680; }));
+    std::this_thread::sleep_for(300ms);
+    xdotool({QStringLiteral("mousemove"), QString::number(window->x + shadowLeft + 340),
+             QString::number(window->y + window->height - 8)});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(eventually([&] { return xdotool({QStringLiteral("getactivewindow")}) == studio; }))
+        << "the click did not reach the studio";
+    EXPECT_TRUE(eventually([&] { return visibleWindow().isEmpty(); })) << "the palette stayed";
+
+    // The compositor goes while the palette is open: the window becomes the panel, where the
+    // panel was, shaped to its outline and taking the pointer everywhere inside it.
+    palette = showWith(QStringLiteral("alt+space"));
+    ASSERT_FALSE(palette.isEmpty());
+    ASSERT_TRUE(eventually([&] { return (window = geometryOf(palette)) && window->width > 680; }));
+    const Geometry shown{window->x + shadowLeft, window->y + shadowTop, 680, 460};
+    compositor.terminate();
+    compositor.waitForFinished(5000);
+    std::optional<Geometry> bare;
+    EXPECT_TRUE(eventually([&] {
+        bare = geometryOf(palette);
+        return bare && bare->width == 680 && bare->height == 460;
+    })) << "window " << (bare ? bare->width : 0) << "x" << (bare ? bare->height : 0);
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->x, shown.x);
+    EXPECT_EQ(bare->y, shown.y);
+    EXPECT_TRUE(eventually([&] { return boundingShape(palette).size() > 1; })) << "shaped again";
+    EXPECT_TRUE(eventually([&] {
+        const auto whole = inputShape(palette);
+        return containsPoint(whole, 340, 458) && containsPoint(whole, 2, 230);
+    })) << "the whole panel takes the pointer again";
+    std::this_thread::sleep_for(400ms);
+    captureRoot({bare->x - 20, bare->y - 20, 700, 500},
+                QStringLiteral(ZELK_BINARY_DIR "/screenshots/palette-compositor-stopped.png"));
 }
 
 // A display of its own, 640 by 480, with the same window manager as the test display.

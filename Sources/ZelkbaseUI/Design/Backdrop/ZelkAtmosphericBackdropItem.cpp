@@ -18,10 +18,11 @@ namespace zelk::ui {
 namespace {
 
 
-// Each drift step is composed at this fraction of the item's size and shown scaled up: the glows
-// and the base are soft, so the scaled frame looks the same, and the software renderer then fills
-// the window once per step rather than once per layer.
-constexpr double frameScale = 1.0 / 2.0;
+// Each drift step is composed at this fraction of the item's size and shown scaled up: the
+// glows are hundreds of pixels wide and the base a plain ramp, so neighbouring pixels of the
+// scaled frame differ by about a level, and the software renderer fills the window once per step
+// rather than once per layer.
+constexpr double frameScale = 1.0 / 4.0;
 
 QMatrix4x4 lobeMatrix(const ZelkLobeFrame& frame) {
     QMatrix4x4 matrix;
@@ -265,10 +266,13 @@ void ZelkAtmosphericBackdropItem::renderImages() {
     }
     const auto canvas = ZelkAtmosphereComposer::baseCanvas(layout());
     const auto stops = ZelkAtmosphereComposer::baseStops(canvas, palette);
-    baseImage_ = QImage(QSize(int(std::ceil(w)), int(std::ceil(h))), QImage::Format_RGB32);
+    // At the size the frame is composed at, so that a step copies it rather than samples it.
+    const double bw = std::max(1.0, std::ceil(w * frameScale));
+    const double bh = std::max(1.0, std::ceil(h * frameScale));
+    baseImage_ = QImage(QSize(int(bw), int(bh)), QImage::Format_RGB32);
     QPainter painter(&baseImage_);
-    QLinearGradient base(QPointF(canvas.startPoint.x * w, canvas.startPoint.y * h),
-                         QPointF(canvas.endPoint.x * w, canvas.endPoint.y * h));
+    QLinearGradient base(QPointF(canvas.startPoint.x * bw, canvas.startPoint.y * bh),
+                         QPointF(canvas.endPoint.x * bw, canvas.endPoint.y * bh));
     for (const auto& stop : stops) {
         base.setColorAt(stop.location, toQColor(stop.color));
     }
@@ -382,7 +386,12 @@ QSGNode* ZelkAtmosphericBackdropItem::updatePaintNode(QSGNode* old, UpdatePaintN
         node->setOwnsTexture(true);
         node->setFiltering(QSGTexture::Nearest);
     }
-    node->setTexture(window()->createTextureFromImage(compose(frames_, frameScale)));
+    const QSize size(std::max(1, int(std::ceil(width() * frameScale))), std::max(1, int(std::ceil(height() * frameScale))));
+    if (frame_.size() != size) {
+        frame_ = QImage(size, QImage::Format_RGB32);
+    }
+    composeInto(frame_, frames_);
+    node->setTexture(window()->createTextureFromImage(frame_));
     node->setRect(QRectF(0, 0, width(), height()));
     return node;
 }
@@ -405,10 +414,15 @@ QImage ZelkAtmosphericBackdropItem::compose(const std::array<ZelkLobeFrame, 4>& 
     }
     const QSize size(std::max(1, int(std::ceil(width() * scale))), std::max(1, int(std::ceil(height() * scale))));
     QImage image(size, QImage::Format_RGB32);
+    composeInto(image, frames);
+    return image;
+}
+
+void ZelkAtmosphericBackdropItem::composeInto(QImage& image, const std::array<ZelkLobeFrame, 4>& frames) const {
     QPainter painter(&image);
     // Sampled without filtering: every layer is a smooth ramp, so the nearest sample differs from
     // a filtered one by less than a level, at a fraction of the cost.
-    painter.scale(double(size.width()) / width(), double(size.height()) / height());
+    painter.scale(double(image.width()) / width(), double(image.height()) / height());
     painter.drawImage(QRectF(0, 0, width(), height()), baseImage_);
     const QTransform toImage = painter.transform();
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -419,7 +433,6 @@ QImage ZelkAtmosphericBackdropItem::compose(const std::array<ZelkLobeFrame, 4>& 
         painter.drawImage(QRectF(-box.width / 2, -box.height / 2, box.width, box.height), lobeImages_[i]);
         painter.restore();
     }
-    return image;
 }
 
 void ZelkAtmosphericBackdropItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {

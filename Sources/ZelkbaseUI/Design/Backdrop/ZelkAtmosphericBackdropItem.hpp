@@ -78,10 +78,12 @@ public:
     int motionStartCount() const { return motionStartCount_; }
     int imageRenderCount() const { return imageRenderCount_; }
 
-    // The drift's step. Every step repaints the whole window under the software renderer (about
-    // 5 ms for a studio-sized one, whatever the backdrop draws), so the step is as long as the
-    // soft, slow glows allow: a step every 0.3 s keeps the drift within 2 % of a core.
-    static constexpr int driftFrameMilliseconds = 300;
+    // The drift's step. A step costs a fill of the window under the software renderer, whatever
+    // the backdrop draws (about 2.5 ms for a studio-sized window with its content held in
+    // layers, so that the content is only blended over it); the lobes themselves are composed at
+    // a quarter of the item's size. A step every 175 ms keeps a studio left open at about 1.5 %
+    // of a core, inside the 2 % it may take.
+    static constexpr int driftFrameMilliseconds = 175;
 
     // The ground background's clamp, for QML.
     Q_INVOKABLE static double clampedIntensity(double intensity);
@@ -118,6 +120,7 @@ private:
     void updateDisplayWatch();
     // At `scale` times the item's size.
     QImage compose(const std::array<ZelkLobeFrame, 4>& frames, double scale) const;
+    void composeInto(QImage& image, const std::array<ZelkLobeFrame, 4>& frames) const;
 
     ZelkBackdropConfiguration config_;
     QString bundleIdentifier_;
@@ -126,6 +129,8 @@ private:
     bool screenAsleep_ = false;
     QSizeF lastLaidOutSize_{0, 0};
     QImage baseImage_;
+    // The frame the scene graph shows, composed again in place at each step.
+    QImage frame_;
     std::array<QImage, 4> lobeImages_;
     std::array<ZelkLobePlacement, 4> placements_{};
     std::array<ZelkOceanAnimation, 4> animations_{};

@@ -1,5 +1,7 @@
 #include "ZelkoraApp/Views/MenuBar/MenuBarController.hpp"
 
+#include <malloc.h>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
@@ -45,8 +47,16 @@ QIcon trayIconImage() {
 
 MenuBarController::MenuBarController(LaunchController& controller, QObject* parent)
     : QObject(parent), controller_(controller), model_(std::make_unique<MenuBarPopoverModel>(controller)),
-      menu_(std::make_unique<QMenu>()), tray_(std::make_unique<QSystemTrayIcon>()) {
+      tray_(std::make_unique<QSystemTrayIcon>()) {
     pointerPosition = [] { return QCursor::pos(); };
+    releaseTimer_.setSingleShot(true);
+    releaseTimer_.setInterval(defaultPopoverReleaseDelay);
+    connect(&releaseTimer_, &QTimer::timeout, this, [this] {
+        if (window_ && !window_->isVisible()) {
+            releasePopoverWindow();
+            Q_EMIT popoverReleased();
+        }
+    });
 
     const auto text = [this](const char* en, const char* tr) {
         return [this, en, tr] { return LaunchVariants::qtText(zelk::zelkText(en, tr, controller_.config().language)); };
@@ -65,11 +75,11 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
         controller_.setSelectedTab(LaunchStudioTab::expander);
         model_->openStudio();
     })->setProperty(notInPaletteProperty, true);
-    menu_->addSeparator();
+    addSeparator();
     addCommand(text("Rescan Applications", "Uygulamaları Yeniden Tara"), QKeySequence(QStringLiteral("Ctrl+Shift+R")),
                [this] { controller_.rescanApplications(); });
     // The tray's own rows: the way back to the studio and out of the app.
-    menu_->addSeparator();
+    addSeparator();
     addCommand(text("Open Studio", "Stüdyoyu Aç"), QKeySequence(QStringLiteral("Ctrl+,")),
                [this] { model_->openStudio(); });
     addCommand(text("Quit", "Çıkış"), QKeySequence(QStringLiteral("Ctrl+Q")), [this] { model_->quit(); });
@@ -77,7 +87,6 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
     }
-    connect(menu_.get(), &QMenu::aboutToShow, this, &MenuBarController::refreshMenuTitles);
     connect(&controller_, &LaunchController::configChanged, this, &MenuBarController::refreshMenuTitles);
 
     tray_->setIcon(trayIconImage());
@@ -89,7 +98,6 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     updateToolTip();
     connect(&controller_, &LaunchController::hotkeyProblemChanged, this, updateToolTip);
     connect(&controller_, &LaunchController::configChanged, this, updateToolTip);
-    tray_->setContextMenu(menu_.get());
     connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger) {
             togglePopover();
@@ -97,6 +105,7 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
     });
     hasTrayHost_ = QSystemTrayIcon::isSystemTrayAvailable();
     if (hasTrayHost_) {
+        tray_->setContextMenu(&contextMenu());
         tray_->show();
     } else {
         saidNoTrayHost_ = true;
@@ -141,25 +150,39 @@ void MenuBarController::buildPopoverWindow() {
     });
     connect(window_.get(), &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible) {
+            releaseTimer_.start();
             Q_EMIT popoverHidden();
         }
     });
 }
 
-MenuBarController::~MenuBarController() {
-    tray_->hide();
+void MenuBarController::releasePopoverWindow() {
     if (!window_) {
         return;
     }
-    // The view goes first: its bindings read the model. Hidden and released first, the software
+    // Taken out first, so that a showing while the events below run builds a view of its own.
+    // The view goes before the model its bindings read. Hidden and released first, the software
     // scene graph frees the textures of its images.
-    window_->hide();
-    window_->setSource(QUrl());
-    window_->releaseResources();
+    std::unique_ptr<QQuickView> window = std::move(window_);
+    window->disconnect(this);
+    window->hide();
+    window->setSource(QUrl());
+    window->releaseResources();
     QCoreApplication::processEvents();
-    window_.reset();
+    window.reset();
     // The scene graph hands its last textures to deleteLater.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    malloc_trim(0);
+}
+
+void MenuBarController::setPopoverReleaseDelay(std::chrono::milliseconds delay) {
+    releaseTimer_.setInterval(delay);
+}
+
+MenuBarController::~MenuBarController() {
+    tray_->hide();
+    releaseTimer_.stop();
+    releasePopoverWindow();
 }
 
 void MenuBarController::setOpenStudio(std::function<void()> opener) {
@@ -170,9 +193,31 @@ void MenuBarController::setQuit(std::function<void()> quit) {
     model_->onQuit = std::move(quit);
 }
 
+QMenu& MenuBarController::contextMenu() const {
+    if (!menu_) {
+        menu_ = std::make_unique<QMenu>();
+        menu_->addActions(QList<QAction*>(entries_.begin(), entries_.end()));
+        connect(menu_.get(), &QMenu::aboutToShow, this, &MenuBarController::refreshMenuTitles);
+    }
+    return *menu_;
+}
+
+void MenuBarController::addSeparator() {
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    entries_.push_back(separator);
+    if (menu_) {
+        menu_->addAction(separator);
+    }
+}
+
 QAction* MenuBarController::addCommand(std::function<QString()> title, const QKeySequence& shortcut,
                                        std::function<void()> action) {
-    QAction* item = menu_->addAction(title());
+    auto* item = new QAction(title(), this);
+    entries_.push_back(item);
+    if (menu_) {
+        menu_->addAction(item);
+    }
     item->setShortcut(shortcut);
     item->setShortcutContext(Qt::ApplicationShortcut);
     connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });
@@ -225,6 +270,7 @@ std::optional<QRect> MenuBarController::iconGeometry() const {
 }
 
 void MenuBarController::showPopover() {
+    releaseTimer_.stop();
     model_->willShow();
     const std::optional<QRect> icon = iconGeometry();
     if (!icon && !saidNoTrayHost_) {

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QKeySequence>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 
 class QAction;
 class QMenu;
@@ -53,10 +56,19 @@ class MenuBarController final : public QObject {
     std::optional<QRect> iconGeometry() const;
 
     MenuBarPopoverModel& popover() const { return *model_; }
-    // Made at the first call.
+    // Made at the first call, and again after a long hidden spell let it go.
     QQuickView& popoverWindow();
+    bool hasPopoverWindow() const { return window_ != nullptr; }
+
+    // A popover hidden this long lets its view go (a QML engine of its own, the rows' images and
+    // the scene graph's textures); its input and answer live in the model and come back with the
+    // next view. Long enough that opening it again soon costs nothing.
+    static constexpr std::chrono::milliseconds defaultPopoverReleaseDelay{30000};
+    void setPopoverReleaseDelay(std::chrono::milliseconds delay);
     QSystemTrayIcon& trayIcon() const { return *tray_; }
-    QMenu& contextMenu() const { return *menu_; }
+    // The tray icon's menu of the commands, made at the first call: without a tray host nobody
+    // sees it, and a widget menu brings the widget style with it.
+    QMenu& contextMenu() const;
 
     // Replaceable so that tests can place the popover at a known pointer.
     std::function<QPoint()> pointerPosition;
@@ -67,16 +79,23 @@ class MenuBarController final : public QObject {
   Q_SIGNALS:
     void popoverShown();
     void popoverHidden();
+    // After a hidden popover's view went.
+    void popoverReleased();
 
   private:
     void refreshMenuTitles();
     void buildPopoverWindow();
+    void releasePopoverWindow();
+    void addSeparator();
 
     LaunchController& controller_;
     std::unique_ptr<MenuBarPopoverModel> model_;
-    std::unique_ptr<QMenu> menu_;
+    // The commands and separators in menu order, owned here; the menu only lists them.
+    std::vector<QAction*> entries_;
+    mutable std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     std::unique_ptr<QQuickView> window_;
+    QTimer releaseTimer_;
     std::vector<std::pair<QAction*, std::function<QString()>>> titledActions_;
     bool hasTrayHost_ = false;
     bool saidNoTrayHost_ = false;

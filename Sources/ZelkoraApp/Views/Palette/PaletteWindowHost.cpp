@@ -1,5 +1,11 @@
 #include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
 
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
@@ -15,6 +21,63 @@
 #include "ZelkoraApp/Views/Palette/PaletteResultsModel.hpp"
 
 namespace zelkora {
+namespace {
+
+// The keys that type no text, by their X keysym names.
+constexpr std::array<std::pair<std::string_view, Qt::Key>, 22> kNamedKeys{{
+    {"Return", Qt::Key_Return},
+    {"KP_Enter", Qt::Key_Enter},
+    {"Escape", Qt::Key_Escape},
+    {"BackSpace", Qt::Key_Backspace},
+    {"Tab", Qt::Key_Tab},
+    {"ISO_Left_Tab", Qt::Key_Backtab},
+    {"Delete", Qt::Key_Delete},
+    {"KP_Delete", Qt::Key_Delete},
+    {"Insert", Qt::Key_Insert},
+    {"Home", Qt::Key_Home},
+    {"KP_Home", Qt::Key_Home},
+    {"End", Qt::Key_End},
+    {"KP_End", Qt::Key_End},
+    {"Left", Qt::Key_Left},
+    {"Right", Qt::Key_Right},
+    {"Up", Qt::Key_Up},
+    {"Down", Qt::Key_Down},
+    {"KP_Up", Qt::Key_Up},
+    {"KP_Down", Qt::Key_Down},
+    {"Prior", Qt::Key_PageUp},
+    {"Next", Qt::Key_PageDown},
+    {"space", Qt::Key_Space},
+}};
+
+// The key code Qt gives a key: its own for the named keys, otherwise the character typed without
+// case (Qt's letter keys are the upper-case letters).
+int qtKey(const zelk::platform::HeldKey& key, const QString& text) {
+    for (const auto& [name, code] : kNamedKeys) {
+        if (key.keyName == name) {
+            return code;
+        }
+    }
+    if (key.keyName.size() == 1) {
+        // With Ctrl held the text is a control character; the key is still the letter or digit.
+        return QChar(QLatin1Char(key.keyName.front())).toUpper().unicode();
+    }
+    if (text.size() == 1 && text.front().isPrint()) {
+        return text.front().toUpper().unicode();
+    }
+    return Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers qtModifiers(std::uint32_t modifiers) {
+    using zelk::platform::HotkeyChord;
+    Qt::KeyboardModifiers qt;
+    qt.setFlag(Qt::ShiftModifier, (modifiers & HotkeyChord::shift) != 0);
+    qt.setFlag(Qt::ControlModifier, (modifiers & HotkeyChord::control) != 0);
+    qt.setFlag(Qt::AltModifier, (modifiers & HotkeyChord::option) != 0);
+    qt.setFlag(Qt::MetaModifier, (modifiers & HotkeyChord::command) != 0);
+    return qt;
+}
+
+} // namespace
 
 const QString PaletteWindowHost::viewUrl = QStringLiteral("qrc:/Zelkora/Palette/CommandPaletteOverlayView.qml");
 
@@ -27,6 +90,8 @@ PaletteWindowHost::PaletteWindowHost(LaunchController& controller) : controller_
             }
         });
     panel_->cornerRadius = cornerRadius;
+    // Black 0.38, blurred 26, 12 down: drawn where a compositor can show it.
+    panel_->shadow = zelk::ui::ZelkPanelShadow{0.38, 26, 0, 12};
     // The fill beneath the glass is see-through only while a compositor runs, which may start or
     // stop while the app does.
     QObject::connect(&zelk::ui::ZelkCompositorWatch::shared(), &zelk::ui::ZelkCompositorWatch::runningChanged,
@@ -120,6 +185,27 @@ bool PaletteWindowHost::isKeyWindow() const {
 bool PaletteWindowHost::hasTextSelection() const {
     const QQuickItem* item = view();
     return item && item->property("searchHasSelection").toBool();
+}
+
+void PaletteWindowHost::typeKeys(const std::vector<zelk::platform::HeldKey>& keys) {
+    QPointer<QWindow> window = panel_->panel();
+    for (const auto& key : keys) {
+        if (!window || !window->isVisible()) {
+            return;
+        }
+        const QString text = QString::fromStdString(key.text);
+        const int code = qtKey(key, text);
+        const Qt::KeyboardModifiers modifiers = qtModifiers(key.modifiers);
+        // Sent to the window as the platform delivers keys, so the application's key filters
+        // see them first.
+        QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+        QCoreApplication::sendEvent(window.data(), &press);
+        if (!window || !window->isVisible()) {
+            return;
+        }
+        QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+        QCoreApplication::sendEvent(window.data(), &release);
+    }
 }
 
 QQuickItem* PaletteWindowHost::view() const {

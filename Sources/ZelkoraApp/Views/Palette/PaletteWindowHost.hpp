@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QPointer>
@@ -40,6 +41,7 @@ class PaletteWindowHost final : public PalettePanel {
     void hide() override;
     bool isKeyWindow() const override;
     bool hasTextSelection() const override;
+    void typeKeys(const std::vector<zelk::platform::HeldKey>& keys) override;
 
     zelk::ui::ZelkFloatingPanelController& panel() { return *panel_; }
     // The palette view, or none before the first showing.

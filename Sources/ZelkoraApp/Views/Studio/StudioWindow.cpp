@@ -1,5 +1,7 @@
 #include "ZelkoraApp/Views/Studio/StudioWindow.hpp"
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -19,11 +21,16 @@ namespace zelkora {
 const QString StudioWindow::viewUrl = QStringLiteral("qrc:/Zelkora/Studio/StudioWindow.qml");
 
 StudioWindow::StudioWindow(LaunchController& controller)
-    : model_(std::make_unique<StudioWindowModel>(controller)), view_(std::make_unique<QQuickView>()) {
+    : controller_(controller), model_(std::make_unique<StudioWindowModel>(controller)) {
+    registerStudioTypes();
+    buildView();
+}
+
+void StudioWindow::buildView() {
+    view_ = std::make_unique<QQuickView>();
     zelk::ui::installZelkUIModule(*view_->engine());
     // The pages show application icons the way the palette does.
     PaletteWindowHost::prepareEngine(*view_->engine());
-    registerStudioTypes();
 
     // Frameless: the header is the title bar, with its own window buttons and drag area.
     view_->setFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -32,29 +39,75 @@ StudioWindow::StudioWindow(LaunchController& controller)
     view_->setColor(QColor(0x10, 0x0c, 0x1a));
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     view_->setMinimumSize(QSize(StudioWindowModel::minimumWidth, StudioWindowModel::minimumHeight));
-    view_->resize(StudioWindowModel::defaultWidth, StudioWindowModel::defaultHeight);
+    if (lastGeometry_) {
+        view_->setGeometry(*lastGeometry_);
+    } else {
+        view_->resize(StudioWindowModel::defaultWidth, StudioWindowModel::defaultHeight);
+    }
     view_->setInitialProperties({{QStringLiteral("studio"), QVariant::fromValue(static_cast<QObject*>(model_.get()))}});
     view_->setSource(QUrl(viewUrl));
+    loadErrors_.clear();
     if (view_->status() == QQuickView::Error) {
         for (const auto& error : view_->errors()) {
             loadErrors_ += error.toString() + QLatin1Char('\n');
-            controller.logger().warn(LaunchVariants::stdText(error.toString()), "studio");
+            controller_.logger().warn(LaunchVariants::stdText(error.toString()), "studio");
         }
     }
+    // Closed by its own button, by the window manager or hidden by the app: a minimized window
+    // stays visible and keeps its view.
+    connect(view_.get(), &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible) {
+            releaseWhenStillHidden();
+        }
+    });
+}
+
+void StudioWindow::releaseWhenStillHidden() {
+    // Not from inside the view's own signal: the view is deleted here. Queued, and checked again,
+    // since an opening may have come first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (view_ && !view_->isVisible()) {
+                releaseView();
+                Q_EMIT viewReleased();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void StudioWindow::releaseView() {
+    if (!view_) {
+        return;
+    }
+    const QRect geometry = view_->geometry();
+    if (geometry.isValid()) {
+        lastGeometry_ = geometry;
+    }
+    // Taken out first: an opening that arrives while the events below run builds a view of its
+    // own instead of showing this one. It goes before the model its bindings read; hidden and
+    // released first, the software scene graph frees its textures.
+    std::unique_ptr<QQuickView> view = std::move(view_);
+    view->disconnect(this);
+    view->hide();
+    view->setSource(QUrl());
+    view->releaseResources();
+    QCoreApplication::processEvents();
+    view.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The engine, its compiled pages and the images were many small blocks: the allocator keeps
+    // freed pages otherwise.
+    malloc_trim(0);
 }
 
 StudioWindow::~StudioWindow() {
-    // The view goes before the model its bindings read; hidden and released first, the software
-    // scene graph frees its textures.
-    view_->hide();
-    view_->setSource(QUrl());
-    view_->releaseResources();
-    QCoreApplication::processEvents();
-    view_.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    releaseView();
 }
 
 void StudioWindow::showAndRaise() {
+    if (!view_) {
+        buildView();
+    }
     if (view_->windowState() & Qt::WindowMinimized) {
         view_->setWindowStates(view_->windowStates() & ~Qt::WindowMinimized);
     }
@@ -69,15 +122,24 @@ void StudioWindow::showAndRaise() {
 }
 
 void StudioWindow::hide() {
-    view_->hide();
+    if (view_) {
+        view_->hide();
+    }
 }
 
 bool StudioWindow::isVisible() const {
-    return view_->isVisible();
+    return view_ && view_->isVisible();
+}
+
+QQuickView& StudioWindow::view() {
+    if (!view_) {
+        buildView();
+    }
+    return *view_;
 }
 
 QQuickItem* StudioWindow::root() const {
-    return view_->rootObject();
+    return view_ ? view_->rootObject() : nullptr;
 }
 
 } // namespace zelkora

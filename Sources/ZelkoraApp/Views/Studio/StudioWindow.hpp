@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include <QObject>
+#include <QRect>
 #include <QString>
 
 class QQuickItem;
@@ -13,31 +16,51 @@ class LaunchController;
 class StudioWindowModel;
 
 // The studio window: one frameless top-level window, 1200 × 760 at first and never smaller than
-// 1040 × 680, built once and shown again on every opening. Closing it only hides it; its frame
-// and the controller live on.
-class StudioWindow final {
+// 1040 × 680. Closing it hides it and, a moment later, lets its view go (the QML engine, the
+// pages, their images and the scene graph's textures): the app stays resident for the palette,
+// and a studio that nobody looks at should not hold what the next opening can build again. The
+// model, which holds what must outlive the view, stays, and so do the window's size and place.
+class StudioWindow final : public QObject {
+    Q_OBJECT
+
   public:
     static const QString viewUrl;
 
     explicit StudioWindow(LaunchController& controller);
-    ~StudioWindow();
+    ~StudioWindow() override;
     StudioWindow(const StudioWindow&) = delete;
     StudioWindow& operator=(const StudioWindow&) = delete;
 
-    // Shows the window (restoring it when minimized), raises it and asks for the focus.
+    // Shows the window (building its view again when a closing let it go, restoring it when
+    // minimized), raises it and asks for the focus.
     void showAndRaise();
     void hide();
     bool isVisible() const;
 
-    QQuickView& view() const { return *view_; }
+    // The current view; built again here when a closing let it go.
+    QQuickView& view();
+    // Whether the view is built (false between a closing and the next opening).
+    bool hasView() const { return view_ != nullptr; }
     StudioWindowModel& model() const { return *model_; }
-    // The frame's root item; none when the frame failed to load (see loadErrors()).
+    // The frame's root item; none when the frame failed to load (see loadErrors()) or the view
+    // is let go.
     QQuickItem* root() const;
     const QString& loadErrors() const { return loadErrors_; }
 
+  Q_SIGNALS:
+    // After a hidden window's view went and its memory was handed back.
+    void viewReleased();
+
   private:
+    void buildView();
+    void releaseView();
+    void releaseWhenStillHidden();
+
+    LaunchController& controller_;
     std::unique_ptr<StudioWindowModel> model_;
     std::unique_ptr<QQuickView> view_;
+    // Where the window was when its view went, so the next one opens there.
+    std::optional<QRect> lastGeometry_;
     QString loadErrors_;
 };
 

@@ -26,8 +26,11 @@ Item {
         palette: "deepViolet"
     }
 
+    // The title bar and the page are each drawn once into a layer of their own and blended over
+    // the drifting backdrop, rather than drawn afresh at every step of its drift.
     ZelkUnifiedTitleBar {
         id: titleBar
+        layer.enabled: true
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
@@ -263,6 +266,7 @@ Item {
     Loader {
         id: pageLoader
         objectName: "pageLoader"
+        layer.enabled: true
         anchors.top: divider.bottom
         anchors.left: parent.left
         anchors.right: parent.right

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QImage>
 #include <QMenu>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 
@@ -288,6 +289,49 @@ TEST_F(MenuBarPopoverTests, RendersInEnglishAndTurkishWithoutATrayHost) {
                                    QString::fromUtf8("Çıkış")}));
     EXPECT_EQ(keys, (QStringList{QStringLiteral("Alt+Space"), QStringLiteral("Ctrl+1"), QStringLiteral("Ctrl+2"),
                                  QStringLiteral("Ctrl+Shift+R"), QStringLiteral("Ctrl+,"), QStringLiteral("Ctrl+Q")}));
+}
+
+} // namespace
+} // namespace zelkora::testing
+
+namespace zelkora::testing {
+namespace {
+
+TEST_F(MenuBarPopoverTests, AHiddenPopoverLetsItsViewGoAndTheNextShowingKeepsTheQuery) {
+    LaunchController& controller = harness.start();
+    MenuBarController menuBar(controller);
+    menuBar.pointerPosition = [] { return QPoint(40, 30); };
+    menuBar.setPopoverReleaseDelay(std::chrono::milliseconds(50));
+    int released = 0;
+    QObject::connect(&menuBar, &MenuBarController::popoverReleased, [&] { ++released; });
+    menuBar.popover().setQuickMathQuery(QStringLiteral("1850 + 20%"));
+    menuBar.showPopover();
+    ASSERT_TRUE(waitUntil([&] { return menuBar.popoverWindow().isExposed(); }));
+    QPointer<QQuickView> first(&menuBar.popoverWindow());
+
+    // Shown again before the delay ran out: the same view, nothing let go.
+    menuBar.hidePopover();
+    menuBar.showPopover();
+    runEventLoop(std::chrono::milliseconds(150));
+    EXPECT_EQ(released, 0);
+    EXPECT_EQ(&menuBar.popoverWindow(), first.data());
+
+    menuBar.hidePopover();
+    ASSERT_TRUE(waitUntil([&] { return released == 1; }));
+    EXPECT_FALSE(menuBar.hasPopoverWindow());
+    EXPECT_TRUE(first.isNull()) << "the hidden popover kept its view";
+
+    // The next showing builds the view again over the same model: the typed query and its answer.
+    menuBar.showPopover();
+    ASSERT_TRUE(waitUntil([&] { return menuBar.popoverWindow().isExposed(); }));
+    QQuickItem* root = menuBar.popoverWindow().rootObject();
+    ASSERT_NE(root, nullptr);
+    auto* card = root->findChild<QQuickItem*>(QStringLiteral("resultCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(menuBar.popover().quickMathQuery(), QStringLiteral("1850 + 20%"));
+    EXPECT_EQ(menuBar.popoverWindow().position(), QPoint(44, 34));
+    menuBar.hidePopover();
 }
 
 } // namespace

@@ -139,6 +139,48 @@ TEST_F(StudioWindowTests, TabClickSelectsOnceAndBuildsThePageAfresh) {
     EXPECT_EQ(counter.count("selectedTabChanged"), 2) << counter.summary();
 }
 
+TEST_F(StudioWindowTests, ClosingLetsTheViewGoAndTheNextOpeningBuildsItOnTheControllersState) {
+    LaunchController& controller = harness.start();
+    studio = openStudio(harness);
+    controller.setSelectedTab(LaunchStudioTab::settings);
+    QPointer<QQuickView> first(&studio->view());
+    QPointer<QQuickItem> firstPage(studio->root()->property("page").value<QQuickItem*>());
+    ASSERT_FALSE(firstPage.isNull());
+    StudioWindowModel* model = &studio->model();
+    int released = 0;
+    QObject::connect(studio.get(), &StudioWindow::viewReleased, [&] { ++released; });
+
+    studio->view().close();
+    ASSERT_TRUE(waitUntil([&] { return released == 1; }));
+    EXPECT_FALSE(studio->hasView());
+    EXPECT_TRUE(first.isNull()) << "the closed window's view was kept";
+    EXPECT_TRUE(firstPage.isNull()) << "the closed window's page was kept";
+    EXPECT_FALSE(studio->isVisible());
+    EXPECT_EQ(studio->root(), nullptr);
+
+    // What waits while the window is closed shows in the one built at the next opening.
+    controller.triggerSystemCommand(SystemCommandKind::emptyTrash);
+    studio->showAndRaise();
+    ASSERT_TRUE(waitUntil([&] { return studio->view().isExposed(); }));
+    EXPECT_EQ(&studio->model(), model);
+    EXPECT_TRUE(studio->loadErrors().isEmpty()) << studio->loadErrors().toStdString();
+    EXPECT_EQ(studio->view().size(), QSize(1200, 760));
+    QQuickItem* page = studio->root()->property("page").value<QQuickItem*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(studio->model().pageUrl(), QUrl(QStringLiteral("qrc:/Zelkora/Studio/SettingsPage.qml")));
+    EXPECT_EQ(page->property("controller").value<QObject*>(), &controller);
+    QQuickItem* dialog = item("confirmation");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    controller.setPendingConfirmationCommand(std::nullopt);
+
+    // A minimized window is still open: it keeps its view.
+    studio->view().showMinimized();
+    runEventLoop(50ms);
+    EXPECT_TRUE(studio->hasView());
+    EXPECT_EQ(released, 1);
+}
+
 TEST_F(StudioWindowTests, RescanReadsScanningAndTakesOneClick) {
     LaunchController& controller = harness.start();
     studio = openStudio(harness);

@@ -1,5 +1,6 @@
 // The studio window on the real X display with its window manager: Ctrl+2 and Ctrl+1 typed through
-// the X server pick the page and leave the window in front, and closing it only hides it.
+// the X server pick the page and leave the window in front, and closing it lets its view go until
+// the next opening builds it again where it was.
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
@@ -14,7 +15,7 @@
 namespace zelkora::testing {
 namespace {
 
-TEST(StudioWindowX11Tests, TypedChordsPickThePageAndClosingOnlyHides) {
+TEST(StudioWindowX11Tests, TypedChordsPickThePageAndClosingLetsTheViewGo) {
     ControllerHarness harness;
     LaunchController& controller = harness.start();
     StudioWindow studio(controller);
@@ -45,12 +46,39 @@ TEST(StudioWindowX11Tests, TypedChordsPickThePageAndClosingOnlyHides) {
     EXPECT_EQ(opened, 2);
     ASSERT_TRUE(waitUntil([&] { return studio.root()->property("page").value<QQuickItem*>() != nullptr; }));
 
-    // The window's own close button hides the window; the next opening shows the same one.
+    // Moved and grown by the user, then closed through the window: the view goes, the model stays.
+    const QSize grown(StudioWindowModel::minimumWidth + 60, StudioWindowModel::minimumHeight + 40);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {"windowsize", "--sync", id, QString::number(grown.width()),
+                                 QString::number(grown.height()), "windowmove", "--sync", id, "150", "40"}),
+              0);
+    ASSERT_TRUE(waitUntil([&] { return studio.view().size() == grown && studio.view().x() != 40; }))
+        << studio.view().x() << "," << studio.view().y() << " " << studio.view().width() << "x"
+        << studio.view().height();
+    const QRect before = studio.view().geometry();
+    StudioWindowModel* model = &studio.model();
     studio.view().close();
-    ASSERT_TRUE(waitUntil([&] { return !studio.isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !studio.hasView(); })) << "the closed studio kept its view";
+    EXPECT_FALSE(studio.isVisible());
+    EXPECT_EQ(studio.root(), nullptr);
+
+    // The next opening builds it again, where and as large as it was, on the page last picked.
     studio.showAndRaise();
     ASSERT_TRUE(waitUntil([&] { return studio.view().isExposed(); }));
+    EXPECT_EQ(&studio.model(), model);
     EXPECT_EQ(controller.selectedTab(), LaunchStudioTab::suiteHub);
+    ASSERT_TRUE(waitUntil([&] { return studio.root()->property("page").value<QQuickItem*>() != nullptr; }));
+    EXPECT_EQ(studio.model().pageUrl(), QUrl(QStringLiteral("qrc:/Zelkora/Studio/SuiteHubPage.qml")));
+    EXPECT_TRUE(waitUntil([&] { return studio.view().geometry() == before; }))
+        << "reopened at " << studio.view().geometry().x() << "," << studio.view().geometry().y() << " "
+        << studio.view().width() << "x" << studio.view().height();
+
+    // Ctrl+2 still reaches the rebuilt window.
+    const QString again = QString::number(studio.view().winId());
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"windowactivate", "--sync", again}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+2"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return controller.selectedTab() == LaunchStudioTab::expander; }));
+    EXPECT_EQ(opened, 3);
 }
 
 } // namespace
