@@ -415,9 +415,6 @@ Item {
                 }
                 // Every keystroke replaces the results: reuse the rows instead of building new ones.
                 reuseItems: true
-                // Rows are built only where they show: each keystroke updates every row built, and
-                // the ones held ready below the fold would double that work.
-                cacheBuffer: 0
                 delegate: PaletteResultRow {
                     required property var modelData
                     required property int index
