@@ -47,8 +47,6 @@ Item {
     // The host keeps this view between openings; each one starts at the top, unhovered, focused.
     function resetForOpening() {
         hoveredResultId = ""
-        // The opening shows the top at once, not a scroll towards it from where the list was left.
-        scrollToSelection.stop()
         list.positionViewAtBeginning()
         focusSearch()
     }
