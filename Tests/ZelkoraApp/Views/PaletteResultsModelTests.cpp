@@ -1,8 +1,11 @@
 #include "ZelkoraApp/Views/Palette/PaletteResultsModel.hpp"
 
+#include <memory>
 #include <vector>
 
 #include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QString>
 #include <QVariantMap>
 
@@ -66,6 +69,34 @@ TEST(PaletteResultsModel, AKeptResultMovesInsteadOfBeingRemovedAndNewOnesReuseRo
     EXPECT_EQ(moved, 1);
     EXPECT_EQ(inserted + removed, 0);
     EXPECT_EQ(updated, 3) << "changed results only update their rows";
+}
+
+TEST(PaletteResultsModel, FollowsTheResultsOfItsViewModelUntilGivenAnother) {
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nQtObject { property var paletteResults: [] }", QUrl());
+    std::unique_ptr<QObject> first(component.create());
+    std::unique_ptr<QObject> second(component.create());
+    ASSERT_TRUE(first && second) << component.errorString().toStdString();
+    first->setProperty("paletteResults", rows({"a", "b"}));
+    second->setProperty("paletteResults", rows({"z"}));
+
+    PaletteResultsModel model;
+    int counted = 0;
+    QObject::connect(&model, &PaletteResultsModel::resultsChanged, [&] { counted = model.count(); });
+    model.setViewModel(first.get());
+    EXPECT_EQ(shown(model), QStringList({"a", "b"})) << "the current results at once";
+    first->setProperty("paletteResults", rows({"b", "c", "d"}));
+    EXPECT_EQ(shown(model), QStringList({"b", "c", "d"}));
+    EXPECT_EQ(counted, 3);
+
+    model.setViewModel(second.get());
+    EXPECT_EQ(shown(model), QStringList({"z"}));
+    first->setProperty("paletteResults", rows({"x"}));
+    EXPECT_EQ(shown(model), QStringList({"z"})) << "the first view model is no longer followed";
+    second.reset();
+    first->setProperty("paletteResults", rows({"y"}));
+    EXPECT_EQ(shown(model), QStringList({"z"}));
 }
 
 } // namespace

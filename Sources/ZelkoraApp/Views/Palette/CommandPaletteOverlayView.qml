@@ -14,7 +14,6 @@ Item {
     readonly property bool isTurkish: viewModel.language === "tr"
     readonly property var calculation: viewModel.paletteCalculation
     readonly property bool hasCalculation: calculation !== undefined && calculation !== null
-    readonly property var results: viewModel.paletteResults
     // The id of the result under the pointer; see the rows below.
     property string hoveredResultId: ""
 
@@ -57,7 +56,7 @@ Item {
         function onPaletteFocusNonceChanged() { root.focusSearch() }
         function onSelectedResultIndexChanged() {
             const n = root.viewModel.selectedResultIndex
-            if (n >= 0 && n < root.results.length) {
+            if (n >= 0 && n < results.count) {
                 // Where the row would sit centred, reached in a short ease-out from here.
                 const from = list.contentY
                 list.positionViewAtIndex(n, ListView.Center)
@@ -402,7 +401,7 @@ Item {
                 bottomMargin: 7
                 spacing: 2
                 clip: true
-                model: PaletteResultsModel { results: root.results }
+                model: PaletteResultsModel { id: results; viewModel: root.viewModel }
                 currentIndex: root.viewModel.selectedResultIndex
                 highlightFollowsCurrentItem: false
                 boundsBehavior: Flickable.StopAtBounds
@@ -441,7 +440,7 @@ Item {
             }
             Column {
                 objectName: "emptyState"
-                visible: root.results.length === 0
+                visible: results.count === 0
                 width: parent.width
                 y: 52
                 spacing: 8

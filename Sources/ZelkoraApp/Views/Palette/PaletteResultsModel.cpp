@@ -1,5 +1,6 @@
 #include "ZelkoraApp/Views/Palette/PaletteResultsModel.hpp"
 
+#include <QMetaProperty>
 #include <QSet>
 
 namespace zelkora {
@@ -65,6 +66,32 @@ void PaletteResultsModel::setResults(const QVariantList& results) {
         endRemoveRows();
     }
     Q_EMIT resultsChanged();
+}
+
+void PaletteResultsModel::setViewModel(QObject* viewModel) {
+    if (viewModel == viewModel_.data()) {
+        return;
+    }
+    QObject::disconnect(followed_);
+    followed_ = {};
+    viewModel_ = viewModel;
+    if (viewModel) {
+        const QMetaObject* type = viewModel->metaObject();
+        const int index = type->indexOfProperty("paletteResults");
+        const QMetaProperty property = index >= 0 ? type->property(index) : QMetaProperty();
+        if (property.hasNotifySignal()) {
+            const int slot = staticMetaObject.indexOfMethod("pullResults()");
+            followed_ = QObject::connect(viewModel, property.notifySignal(), this, staticMetaObject.method(slot));
+        }
+        pullResults();
+    }
+    Q_EMIT viewModelChanged();
+}
+
+void PaletteResultsModel::pullResults() {
+    if (viewModel_) {
+        setResults(viewModel_->property("paletteResults").toList());
+    }
 }
 
 int PaletteResultsModel::rowCount(const QModelIndex& parent) const {
