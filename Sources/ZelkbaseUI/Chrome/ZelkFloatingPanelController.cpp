@@ -163,20 +163,23 @@ void ZelkFloatingPanelController::show(bool centeredOnActiveScreen, std::optiona
                                        std::optional<std::uint32_t> activationTime) {
     ZelkFloatingPanelWindow& window = ensurePanel();
 
-    // Each showing starts from a freshly built view.
-    if (content_) {
-        content_->setParentItem(nullptr);
-        content_->setVisible(false);
-        content_->deleteLater();
-    }
-    content_ = content ? content(engine()) : nullptr;
-    if (content_) {
-        QQuickItem* scope = focusScope_;
-        QQuickItem* item = content_.data();
-        item->setParentItem(scope);
-        item->setSize(scope->size());
-        connect(scope, &QQuickItem::widthChanged, item, [scope, item] { item->setWidth(scope->width()); });
-        connect(scope, &QQuickItem::heightChanged, item, [scope, item] { item->setHeight(scope->height()); });
+    // Each showing takes the view its builder hands over: a new one replaces the last, while the
+    // one already shown stays in place, and with it everything the scene built for it.
+    QQuickItem* next = content ? content(engine()) : nullptr;
+    if (content_.data() != next) {
+        if (content_) {
+            content_->setParentItem(nullptr);
+            content_->setVisible(false);
+            content_->deleteLater();
+        }
+        content_ = next;
+        if (next) {
+            QQuickItem* scope = focusScope_;
+            next->setParentItem(scope);
+            next->setSize(scope->size());
+            connect(scope, &QQuickItem::widthChanged, next, [scope, next] { next->setWidth(scope->width()); });
+            connect(scope, &QQuickItem::heightChanged, next, [scope, next] { next->setHeight(scope->height()); });
+        }
     }
     focusScope_->forceActiveFocus();
 

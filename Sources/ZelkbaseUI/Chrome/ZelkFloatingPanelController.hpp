@@ -51,7 +51,8 @@ ZelkPanelMargins shadowMargins(const ZelkPanelShadow& shadow);
 class ZelkFloatingPanelController : public QObject {
     Q_OBJECT
   public:
-    // Builds the hosted view for one showing; the panel takes ownership of the item.
+    // Builds the hosted view for one showing; the panel takes ownership of the item. Handing back
+    // the item it already hosts (contentItem()) keeps that view as it is.
     using ContentBuilder = std::function<QQuickItem*(QQmlEngine& engine)>;
 
     ZelkFloatingPanelController(ZelkSize size, bool dismissOnResignKey, std::function<void()> onDismiss,

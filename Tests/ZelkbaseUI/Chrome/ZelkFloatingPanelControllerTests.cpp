@@ -90,6 +90,34 @@ TEST_F(PanelFixture, ShowingTwiceBuildsOnePanelWithAFreshViewAndTheCurrentSize) 
     EXPECT_EQ(dismissals, 0);
 }
 
+TEST_F(PanelFixture, ABuilderHandingBackTheShownViewKeepsItInTheWindow) {
+    controller.show(false, std::nullopt, builder());
+    QPointer<QQuickItem> shown = controller.contentItem();
+    ASSERT_NE(shown, nullptr);
+    int sceneChanges = 0;
+    QObject::connect(shown.data(), &QQuickItem::windowChanged, [&] { ++sceneChanges; });
+    controller.hide();
+
+    int handedBack = 0;
+    const auto keep = [&](QQmlEngine&) {
+        ++handedBack;
+        return controller.contentItem();
+    };
+    controller.show(false, std::nullopt, keep);
+    EXPECT_EQ(handedBack, 1);
+    EXPECT_EQ(controller.contentItem(), shown.data());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->window(), controller.panel());
+    EXPECT_EQ(sceneChanges, 0) << "the view left the window and came back";
+    QTest::qWait(50);
+    EXPECT_FALSE(shown.isNull()) << "the kept view was deleted";
+
+    // A new view after that still replaces it.
+    controller.show(false, std::nullopt, builder());
+    EXPECT_NE(controller.contentItem(), shown.data());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 2000));
+}
+
 TEST_F(PanelFixture, AnAnchorPutsTheBottomLeftCornerOnTheAnchorsWhateverCentringSays) {
     // The desktop's case: an anchor with origin (100, 200) from the bottom of a 900-point screen,
     // converted into Qt's space; the panel's origin converted back must be (100, 200).

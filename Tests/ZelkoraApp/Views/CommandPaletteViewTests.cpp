@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -192,11 +193,19 @@ TEST_F(CommandPaletteViewTests, ANewSearchKeepsTheRowsAndTheHoverOfTheResultUnde
 TEST_F(CommandPaletteViewTests, EveryOpeningStartsFocusedAtTheTopWithNothingHovered) {
     QQuickItem& first = open();
     type("ca");
+    ASSERT_TRUE(waitUntil([&] { return !findItem(&first, "filterBar")->isVisible(); }));
+    QPointer<QQuickItem> calendar = rowTitled(first, QStringLiteral("Calendar"));
+    ASSERT_NE(calendar, nullptr);
     first.setProperty("hoveredResultId", QStringLiteral("some-row"));
     QTest::keyClick(&window(), Qt::Key_Escape);
     ASSERT_FALSE(window().isVisible());
     QQuickItem& second = open();
     EXPECT_EQ(&second, &first) << "the view is kept between openings";
+    // The same results at the next opening: the rows already built are the ones shown.
+    EXPECT_EQ(rowTitled(second, QStringLiteral("Calendar")), calendar.data()) << "the row was rebuilt";
+    EXPECT_EQ(findItem(&second, "searchField")->property("selectedText").toString(), QStringLiteral("ca"))
+        << "the kept query is selected whole";
+    EXPECT_EQ(c->selectedResultIndex(), 0);
     EXPECT_EQ(second.property("hoveredResultId").toString(), QString());
     QQuickItem* list = findItem(&second, "resultsList");
     EXPECT_TRUE(waitUntil([&] { return list->property("contentY").toDouble() <= 0; }))

@@ -47,6 +47,8 @@ Item {
     // The host keeps this view between openings; each one starts at the top, unhovered, focused.
     function resetForOpening() {
         hoveredResultId = ""
+        // The opening shows the top at once, not a scroll towards it from where the list was left.
+        scrollToSelection.stop()
         list.positionViewAtBeginning()
         focusSearch()
     }

@@ -145,6 +145,11 @@ QQuickItem* PaletteWindowHost::buildView(QQmlEngine& engine, LaunchController& c
 
 void PaletteWindowHost::show() {
     panel_->show(true, std::nullopt, [this](QQmlEngine& engine) -> QQuickItem* {
+        // The view that is already up stays as it is: taking it out of the window and back would
+        // throw away every node, text layout and texture the scene built for it.
+        if (view_ && panel_->contentItem() && view_->parentItem() == panel_->contentItem()) {
+            return panel_->contentItem();
+        }
         if (!view_) {
             QString errors;
             view_ = buildView(engine, controller_, &errors);
@@ -154,7 +159,7 @@ void PaletteWindowHost::show() {
                 return nullptr;
             }
         }
-        // The panel replaces its content at every showing: hand it a fresh holder of the one view.
+        // The panel hosts a holder of the one view, which a later showing hands back to it.
         auto* holder = new QQuickItem;
         QQuickItem* view = view_.data();
         view->setParentItem(holder);
