@@ -177,8 +177,10 @@ void ZelkFloatingPanelController::show(bool centeredOnActiveScreen, std::optiona
             QQuickItem* scope = focusScope_;
             next->setParentItem(scope);
             next->setSize(scope->size());
-            connect(scope, &QQuickItem::widthChanged, next, [scope, next] { next->setWidth(scope->width()); });
-            connect(scope, &QQuickItem::heightChanged, next, [scope, next] { next->setHeight(scope->height()); });
+            connect(scope, &QQuickItem::widthChanged, next,
+                    [scope, next] { next->setWidth(scope->width()); });
+            connect(scope, &QQuickItem::heightChanged, next,
+                    [scope, next] { next->setHeight(scope->height()); });
         }
     }
     focusScope_->forceActiveFocus();
