@@ -24,6 +24,9 @@ namespace zelk::ui {
 
 namespace {
 
+// Long enough for the focus events of one server grab to arrive, too short for a person to see.
+constexpr int resignSettleMs = 50;
+
 ZelkRect toRect(const QRect& rect) {
     return {double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height())};
 }
@@ -57,7 +60,15 @@ ZelkFloatingPanelController::ZelkFloatingPanelController(ZelkSize size, bool dis
       pointerLocationProvider([] {
           const QPoint pointer = QCursor::pos();
           return ZelkPoint{double(pointer.x()), double(pointer.y())};
-      }) {}
+      }) {
+    resignCheck_.setSingleShot(true);
+    resignCheck_.setInterval(resignSettleMs);
+    connect(&resignCheck_, &QTimer::timeout, this, [this] {
+        if (this->dismissOnResignKey && panel_ && panel_->isVisible() && !panel_->isActive() && !panel_->isMoving()) {
+            hide();
+        }
+    });
+}
 
 ZelkFloatingPanelController::~ZelkFloatingPanelController() {
     // The hosted items belong to the engine's components: go before the engine does.
@@ -219,6 +230,7 @@ void ZelkFloatingPanelController::toggle(bool centeredOnActiveScreen, std::optio
 }
 
 void ZelkFloatingPanelController::hide() {
+    resignCheck_.stop();
     if (panel_) {
         panel_->hide();
     }
@@ -233,10 +245,15 @@ void ZelkFloatingPanelController::panelActiveChanged() {
     const bool lostFocus = wasActive_ && !active;
     wasActive_ = active;
     if (active) {
+        resignCheck_.stop();
         panel_->endMove();
     }
+    // A loss of the focus dismisses the panel once it has stood for a moment, not at once: when a
+    // keyboard grab ends (the hot key's type-ahead hands the keyboard back just as the panel is
+    // mapped), the server's focus events of the grab's end pass the focus through the window
+    // that had it before and straight back to the panel.
     if (lostFocus && dismissOnResignKey && panel_->isVisible() && !panel_->isMoving()) {
-        hide();
+        resignCheck_.start();
     }
 }
 

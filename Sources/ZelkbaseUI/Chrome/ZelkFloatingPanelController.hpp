@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 
 #include "ZelkbaseUI/Chrome/ZelkDesktopWindowSizing.hpp"
 #include "ZelkbaseUI/Chrome/ZelkPanelPlacement.hpp"
@@ -106,6 +107,8 @@ class ZelkFloatingPanelController : public QObject {
     ZelkShapeShadow* shadowItem_ = nullptr; // owned by the panel's scene
     ZelkPanelMargins margins_;
     bool wasActive_ = false;
+    // Runs out once a loss of the focus has stood for a moment; see panelActiveChanged().
+    QTimer resignCheck_;
 };
 
 } // namespace zelk::ui
