@@ -173,6 +173,33 @@ TEST_F(PanelFixture, ToggleHidesAShownPanelAndShowsAHiddenOne) {
     EXPECT_EQ(builds, 1);
 }
 
+// The focus may pass through another window and straight back (the end of a keyboard grab
+// does that): the panel stays. A focus that stays away dismisses it.
+TEST_F(PanelFixture, AFocusThatComesBackAtOnceKeepsThePanelOneThatStaysAwayDismissesIt) {
+    controller.show(true, std::nullopt, builder());
+    ZelkFloatingPanelWindow* panel = controller.panel();
+    ASSERT_NE(panel, nullptr);
+    panel->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isActive(); }, 2000));
+    int losses = 0;
+    QObject::connect(panel, &QWindow::activeChanged, [&] { losses += panel->isActive() ? 0 : 1; });
+
+    QWindow other;
+    other.resize(200, 100);
+    other.show();
+    other.requestActivate();
+    panel->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return losses > 0 && panel->isActive(); }, 2000))
+        << "the focus did not pass through the other window and back";
+    QTest::qWait(200);
+    EXPECT_TRUE(controller.isVisible());
+    EXPECT_EQ(dismissals, 0);
+
+    other.requestActivate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !controller.isVisible(); }, 2000));
+    EXPECT_EQ(dismissals, 1);
+}
+
 TEST_F(PanelFixture, RendersTheTranslucentPanel) {
     for (const auto& [language, placeholder] :
          {std::pair{"en", QStringLiteral("Search apps, calculate, run commands")},
