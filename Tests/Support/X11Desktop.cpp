@@ -73,6 +73,18 @@ bool DeafSelectionOwner::retake() {
     return ownsAll_;
 }
 
+bool keyboardIsFree() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    const int status =
+        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XUngrabKeyboard(display, CurrentTime);
+    XCloseDisplay(display);
+    return status == GrabSuccess;
+}
+
 } // namespace zelk::testing
 
 // LeakSanitizer's hook for suppressions built into the program. libXtst frees a recording's

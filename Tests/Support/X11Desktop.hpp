@@ -26,6 +26,9 @@ template <typename Service> std::unique_ptr<Service> opened(platform::DesktopRes
 // modifiers; it lets the grab go at once. False while another client holds it.
 bool anotherClientCanGrab(unsigned int modifiers, unsigned long keysym);
 
+// Whether a client of its own can take the whole keyboard: false while another client holds it.
+bool keyboardIsFree();
+
 // A selection owner that never answers: a client of its own takes the named selections (for
 // example CLIPBOARD and PRIMARY) and then reads nothing, so every request to it waits until the
 // asker gives up. Let go (the connection closed) when destroyed.

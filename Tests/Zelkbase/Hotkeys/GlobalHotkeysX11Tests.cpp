@@ -27,6 +27,7 @@ void PrintTo(const HeldKey& key, std::ostream* out) {
 namespace {
 
 using testing::anotherClientCanGrab;
+using testing::keyboardIsFree;
 
 const ZelkHotkeyDescriptor optionSpace{49, 0x800};
 
@@ -122,19 +123,6 @@ TEST_F(GlobalHotkeysX11, OneRefusedLockVariantReleasesTheOthers) {
     EXPECT_TRUE(anotherClientCanGrab(ControlMask | Mod1Mask, XK_space)) << "the plain variant was released";
     EXPECT_TRUE(anotherClientCanGrab(ControlMask | Mod1Mask | Mod2Mask, XK_space));
     XCloseDisplay(other);
-}
-
-// Whether a client of its own can take the whole keyboard: false while another client holds it.
-bool keyboardIsFree() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
-    }
-    const int status =
-        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    XUngrabKeyboard(display, CurrentTime);
-    XCloseDisplay(display);
-    return status == GrabSuccess;
 }
 
 // Keys typed with no pause after the hold chord are the backend's, with the text and modifiers

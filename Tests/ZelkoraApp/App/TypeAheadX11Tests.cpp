@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/TempHome.hpp"
+#include "Support/X11Desktop.hpp"
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
 
 #include <X11/Xlib.h>
@@ -25,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using zelk::testing::keyboardIsFree;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path);
@@ -114,19 +116,6 @@ class KeyRecorder {
     ::Window window_ = 0;
     std::vector<std::string> keys_;
 };
-
-// Whether a client of its own can take the whole keyboard: false while another client holds it.
-bool keyboardIsFree() {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
-    }
-    const int status =
-        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    XUngrabKeyboard(display, CurrentTime);
-    XCloseDisplay(display);
-    return status == GrabSuccess;
-}
 
 class TypeAheadX11Tests : public ::testing::Test {
   protected:

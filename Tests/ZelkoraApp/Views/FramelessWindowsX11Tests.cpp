@@ -182,8 +182,9 @@ TEST_F(FramelessWindowsX11Tests, DraggingThePalettesBackgroundMovesIt) {
     EXPECT_EQ(moved ? moved->width : 0, before->width);
 }
 
-// The window's bounding shape as rectangles; one rectangle of the whole window means unshaped.
-std::vector<XRectangle> boundingShape(const QString& window) {
+// One of the window's shapes (ShapeBounding, ShapeInput) as rectangles; one rectangle of the whole
+// window means unshaped.
+std::vector<XRectangle> shapeOf(const QString& window, int kind) {
     std::vector<XRectangle> rectangles;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -191,7 +192,7 @@ std::vector<XRectangle> boundingShape(const QString& window) {
     }
     int count = 0;
     int ordering = 0;
-    XRectangle* shape = XShapeGetRectangles(display, window.toULong(), ShapeBounding, &count, &ordering);
+    XRectangle* shape = XShapeGetRectangles(display, window.toULong(), kind, &count, &ordering);
     for (int i = 0; i < count; ++i) {
         rectangles.push_back(shape[i]);
     }
@@ -201,6 +202,11 @@ std::vector<XRectangle> boundingShape(const QString& window) {
     XCloseDisplay(display);
     return rectangles;
 }
+
+std::vector<XRectangle> boundingShape(const QString& window) { return shapeOf(window, ShapeBounding); }
+
+// Where the window takes the pointer.
+std::vector<XRectangle> inputShape(const QString& window) { return shapeOf(window, ShapeInput); }
 
 bool containsPoint(const std::vector<XRectangle>& shape, int x, int y) {
     for (const auto& r : shape) {
@@ -266,26 +272,6 @@ TEST_F(FramelessWindowsX11Tests, WithoutACompositorThePaletteTakesItsRoundedShap
     compositor.waitForFinished(5000);
     EXPECT_TRUE(eventually([&] { return boundingShape(palette).size() > 1; })) << "the shape is back";
     QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("black")});
-}
-
-// The window's input shape as rectangles: where it takes the pointer.
-std::vector<XRectangle> inputShape(const QString& window) {
-    std::vector<XRectangle> rectangles;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return rectangles;
-    }
-    int count = 0;
-    int ordering = 0;
-    XRectangle* shape = XShapeGetRectangles(display, window.toULong(), ShapeInput, &count, &ordering);
-    for (int i = 0; i < count; ++i) {
-        rectangles.push_back(shape[i]);
-    }
-    if (shape != nullptr) {
-        XFree(shape);
-    }
-    XCloseDisplay(display);
-    return rectangles;
 }
 
 // The root window's pixels in `area` as a person sees them (the compositor's output included).
