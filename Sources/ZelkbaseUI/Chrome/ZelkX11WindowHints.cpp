@@ -75,23 +75,30 @@ std::optional<std::uint32_t> currentServerTime() {
     if (!qtDisplay()) {
         return std::nullopt;
     }
-    // Qt's connection delivers its events to Qt; a private one lets us wait for ours.
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        return std::nullopt;
+    // Qt's connection delivers its events to Qt; a private one lets us wait for ours. It is asked at
+    // every palette opening, so the connection and its window are made once and kept: connecting
+    // anew cost more than the round trip itself. Only the main thread asks.
+    struct TimeProbe {
+        Display* display = nullptr;
+        ::Window window = 0;
+        Atom name = 0;
+    };
+    static TimeProbe probe;
+    if (probe.display == nullptr) {
+        probe.display = XOpenDisplay(nullptr);
+        if (probe.display == nullptr) {
+            return std::nullopt;
+        }
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        probe.window = XCreateWindow(probe.display, DefaultRootWindow(probe.display), 0, 0, 1, 1, 0, 0,
+                                     InputOnly, CopyFromParent, CWEventMask, &attributes);
+        probe.name = XInternAtom(probe.display, "_ZELK_TIME_PROBE", False);
     }
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = PropertyChangeMask;
-    const ::Window probe = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, InputOnly,
-                                         CopyFromParent, CWEventMask, &attributes);
-    const Atom name = XInternAtom(display, "_ZELK_TIME_PROBE", False);
-    XChangeProperty(display, probe, name, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XChangeProperty(probe.display, probe.window, probe.name, XA_STRING, 8, PropModeAppend, nullptr, 0);
     XEvent event{};
-    XWindowEvent(display, probe, PropertyChangeMask, &event);
-    const auto time = static_cast<std::uint32_t>(event.xproperty.time);
-    XDestroyWindow(display, probe);
-    XCloseDisplay(display);
-    return time;
+    XWindowEvent(probe.display, probe.window, PropertyChangeMask, &event);
+    return static_cast<std::uint32_t>(event.xproperty.time);
 }
 
 void activate(QWindow& window, std::uint32_t timestamp) {
@@ -121,10 +128,11 @@ void setInputRegion(QWindow& window, const QRegion& region) {
         rectangles.reserve(static_cast<std::size_t>(region.rectCount()));
         for (const QRect& r : region) {
             rectangles.push_back({static_cast<short>(r.x()), static_cast<short>(r.y()),
-                                  static_cast<unsigned short>(r.width()), static_cast<unsigned short>(r.height())});
+                                  static_cast<unsigned short>(r.width()),
+                                  static_cast<unsigned short>(r.height())});
         }
-        XShapeCombineRectangles(display, id, ShapeInput, 0, 0, rectangles.data(), static_cast<int>(rectangles.size()),
-                                ShapeSet, YXBanded);
+        XShapeCombineRectangles(display, id, ShapeInput, 0, 0, rectangles.data(),
+                                static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
     }
     XFlush(display);
 }
