@@ -212,34 +212,15 @@ class AppDesktopX11Tests : public ::testing::Test {
     // Runs before the program starts.
     virtual void beforeStart() {}
 
-    void addEntry(const std::string& name) {
-        std::ofstream entry(home.dataHome() / "applications" / ("org.example." + name + ".desktop"));
-        entry << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=sh -c \"echo " << name << " >> '"
-              << marker.string() << "'\"\n";
-    }
+    void addEntry(const std::string& name) { writeMarkerEntry(home.dataHome() / "applications", name, marker); }
 
     QStringList visibleWindows() {
         return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                         QString::number(app.processId())})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    static QString nameOf(const QString& window) { return xdotool({QStringLiteral("getwindowname"), window}); }
-    QString studio() {
-        for (const QString& window : visibleWindows()) {
-            if (nameOf(window).endsWith(QStringLiteral("by Halvero"))) {
-                return window;
-            }
-        }
-        return {};
-    }
-    QString palette() {
-        for (const QString& window : visibleWindows()) {
-            if (nameOf(window) == QStringLiteral("Zelkora")) {
-                return window;
-            }
-        }
-        return {};
-    }
+    QString studio() { return visibleStudioOf(app); }
+    QString palette() { return visiblePaletteOf(app); }
     static QString active() { return xdotool({QStringLiteral("getactivewindow")}); }
 
     // The studio shown and holding the focus, as every start leaves it: the launch is logged

@@ -126,10 +126,7 @@ class TypeAheadX11Tests : public ::testing::Test {
         marker = home.path() / "launched.txt";
         fs::create_directories(home.dataHome() / "applications");
         for (const char* name : {"Calendar", "Calculator", "Camera"}) {
-            std::ofstream entry(home.dataHome() / "applications" /
-                                ("org.example." + std::string(name) + ".desktop"));
-            entry << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=sh -c \"echo " << name
-                  << " >> '" << marker.string() << "'\"\n";
+            writeMarkerEntry(home.dataHome() / "applications", name, marker);
         }
         ASSERT_TRUE(startZelkoraChild(app, home));
         ASSERT_TRUE(recorder.ok());
@@ -140,20 +137,8 @@ class TypeAheadX11Tests : public ::testing::Test {
 
     void TearDown() override { stopZelkoraChild(app); }
 
-    QString windowNamed(const QString& wanted) {
-        const QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--pid"), QString::number(app.processId())})
-                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& window : windows) {
-            const QString name = xdotool({QStringLiteral("getwindowname"), window});
-            if (wanted.isEmpty() ? name.endsWith(QStringLiteral("by Halvero")) : name == wanted) {
-                return window;
-            }
-        }
-        return {};
-    }
-    QString studio() { return windowNamed({}); }
-    QString palette() { return windowNamed(QStringLiteral("Zelkora")); }
+    QString studio() { return visibleStudioOf(app); }
+    QString palette() { return visiblePaletteOf(app); }
 
     // Everything at once, with no pause between the keys.
     static void press(const QStringList& keys) {

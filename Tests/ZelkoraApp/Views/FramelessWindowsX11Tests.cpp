@@ -90,15 +90,7 @@ class FramelessWindowsX11Tests : public ::testing::Test {
     // The app's visible window titled exactly `name`: the palette's title is the app's name, the
     // studio's (shown from start-up on) says more.
     QString visibleWindow(const QString& name = paletteTitle) {
-        const QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--pid"), QString::number(app.processId())})
-                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& window : windows) {
-            if (xdotool({QStringLiteral("getwindowname"), window}) == name) {
-                return window;
-            }
-        }
-        return {};
+        return zelkora::testing::visibleWindowOf(app, [&](const QString& title) { return title == name; });
     }
 
     // Presses `chord` until a window of the app (named `name`, when given) shows: the app may not

@@ -77,9 +77,7 @@ class PaletteEndToEndX11Tests : public ::testing::Test {
         const fs::path apps = home.dataHome() / "applications";
         fs::create_directories(apps);
         for (const char* name : {"Calendar", "Calculator", "Camera"}) {
-            std::ofstream entry(apps / (std::string("org.example.") + name + ".desktop"));
-            entry << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=sh -c \"echo " << name
-                  << " >> '" << marker.string() << "'\"\n";
+            zelkora::testing::writeMarkerEntry(apps, name, marker);
         }
         ASSERT_TRUE(zelkora::testing::startZelkoraChild(app, home));
     }
@@ -90,17 +88,7 @@ class PaletteEndToEndX11Tests : public ::testing::Test {
     void TearDown() override { zelkora::testing::stopZelkoraChild(app); }
 
     // The studio window is shown too (from start-up on): the palette is the one without its title.
-    QString visiblePalette() {
-        const QStringList windows = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--pid"), QString::number(app.processId())})
-                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& window : windows) {
-            if (run({QStringLiteral("getwindowname"), window}) == QStringLiteral("Zelkora")) {
-                return window;
-            }
-        }
-        return {};
-    }
+    QString visiblePalette() { return zelkora::testing::visiblePaletteOf(app); }
 
     // Presses Alt+Space once the app holds it, and waits for the palette with the focus. A second
     // press while a slow app has not yet answered the first would hide the palette again later.

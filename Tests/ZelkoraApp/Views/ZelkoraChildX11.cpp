@@ -1,6 +1,7 @@
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <QCoreApplication>
@@ -12,7 +13,8 @@ namespace zelkora::testing {
 
 namespace fs = std::filesystem;
 
-bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home, QProcess::ProcessChannelMode errors) {
+bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home,
+                       QProcess::ProcessChannelMode errors) {
     const fs::path noSystemData = home.path() / "no-system-data";
     fs::create_directories(noSystemData);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -64,6 +66,33 @@ QString xdotool(const QStringList& arguments) {
     process.start(QStringLiteral("xdotool"), arguments);
     process.waitForFinished(5000);
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString visibleWindowOf(const QProcess& app, const std::function<bool(const QString& title)>& matches) {
+    const QStringList windows = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(app.processId())})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& window : windows) {
+        if (matches(xdotool({QStringLiteral("getwindowname"), window}))) {
+            return window;
+        }
+    }
+    return {};
+}
+
+QString visiblePaletteOf(const QProcess& app) {
+    return visibleWindowOf(app, [](const QString& title) { return title == QStringLiteral("Zelkora"); });
+}
+
+QString visibleStudioOf(const QProcess& app) {
+    return visibleWindowOf(app,
+                           [](const QString& title) { return title.endsWith(QStringLiteral("by Halvero")); });
+}
+
+void writeMarkerEntry(const fs::path& folder, const std::string& name, const fs::path& marker) {
+    std::ofstream entry(folder / ("org.example." + name + ".desktop"));
+    entry << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=sh -c \"echo " << name << " >> '"
+          << marker.string() << "'\"\n";
 }
 
 } // namespace zelkora::testing

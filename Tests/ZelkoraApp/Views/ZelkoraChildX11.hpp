@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include <QProcess>
 #include <QString>
@@ -20,8 +22,20 @@ bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home,
 void stopZelkoraChild(QProcess& app);
 
 // Polls `done` (running the event loop between tries) until it holds or the time is up.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool eventually(const std::function<bool()>& done,
+                std::chrono::milliseconds limit = std::chrono::seconds(10));
 // Runs xdotool with `arguments` and answers its standard output, trimmed.
 QString xdotool(const QStringList& arguments);
+
+// The child's visible window whose title `matches`; empty when none is. The palette's title is the
+// app's name alone, the studio's ends in "by Halvero".
+QString visibleWindowOf(const QProcess& app, const std::function<bool(const QString& title)>& matches);
+QString visiblePaletteOf(const QProcess& app);
+QString visibleStudioOf(const QProcess& app);
+
+// A desktop entry in `folder` for an application called `name`, which, when launched, appends its
+// name and a line break to `marker`.
+void writeMarkerEntry(const std::filesystem::path& folder, const std::string& name,
+                      const std::filesystem::path& marker);
 
 } // namespace zelkora::testing
