@@ -266,7 +266,6 @@ Item {
     Loader {
         id: pageLoader
         objectName: "pageLoader"
-        layer.enabled: true
         anchors.top: divider.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -278,6 +277,9 @@ Item {
                 source = ""
         }
         Component.onCompleted: reload()
+        // The layer is the page's own, not the loader's: a layer on the loader kept showing the
+        // page it replaced until something inside it changed.
+        onLoaded: item.layer.enabled = true
         Connections {
             target: root.studio
             function onSelectedTabChanged() { pageLoader.reload() }
