@@ -153,8 +153,8 @@ TEST_F(CommandPaletteViewTests, ReturnWithNothingToRunKeepsThePaletteOpen) {
 QQuickItem* rowTitled(QQuickItem& view, const QString& title) {
     auto* content = findItem(&view, "resultsList")->property("contentItem").value<QQuickItem*>();
     for (QQuickItem* row : content->childItems()) {
-        const QVariant item = row->property("item");
-        if (item.isValid() && item.toMap().value(QStringLiteral("title")).toString() == title) {
+        const QVariant shown = row->property("title");
+        if (shown.isValid() && shown.toString() == title) {
             return row;
         }
     }

@@ -292,10 +292,14 @@ void AppIconImageItem::setAppPath(const QString& path) {
         return;
     }
     appPath_ = path;
+    const bool hadImage = !image_.isNull();
     image_ = path.isEmpty()
                  ? QImage()
                  : decodeAppIcon(LaunchAppIconCache::shared().icon(path.toStdString()), shownIconEdge);
-    update();
+    // A row that goes from one application without an icon to another draws nothing new here.
+    if (hadImage || !image_.isNull()) {
+        update();
+    }
     Q_EMIT appPathChanged();
 }
 

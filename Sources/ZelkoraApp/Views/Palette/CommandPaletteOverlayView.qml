@@ -415,28 +415,37 @@ Item {
                 }
                 // Every keystroke replaces the results: reuse the rows instead of building new ones.
                 reuseItems: true
+                cacheBuffer: 0
                 delegate: PaletteResultRow {
-                    required property var modelData
+                    id: resultRow
                     required property int index
+                    required property string resultId
+                    required property string shortcut
+                    // Field by field: a row told that only some fields changed redoes only those.
+                    required title
+                    required subtitle
+                    required badge
+                    required symbolName
+                    required appPath
+                    required category
                     width: list.width
-                    item: modelData
-                    shortcutBadge: modelData.shortcut ? modelData.shortcut : ""
+                    shortcutBadge: shortcut
                     isSelected: index === root.viewModel.selectedResultIndex
                     accent: root.accent
                     // Hover belongs to the result, not to the delegate: a new search that keeps
                     // the row under the pointer keeps it lit.
-                    isHovered: modelData.id === root.hoveredResultId
+                    isHovered: resultId === root.hoveredResultId
                     MouseArea {
                         id: rowMouse
                         anchors.fill: parent
                         hoverEnabled: true
                         onContainsMouseChanged: {
                             if (containsMouse)
-                                root.hoveredResultId = modelData.id
-                            else if (root.hoveredResultId === modelData.id)
+                                root.hoveredResultId = resultRow.resultId
+                            else if (root.hoveredResultId === resultRow.resultId)
                                 root.hoveredResultId = ""
                         }
-                        onClicked: root.viewModel.executeResult(index)
+                        onClicked: root.viewModel.executeResult(resultRow.index)
                     }
                 }
             }

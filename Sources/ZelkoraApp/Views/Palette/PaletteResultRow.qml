@@ -2,17 +2,24 @@ import QtQuick
 import Zelk.UI
 
 // One palette result: icon, title over subtitle, optional badge, the Ctrl shortcut badge and, on
-// the selected row, a return glyph. Clicks are the list's business, not the row's.
+// the selected row, a return glyph. Clicks are the list's business, not the row's. The result
+// comes field by field, so a new result that shares some of them with the row's last one (the
+// icon, the badge) leaves those parts as they are.
 Item {
     id: row
-    property var item: ({})
+    property string title: ""
+    property string subtitle: ""
+    property string badge: ""
+    property string symbolName: ""
+    property string appPath: ""
+    property string category: ""
     property string shortcutBadge: ""
     property bool isSelected: false
     property color accent: "violet"
     property bool isHovered: false
 
-    readonly property bool isSuite: item.category === "quorraSuite"
-    readonly property bool hasBadge: item.badge !== undefined && item.badge !== null && String(item.badge).length > 0
+    readonly property bool isSuite: category === "quorraSuite"
+    readonly property bool hasBadge: badge.length > 0
 
     implicitHeight: Math.max(28, texts.implicitHeight) + 14
 
@@ -28,8 +35,8 @@ Item {
         x: 10
         anchors.verticalCenter: parent.verticalCenter
         size: 28
-        appPath: row.item.appPath ? row.item.appPath : ""
-        fallbackSymbol: row.item.symbolName ? row.item.symbolName : "app.fill"
+        appPath: row.appPath
+        fallbackSymbol: row.symbolName.length > 0 ? row.symbolName : "app.fill"
     }
 
     Column {
@@ -43,7 +50,7 @@ Item {
         Text {
             textFormat: Text.PlainText
             width: parent.width
-            text: row.item.title ? ZelkText.isolated(row.item.title) : ""
+            text: ZelkText.isolated(row.title)
             font.pixelSize: 14
             font.weight: row.isSelected ? Font.DemiBold : Font.Medium
             color: row.isSelected ? "white" : Qt.rgba(1, 1, 1, 0.9)
@@ -53,7 +60,7 @@ Item {
         Text {
             textFormat: Text.PlainText
             width: parent.width
-            text: row.item.subtitle ? ZelkText.isolated(row.item.subtitle) : ""
+            text: ZelkText.isolated(row.subtitle)
             font.pixelSize: 11
             color: row.isSelected ? Qt.rgba(1, 1, 1, 0.62) : Qt.rgba(1, 1, 1, 0.46)
             elide: Text.ElideRight
@@ -78,7 +85,7 @@ Item {
                 textFormat: Text.PlainText
                 id: badgeText
                 anchors.centerIn: parent
-                text: row.hasBadge ? ZelkText.isolated(row.item.badge) : ""
+                text: ZelkText.isolated(row.badge)
                 font.pixelSize: 10
                 font.weight: Font.Medium
                 font.family: "DejaVu Sans Mono"

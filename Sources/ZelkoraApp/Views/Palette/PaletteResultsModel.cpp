@@ -1,23 +1,53 @@
 #include "ZelkoraApp/Views/Palette/PaletteResultsModel.hpp"
 
+#include <array>
+#include <utility>
+
 #include <QMetaProperty>
 #include <QSet>
 
 namespace zelkora {
 
 namespace {
-constexpr int itemRole = Qt::UserRole + 1;
+
+// Each field role with the key it reads in a result's map.
+constexpr std::array<std::pair<int, const char*>, 8> kFieldRoles{{
+    {PaletteResultsModel::ResultIdRole, "id"},
+    {PaletteResultsModel::CategoryRole, "category"},
+    {PaletteResultsModel::TitleRole, "title"},
+    {PaletteResultsModel::SubtitleRole, "subtitle"},
+    {PaletteResultsModel::BadgeRole, "badge"},
+    {PaletteResultsModel::SymbolNameRole, "symbolName"},
+    {PaletteResultsModel::AppPathRole, "appPath"},
+    {PaletteResultsModel::ShortcutRole, "shortcut"},
+}};
+
+QString field(const QVariant& row, const char* key) {
+    return row.toMap().value(QLatin1String(key)).toString();
 }
 
-PaletteResultsModel::PaletteResultsModel(QObject* parent) : QAbstractListModel(parent) {}
-
-namespace {
-
 QString idOf(const QVariant& row) {
-    return row.toMap().value(QStringLiteral("id")).toString();
+    return field(row, "id");
+}
+
+// The roles whose values differ between two results; modelData among them whenever any does.
+QList<int> changedRoles(const QVariant& before, const QVariant& after) {
+    QList<int> roles;
+    const QVariantMap old = before.toMap();
+    const QVariantMap now = after.toMap();
+    for (const auto& [role, key] : kFieldRoles) {
+        if (old.value(QLatin1String(key)).toString() != now.value(QLatin1String(key)).toString()) {
+            roles.append(role);
+        }
+    }
+    // A field no role shows (or one given as another type) still changes the map.
+    roles.append(PaletteResultsModel::ItemRole);
+    return roles;
 }
 
 } // namespace
+
+PaletteResultsModel::PaletteResultsModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void PaletteResultsModel::setResults(const QVariantList& results) {
     if (results == rows_) {
@@ -56,8 +86,9 @@ void PaletteResultsModel::setResults(const QVariantList& results) {
             endMoveRows();
         }
         if (rows_[target] != results[target]) {
+            const QList<int> roles = changedRoles(rows_[target], results[target]);
             rows_[target] = results[target];
-            Q_EMIT dataChanged(index(target), index(target), {itemRole});
+            Q_EMIT dataChanged(index(target), index(target), roles);
         }
     }
     if (rows_.size() > results.size()) {
@@ -99,14 +130,27 @@ int PaletteResultsModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant PaletteResultsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_.size() || role != itemRole) {
+    if (!index.isValid() || index.row() >= rows_.size()) {
         return {};
     }
-    return rows_[index.row()];
+    const QVariant& row = rows_[index.row()];
+    if (role == ItemRole) {
+        return row;
+    }
+    for (const auto& [fieldRole, key] : kFieldRoles) {
+        if (fieldRole == role) {
+            return field(row, key);
+        }
+    }
+    return {};
 }
 
 QHash<int, QByteArray> PaletteResultsModel::roleNames() const {
-    return {{itemRole, "modelData"}};
+    return {
+        {ItemRole, "modelData"},     {ResultIdRole, "resultId"},     {CategoryRole, "category"},
+        {TitleRole, "title"},        {SubtitleRole, "subtitle"},     {BadgeRole, "badge"},
+        {SymbolNameRole, "symbolName"}, {AppPathRole, "appPath"},    {ShortcutRole, "shortcut"},
+    };
 }
 
 } // namespace zelkora

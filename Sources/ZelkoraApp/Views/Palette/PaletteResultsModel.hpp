@@ -10,9 +10,11 @@ namespace zelkora {
 // The palette's rows as a list model ("PaletteResultsModel" in Zelkora.Palette), identified by the
 // result's id: a new result list moves, updates, inserts and removes rows, so a result that stays
 // keeps its row item and a new result takes over the item of one that went, instead of every row
-// being built anew on each keystroke. Each row's one role is its result map, named modelData as
-// the delegate expects. Given a view model, it follows that object's paletteResults itself, so a
-// new list reaches the rows without passing through the script engine.
+// being built anew on each keystroke. Each field of a result is a role of its own (and the whole
+// map is modelData), and a row whose result changed is told which fields did: a row item updates
+// what shows a changed field and leaves its other texts, badges and icon as they are. Given a
+// view model, it follows that object's paletteResults itself, so a new list reaches the rows
+// without passing through the script engine.
 class PaletteResultsModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(QVariantList results READ results WRITE setResults NOTIFY resultsChanged)
@@ -20,6 +22,20 @@ class PaletteResultsModel : public QAbstractListModel {
     // The rows now held, at once (a view's own count follows at its next layout).
     Q_PROPERTY(int count READ count NOTIFY resultsChanged)
   public:
+    // modelData is the result's map; every other role is the map's field of the same name
+    // (resultId for "id"), an empty text when the result has none.
+    enum Role {
+        ItemRole = Qt::UserRole + 1,
+        ResultIdRole,
+        CategoryRole,
+        TitleRole,
+        SubtitleRole,
+        BadgeRole,
+        SymbolNameRole,
+        AppPathRole,
+        ShortcutRole,
+    };
+
     explicit PaletteResultsModel(QObject* parent = nullptr);
 
     QVariantList results() const { return rows_; }

@@ -10,6 +10,7 @@
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QVariantMap>
 
 #include "ZelkbaseUI/Chrome/ZelkCompositorWatch.hpp"
@@ -76,6 +77,37 @@ Qt::KeyboardModifiers qtModifiers(std::uint32_t modifiers) {
     qt.setFlag(Qt::MetaModifier, (modifiers & HotkeyChord::command) != 0);
     return qt;
 }
+
+// A window asks for its next frame through a timer of a few milliseconds, meant to let more
+// changes gather first. A key press in the palette makes all of its changes while it is handled
+// (the field, the search, the rows, the selection), so that wait only delays what the user is
+// waiting to see: once the press has been handled, the frame is drawn at once. The timer that
+// the changes started still fires, and then finds nothing left to flush.
+class KeyFramePacer final : public QObject {
+  public:
+    explicit KeyFramePacer(QQuickWindow* window) : window_(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::KeyPress && !posted_) {
+            posted_ = true;
+            // Queued: it runs once the press, and everything it set off, has been handled.
+            QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void present() {
+        posted_ = false;
+        if (window_ && window_->isVisible() && window_->isExposed()) {
+            QEvent request(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(window_.data(), &request);
+        }
+    }
+
+    QPointer<QQuickWindow> window_;
+    bool posted_ = false;
+};
 
 } // namespace
 
@@ -170,6 +202,13 @@ void PaletteWindowHost::show() {
     });
     if (view_) {
         QMetaObject::invokeMethod(view_.data(), "resetForOpening");
+    }
+    followKeysOf(panel_->panel());
+}
+
+void PaletteWindowHost::followKeysOf(QQuickWindow* window) {
+    if (window && !keyFramePacer_) {
+        keyFramePacer_ = std::make_unique<KeyFramePacer>(window);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "ZelkoraApp/ViewModels/PalettePanel.hpp"
 
 class QQmlEngine;
+class QQuickWindow;
 
 namespace zelk::ui {
 class ZelkFloatingPanelController;
@@ -55,10 +56,14 @@ class PaletteWindowHost final : public PalettePanel {
     static QQuickItem* buildView(QQmlEngine& engine, LaunchController& controller, QString* errors);
 
   private:
+    // Draws the frame a key press changed as soon as the press has been handled.
+    void followKeysOf(QQuickWindow* window);
+
     LaunchController& controller_;
     std::unique_ptr<zelk::ui::ZelkFloatingPanelController> panel_;
     QString loadErrors_;
     QPointer<QQuickItem> view_;
+    std::unique_ptr<QObject> keyFramePacer_;
 };
 
 } // namespace zelkora
