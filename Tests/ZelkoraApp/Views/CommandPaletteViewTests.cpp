@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
@@ -13,6 +14,7 @@
 
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelController.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
+#include "ZelkbaseUI/Design/ZelkIsolatedText.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 #include "ZelkoraApp/Views/Palette/FrostedSurfaceRules.hpp"
@@ -213,6 +215,30 @@ TEST_F(CommandPaletteViewTests, EveryOpeningStartsFocusedAtTheTopWithNothingHove
     EXPECT_TRUE(findItem(&second, "searchField")->hasActiveFocus());
 }
 
+// A window draws a change when its frame timer fires, a few milliseconds after the first change.
+// A typed letter is drawn as soon as the press has been handled: the events posted by then are
+// enough, no timer has to fire.
+TEST_F(CommandPaletteViewTests, ATypedLetterIsDrawnOnceThePressIsHandled) {
+    QQuickItem& view = open();
+    type("ca");
+    runEventLoop(100ms);
+    int frames = 0;
+    QObject::connect(&window(), &QQuickWindow::frameSwapped, &view, [&] { ++frames; });
+    // Sent straight to the window, so that no event loop runs (and no timer fires) meanwhile.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_L, Qt::NoModifier, QStringLiteral("l"));
+    QCoreApplication::sendEvent(&window(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_L, Qt::NoModifier, QStringLiteral("l"));
+    QCoreApplication::sendEvent(&window(), &release);
+    ASSERT_EQ(c->paletteQuery(), "cal");
+    ASSERT_EQ(frames, 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GE(frames, 1) << "the frame waited for its timer";
+    // The frame drawn is the one with the new rows laid out.
+    QQuickItem* list = findItem(&view, "resultsList");
+    EXPECT_EQ(list->property("count").toInt(), int(c->paletteResults().size()));
+    EXPECT_NE(rowTitled(view, QStringLiteral("Calendar")), nullptr);
+}
+
 TEST_F(CommandPaletteViewTests, EscapeHidesAndTellsTheController) {
     open();
     QTest::keyClick(&window(), Qt::Key_Escape);
@@ -353,6 +379,57 @@ TEST(AppIconLoaderTests, ARowShowsTheEntrysIconWithRoundedCorners) {
     EXPECT_LE(qGreen(middle), 50);
     const QPointF corner = icon->mapToScene(QPointF(0.5, 0.5));
     EXPECT_LT(qRed(image.pixel(corner.toPoint())), 150) << "the icon's corner is rounded off";
+    c.setPalettePanel(nullptr);
+}
+
+// A row item taken over by another result shows all of that result: its icon or the tile in its
+// place, its title, its subtitle and its badge, whichever of them changed.
+TEST(AppIconLoaderTests, ARowTakenOverByAnotherResultShowsThatResultsFields) {
+    installAppIconLoader();
+    ControllerHarness h;
+    const auto png = h.home.path() / "red.png";
+    writeRedPng(png);
+    std::ofstream(h.appsFolder / "org.example.redapp.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Redapp\nExec=true\nX-AppVersion=2.0\nIcon=" << png.string()
+        << "\n";
+    std::ofstream(h.appsFolder / "org.example.redbox.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Redbox\nExec=true\n";
+    LaunchController& c = h.start();
+    auto host = std::make_shared<PaletteWindowHost>(c);
+    c.setPalettePanel(host);
+    c.setPaletteQuery("redapp");
+    c.openCommandPalette();
+    ASSERT_TRUE(waitUntil([&] { return host->view() && host->panel().panel()->isExposed(); }));
+    ASSERT_EQ(c.paletteResults().size(), 1u);
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        row = findByType(host->view(), QStringLiteral("PaletteResultRow"));
+        return row && row->property("title").toString() == QStringLiteral("Redapp");
+    }));
+    QQuickItem* icon = findByType(row, QStringLiteral("AppBundleIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return icon->property("hasIcon").toBool(); }));
+    const QString firstBadge = row->property("badge").toString();
+    EXPECT_TRUE(row->property("hasBadge").toBool());
+
+    c.setPaletteQuery("redbox");
+    ASSERT_EQ(c.paletteResults().size(), 1u);
+    ASSERT_EQ(findByType(host->view(), QStringLiteral("PaletteResultRow")), row) << "the row item is reused";
+    EXPECT_EQ(row->property("title").toString(), QStringLiteral("Redbox"));
+    EXPECT_EQ(row->property("subtitle").toString(), QString::fromStdString(c.paletteResults()[0].subtitle));
+    const auto& badge = c.paletteResults()[0].badge;
+    EXPECT_EQ(row->property("badge").toString(), badge ? QString::fromStdString(*badge) : QString());
+    EXPECT_NE(row->property("badge").toString(), firstBadge) << "the badge of the result that went";
+    EXPECT_FALSE(icon->property("hasIcon").toBool()) << "the tile takes the icon's place";
+    QStringList texts;
+    for (QQuickItem* text : row->findChildren<QQuickItem*>()) {
+        if (QString::fromLatin1(text->metaObject()->className()).startsWith(QStringLiteral("QQuickText")) &&
+            text->isVisible()) {
+            texts << text->property("text").toString();
+        }
+    }
+    EXPECT_TRUE(texts.contains(zelk::ui::isolatedText(QStringLiteral("Redbox")))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(zelk::ui::isolatedText(QStringLiteral("Redapp"))));
     c.setPalettePanel(nullptr);
 }
 

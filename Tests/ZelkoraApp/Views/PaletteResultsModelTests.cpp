@@ -1,6 +1,9 @@
 #include "ZelkoraApp/Views/Palette/PaletteResultsModel.hpp"
 
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QAbstractItemModelTester>
@@ -69,6 +72,122 @@ TEST(PaletteResultsModel, AKeptResultMovesInsteadOfBeingRemovedAndNewOnesReuseRo
     EXPECT_EQ(moved, 1);
     EXPECT_EQ(inserted + removed, 0);
     EXPECT_EQ(updated, 3) << "changed results only update their rows";
+}
+
+// A result as the controller publishes it: the shortcut label follows the row's position.
+struct Result {
+    const char* id;
+    const char* title;
+    const char* subtitle = "sub";
+    const char* badge = nullptr;
+};
+
+QVariantList published(const std::vector<Result>& results) {
+    QVariantList list;
+    int row = 0;
+    for (const Result& r : results) {
+        QVariantMap map{{"id", QString::fromLatin1(r.id)},
+                        {"category", QStringLiteral("application")},
+                        {"title", QString::fromLatin1(r.title)},
+                        {"subtitle", QString::fromLatin1(r.subtitle)},
+                        {"badge", r.badge ? QVariant(QString::fromLatin1(r.badge)) : QVariant()},
+                        {"symbolName", QStringLiteral("app.fill")},
+                        {"appPath", QVariant()},
+                        {"shortcut", row < 9 ? QStringLiteral("Ctrl+%1").arg(row + 1) : QString()}};
+        list.append(map);
+        ++row;
+    }
+    return list;
+}
+
+using R = PaletteResultsModel::Role;
+
+// What one new result list did to the rows: the structural changes, and for each row told of a
+// change (by its final position), the fields it was told of.
+struct Step {
+    const char* name;
+    std::vector<Result> before;
+    std::vector<Result> after;
+    int inserted;
+    int removed;
+    int moved;
+    std::vector<std::pair<int, std::set<int>>> updated;
+};
+
+TEST(PaletteResultsModel, ARowIsToldOnlyOfTheFieldsOfItsResultThatChanged) {
+    const std::vector<Step> steps{
+        {"the same list", {{"a", "A"}, {"b", "B"}}, {{"a", "A"}, {"b", "B"}}, 0, 0, 0, {}},
+        {"same ids, one changed title", {{"a", "A"}, {"b", "B"}}, {{"a", "A2"}, {"b", "B"}}, 0, 0, 0,
+         {{0, {R::TitleRole, R::ItemRole}}}},
+        {"same ids, a badge comes and a subtitle changes", {{"a", "A"}, {"b", "B"}},
+         {{"a", "A", "sub", "v1"}, {"b", "B", "other"}}, 0, 0, 0,
+         {{0, {R::BadgeRole, R::ItemRole}}, {1, {R::SubtitleRole, R::ItemRole}}}},
+        {"appended at the tail", {{"a", "A"}}, {{"a", "A"}, {"b", "B"}, {"c", "C"}}, 2, 0, 0, {}},
+        {"cut at the tail", {{"a", "A"}, {"b", "B"}, {"c", "C"}}, {{"a", "A"}}, 0, 2, 0, {}},
+        // The kept row moves up; only its shortcut label differs there.
+        {"removed from the middle", {{"a", "A"}, {"b", "B"}, {"c", "C"}}, {{"a", "A"}, {"c", "C"}}, 0, 1, 1,
+         {{1, {R::ShortcutRole, R::ItemRole}}}},
+        {"inserted in the middle", {{"a", "A"}, {"c", "C"}}, {{"a", "A"}, {"b", "B"}, {"c", "C"}}, 1, 0, 0,
+         {{2, {R::ShortcutRole, R::ItemRole}}}},
+        {"reversed", {{"a", "A"}, {"b", "B"}, {"c", "C"}}, {{"c", "C"}, {"b", "B"}, {"a", "A"}}, 0, 0, 2,
+         {{0, {R::ShortcutRole, R::ItemRole}}, {2, {R::ShortcutRole, R::ItemRole}}}},
+        // New results take over the rows of the ones that went, told of every field that differs.
+        {"all replaced", {{"a", "A"}, {"b", "B"}}, {{"x", "X"}, {"y", "B"}}, 0, 0, 0,
+         {{0, {R::ResultIdRole, R::TitleRole, R::ItemRole}}, {1, {R::ResultIdRole, R::ItemRole}}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        PaletteResultsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.setResults(published(step.before));
+        int inserted = 0;
+        int removed = 0;
+        int moved = 0;
+        std::vector<std::pair<int, std::set<int>>> updated;
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex&, int first, int last) { inserted += last - first + 1; });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                         [&](const QModelIndex&, int first, int last) { removed += last - first + 1; });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved, [&] { ++moved; });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                             ASSERT_EQ(from, to);
+                             updated.emplace_back(from.row(), std::set<int>(roles.begin(), roles.end()));
+                         });
+        const QVariantList after = published(step.after);
+        model.setResults(after);
+        EXPECT_EQ(inserted, step.inserted);
+        EXPECT_EQ(removed, step.removed);
+        EXPECT_EQ(moved, step.moved);
+        EXPECT_EQ(updated, step.updated);
+        ASSERT_EQ(model.results(), after);
+        // Each row answers every field of the result now at its position.
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex at = model.index(row);
+            const Result& r = step.after[static_cast<std::size_t>(row)];
+            EXPECT_EQ(model.data(at, R::ResultIdRole).toString(), QString::fromLatin1(r.id));
+            EXPECT_EQ(model.data(at, R::TitleRole).toString(), QString::fromLatin1(r.title));
+            EXPECT_EQ(model.data(at, R::SubtitleRole).toString(), QString::fromLatin1(r.subtitle));
+            EXPECT_EQ(model.data(at, R::BadgeRole).toString(), QString::fromLatin1(r.badge ? r.badge : ""));
+            EXPECT_EQ(model.data(at, R::ShortcutRole).toString(), QStringLiteral("Ctrl+%1").arg(row + 1));
+            EXPECT_EQ(model.data(at, R::AppPathRole).toString(), QString()) << "none is an empty text";
+            EXPECT_EQ(model.data(at, R::ItemRole), after[row]);
+        }
+    }
+}
+
+TEST(PaletteResultsModel, TheRolesCarryTheNamesTheRowsBindTo) {
+    const PaletteResultsModel model;
+    const auto names = model.roleNames();
+    const std::vector<std::pair<int, QByteArray>> expected{
+        {R::ItemRole, "modelData"}, {R::ResultIdRole, "resultId"},     {R::CategoryRole, "category"},
+        {R::TitleRole, "title"},    {R::SubtitleRole, "subtitle"},     {R::BadgeRole, "badge"},
+        {R::SymbolNameRole, "symbolName"}, {R::AppPathRole, "appPath"}, {R::ShortcutRole, "shortcut"},
+    };
+    EXPECT_EQ(names.size(), qsizetype(expected.size()));
+    for (const auto& [role, name] : expected) {
+        EXPECT_EQ(names.value(role), name) << role;
+    }
 }
 
 TEST(PaletteResultsModel, FollowsTheResultsOfItsViewModelUntilGivenAnother) {
