@@ -30,7 +30,7 @@ QString idOf(const QVariant& row) {
     return field(row, "id");
 }
 
-// The roles whose values differ between two results; modelData among them whenever any does.
+// The field roles whose values differ between two results.
 QList<int> changedRoles(const QVariant& before, const QVariant& after) {
     QList<int> roles;
     const QVariantMap old = before.toMap();
@@ -40,8 +40,6 @@ QList<int> changedRoles(const QVariant& before, const QVariant& after) {
             roles.append(role);
         }
     }
-    // A field no role shows (or one given as another type) still changes the map.
-    roles.append(PaletteResultsModel::ItemRole);
     return roles;
 }
 
@@ -53,20 +51,22 @@ void PaletteResultsModel::setResults(const QVariantList& results) {
     if (results == rows_) {
         return;
     }
-    QSet<QString> wanted;
+    QStringList resultIds;
+    resultIds.reserve(results.size());
     for (const QVariant& row : results) {
-        wanted.insert(idOf(row));
+        resultIds.append(idOf(row));
     }
+    const QSet<QString> wanted(resultIds.begin(), resultIds.end());
     // Each position takes its result: the row that already shows it moves there and keeps its
     // item; otherwise a row whose result is gone is moved there and given the new result, so its
     // item is reused rather than a new one built; only when neither exists is a row inserted. At
-    // most 24 rows, so the quadratic search costs nothing.
+    // most 24 rows, so the quadratic search over the rows' ids costs nothing.
     for (int target = 0; target < results.size(); ++target) {
-        const QString id = idOf(results[target]);
+        const QString& id = resultIds[target];
         int found = -1;
         int spare = -1;
         for (int row = target; row < rows_.size() && found < 0; ++row) {
-            const QString rowId = idOf(rows_[row]);
+            const QString& rowId = ids_[row];
             if (rowId == id) {
                 found = row;
             } else if (spare < 0 && !wanted.contains(rowId)) {
@@ -77,23 +77,29 @@ void PaletteResultsModel::setResults(const QVariantList& results) {
         if (source < 0) {
             beginInsertRows(QModelIndex(), target, target);
             rows_.insert(target, results[target]);
+            ids_.insert(target, id);
             endInsertRows();
             continue;
         }
         if (source != target) {
             beginMoveRows(QModelIndex(), source, source, QModelIndex(), target);
             rows_.move(source, target);
+            ids_.move(source, target);
             endMoveRows();
         }
-        if (rows_[target] != results[target]) {
-            const QList<int> roles = changedRoles(rows_[target], results[target]);
+        QList<int> roles = changedRoles(rows_[target], results[target]);
+        // A field no role shows (or one given as another type) still changes the map.
+        if (!roles.isEmpty() || rows_[target] != results[target]) {
+            roles.append(ItemRole);
             rows_[target] = results[target];
+            ids_[target] = id;
             Q_EMIT dataChanged(index(target), index(target), roles);
         }
     }
     if (rows_.size() > results.size()) {
         beginRemoveRows(QModelIndex(), static_cast<int>(results.size()), static_cast<int>(rows_.size()) - 1);
         rows_.erase(rows_.begin() + results.size(), rows_.end());
+        ids_.erase(ids_.begin() + results.size(), ids_.end());
         endRemoveRows();
     }
     Q_EMIT resultsChanged();

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QMetaObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantList>
 
 namespace zelkora {
@@ -57,6 +58,8 @@ class PaletteResultsModel : public QAbstractListModel {
 
   private:
     QVariantList rows_;
+    // The id of each row, beside it.
+    QStringList ids_;
     QPointer<QObject> viewModel_;
     QMetaObject::Connection followed_;
 };
