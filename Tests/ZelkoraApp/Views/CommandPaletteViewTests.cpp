@@ -14,7 +14,6 @@
 
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelController.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
-#include "ZelkbaseUI/Design/ZelkIsolatedText.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 #include "ZelkoraApp/Views/Palette/FrostedSurfaceRules.hpp"
@@ -428,8 +427,8 @@ TEST(AppIconLoaderTests, ARowTakenOverByAnotherResultShowsThatResultsFields) {
             texts << text->property("text").toString();
         }
     }
-    EXPECT_TRUE(texts.contains(zelk::ui::isolatedText(QStringLiteral("Redbox")))) << texts.join('|').toStdString();
-    EXPECT_FALSE(texts.contains(zelk::ui::isolatedText(QStringLiteral("Redapp"))));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Redbox"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Redapp")));
     c.setPalettePanel(nullptr);
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZelkbaseUI/Design/ZelkIsolatedText.hpp"
+
 namespace zelkora {
 namespace {
 
@@ -188,6 +190,44 @@ TEST(PaletteResultsModel, TheRolesCarryTheNamesTheRowsBindTo) {
     for (const auto& [role, name] : expected) {
         EXPECT_EQ(names.value(role), name) << role;
     }
+}
+
+TEST(PaletteResultsModel, ARowsTextsAreIsolatedWhereTheirContentCouldTurnTheLine) {
+    struct Case {
+        const char* name;
+        QString text;
+        bool isolated;
+    };
+    const std::vector<Case> cases{
+        {"plain Latin", QStringLiteral("Calendar 2"), false},
+        {"Turkish letters", QString::fromUtf8("Çalışma Alanı"), false},
+        {"a path with punctuation", QStringLiteral("/usr/share/applications/org.example.app.desktop (1)"), false},
+        {"an emoji beyond the first plane", QString::fromUtf8("Notes \xF0\x9F\x93\x9D"), false},
+        {"empty", QString(), false},
+        {"Hebrew", QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D app"), true},
+        {"Arabic", QString::fromUtf8("\xD8\xAA\xD8\xB7\xD8\xA8\xD9\x8A\xD9\x82"), true},
+        {"Arabic-Indic digits", QString::fromUtf8("v\xD9\xA1.\xD9\xA2"), true},
+        {"a right-to-left override", QString::fromUtf8("abc\xE2\x80\xAE" "def"), true},
+        {"a stray isolate", QString::fromUtf8("abc\xE2\x81\xA9"), true},
+        {"a right-to-left script beyond the first plane", QString::fromUtf8("\xF0\x9E\xA4\x80 x"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = PaletteResultsModel::shownText(c.text);
+        EXPECT_EQ(shown, c.isolated ? zelk::ui::isolatedText(c.text) : c.text);
+    }
+
+    // The rows get their texts in that form; the other fields as they are.
+    PaletteResultsModel model;
+    const QString hebrew = QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
+    model.setResults({QVariantMap{{"id", hebrew}, {"title", hebrew}, {"subtitle", QStringLiteral("plain")},
+                                  {"badge", hebrew}, {"appPath", hebrew}}});
+    const QModelIndex row = model.index(0);
+    EXPECT_EQ(model.data(row, R::TitleRole).toString(), zelk::ui::isolatedText(hebrew));
+    EXPECT_EQ(model.data(row, R::BadgeRole).toString(), zelk::ui::isolatedText(hebrew));
+    EXPECT_EQ(model.data(row, R::SubtitleRole).toString(), QStringLiteral("plain"));
+    EXPECT_EQ(model.data(row, R::ResultIdRole).toString(), hebrew);
+    EXPECT_EQ(model.data(row, R::AppPathRole).toString(), hebrew);
 }
 
 TEST(PaletteResultsModel, FollowsTheResultsOfItsViewModelUntilGivenAnother) {

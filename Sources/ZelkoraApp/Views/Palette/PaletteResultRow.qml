@@ -4,7 +4,8 @@ import Zelk.UI
 // One palette result: icon, title over subtitle, optional badge, the Ctrl shortcut badge and, on
 // the selected row, a return glyph. Clicks are the list's business, not the row's. The result
 // comes field by field, so a new result that shares some of them with the row's last one (the
-// icon, the badge) leaves those parts as they are.
+// icon, the badge) leaves those parts as they are. Its texts come as the results model shows them
+// (isolated where their content needs it).
 Item {
     id: row
     property string title: ""
@@ -50,7 +51,7 @@ Item {
         Text {
             textFormat: Text.PlainText
             width: parent.width
-            text: ZelkText.isolated(row.title)
+            text: row.title
             font.pixelSize: 14
             font.weight: row.isSelected ? Font.DemiBold : Font.Medium
             color: row.isSelected ? "white" : Qt.rgba(1, 1, 1, 0.9)
@@ -60,7 +61,7 @@ Item {
         Text {
             textFormat: Text.PlainText
             width: parent.width
-            text: ZelkText.isolated(row.subtitle)
+            text: row.subtitle
             font.pixelSize: 11
             color: row.isSelected ? Qt.rgba(1, 1, 1, 0.62) : Qt.rgba(1, 1, 1, 0.46)
             elide: Text.ElideRight
@@ -85,7 +86,7 @@ Item {
                 textFormat: Text.PlainText
                 id: badgeText
                 anchors.centerIn: parent
-                text: ZelkText.isolated(row.badge)
+                text: row.badge
                 font.pixelSize: 10
                 font.weight: Font.Medium
                 font.family: "DejaVu Sans Mono"

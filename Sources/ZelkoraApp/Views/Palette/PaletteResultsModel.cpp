@@ -6,6 +6,8 @@
 #include <QMetaProperty>
 #include <QSet>
 
+#include "ZelkbaseUI/Design/ZelkIsolatedText.hpp"
+
 namespace zelkora {
 
 namespace {
@@ -43,7 +45,47 @@ QList<int> changedRoles(const QVariant& before, const QVariant& after) {
     return roles;
 }
 
+// The directions that can reorder a line or carry a text's direction out of it.
+bool turnsDirection(char32_t codePoint) {
+    switch (QChar::direction(codePoint)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirPDF:
+    case QChar::DirLRI:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+    case QChar::DirPDI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isShownRole(int role) {
+    return role == PaletteResultsModel::TitleRole || role == PaletteResultsModel::SubtitleRole ||
+           role == PaletteResultsModel::BadgeRole;
+}
+
 } // namespace
+
+QString PaletteResultsModel::shownText(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t codePoint = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (turnsDirection(codePoint)) {
+            return zelk::ui::isolatedText(text);
+        }
+    }
+    return text;
+}
 
 PaletteResultsModel::PaletteResultsModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -145,7 +187,7 @@ QVariant PaletteResultsModel::data(const QModelIndex& index, int role) const {
     }
     for (const auto& [fieldRole, key] : kFieldRoles) {
         if (fieldRole == role) {
-            return field(row, key);
+            return isShownRole(role) ? shownText(field(row, key)) : field(row, key);
         }
     }
     return {};

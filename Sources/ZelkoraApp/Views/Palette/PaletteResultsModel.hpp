@@ -24,7 +24,8 @@ class PaletteResultsModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY resultsChanged)
   public:
     // modelData is the result's map; every other role is the map's field of the same name
-    // (resultId for "id"), an empty text when the result has none.
+    // (resultId for "id"), an empty text when the result has none. The texts a row shows (title,
+    // subtitle, badge) come as shownText() makes them.
     enum Role {
         ItemRole = Qt::UserRole + 1,
         ResultIdRole,
@@ -38,6 +39,13 @@ class PaletteResultsModel : public QAbstractListModel {
     };
 
     explicit PaletteResultsModel(QObject* parent = nullptr);
+
+    // A text from outside as a row shows it: isolated (zelk::ui::isolatedText) when it holds a
+    // right-to-left character or a directional formatting character, otherwise as it is. A row's
+    // text stands alone in its own left-to-right line, where a text with neither shows the same
+    // with or without the isolating marks; leaving them out spares its layout the look-up of a
+    // font for the marks.
+    static QString shownText(const QString& text);
 
     QVariantList results() const { return rows_; }
     void setResults(const QVariantList& results);
