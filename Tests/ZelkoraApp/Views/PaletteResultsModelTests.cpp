@@ -178,6 +178,20 @@ TEST(PaletteResultsModel, ARowIsToldOnlyOfTheFieldsOfItsResultThatChanged) {
     }
 }
 
+TEST(PaletteResultsModel, AChangeNoFieldRoleShowsStillReachesTheRowsMap) {
+    PaletteResultsModel model;
+    model.setResults({QVariantMap{{"id", "a"}, {"title", "A"}, {"score", 1}}});
+    std::vector<std::set<int>> updated;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                         updated.emplace_back(roles.begin(), roles.end());
+                     });
+    const QVariantList next{QVariantMap{{"id", "a"}, {"title", "A"}, {"score", 2}}};
+    model.setResults(next);
+    EXPECT_EQ(updated, (std::vector<std::set<int>>{{R::ItemRole}}));
+    EXPECT_EQ(model.data(model.index(0), R::ItemRole), next.front());
+}
+
 TEST(PaletteResultsModel, TheRolesCarryTheNamesTheRowsBindTo) {
     const PaletteResultsModel model;
     const auto names = model.roleNames();

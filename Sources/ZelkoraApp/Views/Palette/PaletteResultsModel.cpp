@@ -12,38 +12,10 @@ namespace zelkora {
 
 namespace {
 
-// Each field role with the key it reads in a result's map.
-constexpr std::array<std::pair<int, const char*>, 8> kFieldRoles{{
-    {PaletteResultsModel::ResultIdRole, "id"},
-    {PaletteResultsModel::CategoryRole, "category"},
-    {PaletteResultsModel::TitleRole, "title"},
-    {PaletteResultsModel::SubtitleRole, "subtitle"},
-    {PaletteResultsModel::BadgeRole, "badge"},
-    {PaletteResultsModel::SymbolNameRole, "symbolName"},
-    {PaletteResultsModel::AppPathRole, "appPath"},
-    {PaletteResultsModel::ShortcutRole, "shortcut"},
-}};
-
-QString field(const QVariant& row, const char* key) {
-    return row.toMap().value(QLatin1String(key)).toString();
-}
-
-QString idOf(const QVariant& row) {
-    return field(row, "id");
-}
-
-// The field roles whose values differ between two results.
-QList<int> changedRoles(const QVariant& before, const QVariant& after) {
-    QList<int> roles;
-    const QVariantMap old = before.toMap();
-    const QVariantMap now = after.toMap();
-    for (const auto& [role, key] : kFieldRoles) {
-        if (old.value(QLatin1String(key)).toString() != now.value(QLatin1String(key)).toString()) {
-            roles.append(role);
-        }
-    }
-    return roles;
-}
+// The key each field role reads in a result's map, in role order.
+constexpr std::array<const char*, 8> kFieldKeys{
+    "id", "category", "title", "subtitle", "badge", "symbolName", "appPath", "shortcut",
+};
 
 // The directions that can reorder a line or carry a text's direction out of it.
 bool turnsDirection(char32_t codePoint) {
@@ -87,29 +59,54 @@ QString PaletteResultsModel::shownText(const QString& text) {
     return text;
 }
 
-PaletteResultsModel::PaletteResultsModel(QObject* parent) : QAbstractListModel(parent) {}
+namespace {
+
+std::size_t fieldIndex(int role) {
+    return static_cast<std::size_t>(role - PaletteResultsModel::ResultIdRole);
+}
+
+} // namespace
+
+PaletteResultsModel::PaletteResultsModel(QObject* parent) : QAbstractListModel(parent) {
+    static_assert(std::tuple_size_v<Fields> == kFieldKeys.size());
+}
+
+namespace {
+
+template <typename Fields>
+Fields fieldsOf(const QVariant& result) {
+    const QVariantMap map = result.toMap();
+    Fields fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = map.value(QLatin1String(kFieldKeys[i])).toString();
+    }
+    return fields;
+}
+
+} // namespace
 
 void PaletteResultsModel::setResults(const QVariantList& results) {
     if (results == rows_) {
         return;
     }
-    QStringList resultIds;
-    resultIds.reserve(results.size());
-    for (const QVariant& row : results) {
-        resultIds.append(idOf(row));
+    QList<Fields> resultFields;
+    resultFields.reserve(results.size());
+    QSet<QString> wanted;
+    for (const QVariant& result : results) {
+        resultFields.append(fieldsOf<Fields>(result));
+        wanted.insert(resultFields.back()[0]);
     }
-    const QSet<QString> wanted(resultIds.begin(), resultIds.end());
     // Each position takes its result: the row that already shows it moves there and keeps its
     // item; otherwise a row whose result is gone is moved there and given the new result, so its
     // item is reused rather than a new one built; only when neither exists is a row inserted. At
     // most 24 rows, so the quadratic search over the rows' ids costs nothing.
     for (int target = 0; target < results.size(); ++target) {
-        const QString& id = resultIds[target];
+        const Fields& fields = resultFields[target];
         int found = -1;
         int spare = -1;
         for (int row = target; row < rows_.size() && found < 0; ++row) {
-            const QString& rowId = ids_[row];
-            if (rowId == id) {
+            const QString& rowId = fields_[row][0];
+            if (rowId == fields[0]) {
                 found = row;
             } else if (spare < 0 && !wanted.contains(rowId)) {
                 spare = row;
@@ -119,29 +116,34 @@ void PaletteResultsModel::setResults(const QVariantList& results) {
         if (source < 0) {
             beginInsertRows(QModelIndex(), target, target);
             rows_.insert(target, results[target]);
-            ids_.insert(target, id);
+            fields_.insert(target, fields);
             endInsertRows();
             continue;
         }
         if (source != target) {
             beginMoveRows(QModelIndex(), source, source, QModelIndex(), target);
             rows_.move(source, target);
-            ids_.move(source, target);
+            fields_.move(source, target);
             endMoveRows();
         }
-        QList<int> roles = changedRoles(rows_[target], results[target]);
+        QList<int> roles;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (fields_[target][i] != fields[i]) {
+                roles.append(ResultIdRole + static_cast<int>(i));
+            }
+        }
         // A field no role shows (or one given as another type) still changes the map.
         if (!roles.isEmpty() || rows_[target] != results[target]) {
             roles.append(ItemRole);
             rows_[target] = results[target];
-            ids_[target] = id;
+            fields_[target] = fields;
             Q_EMIT dataChanged(index(target), index(target), roles);
         }
     }
     if (rows_.size() > results.size()) {
         beginRemoveRows(QModelIndex(), static_cast<int>(results.size()), static_cast<int>(rows_.size()) - 1);
         rows_.erase(rows_.begin() + results.size(), rows_.end());
-        ids_.erase(ids_.begin() + results.size(), ids_.end());
+        fields_.erase(fields_.begin() + results.size(), fields_.end());
         endRemoveRows();
     }
     Q_EMIT resultsChanged();
@@ -181,16 +183,14 @@ QVariant PaletteResultsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) {
         return {};
     }
-    const QVariant& row = rows_[index.row()];
     if (role == ItemRole) {
-        return row;
+        return rows_[index.row()];
     }
-    for (const auto& [fieldRole, key] : kFieldRoles) {
-        if (fieldRole == role) {
-            return isShownRole(role) ? shownText(field(row, key)) : field(row, key);
-        }
+    if (role < ResultIdRole || role > ShortcutRole) {
+        return {};
     }
-    return {};
+    const QString& text = fields_[index.row()][fieldIndex(role)];
+    return isShownRole(role) ? shownText(text) : text;
 }
 
 QHash<int, QByteArray> PaletteResultsModel::roleNames() const {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <array>
+
 #include <QAbstractListModel>
 #include <QMetaObject>
 #include <QPointer>
-#include <QStringList>
 #include <QVariantList>
 
 namespace zelkora {
@@ -65,9 +66,12 @@ class PaletteResultsModel : public QAbstractListModel {
     void pullResults();
 
   private:
+    // Each field role's text, in role order (resultId first).
+    using Fields = std::array<QString, ShortcutRole - ResultIdRole + 1>;
+
     QVariantList rows_;
-    // The id of each row, beside it.
-    QStringList ids_;
+    // The fields of each row, read out of its result once.
+    QList<Fields> fields_;
     QPointer<QObject> viewModel_;
     QMetaObject::Connection followed_;
 };
