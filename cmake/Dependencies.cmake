@@ -44,6 +44,12 @@ else()
   target_link_libraries(ZelkICU INTERFACE PkgConfig::ICU)
 endif()
 
+# libcurl is loaded at run time by its first caller (ZelkPlatform/Net/CurlLibrary), so no program
+# links it: only its headers are used at build time.
+add_library(ZelkCurlHeaders INTERFACE)
+target_include_directories(ZelkCurlHeaders SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
+target_link_libraries(ZelkCurlHeaders INTERFACE ${CMAKE_DL_LIBS})
+
 add_library(ZelkCrypto INTERFACE)
 if(ZELK_CRYPTO_ARCHIVE)
   set(crypto_archives ${ZELK_CRYPTO_ARCHIVE} Threads::Threads ${CMAKE_DL_LIBS})
