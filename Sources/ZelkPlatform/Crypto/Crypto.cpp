@@ -20,9 +20,12 @@ template <std::size_t N> std::array<std::uint8_t, N> digest(DigestKind kind, std
     std::array<std::uint8_t, N> out{};
     unsigned int length = 0;
     const auto& library = CryptoLibrary::shared();
-    if (!library ||
-        library->digest(bytes.data(), bytes.size(), out.data(), &length, ((*library).*kind)(), nullptr) != 1 ||
-        length != N) {
+    const auto digested = [&] {
+        const EVP_MD* type = ((*library).*kind)();
+        return library->digest(bytes.data(), bytes.size(), out.data(), &length, type, nullptr) == 1 &&
+               length == N;
+    };
+    if (!library || !digested()) {
         // A digest of memory only fails when OpenSSL itself is missing or broken; an all-zero
         // value cannot be mistaken for a real one by any caller that compares digests.
         out.fill(0);

@@ -48,8 +48,8 @@ std::expected<CryptoLibrary, std::string> CryptoLibrary::load(const char* fileNa
     resolve(library.digestFinal, "EVP_DigestFinal_ex");
     if (!resolve.missing.empty()) {
         ::dlclose(handle);
-        return std::unexpected(
-            fmt::format("libcrypto ({}) could not be used: it has no entry point {}", fileName, resolve.missing));
+        return std::unexpected(fmt::format("libcrypto ({}) could not be used: it has no entry point {}",
+                                           fileName, resolve.missing));
     }
     return library;
 }

@@ -16,8 +16,8 @@ struct CryptoLibrary {
     const EVP_MD* (*sha256)() = nullptr;
     const EVP_MD* (*sha512)() = nullptr;
     const EVP_MD* (*md5)() = nullptr;
-    int (*digest)(const void* data, std::size_t size, unsigned char* out, unsigned int* length, const EVP_MD* type,
-                  ENGINE* engine) = nullptr;
+    int (*digest)(const void* data, std::size_t size, unsigned char* out, unsigned int* length,
+                  const EVP_MD* type, ENGINE* engine) = nullptr;
     EVP_MD_CTX* (*contextNew)() = nullptr;
     void (*contextFree)(EVP_MD_CTX* context) = nullptr;
     int (*digestInit)(EVP_MD_CTX* context, const EVP_MD* type, ENGINE* engine) = nullptr;

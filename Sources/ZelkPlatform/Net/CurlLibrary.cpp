@@ -64,8 +64,8 @@ std::expected<CurlLibrary, std::string> CurlLibrary::load(const char* fileName) 
     resolve(library.freeText, "curl_free");
     if (!resolve.missing.empty()) {
         ::dlclose(handle);
-        return std::unexpected(
-            fmt::format("libcurl ({}) could not be used: it has no entry point {}", fileName, resolve.missing));
+        return std::unexpected(fmt::format("libcurl ({}) could not be used: it has no entry point {}",
+                                           fileName, resolve.missing));
     }
     if (const CURLcode started = library.globalInit(CURL_GLOBAL_DEFAULT); started != CURLE_OK) {
         // The handle stays open: a failed start may have left state behind in the library.
