@@ -6,8 +6,7 @@
 
 namespace zelk::ui {
 
-ZelkGlassShape::ZelkGlassShape(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
+ZelkGlassShape::ZelkGlassShape(QQuickItem* parent) : ZelkRasterItem(parent) {
     // Decoration only: clicks reach whatever lies beneath or the control that owns the shape.
     setAcceptedMouseButtons(Qt::NoButton);
 }
@@ -30,7 +29,7 @@ void ZelkGlassShape::paint(QPainter* painter) {
 }
 
 void ZelkGlassShape::changed() {
-    update();
+    repaint();
     emit appearanceChanged();
 }
 
