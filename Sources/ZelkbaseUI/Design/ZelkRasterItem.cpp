@@ -21,9 +21,11 @@ ZelkTextureNode::ZelkTextureNode(QQuickWindow& window, const QImage& image, cons
         QSGImageNode* piece = window.createImageNode();
         piece->setOwnsTexture(false);
         piece->setTexture(texture_.get());
-        // A piece is drawn either at its own size or stretched from pixels that repeat along the
-        // stretch: the nearest pixel is the right one, and blending neighbours would only blur.
-        piece->setFiltering(QSGTexture::Nearest);
+        // A piece stretched from pixels that repeat along the stretch takes the nearest one:
+        // blending neighbours would only blur. One at its own size is drawn as a painted item's
+        // picture is, smoothly (which the text drawn over it afterwards keeps).
+        const bool ownSize = part.source.size() == part.target.size();
+        piece->setFiltering(ownSize ? QSGTexture::Linear : QSGTexture::Nearest);
         piece->setSourceRect(part.source);
         piece->setRect(part.target);
         appendChildNode(piece);
@@ -42,14 +44,17 @@ ZelkRasterItem::ZelkRasterItem(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents, true);
 }
 
+QSize ZelkRasterItem::shownSize() const { return {qRound(width()), qRound(height())}; }
+
 QImage ZelkRasterItem::picture(double devicePixelRatio) {
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    const int w = static_cast<int>(std::ceil(width() * ratio));
-    const int h = static_cast<int>(std::ceil(height() * ratio));
-    if (w <= 0 || h <= 0) {
+    // The item's size rounded to whole pixels, as a painted item's picture is: a shape that ends
+    // within a pixel's first half leaves that pixel out.
+    const QSize size = shownSize() * ratio;
+    if (size.isEmpty()) {
         return {};
     }
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -88,8 +93,7 @@ QSGNode* ZelkRasterItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         return nullptr;
     }
     return new ZelkTextureNode(*view, image,
-                               {{QRectF(0, 0, image.width(), image.height()),
-                                 QRectF(0, 0, image.width() / ratio, image.height() / ratio)}});
+                               {{QRectF(0, 0, image.width(), image.height()), QRectF(QPointF(0, 0), shownSize())}});
 }
 
 } // namespace zelk::ui

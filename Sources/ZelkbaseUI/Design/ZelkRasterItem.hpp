@@ -49,6 +49,8 @@ public:
 
     // The item's whole picture as `paint` draws it, at the given device pixel ratio.
     QImage picture(double devicePixelRatio = 1.0);
+    // The part of the item the picture covers: its size rounded to whole pixels.
+    QSize shownSize() const;
 
 protected:
     // Draws the whole item, in its own coordinates, on a transparent picture of its size.

@@ -125,7 +125,9 @@ QImage ZelkShapeShadow::fullPicture() const {
     if (w <= 0 || h <= 0 || color_.alpha() == 0 || shape.isEmpty()) {
         return {};
     }
-    return render(QSize(w, h), shape, radiusFor(shape));
+    // Blurred at the size rounded up, shown at the size rounded to the nearest pixel (as a
+    // painted item shows its picture).
+    return render(QSize(w, h), shape, radiusFor(shape)).copy(0, 0, qRound(width()), qRound(height()));
 }
 
 ZelkShapeShadow::Slices ZelkShapeShadow::slices(int length, double start, double end, double reach,
@@ -196,20 +198,23 @@ QSGNode* ZelkShapeShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         int to;
         int span;
     };
-    const auto segments = [](const Slices& axis) {
+    // The picture is blurred over the size rounded up and shown over the size rounded to the
+    // nearest pixel, as a painted item shows its picture: the last pixel may be left out.
+    const auto segments = [](const Slices& axis, int shown) {
         std::vector<Segment> parts;
+        const int cut = std::clamp(axis.length - shown, 0, 1);
         if (!axis.sliced()) {
-            parts.push_back({0, axis.length, 0, axis.length});
+            parts.push_back({0, axis.length - cut, 0, axis.length - cut});
         } else {
             parts.push_back({0, axis.head, 0, axis.head});
             parts.push_back({axis.head, 1, axis.head, axis.length - axis.head - axis.tail});
-            parts.push_back({axis.head + 1, axis.tail, axis.length - axis.tail, axis.tail});
+            parts.push_back({axis.head + 1, axis.tail - cut, axis.length - axis.tail, axis.tail - cut});
         }
         return parts;
     };
     std::vector<ZelkTextureNode::Piece> pieces;
-    for (const Segment& row : segments(down)) {
-        for (const Segment& column : segments(across)) {
+    for (const Segment& row : segments(down, qRound(height()))) {
+        for (const Segment& column : segments(across, qRound(width()))) {
             pieces.push_back({QRectF(column.from, row.from, column.count, row.count),
                               QRectF(column.to, row.to, column.span, row.span)});
         }

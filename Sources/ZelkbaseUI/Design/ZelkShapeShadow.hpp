@@ -47,7 +47,8 @@ public:
     // Blurs the image's alpha in place with three box passes (close to a Gaussian of `sigma`).
     static void blurAlpha(QImage& image, double sigma);
 
-    // The whole shadow as one picture of the item's size (rounded up), blurred in one piece.
+    // The whole shadow blurred in one piece, as much of it as the item shows (its size rounded
+    // to whole pixels).
     QImage fullPicture() const;
 
     // How one axis of the item is cut: the first `head` and the last `tail` pixels are drawn as

@@ -113,7 +113,7 @@ TEST(ZelkShapeShadow, ItsPiecesDrawExactlyTheShadowBlurredWholeFromOneSmallTextu
          QColor::fromRgbF(0, 0, 0, 0.38f), true},
         // The toast's capsule, its width not a whole number and its place half a pixel off.
         {"toast", {143.5, 36}, 12, 0, 4, 0, true, {10.5, 7.5}, QColor::fromRgbF(0, 0, 0, 0.35f), true},
-        {"tall capsule", {40, 300}, 12, 0, 4, 0, true, {0.75, 0.75}, QColor::fromRgbF(0, 0, 0, 0.35f), true},
+        {"tall capsule", {40.25, 300.25}, 12, 0, 4, 0, true, {0.75, 0.75}, QColor::fromRgbF(0, 0, 0, 0.35f), true},
         {"coloured, thrown left", {200, 120}, 10, -6, 8, 4, false, {2, 3}, QColor(40, 90, 200, 150), true},
         {"square corners", {200, 120}, 16, 0, 0, 0, false, {0, 0}, QColor::fromRgbF(0, 0, 0, 0.5f), true},
         {"no blur", {120, 80}, 0, 0, 3, 10, false, {1, 1}, QColor::fromRgbF(0, 0, 0, 0.5f), true},
@@ -214,12 +214,14 @@ TEST(ZelkGlassShape, DrawsItsPictureFromOneTextureOfItsOwnSize) {
     shape->setCornerRadius(12);
     shape->setParentItem(scene.root());
     shape->setPosition(QPointF(20.5, 10.25));
-    shape->setSize(QSizeF(180.5, 90));
+    // Rounded to whole pixels as a painted item's picture is: the stroke's last quarter pixel
+    // is left out.
+    shape->setSize(QSizeF(180.25, 90));
     const QImage shown = scene.grab();
     EXPECT_EQ(differingPixels(shown, laidOnGround(QSize(300, 200), shape->position(), shape->picture()), nullptr), 0);
     EXPECT_EQ(shape->contents.imagePieces, 1);
     EXPECT_EQ(shape->contents.otherDrawingNodes, 0);
-    EXPECT_EQ(shape->contents.largestTexture, QSize(181, 90));
+    EXPECT_EQ(shape->contents.largestTexture, QSize(180, 90));
 
     // A new size is drawn again, and so is a changed look.
     shape->setWidth(240);
