@@ -6,7 +6,8 @@
 
 namespace zelk::ui {
 
-ZelkGlassShape::ZelkGlassShape(QQuickItem* parent) : ZelkRasterItem(parent) {
+ZelkGlassShape::ZelkGlassShape(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
     // Decoration only: clicks reach whatever lies beneath or the control that owns the shape.
     setAcceptedMouseButtons(Qt::NoButton);
 }
@@ -29,7 +30,7 @@ void ZelkGlassShape::paint(QPainter* painter) {
 }
 
 void ZelkGlassShape::changed() {
-    repaint();
+    update();
     emit appearanceChanged();
 }
 

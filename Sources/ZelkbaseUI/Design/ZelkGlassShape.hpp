@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QColor>
-
-#include "ZelkbaseUI/Design/ZelkRasterItem.hpp"
+#include <QQuickPaintedItem>
 
 namespace zelk::ui {
 
 // The framework's one shape: a continuous-corner rounded rectangle (or capsule) filling the item,
 // with an optional border. The border lies inside the edge unless `strokeCentered` asks for one
 // centred on it, as a few controls draw.
-class ZelkGlassShape : public ZelkRasterItem {
+class ZelkGlassShape : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor NOTIFY appearanceChanged)
     Q_PROPERTY(QColor strokeColor READ strokeColor WRITE setStrokeColor NOTIFY appearanceChanged)

@@ -9,7 +9,6 @@
 #include <QSGTexture>
 
 #include "DesignScene.hpp"
-#include "ZelkbaseUI/Design/ZelkGlassShape.hpp"
 #include "ZelkbaseUI/Design/ZelkShapeShadow.hpp"
 
 namespace zelk::ui {
@@ -203,35 +202,6 @@ TEST(ZelkShapeShadow, EdgesAreCutOnlyWhereTheirLinesRepeat) {
         EXPECT_FALSE(whole.sliced());
         EXPECT_EQ(whole.pictureLength(), whole.length);
     }
-}
-
-TEST(ZelkGlassShape, DrawsItsPictureFromOneTextureOfItsOwnSize) {
-    DesignScene scene(QStringLiteral("import QtQuick\nItem { width: 300; height: 200 }"), QSize(300, 200), ground);
-    auto* shape = new Recorded<ZelkGlassShape>();
-    shape->setFillColor(QColor(255, 255, 255, 40));
-    shape->setStrokeColor(QColor(255, 255, 255, 120));
-    shape->setStrokeWidth(1);
-    shape->setCornerRadius(12);
-    shape->setParentItem(scene.root());
-    shape->setPosition(QPointF(20.5, 10.25));
-    // Rounded to whole pixels as a painted item's picture is: the stroke's last quarter pixel
-    // is left out.
-    shape->setSize(QSizeF(180.25, 90));
-    const QImage shown = scene.grab();
-    EXPECT_EQ(differingPixels(shown, laidOnGround(QSize(300, 200), shape->position(), shape->picture()), nullptr), 0);
-    EXPECT_EQ(shape->contents.imagePieces, 1);
-    EXPECT_EQ(shape->contents.otherDrawingNodes, 0);
-    EXPECT_EQ(shape->contents.largestTexture, QSize(180, 90));
-
-    // A new size is drawn again, and so is a changed look.
-    shape->setWidth(240);
-    const QImage wider = scene.grab();
-    EXPECT_EQ(differingPixels(wider, laidOnGround(QSize(300, 200), shape->position(), shape->picture()), nullptr), 0);
-    EXPECT_EQ(shape->contents.largestTexture, QSize(240, 90));
-
-    shape->setFillColor(QColor(200, 40, 40, 255));
-    const QImage red = scene.grab();
-    EXPECT_EQ(red.pixelColor(110, 55), QColor(200, 40, 40));
 }
 
 } // namespace
