@@ -22,8 +22,8 @@ ZelkTextureNode::ZelkTextureNode(QQuickWindow& window, const QImage& image, cons
         piece->setOwnsTexture(false);
         piece->setTexture(texture_.get());
         // A piece stretched from pixels that repeat along the stretch takes the nearest one:
-        // blending neighbours would only blur. One at its own size is drawn as a painted item's
-        // picture is, smoothly (which the text drawn over it afterwards keeps).
+        // blending neighbours would only blur. One at its own size is drawn smoothly, as a
+        // painted item's picture is.
         const bool ownSize = part.source.size() == part.target.size();
         piece->setFiltering(ownSize ? QSGTexture::Linear : QSGTexture::Nearest);
         piece->setSourceRect(part.source);
