@@ -23,14 +23,12 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Qml Quick Svg DBus Net
 # shared libstdc++ back into zelkora-cli, whose start-up cost is mostly the dynamic loader.
 set(ZELK_FMT fmt::fmt-header-only)
 
-# zelkora-cli links ICU and libcrypto from their static archives; every other program keeps the
-# shared libraries. The program being linked chooses through its ZELK_STATIC_RUNTIME property, so
+# zelkora-cli links ICU from its static archives; every other program keeps the shared libraries. The program being linked chooses through its ZELK_STATIC_RUNTIME property, so
 # the engine libraries are built once for both.
 if(NOT ZELK_SANITIZE AND NOT ZELK_SANITIZE_THREAD)
   find_library(ZELK_ICUI18N_ARCHIVE libicui18n.a)
   find_library(ZELK_ICUUC_ARCHIVE libicuuc.a)
   find_library(ZELK_ICUDATA_ARCHIVE libicudata.a)
-  find_library(ZELK_CRYPTO_ARCHIVE libcrypto.a)
 endif()
 set(zelk_static_runtime "$<BOOL:$<TARGET_PROPERTY:ZELK_STATIC_RUNTIME>>")
 
@@ -44,14 +42,15 @@ else()
   target_link_libraries(ZelkICU INTERFACE PkgConfig::ICU)
 endif()
 
-add_library(ZelkCrypto INTERFACE)
-if(ZELK_CRYPTO_ARCHIVE)
-  set(crypto_archives ${ZELK_CRYPTO_ARCHIVE} Threads::Threads ${CMAKE_DL_LIBS})
-  target_link_libraries(ZelkCrypto INTERFACE "$<IF:${zelk_static_runtime},${crypto_archives},OpenSSL::Crypto>")
-  target_include_directories(ZelkCrypto SYSTEM INTERFACE ${OPENSSL_INCLUDE_DIR})
-else()
-  target_link_libraries(ZelkCrypto INTERFACE OpenSSL::Crypto)
-endif()
+# libcurl and libcrypto are loaded at run time by their first callers (ZelkPlatform/Net/CurlLibrary,
+# ZelkPlatform/Crypto/CryptoLibrary), so no program links them: only their headers are used at
+# build time.
+add_library(ZelkCurlHeaders INTERFACE)
+target_include_directories(ZelkCurlHeaders SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
+target_link_libraries(ZelkCurlHeaders INTERFACE ${CMAKE_DL_LIBS})
+add_library(ZelkCryptoHeaders INTERFACE)
+target_include_directories(ZelkCryptoHeaders SYSTEM INTERFACE ${OPENSSL_INCLUDE_DIR})
+target_link_libraries(ZelkCryptoHeaders INTERFACE ${CMAKE_DL_LIBS})
 
 if(ZELK_BUILD_TESTS)
   find_package(GTest REQUIRED)

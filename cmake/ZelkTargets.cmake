@@ -41,10 +41,10 @@ function(zelk_library name)
 endfunction()
 
 # A command-line program that starts in about the time of any process: most of a dynamically
-# linked C++ program's start-up is the loader binding symbols of libstdc++ and ICU, so those and
-# libcrypto come from static archives (see Dependencies.cmake). It is linked position-dependent:
-# as a PIE, the ~29 000 relative relocations of ICU's and libcrypto's tables would dirty about
-# 120 pages at every start, which costs as much again as everything else (the libraries it loads,
+# linked C++ program's start-up is the loader binding symbols of libstdc++ and ICU, so those come
+# from static archives (see Dependencies.cmake; libcrypto is loaded by the first digest). It is
+# linked position-dependent: as a PIE, the relative relocations of ICU's tables would dirty many
+# pages at every start, which costs as much again as everything else (the libraries it loads,
 # its heap and its stack stay randomized). Sanitizer builds keep the shared runtime, which their
 # interceptors need.
 function(zelk_fast_start target)

@@ -4,29 +4,34 @@
 #include <limits>
 #include <memory>
 
-#include <openssl/evp.h>
 #include <sys/random.h>
 
+#include "ZelkPlatform/Crypto/CryptoLibrary.hpp"
 #include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Text/AsciiText.hpp"
 
 namespace zelk::crypto {
 namespace {
 
-template <std::size_t N> std::array<std::uint8_t, N> digest(const EVP_MD* md, std::string_view bytes) {
+// One of the library's digest kinds (EVP_sha256 and the like).
+using DigestKind = const EVP_MD* (*CryptoLibrary::*)();
+
+template <std::size_t N> std::array<std::uint8_t, N> digest(DigestKind kind, std::string_view bytes) {
     std::array<std::uint8_t, N> out{};
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), out.data(), &length, md, nullptr) != 1 || length != N) {
-        // A digest of memory only fails when OpenSSL itself is broken; an all-zero value cannot
-        // be mistaken for a real one by any caller that compares digests.
+    const auto& library = CryptoLibrary::shared();
+    const auto digested = [&] {
+        const EVP_MD* type = ((*library).*kind)();
+        return library->digest(bytes.data(), bytes.size(), out.data(), &length, type, nullptr) == 1 &&
+               length == N;
+    };
+    if (!library || !digested()) {
+        // A digest of memory only fails when OpenSSL itself is missing or broken; an all-zero
+        // value cannot be mistaken for a real one by any caller that compares digests.
         out.fill(0);
     }
     return out;
 }
-
-struct MdCtxDeleter {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
-};
 
 constexpr char kHexLower[] = "0123456789abcdef";
 constexpr char kHexUpper[] = "0123456789ABCDEF";
@@ -88,13 +93,13 @@ bool fillFromKernel(void* out, std::size_t count) {
 } // namespace
 
 std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
-    return digest<32>(EVP_sha256(), bytes);
+    return digest<32>(&CryptoLibrary::sha256, bytes);
 }
 std::array<std::uint8_t, 64> sha512(std::string_view bytes) {
-    return digest<64>(EVP_sha512(), bytes);
+    return digest<64>(&CryptoLibrary::sha512, bytes);
 }
 std::array<std::uint8_t, 16> md5(std::string_view bytes) {
-    return digest<16>(EVP_md5(), bytes);
+    return digest<16>(&CryptoLibrary::md5, bytes);
 }
 
 std::string hexLower(const std::uint8_t* data, std::size_t size) {
@@ -152,13 +157,17 @@ std::string md5Hex(std::string_view bytes) {
 }
 
 std::optional<std::string> sha256HexOfFile(const std::string& path) {
-    std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
+    const auto& library = CryptoLibrary::shared();
+    if (!library) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(library->contextNew(), library->contextFree);
+    if (!ctx || library->digestInit(ctx.get(), library->sha256(), nullptr) != 1) {
         return std::nullopt;
     }
     bool digestFailed = false;
     auto read = platform::readFileInChunks(path, [&](std::string_view chunk) {
-        digestFailed = EVP_DigestUpdate(ctx.get(), chunk.data(), chunk.size()) != 1;
+        digestFailed = library->digestUpdate(ctx.get(), chunk.data(), chunk.size()) != 1;
         return !digestFailed;
     });
     if (!read || digestFailed) {
@@ -166,7 +175,7 @@ std::optional<std::string> sha256HexOfFile(const std::string& path) {
     }
     std::array<std::uint8_t, 32> out{};
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), out.data(), &length) != 1 || length != out.size()) {
+    if (library->digestFinal(ctx.get(), out.data(), &length) != 1 || length != out.size()) {
         return std::nullopt;
     }
     return hexLower(out.data(), out.size());

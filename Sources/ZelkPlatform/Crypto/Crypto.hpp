@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-// Digests on OpenSSL; secure random bytes and UUIDs from the kernel.
+// Digests on OpenSSL (loaded by the first digest); secure random bytes and UUIDs from the kernel.
 namespace zelk::crypto {
 
 std::array<std::uint8_t, 32> sha256(std::string_view bytes);

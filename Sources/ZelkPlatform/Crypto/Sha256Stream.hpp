@@ -9,7 +9,8 @@ namespace zelk::crypto {
 // SHA-256 fed piece by piece, for data too large to hold at once.
 class Sha256Stream {
 public:
-    // Throws std::runtime_error when the digest cannot be set up (out of memory).
+    // Throws std::runtime_error when the digest cannot be set up (out of memory, or libcrypto
+    // cannot be loaded).
     Sha256Stream();
     ~Sha256Stream();
     Sha256Stream(const Sha256Stream&) = delete;

@@ -7,12 +7,12 @@
 #include <utility>
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <fmt/format.h>
 
+#include "ZelkPlatform/Net/CurlLibrary.hpp"
 #include "ZelkPlatform/Net/HttpUrl.hpp"
 #include "ZelkPlatform/Text/AsciiText.hpp"
 
@@ -26,20 +26,10 @@ constexpr std::size_t maximumHeaderBytes = 256u << 10;
 // How long the transfer loop sleeps at most before it looks at the token and the idle clock again.
 constexpr int pollMillis = 20;
 
-CURLcode initializeCurlOnce() {
-    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
-    return result;
-}
-
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
+// Each freed through the library's own function.
+using EasyHandle = std::unique_ptr<CURL, void (*)(CURL*)>;
+using MultiHandle = std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)>;
+using HeaderList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
 using ascii::equalsIgnoringCase;
 
@@ -126,9 +116,11 @@ bool isLocalNetworkAddress(const sockaddr* address) {
 
 // Everything the callbacks of one transfer share.
 struct Transfer {
-    Transfer(const HttpOptions& options, const HttpStreamHandlers* handlers, std::string host, CURL* easy)
-        : options(options), handlers(handlers), host(std::move(host)), easy(easy) {}
+    Transfer(const CurlLibrary& curl, const HttpOptions& options, const HttpStreamHandlers* handlers, std::string host,
+             CURL* easy)
+        : curl(curl), options(options), handlers(handlers), host(std::move(host)), easy(easy) {}
 
+    const CurlLibrary& curl;
     const HttpOptions& options;
     const HttpStreamHandlers* handlers = nullptr; // none: the body is collected
     std::string host;
@@ -149,8 +141,8 @@ struct Transfer {
     bool redirectIsRefused() const {
         long status = 0;
         char* location = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+        curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl.easyGetinfo(easy, CURLINFO_REDIRECT_URL, &location);
         return options.maxRedirects <= 0 && status >= 300 && status <= 399 && location != nullptr;
     }
 
@@ -190,7 +182,7 @@ struct Transfer {
             stop = HttpErrorKind::redirectRefused;
             return false;
         }
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+        curl.easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
         if (handlers == nullptr || !handlers->onHead) {
             return true;
         }
@@ -297,21 +289,21 @@ HttpError stopFailure(HttpErrorKind kind, const Transfer& transfer) {
     }
 }
 
-bool isStillConnecting(CURL* easy) {
+bool isStillConnecting(const Transfer& transfer) {
     curl_off_t pretransfer = 0;
-    curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    transfer.curl.easyGetinfo(transfer.easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
     return pretransfer == 0;
 }
 
 HttpError curlFailure(CURLcode code, const Transfer& transfer, const char* detail) {
     const HttpOptions& options = transfer.options;
     const std::string& host = transfer.host;
-    const std::string reason = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+    const std::string reason = detail[0] != '\0' ? detail : transfer.curl.easyStrerror(code);
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT: {
         const bool connectFirst = options.connectTimeout.count() > 0 &&
                                   (options.totalTimeout.count() == 0 || options.connectTimeout <= options.totalTimeout);
-        if (connectFirst && isStillConnecting(transfer.easy)) {
+        if (connectFirst && isStillConnecting(transfer)) {
             return failure(HttpErrorKind::connectTimedOut, host,
                            fmt::format("could not connect within {}", durationText(options.connectTimeout)));
         }
@@ -355,11 +347,11 @@ HttpError curlFailure(CURLcode code, const Transfer& transfer, const char* detai
     }
 }
 
-std::expected<std::unique_ptr<curl_slist, ListDeleter>, HttpError> headerList(const HttpRequest& request,
-                                                                            const std::string& host) {
-    std::unique_ptr<curl_slist, ListDeleter> list;
+std::expected<HeaderList, HttpError> headerList(const CurlLibrary& curl, const HttpRequest& request,
+                                                const std::string& host) {
+    HeaderList list(nullptr, curl.slistFreeAll);
     const auto append = [&](const std::string& line) {
-        curl_slist* next = curl_slist_append(list.get(), line.c_str());
+        curl_slist* next = curl.slistAppend(list.get(), line.c_str());
         if (next == nullptr) {
             return false;
         }
@@ -414,22 +406,22 @@ std::expected<HttpUrl, HttpError> checkedUrl(const HttpRequest& request, const H
     return *url;
 }
 
-void setMethodAndBody(CURL* easy, const HttpRequest& request) {
+void setMethodAndBody(const CurlLibrary& curl, CURL* easy, const HttpRequest& request) {
     const std::string& method = request.method;
     if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl.easySetopt(easy, CURLOPT_NOBODY, 1L);
         return;
     }
     if (method == "GET" && request.body.empty()) {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl.easySetopt(easy, CURLOPT_HTTPGET, 1L);
         return;
     }
     if (method != "POST") {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+        curl.easySetopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
     if (!request.body.empty() || method == "POST" || method == "PUT" || method == "PATCH") {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl.easySetopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
 }
 
@@ -438,60 +430,62 @@ long clampedMillis(std::chrono::milliseconds duration) {
 }
 
 void setTransferOptions(Transfer& transfer, const HttpUrl& url, curl_slist* headers, char* errorBuffer) {
+    const CurlLibrary& curl = transfer.curl;
     CURL* easy = transfer.easy;
     const HttpOptions& options = transfer.options;
     const bool plain = url.scheme == "http";
-    curl_easy_setopt(easy, CURLOPT_URL, url.text.c_str());
-    curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, options.keepDotSegments ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, plain ? "http" : "https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, clampedMillis(options.connectTimeout));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, clampedMillis(options.totalTimeout));
+    curl.easySetopt(easy, CURLOPT_URL, url.text.c_str());
+    curl.easySetopt(easy, CURLOPT_PATH_AS_IS, options.keepDotSegments ? 1L : 0L);
+    curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl.easySetopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, plain ? "http" : "https");
+    curl.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
+    curl.easySetopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
+    curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, clampedMillis(options.connectTimeout));
+    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, clampedMillis(options.totalTimeout));
     if (options.maxResponseBytes > 0) {
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+        curl.easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(std::min<std::size_t>(options.maxResponseBytes, INT64_MAX)));
     }
     if (options.trustedCertificatesPem) {
         curl_blob blob{const_cast<char*>(options.trustedCertificatesPem->data()),
                        options.trustedCertificatesPem->size(), CURL_BLOB_NOCOPY};
         // Without a copy: the options outlive the transfer.
-        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        curl.easySetopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        curl.easySetopt(easy, CURLOPT_CAPATH, nullptr);
     }
     if (isLoopbackHost(url.host) || (plain && options.allowLocalNetworkHttp)) {
         // A proxy from the environment would carry a loopback (or local-network) request off
         // this machine (or network).
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        curl.easySetopt(easy, CURLOPT_PROXY, "");
     }
     if (plain) {
-        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, openLoopbackSocket);
-        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &transfer);
+        curl.easySetopt(easy, CURLOPT_OPENSOCKETFUNCTION, openLoopbackSocket);
+        curl.easySetopt(easy, CURLOPT_OPENSOCKETDATA, &transfer);
     }
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeaderLine);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, onHeaderLine);
+    curl.easySetopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, onBodyData);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl.easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl.easySetopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl.easySetopt(easy, CURLOPT_XFERINFODATA, &transfer);
 }
 
 // Drives the transfer through a multi handle so that the token and the idle clock are looked at
 // every few milliseconds even while no byte arrives.
 std::optional<CURLcode> runTransfer(Transfer& transfer) {
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), transfer.easy) != CURLM_OK) {
+    const CurlLibrary& curl = transfer.curl;
+    MultiHandle multi(curl.multiInit(), curl.multiCleanup);
+    if (!multi || curl.multiAddHandle(multi.get(), transfer.easy) != CURLM_OK) {
         return CURLE_OUT_OF_MEMORY;
     }
     std::optional<CURLcode> result;
     int running = 1;
     while (running > 0) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (curl.multiPerform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
@@ -499,18 +493,18 @@ std::optional<CURLcode> runTransfer(Transfer& transfer) {
         if (running == 0 || transfer.stop) {
             break;
         }
-        if (curl_multi_poll(multi.get(), nullptr, 0, pollMillis, nullptr) != CURLM_OK) {
+        if (curl.multiPoll(multi.get(), nullptr, 0, pollMillis, nullptr) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
     }
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    while (CURLMsg* message = curl.multiInfoRead(multi.get(), &queued)) {
         if (message->msg == CURLMSG_DONE) {
             result = message->data.result;
         }
     }
-    curl_multi_remove_handle(multi.get(), transfer.easy);
+    curl.multiRemoveHandle(multi.get(), transfer.easy);
     if (transfer.stop) {
         return std::nullopt;
     }
@@ -519,6 +513,12 @@ std::optional<CURLcode> runTransfer(Transfer& transfer) {
 
 std::expected<HttpResponse, HttpError> perform(const HttpRequest& request, const HttpOptions& options,
                                                const HttpStreamHandlers* handlers) {
+    // Before the URL is read: reading it takes the library too.
+    const auto& library = CurlLibrary::shared();
+    if (!library) {
+        return std::unexpected(HttpError(HttpErrorKind::transport, "", fmt::format("request failed: {}", library.error())));
+    }
+    const CurlLibrary& curl = *library;
     const auto url = checkedUrl(request, options);
     if (!url) {
         return std::unexpected(url.error());
@@ -529,21 +529,18 @@ std::expected<HttpResponse, HttpError> perform(const HttpRequest& request, const
     if (!isToken(request.method)) {
         return std::unexpected(failure(HttpErrorKind::invalidRequest, url->host, "refused: the method is not valid"));
     }
-    if (initializeCurlOnce() != CURLE_OK) {
-        return std::unexpected(failure(HttpErrorKind::transport, url->host, "failed: libcurl did not start"));
-    }
-    auto headers = headerList(request, url->host);
+    auto headers = headerList(curl, request, url->host);
     if (!headers) {
         return std::unexpected(headers.error());
     }
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    EasyHandle easy(curl.easyInit(), curl.easyCleanup);
     if (!easy) {
         return std::unexpected(failure(HttpErrorKind::transport, url->host, "failed: out of memory"));
     }
-    Transfer transfer(options, handlers, url->host, easy.get());
+    Transfer transfer(curl, options, handlers, url->host, easy.get());
     char errorBuffer[CURL_ERROR_SIZE] = {};
     setTransferOptions(transfer, *url, headers->get(), errorBuffer);
-    setMethodAndBody(easy.get(), request);
+    setMethodAndBody(curl, easy.get(), request);
 
     const auto code = runTransfer(transfer);
     if (transfer.handlerFailure) {
@@ -576,7 +573,8 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
     return std::nullopt;
 }
 
-HttpClient::HttpClient() { initializeCurlOnce(); }
+// libcurl is loaded by the first request, not here: a program holds a client from its start.
+HttpClient::HttpClient() = default;
 
 std::expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest& request, const HttpOptions& options) const {
     return perform(request, options, nullptr);

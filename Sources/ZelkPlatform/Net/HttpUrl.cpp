@@ -4,43 +4,63 @@
 #include <memory>
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <netinet/in.h>
 
+#include "ZelkPlatform/Net/CurlLibrary.hpp"
 #include "ZelkPlatform/Text/AsciiText.hpp"
 
 namespace zelk::platform {
 namespace {
 
-struct CurlUrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-std::optional<std::string> urlPart(CURLU* url, CURLUPart part) {
-    char* value = nullptr;
-    if (curl_url_get(url, part, &value, 0) != CURLUE_OK || value == nullptr) {
-        return std::nullopt;
+// A URL as curl read it, with the library that read it.
+class CurlUrl {
+  public:
+    // Nothing when `text` is not a URL to curl (or libcurl cannot be loaded, when no request
+    // could be sent either).
+    static std::optional<CurlUrl> read(std::string_view text, unsigned int flags) {
+        // curl reads C strings: an embedded NUL would cut the URL short.
+        if (text.find('\0') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        const auto& library = CurlLibrary::shared();
+        if (!library) {
+            return std::nullopt;
+        }
+        CurlUrl url(*library);
+        const std::string copy(text);
+        if (!url.handle_ || library->urlSet(url.handle_.get(), CURLUPART_URL, copy.c_str(), flags) != CURLUE_OK) {
+            return std::nullopt;
+        }
+        return url;
     }
-    std::string text(value);
-    curl_free(value);
-    return text;
-}
+
+    std::optional<std::string> part(CURLUPart part, unsigned int flags = 0) const {
+        char* value = nullptr;
+        if (curl_->urlGet(handle_.get(), part, &value, flags) != CURLUE_OK || value == nullptr) {
+            return std::nullopt;
+        }
+        std::string text(value);
+        curl_->freeText(value);
+        return text;
+    }
+
+  private:
+    explicit CurlUrl(const CurlLibrary& curl) : curl_(&curl), handle_(curl.url(), curl.urlCleanup) {}
+
+    const CurlLibrary* curl_;
+    std::unique_ptr<CURLU, void (*)(CURLU*)> handle_;
+};
 
 } // namespace
 
 std::optional<HttpUrl> HttpUrl::parse(std::string_view text, bool keepDotSegments) {
-    // curl reads C strings: an embedded NUL would cut the URL short.
-    if (text.find('\0') != std::string_view::npos) {
+    const auto url = CurlUrl::read(text, keepDotSegments ? CURLU_PATH_AS_IS : 0U);
+    if (!url) {
         return std::nullopt;
     }
-    std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
-    const std::string copy(text);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), keepDotSegments ? CURLU_PATH_AS_IS : 0U) != CURLUE_OK) {
-        return std::nullopt;
-    }
-    auto scheme = urlPart(url.get(), CURLUPART_SCHEME);
-    auto host = urlPart(url.get(), CURLUPART_HOST);
-    auto whole = urlPart(url.get(), CURLUPART_URL);
+    auto scheme = url->part(CURLUPART_SCHEME);
+    auto host = url->part(CURLUPART_HOST);
+    auto whole = url->part(CURLUPART_URL);
     if (!scheme || !host || host->empty() || !whole) {
         return std::nullopt;
     }
@@ -48,28 +68,22 @@ std::optional<HttpUrl> HttpUrl::parse(std::string_view text, bool keepDotSegment
 }
 
 std::optional<std::string> httpOrigin(std::string_view text) {
-    if (text.find('\0') != std::string_view::npos) {
+    const auto url = CurlUrl::read(text, 0U);
+    if (!url) {
         return std::nullopt;
     }
-    std::unique_ptr<CURLU, CurlUrlDeleter> url(curl_url());
-    const std::string copy(text);
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), 0U) != CURLUE_OK) {
+    const auto scheme = url->part(CURLUPART_SCHEME);
+    const auto host = url->part(CURLUPART_HOST);
+    const auto portText =
+        scheme && host && !host->empty() ? url->part(CURLUPART_PORT, CURLU_DEFAULT_PORT) : std::nullopt;
+    if (!portText) {
         return std::nullopt;
     }
-    const auto scheme = urlPart(url.get(), CURLUPART_SCHEME);
-    const auto host = urlPart(url.get(), CURLUPART_HOST);
-    char* port = nullptr;
-    if (!scheme || !host || host->empty() ||
-        curl_url_get(url.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) != CURLUE_OK || port == nullptr) {
-        return std::nullopt;
-    }
-    const std::string portText(port);
-    curl_free(port);
     const std::string lowerScheme = ascii::lowercased(*scheme);
     if (lowerScheme != "http" && lowerScheme != "https") {
         return std::nullopt;
     }
-    return lowerScheme + "://" + ascii::lowercased(*host) + ":" + portText;
+    return lowerScheme + "://" + ascii::lowercased(*host) + ":" + *portText;
 }
 
 bool isLocalNetworkHost(std::string_view host) {

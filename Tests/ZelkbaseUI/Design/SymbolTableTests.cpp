@@ -73,6 +73,13 @@ bool looksLikeSymbolName(const std::string& text) {
     if (!std::all_of(parts.begin() + 1, parts.end(), [](const auto& p) { return isWord(p, true); })) {
         return false;
     }
+    // A shared library's run-time name ("libcurl.so.4") ends in its version.
+    const auto so = std::find(parts.begin() + 1, parts.end(), "so");
+    if (so != parts.end() && std::all_of(so + 1, parts.end(), [](const auto& p) {
+            return std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; });
+        })) {
+        return false;
+    }
     return !domains.contains(parts.front()) && !extensions.contains(parts.back()) && parts.front() != "transform";
 }
 

@@ -348,6 +348,28 @@ TEST_F(AppDesktopX11Tests, TheKeptQueryIsReplacedByWhatIsTypedNext) {
     EXPECT_TRUE(eventually([&] { return readFile(marker) == "Calendar\nCalendar\n"; })) << readFile(marker);
 }
 
+// The HTTP stack and OpenSSL's digests come with the first request or digest, and only what the
+// user does makes those: after start-up, the studio and a palette opening and search, none of
+// those libraries is in the resident app's memory.
+TEST_F(AppDesktopX11Tests, LibrariesForRequestsAndDigestsAreNotLoadedByStartUp) {
+    ASSERT_FALSE(studioInFront().isEmpty());
+    ASSERT_FALSE(openPalette().isEmpty());
+    type("calen");
+    key("Escape");
+    ASSERT_TRUE(eventually([&] { return palette().isEmpty(); }));
+    std::ifstream maps("/proc/" + std::to_string(app.processId()) + "/maps");
+    ASSERT_TRUE(maps.is_open());
+    std::string mapped;
+    for (std::string line; std::getline(maps, line);) {
+        for (const char* library : {"/libcurl.so", "/libcrypto.so", "/libssl.so", "/libgnutls.so", "/libssh2.so"}) {
+            if (line.find(library) != std::string::npos && mapped.find(library) == std::string::npos) {
+                mapped += line.substr(line.find('/')) + "\n";
+            }
+        }
+    }
+    EXPECT_EQ(mapped, "") << "loaded before any request or digest";
+}
+
 TEST_F(AppDesktopX11Tests, CtrlShiftRInThePaletteFindsAnEntryAddedMeanwhile) {
     ASSERT_FALSE(studioInFront().isEmpty());
     ASSERT_FALSE(openPalette().isEmpty());

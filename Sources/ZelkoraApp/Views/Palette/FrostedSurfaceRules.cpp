@@ -56,9 +56,8 @@ void FrostedSurfaceRules::paint(QPainter& painter, const QRectF& bounds, double 
     painter.restore();
 }
 
-FrostedGlassSurfaceItem::FrostedGlassSurfaceItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-    connect(this, &FrostedGlassSurfaceItem::appearanceChanged, this, [this] { update(); });
+FrostedGlassSurfaceItem::FrostedGlassSurfaceItem(QQuickItem* parent) : ZelkRasterItem(parent) {
+    connect(this, &FrostedGlassSurfaceItem::appearanceChanged, this, [this] { repaint(); });
 }
 
 void FrostedGlassSurfaceItem::paint(QPainter* painter) {

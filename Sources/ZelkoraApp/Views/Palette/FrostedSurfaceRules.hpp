@@ -3,8 +3,9 @@
 #include <array>
 
 #include <QColor>
-#include <QQuickPaintedItem>
 #include <QVariantList>
+
+#include "ZelkbaseUI/Design/ZelkRasterItem.hpp"
 
 class QPainter;
 class QRectF;
@@ -33,7 +34,7 @@ struct FrostedSurfaceRules {
 };
 
 // The surface as a QML item ("FrostedGlassSurface" in Zelkora.Palette).
-class FrostedGlassSurfaceItem : public QQuickPaintedItem {
+class FrostedGlassSurfaceItem : public zelk::ui::ZelkRasterItem {
     Q_OBJECT
     Q_PROPERTY(double cornerRadius MEMBER cornerRadius_ NOTIFY appearanceChanged)
     Q_PROPERTY(QVariantList stops MEMBER stops_ NOTIFY appearanceChanged)

@@ -1,0 +1,151 @@
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickPaintedItem>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRendererInterface>
+#include <QSGTexture>
+
+#include <gtest/gtest.h>
+
+#include "ZelkbaseUI/Chrome/ZelkFloatingPanelController.hpp"
+#include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
+#include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
+#include "ZelkoraApp/Views/Palette/FrostedSurfaceRules.hpp"
+#include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
+
+namespace zelkora::testing {
+namespace {
+
+void useSoftwareRenderer() {
+    static const bool once = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    (void)once;
+}
+
+// The surface as shipped, with a count of the textures and pixels its nodes hold.
+class RecordedSurface : public FrostedGlassSurfaceItem {
+  public:
+    std::set<QSGTexture*> textures;
+    QSize textureSize;
+    int pieces = 0;
+    int otherDrawingNodes = 0;
+
+  protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override {
+        QSGNode* node = FrostedGlassSurfaceItem::updatePaintNode(old, data);
+        textures.clear();
+        pieces = 0;
+        otherDrawingNodes = 0;
+        collect(node);
+        return node;
+    }
+
+  private:
+    void collect(QSGNode* node) {
+        if (node == nullptr) {
+            return;
+        }
+        if (auto* image = dynamic_cast<QSGImageNode*>(node)) {
+            ++pieces;
+            textures.insert(image->texture());
+            textureSize = image->texture()->textureSize();
+        } else if (node->type() == QSGNode::GeometryNodeType || node->type() == QSGNode::RenderNodeType) {
+            ++otherDrawingNodes;
+        }
+        for (QSGNode* child = node->firstChild(); child != nullptr; child = child->nextSibling()) {
+            collect(child);
+        }
+    }
+};
+
+TEST(FrostedGlassSurfaceTests, TheSurfaceIsItsOwnPictureHeldInOneTextureOfItsSize) {
+    useSoftwareRenderer();
+    const QColor ground(200, 200, 200);
+    QQuickWindow window;
+    window.setColor(ground);
+    window.resize(720, 500);
+    auto* surface = new RecordedSurface;
+    surface->setParentItem(window.contentItem());
+    surface->setPosition(QPointF(20, 20));
+    surface->setSize(QSizeF(680, 460));
+    surface->setProperty("cornerRadius", 20);
+    surface->setProperty("stops", QVariantList{QColor(0x3b, 0x1d, 0x6e), QColor(0x24, 0x12, 0x4a), QColor(0x12, 0x0a, 0x2a)});
+    surface->setProperty("backdropColor", FrostedSurfaceRules::backdropColor(true));
+    window.show();
+    const QImage shown = window.grabWindow().convertToFormat(QImage::Format_ARGB32);
+
+    QImage expected(window.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(ground);
+    {
+        QPainter painter(&expected);
+        painter.drawImage(QPointF(20, 20), surface->picture());
+    }
+    EXPECT_EQ(shown, expected.convertToFormat(QImage::Format_ARGB32));
+    // The picture itself: the translucent backdrop and tint in the middle, nothing in the
+    // rounded-off corner.
+    const QImage picture = surface->picture();
+    EXPECT_EQ(qAlpha(picture.pixel(1, 1)), 0);
+    EXPECT_GT(qAlpha(picture.pixel(340, 230)), 150);
+    EXPECT_LT(qAlpha(picture.pixel(340, 230)), 255);
+
+    EXPECT_EQ(surface->textures.size(), 1U);
+    EXPECT_EQ(surface->pieces, 1);
+    EXPECT_EQ(surface->otherDrawingNodes, 0);
+    EXPECT_EQ(surface->textureSize, QSize(680, 460));
+
+    // The opaque backdrop (no compositor) is a new picture.
+    surface->setProperty("backdropColor", FrostedSurfaceRules::backdropColor(false));
+    const QImage opaque = window.grabWindow();
+    EXPECT_EQ(qAlpha(surface->picture().pixel(340, 230)), 255);
+    EXPECT_EQ(opaque.pixelColor(360, 250), QColor::fromRgba(surface->picture().pixel(340, 230)));
+    delete surface;
+    window.grabWindow();
+}
+
+// Every item a painted item's node draws is held twice (its picture and its texture's copy).
+// Nothing in the palette's window may be one that spans the panel.
+TEST(FrostedGlassSurfaceTests, ThePalettesWindowHoldsNoPanelSizedPaintedItem) {
+    ControllerHarness h;
+    h.addDesktopApp("org.example.calendar", "Calendar");
+    LaunchController& c = h.start();
+    auto host = std::make_shared<PaletteWindowHost>(c);
+    c.setPalettePanel(host);
+    c.openCommandPalette();
+    ASSERT_TRUE(host->loadErrors().isEmpty()) << host->loadErrors().toStdString();
+    QQuickWindow* window = host->panel().panel();
+    ASSERT_TRUE(waitUntil([&] { return host->view() && window->isExposed(); }));
+    window->grabWindow();
+
+    // The item tree, not the object tree: a view's items need not be its objects' children.
+    QList<QQuickItem*> items;
+    std::function<void(QQuickItem*)> gather = [&](QQuickItem* item) {
+        items.append(item);
+        for (QQuickItem* child : item->childItems()) {
+            gather(child);
+        }
+    };
+    gather(window->contentItem());
+    ASSERT_GT(items.size(), 10);
+    int surfaces = 0;
+    for (QQuickItem* item : items) {
+        surfaces += qobject_cast<FrostedGlassSurfaceItem*>(item) != nullptr ? 1 : 0;
+        if (auto* painted = qobject_cast<QQuickPaintedItem*>(item)) {
+            EXPECT_LT(painted->width() * painted->height(), 680.0 * 460 / 8)
+                << painted->metaObject()->className() << " " << painted->width() << "x" << painted->height();
+        }
+    }
+    EXPECT_EQ(surfaces, 1);
+    c.setPalettePanel(nullptr);
+    host.reset();
+}
+
+} // namespace
+} // namespace zelkora::testing
