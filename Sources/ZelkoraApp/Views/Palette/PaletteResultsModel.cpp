@@ -1,6 +1,7 @@
 #include "ZelkoraApp/Views/Palette/PaletteResultsModel.hpp"
 
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include <QMetaProperty>
@@ -43,6 +44,21 @@ bool isShownRole(int role) {
            role == PaletteResultsModel::BadgeRole;
 }
 
+std::size_t fieldIndex(int role) {
+    return static_cast<std::size_t>(role - PaletteResultsModel::ResultIdRole);
+}
+
+using FieldTexts = std::array<QString, kFieldKeys.size()>;
+
+FieldTexts fieldsOf(const QVariant& result) {
+    const QVariantMap map = result.toMap();
+    FieldTexts fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = map.value(QLatin1String(kFieldKeys[i])).toString();
+    }
+    return fields;
+}
+
 } // namespace
 
 QString PaletteResultsModel::shownText(const QString& text) {
@@ -59,31 +75,9 @@ QString PaletteResultsModel::shownText(const QString& text) {
     return text;
 }
 
-namespace {
-
-std::size_t fieldIndex(int role) {
-    return static_cast<std::size_t>(role - PaletteResultsModel::ResultIdRole);
-}
-
-} // namespace
-
 PaletteResultsModel::PaletteResultsModel(QObject* parent) : QAbstractListModel(parent) {
-    static_assert(std::tuple_size_v<Fields> == kFieldKeys.size());
+    static_assert(std::is_same_v<Fields, FieldTexts>, "a key for each field role");
 }
-
-namespace {
-
-template <typename Fields>
-Fields fieldsOf(const QVariant& result) {
-    const QVariantMap map = result.toMap();
-    Fields fields;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        fields[i] = map.value(QLatin1String(kFieldKeys[i])).toString();
-    }
-    return fields;
-}
-
-} // namespace
 
 void PaletteResultsModel::setResults(const QVariantList& results) {
     if (results == rows_) {
@@ -93,7 +87,7 @@ void PaletteResultsModel::setResults(const QVariantList& results) {
     resultFields.reserve(results.size());
     QSet<QString> wanted;
     for (const QVariant& result : results) {
-        resultFields.append(fieldsOf<Fields>(result));
+        resultFields.append(fieldsOf(result));
         wanted.insert(resultFields.back()[0]);
     }
     // Each position takes its result: the row that already shows it moves there and keeps its
