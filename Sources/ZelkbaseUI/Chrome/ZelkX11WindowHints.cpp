@@ -115,6 +115,17 @@ void activate(QWindow& window, std::uint32_t timestamp) {
     XFlush(display);
 }
 
+bool holdsInputFocus(const QWindow& window) {
+    Display* display = qtDisplay();
+    if (display == nullptr) {
+        return true;
+    }
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus == static_cast<::Window>(window.winId());
+}
+
 void setInputRegion(QWindow& window, const QRegion& region) {
     Display* display = qtDisplay();
     if (display == nullptr) {

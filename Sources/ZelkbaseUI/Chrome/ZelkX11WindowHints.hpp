@@ -22,6 +22,11 @@ std::optional<std::uint32_t> currentServerTime();
 // focus-stealing prevention sees a fresh request, not an old one. Does nothing off X11.
 void activate(QWindow& window, std::uint32_t timestamp);
 
+// True when the X server sends the keyboard to `window`. The toolkit may count a window active
+// before the server has moved the focus to it; until the server has, keys typed go to the window
+// that had the focus. Always true off X11, where the toolkit's word is all there is.
+bool holdsInputFocus(const QWindow& window);
+
 // Limits where the window takes the pointer to `region` (window coordinates; the X Shape
 // extension's input region): presses elsewhere go to whatever lies below. An empty region gives
 // the whole window back its input. Does nothing off X11.

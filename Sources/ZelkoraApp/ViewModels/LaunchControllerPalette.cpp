@@ -126,7 +126,9 @@ void LaunchController::deliverTypeAhead() {
         endTypeAhead();
         return;
     }
-    if (palettePanel_->isKeyWindow()) {
+    // Not the toolkit's word alone: it may count the palette active before the server sends it the
+    // keyboard, and a key let go then would go on to the window that had the focus.
+    if (palettePanel_->receivesKeyboard()) {
         typeAheadTimer_->stop();
         // Given back first: from here on keys reach the palette by themselves, after these.
         const std::vector<zelk::platform::HeldKey> keys = hotkeyManager_->backend()->releaseHeldKeyboard();

@@ -18,6 +18,9 @@ class PalettePanel {
     virtual void hide() = 0;
     // The panel is the application's active (key) window.
     virtual bool isKeyWindow() const = 0;
+    // The key window, and the one the display server now sends the keyboard to: keys typed from
+    // here on reach the panel. Slower to ask than isKeyWindow().
+    virtual bool receivesKeyboard() const { return isKeyWindow(); }
     // The search field holds a non-empty text selection.
     virtual bool hasTextSelection() const = 0;
     // Keys typed before the panel had the focus, pressed and released in it now as though typed

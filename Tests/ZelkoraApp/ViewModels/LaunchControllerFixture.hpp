@@ -47,6 +47,7 @@ class RecordingPanel final : public PalettePanel {
     void show() override { ++shows; }
     void hide() override { ++hides; }
     bool isKeyWindow() const override { return keyWindow; }
+    bool receivesKeyboard() const override { return keyWindow && keyboardArrived; }
     bool hasTextSelection() const override { return textSelected; }
     void typeKeys(const std::vector<zelk::platform::HeldKey>& keys) override {
         typed.insert(typed.end(), keys.begin(), keys.end());
@@ -60,6 +61,7 @@ class RecordingPanel final : public PalettePanel {
     std::function<void()> onTypeKeys; // runs as keys are typed
     int hides = 0;
     bool keyWindow = true;
+    bool keyboardArrived = true; // the display server sends the keyboard to the key window
     bool textSelected = false;
 };
 

@@ -87,6 +87,23 @@ TEST_F(TypeAheadTests, HeldKeysAreTypedIntoThePaletteOnceItHasTheFocusAndTheKeyb
     EXPECT_TRUE(c->isPaletteVisible());
 }
 
+// The toolkit can count the palette active a moment before the server sends it the keyboard; a
+// key let go in that moment would go on to the window that had the focus.
+TEST_F(TypeAheadTests, AKeyPaletteTheKeyboardHasNotReachedYetKeepsTheKeysHeld) {
+    h.panel->keyWindow = true;
+    h.panel->keyboardArrived = false;
+    pressAndType({"c", "a"});
+    ASSERT_TRUE(waitUntil([&] { return c->isPaletteVisible(); }));
+    runEventLoop(60ms);
+    EXPECT_TRUE(h.panel->typed.empty());
+    EXPECT_TRUE(h.hotkeys->holding);
+    h.hotkeys->type(HeldKey{"Return", "\r", 0});
+    h.panel->keyboardArrived = true;
+    ASSERT_TRUE(waitUntil([&] { return !h.panel->typed.empty(); }));
+    EXPECT_EQ(names(h.panel->typed), "c a Return");
+    EXPECT_FALSE(h.hotkeys->holding);
+}
+
 TEST_F(TypeAheadTests, AFocusedPaletteTakesTheHeldKeysAtOnce) {
     h.panel->keyWindow = true;
     pressAndType({"n", "Return"});

@@ -16,6 +16,7 @@
 #include "ZelkbaseUI/Chrome/ZelkCompositorWatch.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelController.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
+#include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
 #include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 #include "ZelkoraApp/Views/Palette/FrostedSurfaceRules.hpp"
@@ -219,6 +220,11 @@ void PaletteWindowHost::hide() {
 bool PaletteWindowHost::isKeyWindow() const {
     const auto* window = panel_->panel();
     return window && window->isVisible() && window->isActive();
+}
+
+bool PaletteWindowHost::receivesKeyboard() const {
+    const auto* window = panel_->panel();
+    return isKeyWindow() && zelk::ui::ZelkX11WindowHints::holdsInputFocus(*window);
 }
 
 bool PaletteWindowHost::hasTextSelection() const {

@@ -41,6 +41,7 @@ class PaletteWindowHost final : public PalettePanel {
     void show() override;
     void hide() override;
     bool isKeyWindow() const override;
+    bool receivesKeyboard() const override;
     bool hasTextSelection() const override;
     void typeKeys(const std::vector<zelk::platform::HeldKey>& keys) override;
 
