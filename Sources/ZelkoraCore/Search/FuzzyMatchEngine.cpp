@@ -352,7 +352,8 @@ std::vector<int>& lastPositions() {
     return positions;
 }
 
-std::optional<double> scoreAgainst(const PreparedQuery& query, const TargetArrays& target, double frecency) {
+// The match's score before the recency bonus and the floor (see finishedTitleScore).
+std::optional<double> scoreAgainst(const PreparedQuery& query, const TargetArrays& target) {
     const std::uint32_t* q = query.keys().data();
     const std::size_t m = query.keys().size();
     const std::uint32_t* t = target.keys.data();
@@ -367,17 +368,17 @@ std::optional<double> scoreAgainst(const PreparedQuery& query, const TargetArray
     double score = baseScore(q, m, t, n);
     score += alignmentScore(target, positions);
     score -= std::min(0.25 * static_cast<double>(n - m), 18.0);
-    score += clamped(12 * frecency, 55);
-    return std::max(score, 1.0);
+    return score;
 }
 
-// A match's score alone; `lastPositions()` holds its alignment. Nothing is allocated, which
-// matters for the thousands of candidates of every search.
-std::optional<double> matchValue(const PreparedQuery& preparedQuery, std::string_view target, double frecencyScore) {
-    if (preparedQuery.isEmpty()) {
-        lastPositions().clear();
-        return clamped(12 * frecencyScore, 60);
-    }
+double finishedTitleScore(double raw, double frecency) { return std::max(raw + clamped(12 * frecency, 55), 1.0); }
+
+double emptyQueryScore(double frecency) { return clamped(12 * frecency, 60); }
+
+// A non-empty query's match score before the recency bonus and the floor; `lastPositions()` holds
+// its alignment. Nothing is allocated, which matters for the thousands of candidates of every
+// search.
+std::optional<double> rawMatchValue(const PreparedQuery& preparedQuery, std::string_view target) {
     // A character is at least one byte, so a target with fewer bytes than the query has
     // characters cannot hold it.
     if (target.size() < preparedQuery.keys().size()) {
@@ -391,10 +392,10 @@ std::optional<double> matchValue(const PreparedQuery& preparedQuery, std::string
     if (screen == Screen::asciiCandidate) {
         thread_local TargetArrays arrays;
         fillAscii(target, arrays);
-        return scoreAgainst(preparedQuery, arrays, frecencyScore);
+        return scoreAgainst(preparedQuery, arrays);
     }
     const auto arrays = unicodeCache().arrays(target);
-    const auto value = scoreAgainst(preparedQuery, *arrays, frecencyScore);
+    const auto value = scoreAgainst(preparedQuery, *arrays);
     if (value && !arrays->characters.empty()) {
         for (int& position : lastPositions()) {
             position = arrays->characters[static_cast<std::size_t>(position)];
@@ -403,29 +404,68 @@ std::optional<double> matchValue(const PreparedQuery& preparedQuery, std::string
     return value;
 }
 
-// The item score; `titleMatched` tells whether it came from the title (whose alignment is then
-// in `lastPositions()`).
+// A match's score alone; `lastPositions()` holds its alignment.
+std::optional<double> matchValue(const PreparedQuery& preparedQuery, std::string_view target, double frecencyScore) {
+    if (preparedQuery.isEmpty()) {
+        lastPositions().clear();
+        return emptyQueryScore(frecencyScore);
+    }
+    const auto raw = rawMatchValue(preparedQuery, target);
+    if (!raw) {
+        return std::nullopt;
+    }
+    return finishedTitleScore(*raw, frecencyScore);
+}
+
+double finishedKeywordScore(double best, double frecency) { return best + clamped(10 * frecency, 45); }
+
+// The item's match without its recency weight; a title match leaves its alignment in
+// `lastPositions()`.
 template <typename Keywords>
-std::optional<double> itemValue(const PreparedQuery& query, std::string_view title, const Keywords& keywords,
-                                double frecency, bool& titleMatched) {
-    titleMatched = false;
-    if (const auto titleScore = matchValue(query, title, frecency)) {
-        titleMatched = true;
-        return titleScore;
+std::optional<ItemMatch> itemMatch(const PreparedQuery& query, std::string_view title, const Keywords& keywords) {
+    if (query.isEmpty()) {
+        lastPositions().clear();
+        return ItemMatch{ItemMatch::Kind::emptyQuery, 0};
+    }
+    if (const auto titleScore = rawMatchValue(query, title)) {
+        return ItemMatch{ItemMatch::Kind::title, *titleScore};
     }
     double best = 0;
     for (const auto& keyword : keywords) {
         if (std::string_view(keyword).empty()) {
             continue;
         }
-        if (const auto keywordScore = matchValue(query, keyword, 0)) {
-            best = std::max(best, 0.58 * *keywordScore);
+        if (const auto keywordScore = rawMatchValue(query, keyword)) {
+            // A keyword is matched without recency: its score is the floored raw one.
+            best = std::max(best, 0.58 * finishedTitleScore(*keywordScore, 0));
         }
     }
     if (best > 0) {
-        return best + clamped(10 * frecency, 45);
+        return ItemMatch{ItemMatch::Kind::keyword, best};
     }
     return std::nullopt;
+}
+
+double finishedItemScore(const ItemMatch& match, double frecency) {
+    switch (match.kind) {
+    case ItemMatch::Kind::emptyQuery: return emptyQueryScore(frecency);
+    case ItemMatch::Kind::title: return finishedTitleScore(match.value, frecency);
+    case ItemMatch::Kind::keyword: return finishedKeywordScore(match.value, frecency);
+    }
+    return 0;
+}
+
+// The item score; `titleMatched` tells whether it came from the title (whose alignment is then
+// in `lastPositions()`).
+template <typename Keywords>
+std::optional<double> itemValue(const PreparedQuery& query, std::string_view title, const Keywords& keywords,
+                                double frecency, bool& titleMatched) {
+    const auto match = itemMatch(query, title, keywords);
+    titleMatched = match && match->kind != ItemMatch::Kind::keyword;
+    if (!match) {
+        return std::nullopt;
+    }
+    return finishedItemScore(*match, frecency);
 }
 
 template <typename Keywords>
@@ -477,6 +517,13 @@ std::optional<double> scoreItemValue(const PreparedQuery& preparedQuery, std::st
     bool titleMatched = false;
     return itemValue(preparedQuery, title, keywords, frecencyScore, titleMatched);
 }
+
+std::optional<ItemMatch> matchItem(const PreparedQuery& preparedQuery, std::string_view title,
+                                   std::span<const std::string_view> keywords) {
+    return itemMatch(preparedQuery, title, keywords);
+}
+
+double itemScore(const ItemMatch& match, double frecencyScore) { return finishedItemScore(match, frecencyScore); }
 
 std::optional<FuzzyMatchScore> scoreItem(std::string_view query, std::string_view title,
                                          std::span<const std::string> keywords, double frecencyScore) {

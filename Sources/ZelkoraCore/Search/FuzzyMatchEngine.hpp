@@ -62,6 +62,18 @@ std::optional<FuzzyMatchScore> scoreItem(const PreparedQuery& preparedQuery, std
 std::optional<double> scoreItemValue(const PreparedQuery& preparedQuery, std::string_view title,
                                      std::span<const std::string_view> keywords, double frecencyScore);
 
+// scoreItemValue in two steps, for a caller whose recency weight costs a look-up that only a
+// match needs: whether and how the item matched, then its score for a weight. Together they give
+// exactly scoreItemValue's result.
+struct ItemMatch {
+    enum class Kind : std::uint8_t { emptyQuery, title, keyword };
+    Kind kind = Kind::emptyQuery;
+    double value = 0; // the score before the recency bonus and the floor
+};
+std::optional<ItemMatch> matchItem(const PreparedQuery& preparedQuery, std::string_view title,
+                                   std::span<const std::string_view> keywords);
+double itemScore(const ItemMatch& match, double frecencyScore);
+
 } // namespace FuzzyMatchEngine
 
 } // namespace zelkora

@@ -11,6 +11,7 @@
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 #include "ZelkoraCore/Search/FuzzyMatchEngine.hpp"
+#include "ZelkoraCore/Search/RankedPrefix.hpp"
 #include "ZelkoraCore/Search/StableMergeSort.hpp"
 #include "ZelkoraCore/Models/SystemCommandKind.hpp"
 #include "ZelkoraCore/Models/TextReplacing.hpp"
@@ -31,8 +32,31 @@ struct Candidate {
     double score;
     std::uint32_t app = noIndex; // index into the applications
     std::uint32_t row = noIndex; // index into the prebuilt rows
-    std::string_view title = {}; // set once every row exists, so the sort reads it in place
-    bool plainTitle = false;     // see isPlainTitle; false when the locale does not collate as root
+    // See isPlainTitle (false when the locale does not collate as root); -1 until a comparison
+    // needs it, since only the candidates near the front are ever compared by title.
+    mutable std::int8_t plainTitle = -1;
+};
+
+// Which keys a set of recency keys may hold, from a cheap hash of each key's length and last bytes:
+// most applications have no record, and this answers "none" for nearly all of them without the
+// full hash of the map's look-up.
+class KeyScreen {
+public:
+    void add(std::string_view key) { bits_[slot(key) / 64] |= std::uint64_t{1} << (slot(key) % 64); }
+    bool mayHold(std::string_view key) const { return (bits_[slot(key) / 64] >> (slot(key) % 64)) & 1u; }
+
+private:
+    static std::size_t slot(std::string_view key) {
+        std::uint64_t tail = 0;
+        const std::size_t take = std::min<std::size_t>(key.size(), 8);
+        for (std::size_t i = 0; i < take; ++i) {
+            tail = (tail << 8) | static_cast<unsigned char>(key[key.size() - 1 - i]);
+        }
+        const std::uint64_t mixed = (tail ^ (key.size() * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+        return static_cast<std::size_t>(mixed >> 52); // 12 bits
+    }
+
+    std::array<std::uint64_t, 64> bits_{};
 };
 
 constexpr std::array<bool, 256> makePlainTitleTable() {
@@ -103,6 +127,7 @@ struct Search {
     // Applications are keyed without the "app:" prefix, so no key string is built for each.
     std::unordered_map<std::string_view, double> weights;
     std::unordered_map<std::string_view, double> appWeights;
+    KeyScreen appKeys;
 
     void addRow(LaunchResultItem item) {
         candidates.push_back({item.score, noIndex, static_cast<std::uint32_t>(rows.size())});
@@ -113,7 +138,11 @@ struct Search {
     bool emptyQuery() const { return prepared.isEmpty(); }
 
     double applicationWeight(const IndexedApplication& app) const {
-        const auto it = appWeights.find(app.bundleID.empty() ? app.path : app.bundleID);
+        const std::string_view key = app.bundleID.empty() ? app.path : app.bundleID;
+        if (!appKeys.mayHold(key)) {
+            return 0.0;
+        }
+        const auto it = appWeights.find(key);
         return it == appWeights.end() ? 0.0 : it->second;
     }
 
@@ -124,6 +153,7 @@ struct Search {
             weights.emplace(key, value);
             if (std::string_view(key).starts_with("app:")) {
                 appWeights.emplace(std::string_view(key).substr(4), value);
+                appKeys.add(std::string_view(key).substr(4));
             }
         }
     }
@@ -203,24 +233,24 @@ void addDirectWebRow(Search& s, std::span<const WebSearchShortcut> webSearches) 
     });
 }
 
-std::optional<double> applicationScore(const Search& s, const IndexedApplication& app, const QuorraAppMeta* meta,
-                                       double w) {
+// The recency weight is looked up only for an application that matched.
+std::optional<double> applicationScore(const Search& s, const IndexedApplication& app, const QuorraAppMeta* meta) {
     const bool suiteBoost = app.isQuorraApp && s.config.showSuiteFirst;
     if (s.emptyQuery()) {
-        return (suiteBoost ? 220.0 : 100.0) + 14 * w;
+        return (suiteBoost ? 220.0 : 100.0) + 14 * s.applicationWeight(app);
     }
-    std::optional<double> match;
+    std::optional<FuzzyMatchEngine::ItemMatch> match;
     if (meta) {
         const std::array<std::string_view, 4> keywords{app.bundleID, meta->taglineEN, meta->taglineTR, "halvero"};
-        match = FuzzyMatchEngine::scoreItemValue(s.prepared, app.name, std::span<const std::string_view>(keywords), w);
+        match = FuzzyMatchEngine::matchItem(s.prepared, app.name, std::span<const std::string_view>(keywords));
     } else {
         const std::array<std::string_view, 1> keywords{app.bundleID};
-        match = FuzzyMatchEngine::scoreItemValue(s.prepared, app.name, std::span<const std::string_view>(keywords), w);
+        match = FuzzyMatchEngine::matchItem(s.prepared, app.name, std::span<const std::string_view>(keywords));
     }
     if (!match) {
         return std::nullopt;
     }
-    return *match + (suiteBoost ? 28.0 : 0.0);
+    return FuzzyMatchEngine::itemScore(*match, s.applicationWeight(app)) + (suiteBoost ? 28.0 : 0.0);
 }
 
 LaunchResultItem makeApplicationItem(const Search& s, const IndexedApplication& app, double score) {
@@ -248,16 +278,17 @@ void addApplicationCandidates(Search& s, std::span<const IndexedApplication> app
         if (app.isQuorraApp) {
             meta = AppIndexerService::quorraMeta(app.name);
         }
-        if (const auto score = applicationScore(s, app, meta ? &*meta : nullptr, s.applicationWeight(app))) {
+        if (const auto score = applicationScore(s, app, meta ? &*meta : nullptr)) {
             s.candidates.push_back({*score, static_cast<std::uint32_t>(i), noIndex});
         }
     }
 }
 
-void addSuiteCommandRows(Search& s, const std::vector<SuiteBusActionDescriptor>& descriptors) {
+void addSuiteCommandRows(Search& s, const LauncherSuiteCatalog& catalog, std::span<const IndexedApplication> applications) {
     if (s.emptyQuery() && s.filter != LaunchCategory::quorraSuite) {
         return;
     }
+    const std::vector<SuiteBusActionDescriptor> descriptors = catalog.availableActions(applications);
     std::vector<std::string_view> keywords;
     for (const SuiteBusActionDescriptor& d : descriptors) {
         const double w = s.weight(d.frecencyKey());
@@ -382,19 +413,24 @@ void addWebShortcutRows(Search& s, std::span<const WebSearchShortcut> webSearche
     }
 }
 
-void rankCandidates(Search& s, std::span<const IndexedApplication> applications) {
+// Sorts the candidates and keeps the first `cut`.
+void rankCandidates(Search& s, std::span<const IndexedApplication> applications, std::size_t cut) {
     const std::string locale = zelk::platform::currentLocaleIdentifier();
     const bool root = usesRootCollation(locale);
-    for (Candidate& c : s.candidates) {
-        c.title = c.app != noIndex ? std::string_view(applications[c.app].name) : std::string_view(s.rows[c.row].title);
-        c.plainTitle = root && isPlainTitle(c.title);
-    }
-    stableMergeSort(s.candidates, [&locale](const Candidate& a, const Candidate& b) {
-        if (std::fabs(a.score - b.score) > tieTolerance) {
-            return a.score > b.score;
+    const auto title = [&](const Candidate& c) {
+        return c.app != noIndex ? std::string_view(applications[c.app].name) : std::string_view(s.rows[c.row].title);
+    };
+    const auto plain = [&](const Candidate& c) {
+        if (c.plainTitle < 0) {
+            c.plainTitle = root && isPlainTitle(title(c)) ? 1 : 0;
         }
-        return orderTitles(a.title, b.title, locale, a.plainTitle && b.plainTitle);
-    });
+        return c.plainTitle == 1;
+    };
+    keepRankedPrefix(
+        s.candidates, cut, tieTolerance, [](const Candidate& c) { return c.score; },
+        [&](const Candidate& a, const Candidate& b) {
+            return orderTitles(title(a), title(b), locale, plain(a) && plain(b));
+        });
 }
 
 } // namespace
@@ -425,7 +461,7 @@ PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory>
     std::string trimmed =
         zelk::unicode::trimWhitespaceAndNewlines(zelk::unicode::removingDefaultIgnorables(query));
     Search s{trimmed, PreparedQuery(trimmed), filter, frecency, config, config.language,
-             config.language == ZelkLanguage::tr, now, {}, {}, {}, {}};
+             config.language == ZelkLanguage::tr, now, {}, {}, {}, {}, {}};
     s.prepareWeights();
     const std::size_t cut = static_cast<std::size_t>(std::max(limit, 0));
     s.candidates.reserve(std::min(std::max<std::size_t>(2 * cut, 32),
@@ -445,7 +481,7 @@ PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory>
     }
     addApplicationCandidates(s, applications);
     if (s.includes(LaunchCategory::quorraSuite)) {
-        addSuiteCommandRows(s, suiteCatalog.availableActions(applications));
+        addSuiteCommandRows(s, suiteCatalog, applications);
     }
     if (s.includes(LaunchCategory::snippet)) {
         addSnippetRows(s, snippets);
@@ -456,10 +492,7 @@ PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory>
     if (s.includes(LaunchCategory::webSearch)) {
         addWebShortcutRows(s, webSearches);
     }
-    rankCandidates(s, applications);
-    if (s.candidates.size() > cut) {
-        s.candidates.resize(cut);
-    }
+    rankCandidates(s, applications, cut);
     output.items.reserve(s.candidates.size());
     for (const Candidate& c : s.candidates) {
         output.items.push_back(c.app != noIndex ? makeApplicationItem(s, applications[c.app], c.score)
