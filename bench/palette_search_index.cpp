@@ -34,6 +34,21 @@ int configuredCount() {
 
 zelk::Date benchNow() { return zelk::dateFromSecondsSince1970(1'800'000'000); }
 
+// The app keeps a new index with each application's texts made one after the other, in list
+// order, as a search then reads them.
+std::vector<IndexedApplication> packedLikeTheApp(const std::vector<IndexedApplication>& scanned) {
+    std::vector<IndexedApplication> packed;
+    packed.reserve(scanned.size());
+    for (const auto& app : scanned) {
+        std::string name = app.name;
+        std::string bundleID = app.bundleID;
+        std::string path = app.path;
+        packed.emplace_back(std::move(name), std::move(bundleID), std::move(path), std::string(app.version),
+                            app.isQuorraApp);
+    }
+    return packed;
+}
+
 struct Index {
     std::vector<IndexedApplication> apps;
     std::vector<TextExpansionSnippet> snippets = LaunchStore::defaultSnippets();
@@ -74,7 +89,7 @@ struct Index {
         }
         std::ofstream(entries / "org.example.Calendar.desktop")
             << "[Desktop Entry]\nType=Application\nName=Calendar\nExec=true\n";
-        apps = AppIndexerService::scanApplications({bundleFolder}, {entries});
+        apps = packedLikeTheApp(AppIndexerService::scanApplications({bundleFolder}, {entries}));
         std::error_code ec;
         fs::remove_all(root, ec);
         // Some applications used now and then, at every age the recency weight tells apart.
@@ -84,11 +99,14 @@ struct Index {
                 FrecencyRecord{static_cast<std::int64_t>(1 + i % 7), zelk::addingSeconds(benchNow(), -hoursAgo * 3600)};
         }
         config.language = zelk::ZelkLanguage::en;
+        searchIndex = PaletteSearchIndex(apps);
     }
 
-    PaletteSearchOutput search(const std::string& query) const {
+    PaletteSearchIndex searchIndex;
+
+    PaletteSearchOutput search(const std::string& query, bool indexed) const {
         return PaletteSearchCoordinator::search(query, std::nullopt, apps, snippets, webs, frecency, config, calculator,
-                                                suite, benchNow(), 24, "UTC");
+                                                suite, benchNow(), 24, "UTC", indexed ? &searchIndex : nullptr);
     }
 };
 
@@ -102,12 +120,13 @@ const std::vector<std::string>& queries() {
     return all;
 }
 
-void BM_PaletteSearchIndex(benchmark::State& state) {
+// As the app searches: with the index it keeps for its applications.
+void BM_PaletteSearchIndexed(benchmark::State& state) {
     const Index& idx = index();
     const std::string& query = queries()[static_cast<std::size_t>(state.range(0))];
     std::size_t rows = 0;
     for (auto _ : state) {
-        auto output = idx.search(query);
+        auto output = idx.search(query, true);
         rows = output.items.size();
         benchmark::DoNotOptimize(output);
     }
@@ -115,10 +134,41 @@ void BM_PaletteSearchIndex(benchmark::State& state) {
     state.counters["apps"] = static_cast<double>(idx.apps.size());
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_PaletteSearchIndex)
+BENCHMARK(BM_PaletteSearchIndexed)
     ->DenseRange(0, 7)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// Without the index, as a caller that keeps none (the command-line tool, tests).
+void BM_PaletteSearchPlain(benchmark::State& state) {
+    const Index& idx = index();
+    const std::string& query = queries()[static_cast<std::size_t>(state.range(0))];
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto output = idx.search(query, false);
+        rows = output.items.size();
+        benchmark::DoNotOptimize(output);
+    }
+    state.SetLabel("\"" + query + "\"");
+    state.counters["apps"] = static_cast<double>(idx.apps.size());
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_PaletteSearchPlain)
+    ->DenseRange(0, 7)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Making the index, once per new list of applications.
+void BM_PaletteSearchIndexBuild(benchmark::State& state) {
+    const Index& idx = index();
+    for (auto _ : state) {
+        PaletteSearchIndex built(idx.apps);
+        benchmark::DoNotOptimize(built);
+    }
+    state.counters["apps"] = static_cast<double>(idx.apps.size());
+}
+BENCHMARK(BM_PaletteSearchIndexBuild)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -128,6 +128,17 @@ bool isPlainAscii(std::string_view text) {
     return true;
 }
 
+// The screen bit of one ASCII key (already lower-cased).
+std::uint32_t screenBit(std::uint32_t key) {
+    if (key >= 'a' && key <= 'z') {
+        return std::uint32_t{1} << (key - 'a');
+    }
+    if (key >= '0' && key <= '9') {
+        return std::uint32_t{1} << (26 + (key - '0') % 5);
+    }
+    return std::uint32_t{1} << 31;
+}
+
 enum class Screen { rejected, asciiCandidate, needsUnicode };
 
 // One pass over the raw bytes: is the target plain ASCII, and does it hold the ASCII query as a
@@ -481,6 +492,18 @@ std::optional<FuzzyMatchScore> scoreItemImpl(const PreparedQuery& query, std::st
 
 } // namespace
 
+std::uint32_t letterScreen(std::string_view target) {
+    if (!isPlainAscii(target)) {
+        return ~std::uint32_t{0};
+    }
+    std::uint32_t bits = 0;
+    for (const char c : target) {
+        const auto byte = static_cast<unsigned char>(c);
+        bits |= screenBit((byte >= 'A' && byte <= 'Z') ? byte + 32u : byte);
+    }
+    return bits;
+}
+
 PreparedQuery::PreparedQuery(std::string_view query) {
     const std::string trimmed =
         zelk::unicode::trimWhitespaceAndNewlines(zelk::unicode::removingDefaultIgnorables(query));
@@ -489,6 +512,7 @@ PreparedQuery::PreparedQuery(std::string_view query) {
             const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
             chars_.emplace_back(1, lower);
             keys_.push_back(static_cast<unsigned char>(lower));
+            letterScreen_ |= screenBit(keys_.back());
         }
         return;
     }
@@ -496,6 +520,11 @@ PreparedQuery::PreparedQuery(std::string_view query) {
         chars_.push_back(normalizeChar(cluster));
         keys_.push_back(keyOf(chars_.back()));
         isAscii_ = isAscii_ && keys_.back() < 128 && chars_.back() != "\r\n";
+    }
+    if (isAscii_) {
+        for (const std::uint32_t key : keys_) {
+            letterScreen_ |= screenBit(key);
+        }
     }
 }
 

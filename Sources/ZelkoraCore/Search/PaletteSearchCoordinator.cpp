@@ -128,6 +128,13 @@ struct Search {
     std::unordered_map<std::string_view, double> weights;
     std::unordered_map<std::string_view, double> appWeights;
     KeyScreen appKeys;
+    // With an index, application weights are found from the records' side instead: a bit per
+    // application that has one, and the weights by application.
+    const PaletteSearchIndex* index = nullptr;
+    std::vector<std::uint64_t> weightedApps;
+    std::unordered_map<std::uint32_t, double> weightByApp;
+    std::string locale;
+    bool titleRanks = false; // the index's name order holds in `locale`
 
     void addRow(LaunchResultItem item) {
         candidates.push_back({item.score, noIndex, static_cast<std::uint32_t>(rows.size())});
@@ -136,6 +143,13 @@ struct Search {
 
     bool includes(LaunchCategory category) const { return !filter || *filter == category; }
     bool emptyQuery() const { return prepared.isEmpty(); }
+
+    double indexedWeight(std::uint32_t app) const {
+        if (((weightedApps[app / 64] >> (app % 64)) & 1u) == 0) {
+            return 0.0;
+        }
+        return weightByApp.at(app);
+    }
 
     double applicationWeight(const IndexedApplication& app) const {
         const std::string_view key = app.bundleID.empty() ? app.path : app.bundleID;
@@ -146,15 +160,30 @@ struct Search {
         return it == appWeights.end() ? 0.0 : it->second;
     }
 
-    void prepareWeights() {
+    void prepareWeights(std::span<const IndexedApplication> applications) {
         weights.reserve(frecency.size());
+        if (index) {
+            weightedApps.assign((applications.size() + 63) / 64, 0);
+        }
         for (const auto& [key, record] : frecency) {
             const double value = record.score(now);
             weights.emplace(key, value);
-            if (std::string_view(key).starts_with("app:")) {
-                appWeights.emplace(std::string_view(key).substr(4), value);
-                appKeys.add(std::string_view(key).substr(4));
+            if (!std::string_view(key).starts_with("app:")) {
+                continue;
             }
+            const std::string_view appKey = std::string_view(key).substr(4);
+            if (!index) {
+                appWeights.emplace(appKey, value);
+                appKeys.add(appKey);
+                continue;
+            }
+            index->forEachCandidateWithKey(appKey, [&](std::uint32_t i) {
+                const IndexedApplication& app = applications[i];
+                if ((app.bundleID.empty() ? app.path : app.bundleID) == appKey) {
+                    weightedApps[i / 64] |= std::uint64_t{1} << (i % 64);
+                    weightByApp[i] = value;
+                }
+            });
         }
     }
 
@@ -267,7 +296,66 @@ LaunchResultItem makeApplicationItem(const Search& s, const IndexedApplication& 
     return row;
 }
 
+// The same candidates as below, reading the index for most applications: an ordinary application
+// whose name and bundle identifier both lack a letter of the query cannot match, and one with no
+// recency record has weight 0.
+void addIndexedApplicationCandidates(Search& s, std::span<const IndexedApplication> applications) {
+    const std::vector<PaletteSearchIndex::Entry>& entries = s.index->entries();
+    const std::uint32_t screen = s.prepared.letterScreen();
+    const bool ordinaryIncluded = s.includes(LaunchCategory::application);
+    for (std::size_t i = 0; i < applications.size(); ++i) {
+        const PaletteSearchIndex::Entry& entry = entries[i];
+        const auto at = static_cast<std::uint32_t>(i);
+        if (entry.isQuorraApp) {
+            if (!s.includes(LaunchCategory::quorraSuite)) {
+                continue;
+            }
+            const IndexedApplication& app = applications[i];
+            const QuorraAppMeta meta = AppIndexerService::quorraMeta(app.name);
+            const double w = s.indexedWeight(at);
+            const bool suiteBoost = s.config.showSuiteFirst;
+            if (s.emptyQuery()) {
+                s.candidates.push_back({(suiteBoost ? 220.0 : 100.0) + 14 * w, at, noIndex});
+                continue;
+            }
+            const std::array<std::string_view, 4> keywords{app.bundleID, meta.taglineEN, meta.taglineTR, "halvero"};
+            if (const auto match =
+                    FuzzyMatchEngine::matchItem(s.prepared, app.name, std::span<const std::string_view>(keywords))) {
+                s.candidates.push_back(
+                    {FuzzyMatchEngine::itemScore(*match, w) + (suiteBoost ? 28.0 : 0.0), at, noIndex});
+            }
+            continue;
+        }
+        if (!ordinaryIncluded) {
+            continue;
+        }
+        if (s.emptyQuery()) {
+            s.candidates.push_back({100.0 + 14 * s.indexedWeight(at), at, noIndex});
+            continue;
+        }
+        const bool nameMayMatch = (screen & ~entry.nameScreen) == 0;
+        const bool idMayMatch = (screen & ~entry.idScreen) == 0;
+        if (!nameMayMatch && !idMayMatch) {
+            continue;
+        }
+        // A text that cannot match is left out: an empty title matches no query, and neither
+        // does a missing keyword.
+        const IndexedApplication& app = applications[i];
+        const std::array<std::string_view, 1> keywords{app.bundleID};
+        const auto match = FuzzyMatchEngine::matchItem(
+            s.prepared, nameMayMatch ? std::string_view(app.name) : std::string_view(),
+            std::span<const std::string_view>(keywords.data(), idMayMatch ? 1 : 0));
+        if (match) {
+            s.candidates.push_back({FuzzyMatchEngine::itemScore(*match, s.indexedWeight(at)), at, noIndex});
+        }
+    }
+}
+
 void addApplicationCandidates(Search& s, std::span<const IndexedApplication> applications) {
+    if (s.index) {
+        addIndexedApplicationCandidates(s, applications);
+        return;
+    }
     for (std::size_t i = 0; i < applications.size(); ++i) {
         const IndexedApplication& app = applications[i];
         const LaunchCategory category = app.isQuorraApp ? LaunchCategory::quorraSuite : LaunchCategory::application;
@@ -415,7 +503,7 @@ void addWebShortcutRows(Search& s, std::span<const WebSearchShortcut> webSearche
 
 // Sorts the candidates and keeps the first `cut`.
 void rankCandidates(Search& s, std::span<const IndexedApplication> applications, std::size_t cut) {
-    const std::string locale = zelk::platform::currentLocaleIdentifier();
+    const std::string& locale = s.locale;
     const bool root = usesRootCollation(locale);
     const auto title = [&](const Candidate& c) {
         return c.app != noIndex ? std::string_view(applications[c.app].name) : std::string_view(s.rows[c.row].title);
@@ -429,6 +517,9 @@ void rankCandidates(Search& s, std::span<const IndexedApplication> applications,
     keepRankedPrefix(
         s.candidates, cut, tieTolerance, [](const Candidate& c) { return c.score; },
         [&](const Candidate& a, const Candidate& b) {
+            if (s.titleRanks && a.app != noIndex && b.app != noIndex) {
+                return s.index->entries()[a.app].titleRank < s.index->entries()[b.app].titleRank;
+            }
             return orderTitles(title(a), title(b), locale, plain(a) && plain(b));
         });
 }
@@ -456,13 +547,18 @@ PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory>
                            std::span<const WebSearchShortcut> webSearches, const FrecencyTable& frecency,
                            const LaunchConfig& config, const LauncherCalculator& calculator,
                            const LauncherSuiteCatalog& suiteCatalog, zelk::Date now, int limit,
-                           const std::string& timeZone) {
+                           const std::string& timeZone, const PaletteSearchIndex* index) {
     // Invisible format characters in a pasted query would stop every match they fall inside.
     std::string trimmed =
         zelk::unicode::trimWhitespaceAndNewlines(zelk::unicode::removingDefaultIgnorables(query));
     Search s{trimmed, PreparedQuery(trimmed), filter, frecency, config, config.language,
-             config.language == ZelkLanguage::tr, now, {}, {}, {}, {}, {}};
-    s.prepareWeights();
+             config.language == ZelkLanguage::tr, now, {}, {}, {}, {}, {}, nullptr, {}, {}, {}, false};
+    s.locale = zelk::platform::currentLocaleIdentifier();
+    if (index && index->describes(applications)) {
+        s.index = index;
+        s.titleRanks = index->locale() == s.locale;
+    }
+    s.prepareWeights(applications);
     const std::size_t cut = static_cast<std::size_t>(std::max(limit, 0));
     s.candidates.reserve(std::min(std::max<std::size_t>(2 * cut, 32),
                                   applications.size() + snippets.size() + webSearches.size() + 14));
@@ -502,3 +598,62 @@ PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory>
 }
 
 } // namespace zelkora::PaletteSearchCoordinator
+
+namespace zelkora {
+
+std::uint64_t PaletteSearchIndex::keyHash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+PaletteSearchIndex::PaletteSearchIndex(std::span<const IndexedApplication> applications)
+    : first_(applications.data()), size_(applications.size()), locale_(zelk::platform::currentLocaleIdentifier()) {
+    const std::size_t n = applications.size();
+    entries_.resize(n);
+    keys_.reserve(n);
+    // Sorted in place for the names' ranks. A plain name carries its first sixteen lower-cased
+    // bytes, big-endian and padded with zeros (no plain character is zero): two plain names with
+    // different prefixes order as these numbers do.
+    struct Name {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+        std::uint32_t app = 0;
+        bool plain = false;
+    };
+    std::vector<Name> names(n);
+    const bool root = PaletteSearchCoordinator::usesRootCollation(locale_);
+    for (std::size_t i = 0; i < n; ++i) {
+        const IndexedApplication& app = applications[i];
+        entries_[i].nameScreen = FuzzyMatchEngine::letterScreen(app.name);
+        entries_[i].idScreen = FuzzyMatchEngine::letterScreen(app.bundleID);
+        entries_[i].isQuorraApp = app.isQuorraApp;
+        Name& name = names[i];
+        name.app = static_cast<std::uint32_t>(i);
+        name.plain = root && PaletteSearchCoordinator::isPlainTitle(app.name);
+        if (name.plain) {
+            for (std::size_t k = 0; k < 16; ++k) {
+                const auto c = k < app.name.size() ? static_cast<unsigned char>(app.name[k]) : 0u;
+                std::uint64_t& half = k < 8 ? name.high : name.low;
+                half = (half << 8) | ((c >= 'A' && c <= 'Z') ? c + 32u : c);
+            }
+        }
+        keys_.emplace_back(keyHash(app.bundleID.empty() ? app.path : app.bundleID), static_cast<std::uint32_t>(i));
+    }
+    std::sort(keys_.begin(), keys_.end());
+    const auto before = [&](const Name& a, const Name& b) {
+        const bool bothPlain = a.plain && b.plain;
+        if (bothPlain && (a.high != b.high || a.low != b.low)) {
+            return a.high != b.high ? a.high < b.high : a.low < b.low;
+        }
+        return PaletteSearchCoordinator::orderTitles(applications[a.app].name, applications[b.app].name, locale_,
+                                                     bothPlain);
+    };
+    // Names that order neither way get one rank whatever their order here.
+    std::sort(names.begin(), names.end(), before);
+    std::uint32_t rank = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k > 0 && before(names[k - 1], names[k])) {
+            ++rank;
+        }
+        entries_[names[k].app].titleRank = rank;
+    }
+}
+
+} // namespace zelkora
