@@ -159,27 +159,6 @@ Screen screenAscii(const std::vector<std::uint32_t>& query, std::string_view tar
     return i == m ? Screen::asciiCandidate : Screen::rejected;
 }
 
-void fillAscii(std::string_view target, TargetArrays& out) {
-    const std::size_t n = target.size();
-    out.keys.resize(n);
-    out.starts.resize(n);
-    for (std::size_t p = 0; p < n; ++p) {
-        const auto c = static_cast<unsigned char>(target[p]);
-        out.keys[p] = (c >= 'A' && c <= 'Z') ? c + 32u : c;
-        if (p == 0) {
-            out.starts[p] = wordBoundary;
-            continue;
-        }
-        const auto before = static_cast<unsigned char>(target[p - 1]);
-        if (isAsciiSeparator(before)) {
-            out.starts[p] = wordBoundary;
-        } else {
-            const bool hump = (c >= 'A' && c <= 'Z') && (before >= 'a' && before <= 'z');
-            out.starts[p] = hump ? camelHump : noBoundary;
-        }
-    }
-}
-
 std::shared_ptr<const TargetArrays> buildUnicode(std::string_view target) {
     auto arrays = std::make_shared<TargetArrays>();
     const std::vector<std::string> raw = zelk::unicode::graphemes(target);
@@ -257,19 +236,49 @@ UnicodeTargetCache& unicodeCache() {
 
 double clamped(double value, double high) { return std::min(std::max(value, 0.0), high); }
 
-bool isSubsequence(const std::uint32_t* q, std::size_t m, const std::uint32_t* t, std::size_t from, std::size_t n) {
+// The matcher reads a target through one of two views: the arrays built for a text beyond ASCII,
+// or a plain-ASCII text's own bytes, whose keys (lower-cased bytes) and word starts are worked out
+// as they are read, so that no array is filled for it.
+struct ArrayTarget {
+    const TargetArrays& arrays;
+    std::size_t size() const { return arrays.keys.size(); }
+    std::uint32_t key(std::size_t p) const { return arrays.keys[p]; }
+    std::uint8_t start(std::size_t p) const { return arrays.starts[p]; }
+};
+
+struct AsciiTarget {
+    std::string_view text;
+    std::size_t size() const { return text.size(); }
+    static std::uint32_t lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32u : c; }
+    std::uint32_t key(std::size_t p) const { return lower(static_cast<unsigned char>(text[p])); }
+    std::uint8_t start(std::size_t p) const {
+        if (p == 0) {
+            return wordBoundary;
+        }
+        const auto c = static_cast<unsigned char>(text[p]);
+        const auto before = static_cast<unsigned char>(text[p - 1]);
+        if (isAsciiSeparator(before)) {
+            return wordBoundary;
+        }
+        return (c >= 'A' && c <= 'Z') && (before >= 'a' && before <= 'z') ? camelHump : noBoundary;
+    }
+};
+
+template <typename Target>
+bool isSubsequence(const std::uint32_t* q, std::size_t m, const Target& t, std::size_t from) {
+    const std::size_t n = t.size();
     std::size_t i = 0;
     for (std::size_t p = from; p < n && i < m; ++p) {
-        if (t[p] == q[i]) {
+        if (t.key(p) == q[i]) {
             ++i;
         }
     }
     return i == m;
 }
 
-bool alignSubsequence(const std::uint32_t* q, std::size_t m, const TargetArrays& target, std::vector<int>& chosen) {
-    const std::uint32_t* t = target.keys.data();
-    const std::size_t n = target.keys.size();
+template <typename Target>
+bool alignSubsequence(const std::uint32_t* q, std::size_t m, const Target& t, std::vector<int>& chosen) {
+    const std::size_t n = t.size();
     chosen.clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i < m; ++i) {
@@ -277,7 +286,7 @@ bool alignSubsequence(const std::uint32_t* q, std::size_t m, const TargetArrays&
         if (start > last) {
             return false;
         }
-        if (i > 0 && t[start] == q[i]) {
+        if (i > 0 && t.key(start) == q[i]) {
             chosen.push_back(static_cast<int>(start));
             start += 1;
             continue;
@@ -285,13 +294,13 @@ bool alignSubsequence(const std::uint32_t* q, std::size_t m, const TargetArrays&
         std::size_t firstHit = n;
         std::size_t pick = n;
         for (std::size_t p = start; p <= last; ++p) {
-            if (t[p] != q[i]) {
+            if (t.key(p) != q[i]) {
                 continue;
             }
             if (firstHit == n) {
                 firstHit = p;
             }
-            if (target.starts[p] != noBoundary && isSubsequence(q + i + 1, m - i - 1, t, p + 1, n)) {
+            if (t.start(p) != noBoundary && isSubsequence(q + i + 1, m - i - 1, t, p + 1)) {
                 pick = p;
                 break;
             }
@@ -308,36 +317,52 @@ bool alignSubsequence(const std::uint32_t* q, std::size_t m, const TargetArrays&
     return true;
 }
 
-bool containsContiguous(const std::uint32_t* q, std::size_t m, const std::uint32_t* t, std::size_t n) {
+// Whether the query's keys equal the target's from position `from` on.
+template <typename Target>
+bool equalsAt(const std::uint32_t* q, std::size_t m, const Target& t, std::size_t from) {
+    for (std::size_t k = 0; k < m; ++k) {
+        if (t.key(from + k) != q[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Target>
+bool containsContiguous(const std::uint32_t* q, std::size_t m, const Target& t) {
+    const std::size_t n = t.size();
     if (m == 0 || n < m) {
         return false;
     }
     for (std::size_t s = 0; s + m <= n; ++s) {
-        if (std::equal(q, q + m, t + s)) {
+        if (equalsAt(q, m, t, s)) {
             return true;
         }
     }
     return false;
 }
 
-double baseScore(const std::uint32_t* q, std::size_t m, const std::uint32_t* t, std::size_t n) {
-    if (n == m && std::equal(q, q + m, t)) {
+template <typename Target>
+double baseScore(const std::uint32_t* q, std::size_t m, const Target& t) {
+    const bool prefix = equalsAt(q, m, t, 0);
+    if (prefix && t.size() == m) {
         return 150;
     }
-    if (std::equal(q, q + m, t)) {
+    if (prefix) {
         return 85;
     }
-    return containsContiguous(q, m, t, n) ? 48 : 10;
+    return containsContiguous(q, m, t) ? 48 : 10;
 }
 
-double alignmentScore(const TargetArrays& target, const std::vector<int>& positions) {
+template <typename Target>
+double alignmentScore(const Target& t, const std::vector<int>& positions) {
     double score = 0;
     int previous = -1;
     int streak = 0;
     for (std::size_t k = 0; k < positions.size(); ++k) {
         const int p = positions[k];
         score += 6;
-        const std::uint8_t start = target.starts[static_cast<std::size_t>(p)];
+        const std::uint8_t start = t.start(static_cast<std::size_t>(p));
         if (start == wordBoundary) {
             score += 24;
         } else if (start == camelHump) {
@@ -364,20 +389,20 @@ std::vector<int>& lastPositions() {
 }
 
 // The match's score before the recency bonus and the floor (see finishedTitleScore).
-std::optional<double> scoreAgainst(const PreparedQuery& query, const TargetArrays& target) {
+template <typename Target>
+std::optional<double> scoreAgainst(const PreparedQuery& query, const Target& t) {
     const std::uint32_t* q = query.keys().data();
     const std::size_t m = query.keys().size();
-    const std::uint32_t* t = target.keys.data();
-    const std::size_t n = target.keys.size();
-    if (n == 0 || n < m || !isSubsequence(q, m, t, 0, n)) {
+    const std::size_t n = t.size();
+    if (n == 0 || n < m || !isSubsequence(q, m, t, 0)) {
         return std::nullopt;
     }
     std::vector<int>& positions = lastPositions();
-    if (!alignSubsequence(q, m, target, positions)) {
+    if (!alignSubsequence(q, m, t, positions)) {
         return std::nullopt;
     }
-    double score = baseScore(q, m, t, n);
-    score += alignmentScore(target, positions);
+    double score = baseScore(q, m, t);
+    score += alignmentScore(t, positions);
     score -= std::min(0.25 * static_cast<double>(n - m), 18.0);
     return score;
 }
@@ -401,12 +426,10 @@ std::optional<double> rawMatchValue(const PreparedQuery& preparedQuery, std::str
         return std::nullopt;
     }
     if (screen == Screen::asciiCandidate) {
-        thread_local TargetArrays arrays;
-        fillAscii(target, arrays);
-        return scoreAgainst(preparedQuery, arrays);
+        return scoreAgainst(preparedQuery, AsciiTarget{target});
     }
     const auto arrays = unicodeCache().arrays(target);
-    const auto value = scoreAgainst(preparedQuery, *arrays);
+    const auto value = scoreAgainst(preparedQuery, ArrayTarget{*arrays});
     if (value && !arrays->characters.empty()) {
         for (int& position : lastPositions()) {
             position = arrays->characters[static_cast<std::size_t>(position)];

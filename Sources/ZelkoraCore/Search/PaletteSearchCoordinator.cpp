@@ -112,6 +112,14 @@ bool orderTitles(std::string_view a, std::string_view b, const std::string& loca
     return zelk::unicode::localizedCaseInsensitiveCompare(a, b, locale) < 0;
 }
 
+// Kept from one search to the next on each thread: an empty query over tens of thousands of
+// applications makes as many candidates, and fresh memory for them costs more than the search.
+std::vector<Candidate>& candidateBuffer() {
+    thread_local std::vector<Candidate> buffer;
+    buffer.clear();
+    return buffer;
+}
+
 struct Search {
     std::string trimmed;
     PreparedQuery prepared;
@@ -122,7 +130,8 @@ struct Search {
     bool turkish;
     zelk::Date now;
     std::vector<LaunchResultItem> rows;
-    std::vector<Candidate> candidates;
+    // The thread's buffer (see candidateBuffer), empty at the start of each search.
+    std::vector<Candidate>& candidates;
     // Every record's weight, computed once and hashed: thousands of candidates look theirs up.
     // Applications are keyed without the "app:" prefix, so no key string is built for each.
     std::unordered_map<std::string_view, double> weights;
@@ -135,6 +144,11 @@ struct Search {
     std::unordered_map<std::uint32_t, double> weightByApp;
     std::string locale;
     bool titleRanks = false; // the index's name order holds in `locale`
+    // The application candidates' stretch of `candidates`, and whether it holds only those that
+    // an empty query can bring to the front (see addEmptyQueryApplicationCandidates).
+    std::size_t appsBegin = 0;
+    std::size_t appsEnd = 0;
+    bool fewApps = false;
 
     void addRow(LaunchResultItem item) {
         candidates.push_back({item.score, noIndex, static_cast<std::uint32_t>(rows.size())});
@@ -351,11 +365,41 @@ void addIndexedApplicationCandidates(Search& s, std::span<const IndexedApplicati
     }
 }
 
-void addApplicationCandidates(Search& s, std::span<const IndexedApplication> applications) {
-    if (s.index) {
-        addIndexedApplicationCandidates(s, applications);
-        return;
+// An empty query scores every ordinary application without a recency record exactly 100, so of
+// those only the first `cut` in title order can reach the front: the others are left out, with
+// every application that has a record and every family app. Whether leaving them out changed
+// nothing is settled when the rows are ranked (rankCandidates).
+void addEmptyQueryApplicationCandidates(Search& s, std::size_t cut) {
+    const PaletteSearchIndex& index = *s.index;
+    const bool ordinaryIncluded = s.includes(LaunchCategory::application);
+    std::vector<std::uint32_t> chosen;
+    if (s.includes(LaunchCategory::quorraSuite)) {
+        chosen = index.quorraApps();
     }
+    for (const auto& [app, weight] : s.weightByApp) {
+        if (!index.entries()[app].isQuorraApp && ordinaryIncluded) {
+            chosen.push_back(app);
+        }
+    }
+    if (ordinaryIncluded) {
+        std::size_t taken = 0;
+        for (std::size_t k = 0; k < index.byTitle().size() && taken < cut; ++k) {
+            const std::uint32_t app = index.byTitle()[k];
+            if (!index.entries()[app].isQuorraApp && !s.weightByApp.contains(app)) {
+                chosen.push_back(app);
+                ++taken;
+            }
+        }
+    }
+    std::sort(chosen.begin(), chosen.end());
+    const bool suiteBoost = s.config.showSuiteFirst;
+    for (const std::uint32_t app : chosen) {
+        const bool quorra = index.entries()[app].isQuorraApp;
+        s.candidates.push_back({((quorra && suiteBoost) ? 220.0 : 100.0) + 14 * s.indexedWeight(app), app, noIndex});
+    }
+}
+
+void addAllApplicationCandidates(Search& s, std::span<const IndexedApplication> applications) {
     for (std::size_t i = 0; i < applications.size(); ++i) {
         const IndexedApplication& app = applications[i];
         const LaunchCategory category = app.isQuorraApp ? LaunchCategory::quorraSuite : LaunchCategory::application;
@@ -370,6 +414,19 @@ void addApplicationCandidates(Search& s, std::span<const IndexedApplication> app
             s.candidates.push_back({*score, static_cast<std::uint32_t>(i), noIndex});
         }
     }
+}
+
+void addApplicationCandidates(Search& s, std::span<const IndexedApplication> applications, std::size_t cut) {
+    s.appsBegin = s.candidates.size();
+    if (s.index && s.emptyQuery() && s.titleRanks) {
+        addEmptyQueryApplicationCandidates(s, cut);
+        s.fewApps = true;
+    } else if (s.index) {
+        addIndexedApplicationCandidates(s, applications);
+    } else {
+        addAllApplicationCandidates(s, applications);
+    }
+    s.appsEnd = s.candidates.size();
 }
 
 void addSuiteCommandRows(Search& s, const LauncherSuiteCatalog& catalog, std::span<const IndexedApplication> applications) {
@@ -514,14 +571,25 @@ void rankCandidates(Search& s, std::span<const IndexedApplication> applications,
         }
         return c.plainTitle == 1;
     };
-    keepRankedPrefix(
-        s.candidates, cut, tieTolerance, [](const Candidate& c) { return c.score; },
-        [&](const Candidate& a, const Candidate& b) {
-            if (s.titleRanks && a.app != noIndex && b.app != noIndex) {
-                return s.index->entries()[a.app].titleRank < s.index->entries()[b.app].titleRank;
-            }
-            return orderTitles(title(a), title(b), locale, plain(a) && plain(b));
-        });
+    const auto score = [](const Candidate& c) { return c.score; };
+    const auto titleBefore = [&](const Candidate& a, const Candidate& b) {
+        if (s.titleRanks && a.app != noIndex && b.app != noIndex) {
+            return s.index->entries()[a.app].titleRank < s.index->entries()[b.app].titleRank;
+        }
+        return orderTitles(title(a), title(b), locale, plain(a) && plain(b));
+    };
+    if (s.fewApps) {
+        if (keepCleanRankedPrefix(s.candidates, cut, tieTolerance, score, titleBefore)) {
+            return;
+        }
+        // Near ties chain at the front, where the places of the left-out rows count: every
+        // application takes its place again.
+        std::vector<Candidate> after(s.candidates.begin() + static_cast<std::ptrdiff_t>(s.appsEnd), s.candidates.end());
+        s.candidates.resize(s.appsBegin);
+        addIndexedApplicationCandidates(s, applications);
+        s.candidates.insert(s.candidates.end(), after.begin(), after.end());
+    }
+    keepRankedPrefix(s.candidates, cut, tieTolerance, score, titleBefore);
 }
 
 } // namespace
@@ -552,7 +620,7 @@ PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory>
     std::string trimmed =
         zelk::unicode::trimWhitespaceAndNewlines(zelk::unicode::removingDefaultIgnorables(query));
     Search s{trimmed, PreparedQuery(trimmed), filter, frecency, config, config.language,
-             config.language == ZelkLanguage::tr, now, {}, {}, {}, {}, {}, nullptr, {}, {}, {}, false};
+             config.language == ZelkLanguage::tr, now, {}, candidateBuffer(), {}, {}, {}, nullptr, {}, {}, {}, false};
     s.locale = zelk::platform::currentLocaleIdentifier();
     if (index && index->describes(applications)) {
         s.index = index;
@@ -560,8 +628,9 @@ PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory>
     }
     s.prepareWeights(applications);
     const std::size_t cut = static_cast<std::size_t>(std::max(limit, 0));
-    s.candidates.reserve(std::min(std::max<std::size_t>(2 * cut, 32),
-                                  applications.size() + snippets.size() + webSearches.size() + 14));
+    const std::size_t everything = applications.size() + snippets.size() + webSearches.size() + 14;
+    // An empty query makes every application a candidate: room for all at once, not by doubling.
+    s.candidates.reserve(s.emptyQuery() ? everything : std::min(std::max<std::size_t>(2 * cut, 32), everything));
     s.rows.reserve(snippets.size() + webSearches.size() + 14);
 
     PaletteSearchOutput output;
@@ -575,7 +644,7 @@ PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory>
     if (s.includes(LaunchCategory::webSearch) && !s.emptyQuery()) {
         addDirectWebRow(s, webSearches);
     }
-    addApplicationCandidates(s, applications);
+    addApplicationCandidates(s, applications, cut);
     if (s.includes(LaunchCategory::quorraSuite)) {
         addSuiteCommandRows(s, suiteCatalog, applications);
     }
@@ -654,6 +723,16 @@ PaletteSearchIndex::PaletteSearchIndex(std::span<const IndexedApplication> appli
         }
         entries_[names[k].app].titleRank = rank;
     }
+    byTitle_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        byTitle_[i] = static_cast<std::uint32_t>(i);
+        if (entries_[i].isQuorraApp) {
+            quorraApps_.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    std::sort(byTitle_.begin(), byTitle_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return entries_[a].titleRank != entries_[b].titleRank ? entries_[a].titleRank < entries_[b].titleRank : a < b;
+    });
 }
 
 } // namespace zelkora

@@ -57,6 +57,10 @@ public:
         bool isQuorraApp = false;
     };
     const std::vector<Entry>& entries() const { return entries_; }
+    // Every application, ordered by title rank and then by place in the list.
+    const std::vector<std::uint32_t>& byTitle() const { return byTitle_; }
+    // The family apps' places in the list.
+    const std::vector<std::uint32_t>& quorraApps() const { return quorraApps_; }
     const std::string& locale() const { return locale_; }
 
     // The applications whose recency key, without "app:", may be `key`, in list order; the caller
@@ -76,6 +80,8 @@ private:
     std::size_t size_ = 0;
     std::string locale_;
     std::vector<Entry> entries_;
+    std::vector<std::uint32_t> byTitle_;
+    std::vector<std::uint32_t> quorraApps_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> keys_; // (hash of the key, application), sorted
 };
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -28,13 +29,17 @@ namespace zelkora {
 // keep their places in the input. That order is computed directly (`sparseMergeSort`); and when
 // the tolerance ties F's scores in clean groups (each group's span within the tolerance, the
 // groups farther apart than it), `before` is a strict weak ordering on F, whose stable order is
-// unique, so a partial selection by (group, title, input position) gives it for less.
+// unique, so a selection by (group, title, input position) gives it for less.
 //
 // `titleBefore` must be a strict weak ordering; scores must not be NaN (a NaN falls back to the
 // whole sort).
+namespace rankedPrefixDetail {
+
+// `onlyIfClean`: give up, leaving `items` as they are and answering false, unless the front is in
+// clean groups.
 template <typename T, typename Score, typename TitleBefore>
-void keepRankedPrefix(std::vector<T>& items, std::size_t count, double tolerance, Score score,
-                      TitleBefore titleBefore) {
+bool keep(std::vector<T>& items, std::size_t count, double tolerance, Score score, TitleBefore titleBefore,
+          bool onlyIfClean) {
     const auto before = [&](const T& a, const T& b) {
         const double x = score(a);
         const double y = score(b);
@@ -52,23 +57,26 @@ void keepRankedPrefix(std::vector<T>& items, std::size_t count, double tolerance
     };
     // Below this the whole sort costs next to nothing.
     constexpr std::size_t smallInput = 64;
-    if (count == 0) {
+    if (count == 0 || n == 0) {
         items.clear();
-        return;
+        return true;
     }
-    if (n <= count || n <= smallInput) {
+    if (!onlyIfClean && (n <= count || n <= smallInput)) {
         wholeSort();
-        return;
+        return true;
     }
 
     // The count-th highest score: a min-heap of the `count` highest seen.
     std::vector<double> top;
-    top.reserve(count);
+    top.reserve(std::min(count, n));
     for (const T& item : items) {
         const double s = score(item);
         if (std::isnan(s)) {
+            if (onlyIfClean) {
+                return false;
+            }
             wholeSort();
-            return;
+            return true;
         }
         if (top.size() < count) {
             top.push_back(s);
@@ -83,7 +91,8 @@ void keepRankedPrefix(std::vector<T>& items, std::size_t count, double tolerance
 
     // Lower the threshold along scores within the tolerance of each other until a clear gap
     // opens below it. A long chain of such scores is rare; past a few steps, sort everything.
-    std::vector<double> chain{kth};
+    // The first pass also gathers the scores above the count-th (fewer than `count` items).
+    std::vector<double> distinct{kth};
     double low = kth;
     constexpr int maxSteps = 8;
     for (int step = 0;; ++step) {
@@ -91,6 +100,9 @@ void keepRankedPrefix(std::vector<T>& items, std::size_t count, double tolerance
         double next = 0;
         for (const T& item : items) {
             const double s = score(item);
+            if (step == 0 && s > kth) {
+                distinct.push_back(s);
+            }
             if (s < low && (!found || s > next)) {
                 next = s;
                 found = true;
@@ -102,29 +114,17 @@ void keepRankedPrefix(std::vector<T>& items, std::size_t count, double tolerance
             break;
         }
         if (step == maxSteps) {
+            if (onlyIfClean) {
+                return false;
+            }
             wholeSort();
-            return;
+            return true;
         }
         low = next;
-        chain.push_back(next);
+        distinct.push_back(next);
     }
 
-    // F, in input order.
-    std::vector<std::size_t> front;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (score(items[i]) >= low) {
-            front.push_back(i);
-        }
-    }
-
-    // F's distinct scores: those above the count-th highest (fewer than `count` items) and the
-    // chain walked down from it.
-    std::vector<double> distinct = chain;
-    for (const std::size_t i : front) {
-        if (score(items[i]) > kth) {
-            distinct.push_back(score(items[i]));
-        }
-    }
+    // F's distinct scores: those above the count-th highest and the chain walked down from it.
     std::sort(distinct.begin(), distinct.end(), std::greater<>{});
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     // Group of each distinct score; clean when each group's span is within the tolerance.
@@ -146,35 +146,55 @@ void keepRankedPrefix(std::vector<T>& items, std::size_t count, double tolerance
 
     std::vector<std::size_t> order;
     if (clean) {
+        // The `count` least of F by (group, title, input position), kept in a max-heap while F
+        // streams past: most items lose their one comparison with the heap's top.
         struct Keyed {
             std::uint32_t group;
             std::size_t index;
         };
-        std::vector<Keyed> keyed;
-        keyed.reserve(front.size());
-        for (const std::size_t i : front) {
-            const auto at = std::lower_bound(distinct.begin(), distinct.end(), score(items[i]), std::greater<>{});
-            keyed.push_back({groupOf[static_cast<std::size_t>(at - distinct.begin())], i});
+        const auto less = [&](const Keyed& a, const Keyed& b) {
+            if (a.group != b.group) {
+                return a.group < b.group;
+            }
+            if (titleBefore(items[a.index], items[b.index])) {
+                return true;
+            }
+            if (titleBefore(items[b.index], items[a.index])) {
+                return false;
+            }
+            return a.index < b.index;
+        };
+        std::vector<Keyed> heap;
+        heap.reserve(std::min(count, n));
+        for (std::size_t i = 0; i < n; ++i) {
+            const double s = score(items[i]);
+            if (!(s >= low)) {
+                continue;
+            }
+            const auto at = std::lower_bound(distinct.begin(), distinct.end(), s, std::greater<>{});
+            const Keyed keyed{groupOf[static_cast<std::size_t>(at - distinct.begin())], i};
+            if (heap.size() < count) {
+                heap.push_back(keyed);
+                std::push_heap(heap.begin(), heap.end(), less);
+            } else if (less(keyed, heap.front())) {
+                std::pop_heap(heap.begin(), heap.end(), less);
+                heap.back() = keyed;
+                std::push_heap(heap.begin(), heap.end(), less);
+            }
         }
-        const std::size_t kept = std::min(count, keyed.size());
-        std::partial_sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(kept), keyed.end(),
-                          [&](const Keyed& a, const Keyed& b) {
-                              if (a.group != b.group) {
-                                  return a.group < b.group;
-                              }
-                              if (titleBefore(items[a.index], items[b.index])) {
-                                  return true;
-                              }
-                              if (titleBefore(items[b.index], items[a.index])) {
-                                  return false;
-                              }
-                              return a.index < b.index;
-                          });
-        for (std::size_t k = 0; k < kept; ++k) {
-            order.push_back(keyed[k].index);
+        std::sort_heap(heap.begin(), heap.end(), less);
+        for (const Keyed& k : heap) {
+            order.push_back(k.index);
         }
     } else {
-        order = std::move(front);
+        if (onlyIfClean) {
+            return false;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (score(items[i]) >= low) {
+                order.push_back(i);
+            }
+        }
         sparseMergeSort(order, n, [&](std::size_t a, std::size_t b) { return before(items[a], items[b]); });
         if (order.size() > count) {
             order.resize(count);
@@ -186,7 +206,29 @@ void keepRankedPrefix(std::vector<T>& items, std::size_t count, double tolerance
     for (const std::size_t i : order) {
         kept.push_back(std::move(items[i]));
     }
-    items = std::move(kept);
+    // Moved back rather than swapped in, so that `items` keeps its capacity for a caller that
+    // reuses it.
+    items.clear();
+    std::move(kept.begin(), kept.end(), std::back_inserter(items));
+    return true;
+}
+
+} // namespace rankedPrefixDetail
+
+template <typename T, typename Score, typename TitleBefore>
+void keepRankedPrefix(std::vector<T>& items, std::size_t count, double tolerance, Score score,
+                      TitleBefore titleBefore) {
+    (void)rankedPrefixDetail::keep(items, count, tolerance, score, titleBefore, false);
+}
+
+// keepRankedPrefix when the front is in clean groups (see above), whose order depends on the
+// items' relative places alone, not on the places of the items behind; otherwise `items` stay as
+// they are and the answer is false. A caller that left out items it knows cannot reach the front
+// thus learns whether their absence changed nothing.
+template <typename T, typename Score, typename TitleBefore>
+bool keepCleanRankedPrefix(std::vector<T>& items, std::size_t count, double tolerance, Score score,
+                           TitleBefore titleBefore) {
+    return rankedPrefixDetail::keep(items, count, tolerance, score, titleBefore, true);
 }
 
 } // namespace zelkora

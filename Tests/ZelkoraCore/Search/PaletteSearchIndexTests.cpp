@@ -165,6 +165,48 @@ TEST(PaletteSearchIndex, FindsEveryApplicationTheMatcherScores) {
     }
 }
 
+// Three recency weights whose scores chain (each within the tolerance of the next, the ends not):
+// the front of an empty query is then no strict weak ordering, and the places of every row count.
+TEST(PaletteSearchIndex, EmptyQueryWithNearTiesChainingAtTheFrontRanksLikeTheWholeSort) {
+    Installation install;
+    install.apps.clear();
+    install.frecency.clear();
+    for (int i = 0; i < 300; ++i) {
+        install.apps.emplace_back("App " + std::to_string(i), "org.app" + std::to_string(i), "/a/" + std::to_string(i),
+                                  "1", false);
+    }
+    // 100 + 14w = 158.95387, 158.95445 and 158.95494, on titles in the opposite order: each ties
+    // its neighbour and orders before it by title, while the ends order by score, a cycle that
+    // the places in the list resolve.
+    struct Chained {
+        int app;
+        std::int64_t count;
+        double hoursAgo;
+    };
+    for (const Chained& c : {Chained{100, 1475, 1000}, Chained{200, 6, 30}, Chained{299, 30, 200}}) {
+        install.frecency["app:org.app" + std::to_string(c.app)] =
+            FrecencyRecord{c.count, zelk::addingSeconds(now, -3600 * c.hoursAgo)};
+    }
+    const PaletteSearchIndex index(install.apps);
+    const auto whole = install.run("", std::nullopt, 100000, nullptr);
+    // The three lead, and their scores chain.
+    std::vector<double> front;
+    for (std::size_t k = 0; k < 3; ++k) {
+        front.push_back(whole.items[k].score);
+    }
+    std::sort(front.begin(), front.end());
+    ASSERT_GT(front[2] - front[0], 0.001);
+    ASSERT_LE(front[1] - front[0], 0.001);
+    ASSERT_LE(front[2] - front[1], 0.001);
+    for (const int limit : {1, 2, 3, 5, 24}) {
+        SCOPED_TRACE(limit);
+        const auto indexed = install.run("", std::nullopt, limit, &index);
+        ASSERT_EQ(indexed.items.size(), static_cast<std::size_t>(limit));
+        EXPECT_TRUE(std::equal(indexed.items.begin(), indexed.items.end(), whole.items.begin()));
+        EXPECT_EQ(indexed, install.run("", std::nullopt, limit, nullptr));
+    }
+}
+
 TEST(PaletteSearchIndex, AnIndexOfAnotherListIsIgnored) {
     const Installation install;
     std::vector<IndexedApplication> others(install.apps.begin(), install.apps.begin() + 10);
