@@ -357,7 +357,7 @@ void addIndexedApplicationCandidates(Search& s, std::span<const IndexedApplicati
         const IndexedApplication& app = applications[i];
         const std::array<std::string_view, 1> keywords{app.bundleID};
         const auto match = FuzzyMatchEngine::matchItem(
-            s.prepared, nameMayMatch ? std::string_view(app.name) : std::string_view(),
+            s.prepared, nameMayMatch ? s.index->name(i) : std::string_view(),
             std::span<const std::string_view>(keywords.data(), idMayMatch ? 1 : 0));
         if (match) {
             s.candidates.push_back({FuzzyMatchEngine::itemScore(*match, s.indexedWeight(at)), at, noIndex});
@@ -433,7 +433,16 @@ void addSuiteCommandRows(Search& s, const LauncherSuiteCatalog& catalog, std::sp
     if (s.emptyQuery() && s.filter != LaunchCategory::quorraSuite) {
         return;
     }
-    const std::vector<SuiteBusActionDescriptor> descriptors = catalog.availableActions(applications);
+    // The catalog offers the commands of the family apps among the applications, which the
+    // index lists: handed those alone, it need not look through every application.
+    std::vector<IndexedApplication> family;
+    if (s.index) {
+        for (const std::uint32_t i : s.index->quorraApps()) {
+            family.push_back(applications[i]);
+        }
+    }
+    const std::vector<SuiteBusActionDescriptor> descriptors =
+        catalog.availableActions(s.index ? std::span<const IndexedApplication>(family) : applications);
     std::vector<std::string_view> keywords;
     for (const SuiteBusActionDescriptor& d : descriptors) {
         const double w = s.weight(d.frecencyKey());
@@ -723,6 +732,17 @@ PaletteSearchIndex::PaletteSearchIndex(std::span<const IndexedApplication> appli
         }
         entries_[names[k].app].titleRank = rank;
     }
+    std::size_t total = 0;
+    for (const IndexedApplication& app : applications) {
+        total += app.name.size();
+    }
+    names_.reserve(total);
+    nameStarts_.reserve(n + 1);
+    for (const IndexedApplication& app : applications) {
+        nameStarts_.push_back(names_.size());
+        names_ += app.name;
+    }
+    nameStarts_.push_back(names_.size());
     byTitle_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         byTitle_[i] = static_cast<std::uint32_t>(i);

@@ -57,6 +57,11 @@ public:
         bool isQuorraApp = false;
     };
     const std::vector<Entry>& entries() const { return entries_; }
+    // Application `i`'s name, from one block that holds all of them in list order: a search that
+    // reads every name reads it front to back.
+    std::string_view name(std::size_t i) const {
+        return std::string_view(names_).substr(nameStarts_[i], nameStarts_[i + 1] - nameStarts_[i]);
+    }
     // Every application, ordered by title rank and then by place in the list.
     const std::vector<std::uint32_t>& byTitle() const { return byTitle_; }
     // The family apps' places in the list.
@@ -81,6 +86,8 @@ private:
     std::string locale_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> byTitle_;
+    std::string names_;
+    std::vector<std::size_t> nameStarts_;
     std::vector<std::uint32_t> quorraApps_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> keys_; // (hash of the key, application), sorted
 };

@@ -15,6 +15,7 @@
 #include "Support/TempHome.hpp"
 #include "ZelkoraCore/Search/FuzzyMatchEngine.hpp"
 #include "ZelkoraCore/Search/SearchFakes.hpp"
+#include "ZelkoraCore/Suite/SuiteCommandCatalog.hpp"
 
 namespace zelkora {
 namespace {
@@ -48,7 +49,7 @@ struct Installation {
     FrecencyTable frecency;
     LaunchConfig config;
     testing::FakeCalculator calculator;
-    testing::FakeSuiteCatalog suite;
+    SuiteCommandCatalogSource suite;
 
     Installation() {
         // Words beyond ASCII (marks precomposed and combining, Turkish letters, a zero-width
@@ -134,6 +135,10 @@ TEST(PaletteSearchIndex, SearchesGiveTheSameRowsWithAndWithoutIt) {
             ASSERT_EQ(install.run(query, filter, 100000, &index), whole);
         }
     }
+    // The family apps' commands take part.
+    const auto suiteRows = install.run("", LaunchCategory::quorraSuite, 100, &index);
+    EXPECT_TRUE(std::any_of(suiteRows.items.begin(), suiteRows.items.end(),
+                            [](const LaunchResultItem& item) { return item.id.starts_with("suite-cmd:"); }));
 }
 
 // The applications found are exactly those the matcher scores, item by item, with its scores.
