@@ -398,6 +398,9 @@ class LaunchController final : public QObject {
     LaunchStudioTab selectedTab_ = LaunchStudioTab::suiteHub;
     LaunchConfig config_;
     std::vector<IndexedApplication> applications_;
+    // What the palette search reads of `applications_`, made again at the first search after the
+    // list is replaced.
+    PaletteSearchIndex paletteSearchIndex_;
     std::set<std::string> runningBundleIDs_;
     // Made with the index it tells about, on the scan's thread.
     LaunchControllerEnvironment::RunningAppsProbe runningAppsProbe_;

@@ -63,9 +63,12 @@ void LaunchController::setPaletteVisible(bool visible) {
 
 void LaunchController::recomputePaletteResults(bool resetSelection) {
     ++paletteSearchCount_;
+    if (!paletteSearchIndex_.describes(applications_)) {
+        paletteSearchIndex_ = PaletteSearchIndex(applications_);
+    }
     PaletteSearchOutput output = PaletteSearchCoordinator::search(
         paletteQuery_, paletteFilter_, applications_, snippets_, webSearches_, frecency_, config_,
-        *calculator_, suiteCatalog_, std::chrono::system_clock::now(), paletteRowLimit);
+        *calculator_, suiteCatalog_, std::chrono::system_clock::now(), paletteRowLimit, {}, &paletteSearchIndex_);
     const bool bar = shouldShowCategoryFilterBar();
     if (output.calculation != paletteCalculation_) {
         paletteCalculation_ = std::move(output.calculation);

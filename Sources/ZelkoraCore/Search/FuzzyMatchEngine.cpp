@@ -128,6 +128,17 @@ bool isPlainAscii(std::string_view text) {
     return true;
 }
 
+// The screen bit of one ASCII key (already lower-cased).
+std::uint32_t screenBit(std::uint32_t key) {
+    if (key >= 'a' && key <= 'z') {
+        return std::uint32_t{1} << (key - 'a');
+    }
+    if (key >= '0' && key <= '9') {
+        return std::uint32_t{1} << (26 + (key - '0') % 5);
+    }
+    return std::uint32_t{1} << 31;
+}
+
 enum class Screen { rejected, asciiCandidate, needsUnicode };
 
 // One pass over the raw bytes: is the target plain ASCII, and does it hold the ASCII query as a
@@ -146,27 +157,6 @@ Screen screenAscii(const std::vector<std::uint32_t>& query, std::string_view tar
         }
     }
     return i == m ? Screen::asciiCandidate : Screen::rejected;
-}
-
-void fillAscii(std::string_view target, TargetArrays& out) {
-    const std::size_t n = target.size();
-    out.keys.resize(n);
-    out.starts.resize(n);
-    for (std::size_t p = 0; p < n; ++p) {
-        const auto c = static_cast<unsigned char>(target[p]);
-        out.keys[p] = (c >= 'A' && c <= 'Z') ? c + 32u : c;
-        if (p == 0) {
-            out.starts[p] = wordBoundary;
-            continue;
-        }
-        const auto before = static_cast<unsigned char>(target[p - 1]);
-        if (isAsciiSeparator(before)) {
-            out.starts[p] = wordBoundary;
-        } else {
-            const bool hump = (c >= 'A' && c <= 'Z') && (before >= 'a' && before <= 'z');
-            out.starts[p] = hump ? camelHump : noBoundary;
-        }
-    }
 }
 
 std::shared_ptr<const TargetArrays> buildUnicode(std::string_view target) {
@@ -246,19 +236,49 @@ UnicodeTargetCache& unicodeCache() {
 
 double clamped(double value, double high) { return std::min(std::max(value, 0.0), high); }
 
-bool isSubsequence(const std::uint32_t* q, std::size_t m, const std::uint32_t* t, std::size_t from, std::size_t n) {
+// The matcher reads a target through one of two views: the arrays built for a text beyond ASCII,
+// or a plain-ASCII text's own bytes, whose keys (lower-cased bytes) and word starts are worked out
+// as they are read, so that no array is filled for it.
+struct ArrayTarget {
+    const TargetArrays& arrays;
+    std::size_t size() const { return arrays.keys.size(); }
+    std::uint32_t key(std::size_t p) const { return arrays.keys[p]; }
+    std::uint8_t start(std::size_t p) const { return arrays.starts[p]; }
+};
+
+struct AsciiTarget {
+    std::string_view text;
+    std::size_t size() const { return text.size(); }
+    static std::uint32_t lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32u : c; }
+    std::uint32_t key(std::size_t p) const { return lower(static_cast<unsigned char>(text[p])); }
+    std::uint8_t start(std::size_t p) const {
+        if (p == 0) {
+            return wordBoundary;
+        }
+        const auto c = static_cast<unsigned char>(text[p]);
+        const auto before = static_cast<unsigned char>(text[p - 1]);
+        if (isAsciiSeparator(before)) {
+            return wordBoundary;
+        }
+        return (c >= 'A' && c <= 'Z') && (before >= 'a' && before <= 'z') ? camelHump : noBoundary;
+    }
+};
+
+template <typename Target>
+bool isSubsequence(const std::uint32_t* q, std::size_t m, const Target& t, std::size_t from) {
+    const std::size_t n = t.size();
     std::size_t i = 0;
     for (std::size_t p = from; p < n && i < m; ++p) {
-        if (t[p] == q[i]) {
+        if (t.key(p) == q[i]) {
             ++i;
         }
     }
     return i == m;
 }
 
-bool alignSubsequence(const std::uint32_t* q, std::size_t m, const TargetArrays& target, std::vector<int>& chosen) {
-    const std::uint32_t* t = target.keys.data();
-    const std::size_t n = target.keys.size();
+template <typename Target>
+bool alignSubsequence(const std::uint32_t* q, std::size_t m, const Target& t, std::vector<int>& chosen) {
+    const std::size_t n = t.size();
     chosen.clear();
     std::size_t start = 0;
     for (std::size_t i = 0; i < m; ++i) {
@@ -266,7 +286,7 @@ bool alignSubsequence(const std::uint32_t* q, std::size_t m, const TargetArrays&
         if (start > last) {
             return false;
         }
-        if (i > 0 && t[start] == q[i]) {
+        if (i > 0 && t.key(start) == q[i]) {
             chosen.push_back(static_cast<int>(start));
             start += 1;
             continue;
@@ -274,13 +294,13 @@ bool alignSubsequence(const std::uint32_t* q, std::size_t m, const TargetArrays&
         std::size_t firstHit = n;
         std::size_t pick = n;
         for (std::size_t p = start; p <= last; ++p) {
-            if (t[p] != q[i]) {
+            if (t.key(p) != q[i]) {
                 continue;
             }
             if (firstHit == n) {
                 firstHit = p;
             }
-            if (target.starts[p] != noBoundary && isSubsequence(q + i + 1, m - i - 1, t, p + 1, n)) {
+            if (t.start(p) != noBoundary && isSubsequence(q + i + 1, m - i - 1, t, p + 1)) {
                 pick = p;
                 break;
             }
@@ -297,36 +317,52 @@ bool alignSubsequence(const std::uint32_t* q, std::size_t m, const TargetArrays&
     return true;
 }
 
-bool containsContiguous(const std::uint32_t* q, std::size_t m, const std::uint32_t* t, std::size_t n) {
+// Whether the query's keys equal the target's from position `from` on.
+template <typename Target>
+bool equalsAt(const std::uint32_t* q, std::size_t m, const Target& t, std::size_t from) {
+    for (std::size_t k = 0; k < m; ++k) {
+        if (t.key(from + k) != q[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Target>
+bool containsContiguous(const std::uint32_t* q, std::size_t m, const Target& t) {
+    const std::size_t n = t.size();
     if (m == 0 || n < m) {
         return false;
     }
     for (std::size_t s = 0; s + m <= n; ++s) {
-        if (std::equal(q, q + m, t + s)) {
+        if (equalsAt(q, m, t, s)) {
             return true;
         }
     }
     return false;
 }
 
-double baseScore(const std::uint32_t* q, std::size_t m, const std::uint32_t* t, std::size_t n) {
-    if (n == m && std::equal(q, q + m, t)) {
+template <typename Target>
+double baseScore(const std::uint32_t* q, std::size_t m, const Target& t) {
+    const bool prefix = equalsAt(q, m, t, 0);
+    if (prefix && t.size() == m) {
         return 150;
     }
-    if (std::equal(q, q + m, t)) {
+    if (prefix) {
         return 85;
     }
-    return containsContiguous(q, m, t, n) ? 48 : 10;
+    return containsContiguous(q, m, t) ? 48 : 10;
 }
 
-double alignmentScore(const TargetArrays& target, const std::vector<int>& positions) {
+template <typename Target>
+double alignmentScore(const Target& t, const std::vector<int>& positions) {
     double score = 0;
     int previous = -1;
     int streak = 0;
     for (std::size_t k = 0; k < positions.size(); ++k) {
         const int p = positions[k];
         score += 6;
-        const std::uint8_t start = target.starts[static_cast<std::size_t>(p)];
+        const std::uint8_t start = t.start(static_cast<std::size_t>(p));
         if (start == wordBoundary) {
             score += 24;
         } else if (start == camelHump) {
@@ -352,32 +388,33 @@ std::vector<int>& lastPositions() {
     return positions;
 }
 
-std::optional<double> scoreAgainst(const PreparedQuery& query, const TargetArrays& target, double frecency) {
+// The match's score before the recency bonus and the floor (see finishedTitleScore).
+template <typename Target>
+std::optional<double> scoreAgainst(const PreparedQuery& query, const Target& t) {
     const std::uint32_t* q = query.keys().data();
     const std::size_t m = query.keys().size();
-    const std::uint32_t* t = target.keys.data();
-    const std::size_t n = target.keys.size();
-    if (n == 0 || n < m || !isSubsequence(q, m, t, 0, n)) {
+    const std::size_t n = t.size();
+    if (n == 0 || n < m || !isSubsequence(q, m, t, 0)) {
         return std::nullopt;
     }
     std::vector<int>& positions = lastPositions();
-    if (!alignSubsequence(q, m, target, positions)) {
+    if (!alignSubsequence(q, m, t, positions)) {
         return std::nullopt;
     }
-    double score = baseScore(q, m, t, n);
-    score += alignmentScore(target, positions);
+    double score = baseScore(q, m, t);
+    score += alignmentScore(t, positions);
     score -= std::min(0.25 * static_cast<double>(n - m), 18.0);
-    score += clamped(12 * frecency, 55);
-    return std::max(score, 1.0);
+    return score;
 }
 
-// A match's score alone; `lastPositions()` holds its alignment. Nothing is allocated, which
-// matters for the thousands of candidates of every search.
-std::optional<double> matchValue(const PreparedQuery& preparedQuery, std::string_view target, double frecencyScore) {
-    if (preparedQuery.isEmpty()) {
-        lastPositions().clear();
-        return clamped(12 * frecencyScore, 60);
-    }
+double finishedTitleScore(double raw, double frecency) { return std::max(raw + clamped(12 * frecency, 55), 1.0); }
+
+double emptyQueryScore(double frecency) { return clamped(12 * frecency, 60); }
+
+// A non-empty query's match score before the recency bonus and the floor; `lastPositions()` holds
+// its alignment. Nothing is allocated, which matters for the thousands of candidates of every
+// search.
+std::optional<double> rawMatchValue(const PreparedQuery& preparedQuery, std::string_view target) {
     // A character is at least one byte, so a target with fewer bytes than the query has
     // characters cannot hold it.
     if (target.size() < preparedQuery.keys().size()) {
@@ -389,12 +426,10 @@ std::optional<double> matchValue(const PreparedQuery& preparedQuery, std::string
         return std::nullopt;
     }
     if (screen == Screen::asciiCandidate) {
-        thread_local TargetArrays arrays;
-        fillAscii(target, arrays);
-        return scoreAgainst(preparedQuery, arrays, frecencyScore);
+        return scoreAgainst(preparedQuery, AsciiTarget{target});
     }
     const auto arrays = unicodeCache().arrays(target);
-    const auto value = scoreAgainst(preparedQuery, *arrays, frecencyScore);
+    const auto value = scoreAgainst(preparedQuery, ArrayTarget{*arrays});
     if (value && !arrays->characters.empty()) {
         for (int& position : lastPositions()) {
             position = arrays->characters[static_cast<std::size_t>(position)];
@@ -403,29 +438,68 @@ std::optional<double> matchValue(const PreparedQuery& preparedQuery, std::string
     return value;
 }
 
-// The item score; `titleMatched` tells whether it came from the title (whose alignment is then
-// in `lastPositions()`).
+// A match's score alone; `lastPositions()` holds its alignment.
+std::optional<double> matchValue(const PreparedQuery& preparedQuery, std::string_view target, double frecencyScore) {
+    if (preparedQuery.isEmpty()) {
+        lastPositions().clear();
+        return emptyQueryScore(frecencyScore);
+    }
+    const auto raw = rawMatchValue(preparedQuery, target);
+    if (!raw) {
+        return std::nullopt;
+    }
+    return finishedTitleScore(*raw, frecencyScore);
+}
+
+double finishedKeywordScore(double best, double frecency) { return best + clamped(10 * frecency, 45); }
+
+// The item's match without its recency weight; a title match leaves its alignment in
+// `lastPositions()`.
 template <typename Keywords>
-std::optional<double> itemValue(const PreparedQuery& query, std::string_view title, const Keywords& keywords,
-                                double frecency, bool& titleMatched) {
-    titleMatched = false;
-    if (const auto titleScore = matchValue(query, title, frecency)) {
-        titleMatched = true;
-        return titleScore;
+std::optional<ItemMatch> itemMatch(const PreparedQuery& query, std::string_view title, const Keywords& keywords) {
+    if (query.isEmpty()) {
+        lastPositions().clear();
+        return ItemMatch{ItemMatch::Kind::emptyQuery, 0};
+    }
+    if (const auto titleScore = rawMatchValue(query, title)) {
+        return ItemMatch{ItemMatch::Kind::title, *titleScore};
     }
     double best = 0;
     for (const auto& keyword : keywords) {
         if (std::string_view(keyword).empty()) {
             continue;
         }
-        if (const auto keywordScore = matchValue(query, keyword, 0)) {
-            best = std::max(best, 0.58 * *keywordScore);
+        if (const auto keywordScore = rawMatchValue(query, keyword)) {
+            // A keyword is matched without recency: its score is the floored raw one.
+            best = std::max(best, 0.58 * finishedTitleScore(*keywordScore, 0));
         }
     }
     if (best > 0) {
-        return best + clamped(10 * frecency, 45);
+        return ItemMatch{ItemMatch::Kind::keyword, best};
     }
     return std::nullopt;
+}
+
+double finishedItemScore(const ItemMatch& match, double frecency) {
+    switch (match.kind) {
+    case ItemMatch::Kind::emptyQuery: return emptyQueryScore(frecency);
+    case ItemMatch::Kind::title: return finishedTitleScore(match.value, frecency);
+    case ItemMatch::Kind::keyword: return finishedKeywordScore(match.value, frecency);
+    }
+    return 0;
+}
+
+// The item score; `titleMatched` tells whether it came from the title (whose alignment is then
+// in `lastPositions()`).
+template <typename Keywords>
+std::optional<double> itemValue(const PreparedQuery& query, std::string_view title, const Keywords& keywords,
+                                double frecency, bool& titleMatched) {
+    const auto match = itemMatch(query, title, keywords);
+    titleMatched = match && match->kind != ItemMatch::Kind::keyword;
+    if (!match) {
+        return std::nullopt;
+    }
+    return finishedItemScore(*match, frecency);
 }
 
 template <typename Keywords>
@@ -441,6 +515,18 @@ std::optional<FuzzyMatchScore> scoreItemImpl(const PreparedQuery& query, std::st
 
 } // namespace
 
+std::uint32_t letterScreen(std::string_view target) {
+    if (!isPlainAscii(target)) {
+        return ~std::uint32_t{0};
+    }
+    std::uint32_t bits = 0;
+    for (const char c : target) {
+        const auto byte = static_cast<unsigned char>(c);
+        bits |= screenBit((byte >= 'A' && byte <= 'Z') ? byte + 32u : byte);
+    }
+    return bits;
+}
+
 PreparedQuery::PreparedQuery(std::string_view query) {
     const std::string trimmed =
         zelk::unicode::trimWhitespaceAndNewlines(zelk::unicode::removingDefaultIgnorables(query));
@@ -449,6 +535,7 @@ PreparedQuery::PreparedQuery(std::string_view query) {
             const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
             chars_.emplace_back(1, lower);
             keys_.push_back(static_cast<unsigned char>(lower));
+            letterScreen_ |= screenBit(keys_.back());
         }
         return;
     }
@@ -456,6 +543,11 @@ PreparedQuery::PreparedQuery(std::string_view query) {
         chars_.push_back(normalizeChar(cluster));
         keys_.push_back(keyOf(chars_.back()));
         isAscii_ = isAscii_ && keys_.back() < 128 && chars_.back() != "\r\n";
+    }
+    if (isAscii_) {
+        for (const std::uint32_t key : keys_) {
+            letterScreen_ |= screenBit(key);
+        }
     }
 }
 
@@ -477,6 +569,13 @@ std::optional<double> scoreItemValue(const PreparedQuery& preparedQuery, std::st
     bool titleMatched = false;
     return itemValue(preparedQuery, title, keywords, frecencyScore, titleMatched);
 }
+
+std::optional<ItemMatch> matchItem(const PreparedQuery& preparedQuery, std::string_view title,
+                                   std::span<const std::string_view> keywords) {
+    return itemMatch(preparedQuery, title, keywords);
+}
+
+double itemScore(const ItemMatch& match, double frecencyScore) { return finishedItemScore(match, frecencyScore); }
 
 std::optional<FuzzyMatchScore> scoreItem(std::string_view query, std::string_view title,
                                          std::span<const std::string> keywords, double frecencyScore) {

@@ -36,6 +36,8 @@ public:
     const std::vector<std::uint32_t>& keys() const { return keys_; }
     // Every character is ASCII, so plain-ASCII targets can be screened byte by byte.
     bool isAscii() const { return isAscii_; }
+    // The query's characters as a letterScreen; 0 (which screens nothing out) unless it is ASCII.
+    std::uint32_t letterScreen() const { return letterScreen_; }
 
     friend bool operator==(const PreparedQuery& a, const PreparedQuery& b) { return a.chars_ == b.chars_; }
 
@@ -43,7 +45,14 @@ private:
     std::vector<std::string> chars_;
     std::vector<std::uint32_t> keys_;
     bool isAscii_ = true;
+    std::uint32_t letterScreen_ = 0;
 };
+
+// Which characters a target holds, as bits (a letter each, digits and the rest in a few shared
+// bits): a query whose screen has a bit the target's lacks cannot match it, which a search over
+// many stored targets tells without reading them. A target beyond plain ASCII, whose characters
+// may fold to other letters, has every bit.
+std::uint32_t letterScreen(std::string_view target);
 
 std::optional<FuzzyMatchScore> match(std::string_view query, std::string_view target, double frecencyScore);
 std::optional<FuzzyMatchScore> match(const PreparedQuery& preparedQuery, std::string_view target,
@@ -61,6 +70,18 @@ std::optional<FuzzyMatchScore> scoreItem(const PreparedQuery& preparedQuery, std
 // scoreItem's score alone, without the matched positions; what ranking needs, for less work.
 std::optional<double> scoreItemValue(const PreparedQuery& preparedQuery, std::string_view title,
                                      std::span<const std::string_view> keywords, double frecencyScore);
+
+// scoreItemValue in two steps, for a caller whose recency weight costs a look-up that only a
+// match needs: whether and how the item matched, then its score for a weight. Together they give
+// exactly scoreItemValue's result.
+struct ItemMatch {
+    enum class Kind : std::uint8_t { emptyQuery, title, keyword };
+    Kind kind = Kind::emptyQuery;
+    double value = 0; // the score before the recency bonus and the floor
+};
+std::optional<ItemMatch> matchItem(const PreparedQuery& preparedQuery, std::string_view title,
+                                   std::span<const std::string_view> keywords);
+double itemScore(const ItemMatch& match, double frecencyScore);
 
 } // namespace FuzzyMatchEngine
 
