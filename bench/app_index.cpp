@@ -14,47 +14,18 @@
 #include <benchmark/benchmark.h>
 
 #include "ZelkoraCore/Apps/AppIndexerService.hpp"
+#include "GeneratedApps.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zelkora;
 
-int configuredCount() {
-    const char* text = std::getenv("ZELK_BENCH_APPS");
-    const int count = text != nullptr ? std::atoi(text) : 0;
-    return count > 0 ? count : 40000;
-}
-
 class Installation {
   public:
     Installation() : root_(fs::temp_directory_path() / ("zelk-app-index-" + std::to_string(::getpid()))) {
-        static const char* const words[] = {
-            "Atlas",   "Beacon",  "Cobalt", "Delta",    "Ember",  "Fjord", "Garnet", "Harbor", "Iris",
-            "Juniper", "Kestrel", "Lumen",  "Meridian", "Nimbus", "Onyx",  "Prism",  "Quartz", "Raven",
-            "Sable",   "Tundra",  "Umber",  "Vertex",   "Willow", "Xenon", "Yarrow", "Zephyr"};
-        const auto nameOf = [](int i) {
-            return std::string(words[i % 26]) + " " + words[(i / 26) % 26] + " " + std::to_string(i);
-        };
-        const int count = configuredCount();
-        const int bundles = count / 2;
-        fs::create_directories(entries());
-        fs::create_directories(bundlesFolder());
-        for (int i = 0; i < count - bundles; ++i) {
-            std::ofstream(entries() / ("org.example.app" + std::to_string(i) + ".desktop"))
-                << "[Desktop Entry]\nType=Application\nName=" << nameOf(i) << "\nExec=true\nX-AppVersion=1."
-                << i % 10 << "\n";
-        }
-        for (int i = count - bundles; i < count; ++i) {
-            const fs::path contents = bundlesFolder() / (nameOf(i) + ".app") / "Contents";
-            fs::create_directories(contents);
-            std::ofstream(contents / "Info.plist")
-                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                << "<key>CFBundleIdentifier</key><string>org.example.bundle" << i << "</string>"
-                << "<key>CFBundleName</key><string>" << nameOf(i) << "</string>"
-                << "<key>CFBundleShortVersionString</key><string>1." << i % 10
-                << "</string></dict></plist>\n";
-        }
+        const int count = zelk::bench::configuredAppCount(40000);
+        zelk::bench::writeGeneratedApps(entries(), bundlesFolder(), count, count / 2);
     }
     ~Installation() {
         std::error_code ec;

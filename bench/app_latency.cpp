@@ -43,6 +43,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ZelkPlatform/Process/Subprocess.hpp"
+#include "GeneratedApps.hpp"
 
 namespace {
 
@@ -871,32 +872,10 @@ class ResidentApp final : public Resident {
 
     // Varied names, so every letter narrows the list differently; beyond 2,000, half are bundles.
     void prepareHome() override {
-        static const char* const words[] = {"Atlas", "Beacon", "Cobalt", "Delta", "Ember", "Fjord", "Garnet",
-                                            "Harbor", "Iris", "Juniper", "Kestrel", "Lumen", "Meridian", "Nimbus",
-                                            "Onyx", "Prism", "Quartz", "Raven", "Sable", "Tundra", "Umber",
-                                            "Vertex", "Willow", "Xenon", "Yarrow", "Zephyr"};
         const int count = configuredInt("ZELK_BENCH_APPS", 2000);
-        const int bundles = count > 2000 ? count / 2 : 0;
         const fs::path apps = home() / ".local/share/applications";
-        fs::create_directories(apps);
         fs::create_directories(home() / "no-system-data");
-        const auto nameOf = [](int i) {
-            return std::string(words[i % 26]) + " " + words[(i / 26) % 26] + " " + std::to_string(i);
-        };
-        for (int i = 0; i < count - bundles; ++i) {
-            std::ofstream(apps / ("org.example.app" + std::to_string(i) + ".desktop"))
-                << "[Desktop Entry]\nType=Application\nName=" << nameOf(i) << "\nExec=true\nX-AppVersion=1." << i % 10
-                << "\n";
-        }
-        for (int i = count - bundles; i < count; ++i) {
-            const fs::path contents = home() / "Applications" / (nameOf(i) + ".app") / "Contents";
-            fs::create_directories(contents);
-            std::ofstream(contents / "Info.plist")
-                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                << "<key>CFBundleIdentifier</key><string>org.example.bundle" << i << "</string>"
-                << "<key>CFBundleName</key><string>" << nameOf(i) << "</string>"
-                << "<key>CFBundleShortVersionString</key><string>1." << i % 10 << "</string></dict></plist>\n";
-        }
+        zelk::bench::writeGeneratedApps(apps, home() / "Applications", count, count > 2000 ? count / 2 : 0);
         std::ofstream(apps / "org.example.Calendar.desktop")
             << "[Desktop Entry]\nType=Application\nName=Calendar\nExec=sh -c \"echo launched >> '"
             << launches().string() << "'\"\n";

@@ -20,17 +20,12 @@
 #include "ZelkoraCore/Search/PaletteSearchCoordinator.hpp"
 #include "ZelkoraCore/Store/LaunchStore.hpp"
 #include "ZelkoraCore/Suite/SuiteCommandCatalog.hpp"
+#include "GeneratedApps.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zelkora;
-
-int configuredCount() {
-    const char* text = std::getenv("ZELK_BENCH_APPS");
-    const int count = text != nullptr ? std::atoi(text) : 0;
-    return count > 0 ? count : 40000;
-}
 
 zelk::Date benchNow() { return zelk::dateFromSecondsSince1970(1'800'000'000); }
 
@@ -60,33 +55,10 @@ struct Index {
 
     Index() {
         const fs::path root = fs::temp_directory_path() / ("zelk-palette-search-" + std::to_string(::getpid()));
-        static const char* const words[] = {"Atlas", "Beacon", "Cobalt", "Delta", "Ember", "Fjord", "Garnet",
-                                            "Harbor", "Iris", "Juniper", "Kestrel", "Lumen", "Meridian", "Nimbus",
-                                            "Onyx", "Prism", "Quartz", "Raven", "Sable", "Tundra", "Umber",
-                                            "Vertex", "Willow", "Xenon", "Yarrow", "Zephyr"};
-        const auto nameOf = [](int i) {
-            return std::string(words[i % 26]) + " " + words[(i / 26) % 26] + " " + std::to_string(i);
-        };
-        const int count = configuredCount();
-        const int bundles = count > 2000 ? count / 2 : 0;
+        const int count = zelk::bench::configuredAppCount(40000);
         const fs::path entries = root / "share/applications";
         const fs::path bundleFolder = root / "Applications";
-        fs::create_directories(entries);
-        fs::create_directories(bundleFolder);
-        for (int i = 0; i < count - bundles; ++i) {
-            std::ofstream(entries / ("org.example.app" + std::to_string(i) + ".desktop"))
-                << "[Desktop Entry]\nType=Application\nName=" << nameOf(i) << "\nExec=true\nX-AppVersion=1." << i % 10
-                << "\n";
-        }
-        for (int i = count - bundles; i < count; ++i) {
-            const fs::path contents = bundleFolder / (nameOf(i) + ".app") / "Contents";
-            fs::create_directories(contents);
-            std::ofstream(contents / "Info.plist")
-                << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                << "<key>CFBundleIdentifier</key><string>org.example.bundle" << i << "</string>"
-                << "<key>CFBundleName</key><string>" << nameOf(i) << "</string>"
-                << "<key>CFBundleShortVersionString</key><string>1." << i % 10 << "</string></dict></plist>\n";
-        }
+        zelk::bench::writeGeneratedApps(entries, bundleFolder, count, count > 2000 ? count / 2 : 0);
         std::ofstream(entries / "org.example.Calendar.desktop")
             << "[Desktop Entry]\nType=Application\nName=Calendar\nExec=true\n";
         apps = packedLikeTheApp(AppIndexerService::scanApplications({bundleFolder}, {entries}));

@@ -1,47 +1,18 @@
 #include "ZelkPlatform/Net/CurlLibrary.hpp"
 
-#include <dlfcn.h>
-
 #include <fmt/format.h>
 
+#include "ZelkPlatform/Base/RuntimeLibrary.hpp"
+
 namespace zelk::platform {
-namespace {
-
-// dlerror's text of the last failure on this thread, or a stand-in when it has none.
-std::string loaderReason() {
-    const char* reason = ::dlerror();
-    return reason != nullptr ? reason : "no reason given";
-}
-
-struct Resolver {
-    void* handle;
-    std::string missing;
-
-    template <typename Function> void operator()(Function& target, const char* symbol) {
-        if (!missing.empty()) {
-            return;
-        }
-        ::dlerror();
-        void* address = ::dlsym(handle, symbol);
-        if (address == nullptr) {
-            missing = symbol;
-            return;
-        }
-        // POSIX guarantees that a data pointer from dlsym converts to the function's type.
-        target = reinterpret_cast<Function>(address);
-    }
-};
-
-} // namespace
 
 std::expected<CurlLibrary, std::string> CurlLibrary::load(const char* fileName) {
-    ::dlerror();
-    void* handle = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        return std::unexpected(fmt::format("libcurl ({}) could not be loaded: {}", fileName, loaderReason()));
+    const auto handle = openRuntimeLibrary(fileName, "libcurl");
+    if (!handle) {
+        return std::unexpected(handle.error());
     }
     CurlLibrary library;
-    Resolver resolve{handle, {}};
+    RuntimeSymbols resolve{*handle, {}};
     resolve(library.globalInit, "curl_global_init");
     resolve(library.easyStrerror, "curl_easy_strerror");
     resolve(library.easyInit, "curl_easy_init");
@@ -63,9 +34,7 @@ std::expected<CurlLibrary, std::string> CurlLibrary::load(const char* fileName) 
     resolve(library.urlGet, "curl_url_get");
     resolve(library.freeText, "curl_free");
     if (!resolve.missing.empty()) {
-        ::dlclose(handle);
-        return std::unexpected(fmt::format("libcurl ({}) could not be used: it has no entry point {}",
-                                           fileName, resolve.missing));
+        return resolve.refuse(fileName, "libcurl");
     }
     if (const CURLcode started = library.globalInit(CURL_GLOBAL_DEFAULT); started != CURLE_OK) {
         // The handle stays open: a failed start may have left state behind in the library.
