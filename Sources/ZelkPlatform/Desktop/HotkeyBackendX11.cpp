@@ -85,12 +85,6 @@ class HotkeyBackendX11 final : public HotkeyBackend {
             }
             XSync(display_, False);
         }
-        if (ic_ != nullptr) {
-            XDestroyIC(ic_);
-        }
-        if (im_ != nullptr) {
-            XCloseIM(im_);
-        }
     }
 
     void setPressHandler(PressHandler handler) override {
@@ -337,34 +331,8 @@ class HotkeyBackendX11 final : public HotkeyBackend {
 
     // A key pressed while the keyboard is held, as the focused window would have read it.
     void keep(XKeyEvent& key) {
-        if (!lookupOpened_) {
-            // Opened at the first key held, not at start-up: the input method reads the locale's
-            // compose table, which costs milliseconds the hot key should not wait for.
-            lookupOpened_ = true;
-            openLookup();
-        }
-        char buffer[64];
         KeySym symbol = NoSymbol;
-        std::string text;
-        if (ic_ != nullptr) {
-            Status status = 0;
-            const int count = Xutf8LookupString(ic_, &key, buffer, sizeof buffer, &symbol, &status);
-            if ((status == XLookupChars || status == XLookupBoth) && count > 0) {
-                text.assign(buffer, static_cast<std::size_t>(count));
-            }
-        } else {
-            const int count = XLookupString(&key, buffer, sizeof buffer, &symbol, nullptr);
-            // Latin-1: its bytes are the first 256 code points.
-            for (int i = 0; i < count; ++i) {
-                const auto byte = static_cast<unsigned char>(buffer[i]);
-                if (byte < 0x80) {
-                    text += static_cast<char>(byte);
-                } else {
-                    text += static_cast<char>(0xC0 | (byte >> 6));
-                    text += static_cast<char>(0x80 | (byte & 0x3F));
-                }
-            }
-        }
+        std::string text = typedText(display_, key.keycode, key.state, &symbol);
         if (symbol == NoSymbol || IsModifierKey(symbol)) {
             return;
         }
@@ -373,19 +341,6 @@ class HotkeyBackendX11 final : public HotkeyBackend {
             return;
         }
         held_.push_back(HeldKey{name, std::move(text), chordModifiers(key.state)});
-    }
-
-    // Text comes from the input method's lookup, which turns a key and the modifier and group
-    // state of the moment into characters the way applications do.
-    void openLookup() {
-        lookupWindow_ = XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
-        // The built-in method: an external one would see our lookups as typing of its own.
-        XSetLocaleModifiers("@im=none");
-        im_ = XOpenIM(display_, nullptr, nullptr, nullptr);
-        if (im_ != nullptr) {
-            ic_ = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                            lookupWindow_, XNFocusWindow, lookupWindow_, nullptr);
-        }
     }
 
     mutable std::mutex mutex_; // the connection, grabs_, handler_, the hold
@@ -398,10 +353,6 @@ class HotkeyBackendX11 final : public HotkeyBackend {
     std::optional<HotkeyChord> holdChord_;
     bool holding_ = false;
     std::vector<HeldKey> held_;
-    bool lookupOpened_ = false;
-    Window lookupWindow_ = 0;
-    XIM im_ = nullptr;
-    XIC ic_ = nullptr;
     // Declared last: its thread stops before anything it uses goes.
     X11EventThread events_;
 };

@@ -6,6 +6,8 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <xkbcommon/xkbcommon.h>
 
 namespace zelk::platform::x11 {
 namespace {
@@ -104,6 +106,38 @@ void refreshKeyboardMapping(void* display) {
             }
         }
     }
+}
+
+std::string typedText(void* display, unsigned int keycode, unsigned int state, unsigned long* symbol) {
+    auto* connection = static_cast<Display*>(display);
+    XKeyEvent key{};
+    key.type = KeyPress;
+    key.display = connection;
+    key.root = DefaultRootWindow(connection);
+    key.window = key.root;
+    key.keycode = keycode;
+    key.state = state;
+    key.same_screen = True;
+    KeySym keysym = NoSymbol;
+    char buffer[64];
+    const int count = XLookupString(&key, buffer, sizeof buffer, &keysym, nullptr);
+    if (symbol != nullptr) {
+        *symbol = keysym;
+    }
+    std::string text;
+    if (count == 1 && static_cast<unsigned char>(buffer[0]) < 0x80) {
+        // Plain ASCII, and the control characters Control makes of letters.
+        text.assign(buffer, 1);
+    } else if (keysym != NoSymbol) {
+        // Beyond ASCII the lookup's bytes are in the locale's encoding (Latin-1 in "C", UTF-8 in
+        // a UTF-8 locale); the symbol names the character in every locale.
+        char utf8[8];
+        const int length = xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(keysym), utf8, sizeof utf8);
+        if (length > 1) {
+            text.assign(utf8, static_cast<std::size_t>(length - 1));
+        }
+    }
+    return text;
 }
 
 } // namespace zelk::platform::x11

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 // Shared by the X11 implementations of the platform layer. Connections are passed opaquely
 // (an Xlib Display*) so that Xlib stays out of headers.
@@ -26,5 +27,12 @@ void forgetConnection(const void* display);
 void refreshKeyboardMapping(void* display);
 // Asks the server to report layout changes to the connection, which it does not by default.
 void watchKeyboardMapping(void* display);
+
+// The text a key press types, as applications read it: the key, with the modifier and group
+// state of the moment, through the connection's keymap (control characters included), in UTF-8.
+// `symbol`, when given, receives the key's symbol. Reads the keymap the way Xlib's own lookups
+// do, with no input method: the built-in one would parse the locale's whole compose table,
+// hundreds of kilobytes per connection, for sequences these readers never compose.
+std::string typedText(void* display, unsigned int keycode, unsigned int state, unsigned long* symbol = nullptr);
 
 } // namespace zelk::platform::x11

@@ -7,6 +7,8 @@
 #include <QSGImageNode>
 #include <QSGTexture>
 
+#include "ZelkbaseUI/Design/ZelkKeptImagePainter.hpp"
+
 namespace zelk::ui {
 
 ZelkTextureNode::ZelkTextureNode(QQuickWindow& window, const QImage& image, const std::vector<Piece>& pieces)
@@ -57,11 +59,11 @@ QImage ZelkRasterItem::picture(double devicePixelRatio) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    // The hints a painted item's painter starts with.
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    paint(&painter);
-    painter.end();
+    paintKept(image, [this](QPainter& painter) {
+        // The hints a painted item's painter starts with.
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+        paint(&painter);
+    });
     return image;
 }
 

@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 
 #include "ZelkbaseUI/Design/ZelkContinuousCorners.hpp"
+#include "ZelkbaseUI/Design/ZelkKeptImagePainter.hpp"
 #include "ZelkbaseUI/Design/ZelkRasterItem.hpp"
 
 namespace zelk::ui {
@@ -109,12 +110,11 @@ QImage ZelkShapeShadow::render(const QSize& size, const QRectF& shape, double ra
     // Tint the blurred alpha with the shadow's colour and opacity.
     QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.fill(Qt::transparent);
-    {
-        QPainter tint(&tinted);
+    paintKept(tinted, [&](QPainter& tint) {
         tint.drawImage(0, 0, mask);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(tinted.rect(), color_);
-    }
+    });
     return tinted;
 }
 

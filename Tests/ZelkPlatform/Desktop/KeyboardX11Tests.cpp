@@ -1,3 +1,4 @@
+#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -68,6 +69,24 @@ TEST_F(X11Keyboard, SeesTypedTextSpecialKeysAndClicksOfEveryClient) {
     EXPECT_TRUE(sawKey(KeyboardKey::returnKey, 0));
     EXPECT_TRUE(sawKey(KeyboardKey::leftArrow, 0));
     EXPECT_FALSE(source->isSecureInputEnabled());
+}
+
+TEST_F(X11Keyboard, TextBeyondAsciiComesOutAsTheCharactersTypedInEveryLocale) {
+    // Xlib's own lookup answers in the locale's encoding: Latin-1 in "C", UTF-8 in the app's.
+    struct RestoreLocale {
+        ~RestoreLocale() { std::setlocale(LC_ALL, "C"); }
+    } restore;
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+        events.clear();
+        // Latin-1, a symbol past Latin-1 and another script: xdotool binds each to a spare key.
+        ASSERT_TRUE(xdotool("type --delay 40 'é€ж'"));
+        ASSERT_TRUE(xdotool("type z"));
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !typedTexts().empty() && typedTexts().back() == "z"; }))
+            << ::testing::PrintToString(typedTexts());
+        EXPECT_EQ(typedTexts(), (std::vector<std::string>{"é", "€", "ж", "z"}));
+    }
 }
 
 TEST_F(X11Keyboard, SynthesizedKeysComeBackWithTheirMarker) {

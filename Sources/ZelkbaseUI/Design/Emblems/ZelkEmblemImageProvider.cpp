@@ -6,6 +6,7 @@
 
 #include "Zelkbase/Identity/ZelkAppIdentity.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemRenderer.hpp"
+#include "ZelkbaseUI/Design/ZelkKeptImagePainter.hpp"
 
 namespace zelk {
 namespace {
@@ -13,10 +14,10 @@ namespace {
 // A template image keeps only its alpha; the viewer's colour fills it.
 QImage tinted(const QImage& mask, const QColor& color) {
     QImage result = mask.copy();
-    QPainter painter(&result);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(result.rect(), color);
-    painter.end();
+    ui::paintKept(result, [&](QPainter& painter) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(result.rect(), color);
+    });
     return result;
 }
 

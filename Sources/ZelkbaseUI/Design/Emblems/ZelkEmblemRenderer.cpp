@@ -9,6 +9,7 @@
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemArtwork.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemSizing.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkFlatDraw.hpp"
+#include "ZelkbaseUI/Design/ZelkKeptImagePainter.hpp"
 
 namespace zelk::ZelkEmblemRenderer {
 namespace {
@@ -43,15 +44,15 @@ QImage renderBitmap(ZelkAppIdentity identity, int pixelSize) {
         return {};
     }
     bitmap.fill(Qt::transparent);
-    QPainter painter(&bitmap);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const double side = static_cast<double>(pixelSize);
-    const double scale = side * 0.88 / 60.0;
-    painter.translate(side / 2, side / 2);
-    painter.scale(scale, scale);
-    painter.translate(-50, -50);
-    drawFlatEmblem(identity, painter, ZelkEmblemTone::whiteGlass());
-    painter.end();
+    ui::paintKept(bitmap, [&](QPainter& painter) {
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const double side = static_cast<double>(pixelSize);
+        const double scale = side * 0.88 / 60.0;
+        painter.translate(side / 2, side / 2);
+        painter.scale(scale, scale);
+        painter.translate(-50, -50);
+        drawFlatEmblem(identity, painter, ZelkEmblemTone::whiteGlass());
+    });
     return bitmap;
 }
 

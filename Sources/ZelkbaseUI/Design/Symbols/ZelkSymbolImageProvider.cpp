@@ -7,6 +7,7 @@
 #include <QSvgRenderer>
 
 #include "ZelkbaseUI/Design/Symbols/ZelkSymbolTable.hpp"
+#include "ZelkbaseUI/Design/ZelkKeptImagePainter.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -57,11 +58,12 @@ QImage ZelkSymbolImageProvider::render(std::string_view symbolName, const QColor
         // Drawn as vectors at the asked size, so a small picture stays sharp when large.
         QSvgRenderer drawn(QString::fromUtf8(iconName.data(), static_cast<qsizetype>(iconName.size())));
         if (drawn.isValid()) {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            drawn.render(&painter, QRectF(image.rect()));
-            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(image.rect(), colour);
+            paintKept(image, [&](QPainter& painter) {
+                painter.setRenderHint(QPainter::Antialiasing);
+                drawn.render(&painter, QRectF(image.rect()));
+                painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                painter.fillRect(image.rect(), colour);
+            });
             return image;
         }
     }
@@ -72,11 +74,12 @@ QImage ZelkSymbolImageProvider::render(std::string_view symbolName, const QColor
     if (icon.isNull()) {
         return image;
     }
-    QPainter painter(&image);
-    icon.paint(&painter, image.rect());
-    // Symbolic icons are drawn in one grey; keep their shape and take the requested colour.
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(image.rect(), colour);
+    paintKept(image, [&](QPainter& painter) {
+        icon.paint(&painter, image.rect());
+        // Symbolic icons are drawn in one grey; keep their shape and take the requested colour.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), colour);
+    });
     return image;
 }
 
