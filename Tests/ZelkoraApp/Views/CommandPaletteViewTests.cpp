@@ -83,6 +83,7 @@ TEST_F(CommandPaletteViewTests, EmptyPaletteShowsTheFilterBarOnTheFrostedSurface
     QQuickItem& view = open();
     EXPECT_TRUE(findItem(&view, "filterBar")->isVisible());
     EXPECT_FALSE(findItem(&view, "calculatorCard")->isVisible());
+    EXPECT_EQ(findItem(&view, "calculatorCardFill"), nullptr) << "no card, so no canvas holding a picture";
     EXPECT_TRUE(c->isPaletteVisible());
     const QImage image = shot(QStringLiteral("palette-empty"));
     ASSERT_EQ(image.width(), 680);
@@ -133,6 +134,7 @@ TEST_F(CommandPaletteViewTests, ACalculationShowsTheCardAndItsCopyButtonCopies) 
     EXPECT_TRUE(waitUntil([&] { return !findItem(&view, "filterBar")->isVisible(); }));
     // The card has grown in and the bar has left before the picture is taken.
     EXPECT_TRUE(waitUntil([&] { return findItem(&view, "calculatorCard")->opacity() == 1.0; }));
+    EXPECT_NE(findItem(&view, "calculatorCardFill"), nullptr);
     shot(QStringLiteral("palette-calculation"));
     QMetaObject::invokeMethod(findItem(&view, "copyButton"), "clicked");
     EXPECT_EQ(h.pasteboard->string(), "8");

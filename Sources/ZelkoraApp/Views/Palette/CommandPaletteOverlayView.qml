@@ -277,26 +277,29 @@ Item {
                 border.width: 0.5
                 border.color: Qt.rgba(1, 1, 1, 0.15)
                 // A Rectangle's gradient runs only along one axis; the card's runs from the
-                // top-left corner to the bottom-right one.
-                Canvas {
-                    id: cardFill
-                    objectName: "calculatorCardFill"
+                // top-left corner to the bottom-right one. Made only while the card shows: a
+                // canvas keeps a picture of its size for as long as it exists.
+                Loader {
                     anchors.fill: parent
                     z: -1
-                    property color accent: root.accent
-                    onAccentChanged: requestPaint()
-                    onWidthChanged: requestPaint()
-                    onHeightChanged: requestPaint()
-                    onPaint: {
-                        const ctx = getContext("2d")
-                        ctx.reset()
-                        const g = ctx.createLinearGradient(0, 0, width, height)
-                        g.addColorStop(0, Qt.rgba(1, 1, 1, 0.08))
-                        g.addColorStop(1, root.alpha(accent, 0.09))
-                        ctx.fillStyle = g
-                        ctx.beginPath()
-                        ctx.roundedRect(0, 0, width, height, 13, 13)
-                        ctx.fill()
+                    active: calcCard.visible
+                    sourceComponent: Canvas {
+                        objectName: "calculatorCardFill"
+                        property color accent: root.accent
+                        onAccentChanged: requestPaint()
+                        onWidthChanged: requestPaint()
+                        onHeightChanged: requestPaint()
+                        onPaint: {
+                            const ctx = getContext("2d")
+                            ctx.reset()
+                            const g = ctx.createLinearGradient(0, 0, width, height)
+                            g.addColorStop(0, Qt.rgba(1, 1, 1, 0.08))
+                            g.addColorStop(1, root.alpha(accent, 0.09))
+                            ctx.fillStyle = g
+                            ctx.beginPath()
+                            ctx.roundedRect(0, 0, width, height, 13, 13)
+                            ctx.fill()
+                        }
                     }
                 }
                 Rectangle {

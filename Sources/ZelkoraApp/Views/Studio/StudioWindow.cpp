@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <QCoreApplication>
+#include <QPixmapCache>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -95,6 +96,9 @@ void StudioWindow::releaseView() {
     QCoreApplication::processEvents();
     view.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Theme icons keep the pictures they were drawn at in the shared pixmap cache, for as long as
+    // it has room (megabytes): the pages' symbols would stay after the pages have gone.
+    QPixmapCache::clear();
     // The engine, its compiled pages and the images were many small blocks: the allocator keeps
     // freed pages otherwise.
     malloc_trim(0);
