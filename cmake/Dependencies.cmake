@@ -15,7 +15,6 @@ pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract)
 pkg_check_modules(OPENCV REQUIRED IMPORTED_TARGET opencv4)
 pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xtst xext xfixes xkbcommon)
 # GSettings, for the desktop's reduce-motion setting in the GUI half.
-pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 
 # The GUI half: Qt Quick views over C++ view models. The engines never see these.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Qml Quick Svg DBus Network Test QuickTest)

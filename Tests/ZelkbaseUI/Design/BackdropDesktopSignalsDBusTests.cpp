@@ -62,6 +62,57 @@ TEST(BackdropDesktopSignals, TheDesktopsReduceMotionSettingIsFollowed) {
     EXPECT_TRUE(waitUntil([&] { return desktop.reduceMotion(); })) << "and off again";
 }
 
+TEST(BackdropDesktopSignals, TheSettingsDatabasesChangeSignalHasTheSettingReadAgain) {
+    testing::TempHome home;
+    ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
+    ::setenv("GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas", 1);
+    if (!std::filesystem::exists("/usr/share/glib-2.0/schemas/org.gnome.desktop.interface.gschema.xml")) {
+        GTEST_SKIP() << "gsettings-desktop-schemas is not installed";
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "run under scripts/with-services";
+    auto& desktop = ZelkDesktopMotionSignals::shared();
+    ASSERT_FALSE(desktop.reduceMotion());
+    // The key file's folder is made anew, out of the watch that the first read set up: only the
+    // signal can tell of the writes below.
+    std::filesystem::remove_all(home.configHome() / "glib-2.0");
+    waitUntil([] { return false; }, 100);
+    const auto announce = [&](const QString& prefix, const QStringList& changes) {
+        QDBusMessage notify = QDBusMessage::createSignal(QStringLiteral("/ca/desrt/dconf/Writer/user"),
+                                                         QStringLiteral("ca.desrt.dconf.Writer"), QStringLiteral("Notify"));
+        notify << prefix << changes << QStringLiteral("tag");
+        ASSERT_TRUE(bus.send(notify));
+    };
+    struct Write {
+        const char* what;
+        bool animations;
+        QString prefix;
+        QStringList changes;
+        bool concernsTheKey;
+    };
+    const Write writes[] = {
+        {"the key alone", false, QStringLiteral("/org/gnome/desktop/interface/enable-animations"), {QString()}, true},
+        {"another key of the folder", true, QStringLiteral("/org/gnome/desktop/interface/"),
+         {QStringLiteral("color-scheme")}, false},
+        {"the key among others", true, QStringLiteral("/org/gnome/desktop/"),
+         {QStringLiteral("wm/preferences/theme"), QStringLiteral("interface/enable-animations")}, true},
+        {"a folder above it reset", false, QStringLiteral("/org/gnome/"), {QString()}, true},
+    };
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.what);
+        const bool before = desktop.reduceMotion();
+        writeAnimationsSetting(home.configHome(), write.animations);
+        announce(write.prefix, write.changes);
+        if (write.concernsTheKey) {
+            EXPECT_TRUE(waitUntil([&] { return desktop.reduceMotion() == !write.animations; }));
+        } else {
+            // A read would have come back in milliseconds.
+            waitUntil([] { return false; }, 300);
+            EXPECT_EQ(desktop.reduceMotion(), before) << "a write elsewhere is not read";
+        }
+    }
+}
+
 TEST(BackdropDesktopSignals, TheScreenSaverOnTheSessionBusCountsAsSleepingScreens) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << "run under scripts/with-services";

@@ -1,26 +1,31 @@
 #include "ZelkbaseUI/Design/Backdrop/ZelkDesktopMotionSignals.hpp"
 
+#include <utility>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
 
-// GLib's headers use `signals` as a field name, which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
-
 namespace zelk::ui {
 namespace {
 
-constexpr const char* desktopInterfaceSchema = "org.gnome.desktop.interface";
-constexpr const char* enableAnimationsKey = "enable-animations";
+const QString desktopInterfaceSchema = QStringLiteral("org.gnome.desktop.interface");
+const QString enableAnimationsKey = QStringLiteral("enable-animations");
+// The key's path in the settings database, which the database's change signal names.
+const QString enableAnimationsPath = QStringLiteral("/org/gnome/desktop/interface/enable-animations");
+// Reading the setting takes a few milliseconds; a tool that hangs must not hold the start.
+constexpr int settingsReadMilliseconds = 1000;
 
 const QString screenSaverInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
@@ -68,38 +73,98 @@ ZelkDesktopMotionSignals::ZelkDesktopMotionSignals() {
 }
 
 ZelkDesktopMotionSignals::~ZelkDesktopMotionSignals() {
-    if (settings_ != nullptr) {
-        g_signal_handler_disconnect(settings_, settingsHandler_);
-        g_object_unref(settings_);
+    if (settingsRead_ != nullptr) {
+        settingsRead_->disconnect(this);
+        settingsRead_->kill();
+        settingsRead_->waitForFinished(settingsReadMilliseconds);
     }
 }
 
 void ZelkDesktopMotionSignals::watchDesktopSettings() {
-    // Where the schema is not installed, GSettings would abort the process: look it up first.
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    if (source == nullptr) {
+    // Read through the desktop's own settings tool, as the app's other desktop settings are:
+    // linking the settings library would keep GIO, GObject and the mount libraries resident in a
+    // launcher that reads one key.
+    settingsTool_ = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+    if (settingsTool_.isEmpty()) {
         return;
     }
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, desktopInterfaceSchema, TRUE);
-    if (schema == nullptr) {
+    // At start the answer is waited for, so the first frame already honours it.
+    QProcess first;
+    first.start(settingsTool_, settingsToolArguments());
+    if (first.waitForFinished(settingsReadMilliseconds)) {
+        applySettingsRead(first);
+    } else {
+        first.kill();
+        first.waitForFinished(settingsReadMilliseconds);
+    }
+    // Changes arrive two ways, one per place the settings can live. The desktop's settings
+    // database announces every write on the session bus...
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        bus.connect(QString(), QString(), QStringLiteral("ca.desrt.dconf.Writer"), QStringLiteral("Notify"), this,
+                    SLOT(settingsDatabaseChanged(QString, QStringList, QString)));
+    }
+    // ...and the key-file store, used where that database is not installed, is a file that a
+    // write replaces.
+    const QString keyFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                                  .filePath(QStringLiteral("glib-2.0/settings"));
+    if (QFileInfo(keyFolder).isDir()) {
+        keyFileWatcher_ = new QFileSystemWatcher(this);
+        keyFileWatcher_->addPath(keyFolder);
+        connect(keyFileWatcher_, &QFileSystemWatcher::directoryChanged, this, [this] { rereadSettings(); });
+    }
+}
+
+QStringList ZelkDesktopMotionSignals::settingsToolArguments() {
+    return {QStringLiteral("get"), desktopInterfaceSchema, enableAnimationsKey};
+}
+
+void ZelkDesktopMotionSignals::applySettingsRead(QProcess& read) {
+    // A missing schema or key exits with an error and leaves the flag as it is.
+    if (read.exitStatus() != QProcess::NormalExit || read.exitCode() != 0) {
         return;
     }
-    const bool hasKey = g_settings_schema_has_key(schema, enableAnimationsKey) != 0;
-    g_settings_schema_unref(schema);
-    if (!hasKey) {
+    const QByteArray answer = read.readAllStandardOutput().trimmed();
+    if (answer == "true" || answer == "false") {
+        setReduceMotion(answer == "false");
+    }
+}
+
+void ZelkDesktopMotionSignals::settingsDatabaseChanged(const QString& prefix, const QStringList& changes,
+                                                       const QString&) {
+    // A write names a key, or a folder whose keys all changed (a reset).
+    const QStringList paths = changes.isEmpty() ? QStringList{prefix} : changes;
+    for (const QString& change : paths) {
+        const QString path = changes.isEmpty() ? change : prefix + change;
+        if (path == enableAnimationsPath || (path.endsWith(QLatin1Char('/')) && enableAnimationsPath.startsWith(path))) {
+            rereadSettings();
+            return;
+        }
+    }
+}
+
+void ZelkDesktopMotionSignals::rereadSettings() {
+    if (settingsRead_ != nullptr) {
+        // One read at a time; a change during a read is read once more after it.
+        settingsReadAgain_ = true;
         return;
     }
-    GSettings* settings = g_settings_new(desktopInterfaceSchema);
-    settings_ = settings;
-    // GLib calls back on the thread whose main context is the default one: Qt's GUI thread,
-    // whose event loop runs on GLib's.
-    settingsHandler_ = g_signal_connect(settings, "changed::enable-animations",
-                                        G_CALLBACK(+[](GSettings* changed, const gchar*, gpointer self) {
-                                            static_cast<ZelkDesktopMotionSignals*>(self)->setReduceMotion(
-                                                g_settings_get_boolean(changed, enableAnimationsKey) == 0);
-                                        }),
-                                        this);
-    setReduceMotion(g_settings_get_boolean(settings, enableAnimationsKey) == 0);
+    settingsRead_ = new QProcess(this);
+    connect(settingsRead_, &QProcess::finished, this, [this] {
+        QProcess* read = std::exchange(settingsRead_, nullptr);
+        applySettingsRead(*read);
+        read->deleteLater();
+        if (std::exchange(settingsReadAgain_, false)) {
+            rereadSettings();
+        }
+    });
+    connect(settingsRead_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart && settingsRead_ != nullptr) {
+            std::exchange(settingsRead_, nullptr)->deleteLater();
+            settingsReadAgain_ = false;
+        }
+    });
+    settingsRead_->start(settingsTool_, settingsToolArguments());
 }
 
 void ZelkDesktopMotionSignals::watchScreenSaver() {

@@ -2,17 +2,21 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 class QDBusVariant;
+class QFileSystemWatcher;
+class QProcess;
 
 namespace zelk::ui {
 
 // What the desktop says about motion, read where the desktop offers it and false where it does
-// not: the reduce-motion setting (GSettings `org.gnome.desktop.interface enable-animations`), the
-// screens' sleep (the X server's DPMS state, or the session's screen saver on D-Bus) and power
-// saving (the power-profiles daemon's "power-saver" profile on the system bus). One object serves
-// every backdrop of the process; each flag changes only when it differs.
+// not: the reduce-motion setting (`org.gnome.desktop.interface enable-animations`, read with the
+// desktop's `gsettings` tool, and again when the settings database or the key file says it
+// changed), the screens' sleep (the X server's DPMS state, or the session's screen saver on
+// D-Bus) and power saving (the power-profiles daemon's "power-saver" profile on the system bus).
+// One object serves every backdrop of the process; each flag changes only when it differs.
 class ZelkDesktopMotionSignals final : public QObject {
     Q_OBJECT
 public:
@@ -37,10 +41,14 @@ Q_SIGNALS:
 private Q_SLOTS:
     void screenSaverActiveChanged(bool active);
     void powerProfilePropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+    void settingsDatabaseChanged(const QString& prefix, const QStringList& changes, const QString& tag);
 
 private:
     ZelkDesktopMotionSignals();
     void watchDesktopSettings();
+    static QStringList settingsToolArguments();
+    void applySettingsRead(QProcess& read);
+    void rereadSettings();
     void watchScreenSaver();
     void watchPowerProfiles();
     void readPowerProfile(const QString& service, const QString& path, const QString& interface);
@@ -54,9 +62,10 @@ private:
     bool screenSaverActive_ = false;
     bool displayPoweredDown_ = false;
     bool powerSaver_ = false;
-    // GSettings object and its handler, when the schema is installed.
-    void* settings_ = nullptr;
-    unsigned long settingsHandler_ = 0;
+    QString settingsTool_;
+    QProcess* settingsRead_ = nullptr; // the read under way, if any
+    bool settingsReadAgain_ = false;
+    QFileSystemWatcher* keyFileWatcher_ = nullptr;
     int displayWatchers_ = 0;
     QTimer displayPoll_;
 };
