@@ -1,21 +1,28 @@
 #include "ZelkbaseUI/Chrome/ZelkAppActivationDelegate.hpp"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
 
 #include "ZelkPlatform/Base/NotificationCenter.hpp"
+#include "ZelkPlatform/Files/UniqueFd.hpp"
 #include "Zelkbase/Logging/ZelkAppLogger.hpp"
 #include "Zelkbase/Versions/ZelkAppVersion.hpp"
 #include "Zelkbase/Versions/ZelkBundle.hpp"
@@ -38,12 +45,38 @@ bool isMainWindowCandidate(const QWindow* window) {
 
 // Only a process of the same user may ask us to reopen; the socket's folder already keeps others
 // out, and this holds also where the runtime folder is missing.
-bool peerIsSameUser(const QLocalSocket& socket) {
+bool peerIsSameUser(int fd) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    const auto fd = static_cast<int>(socket.socketDescriptor());
-    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-           credentials.uid == getuid();
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
+}
+
+// The socket's address, when the path fits in one.
+std::optional<sockaddr_un> addressOf(const QByteArray& path) {
+    sockaddr_un address{};
+    if (path.isEmpty() || path.size() >= static_cast<qsizetype>(sizeof address.sun_path)) {
+        return std::nullopt;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return address;
+}
+
+// A listening socket at `path`, which only this user may use.
+platform::UniqueFd listenAt(const QByteArray& path) {
+    const auto address = addressOf(path);
+    if (!address) {
+        return {};
+    }
+    platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (fd.get() < 0 || ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+        return {};
+    }
+    if (::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd.get(), 8) != 0) {
+        ::unlink(path.constData());
+        return {};
+    }
+    return fd;
 }
 
 // A folder only this user can enter: the runtime folder when it is ours and private, else a
@@ -63,16 +96,20 @@ QString privateSocketFolder() {
     return isPrivateFolder(fallback) ? QString::fromLocal8Bit(fallback) : QString();
 }
 
-bool askRunningInstanceToReopen(const QString& path) {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(socketWaitMilliseconds)) {
+bool askRunningInstanceToReopen(const QByteArray& path) {
+    const auto address = addressOf(path);
+    platform::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!address || fd.get() < 0) {
         return false;
     }
-    socket.write(reopenMessage);
-    const bool written = socket.waitForBytesWritten(socketWaitMilliseconds);
-    socket.disconnectFromServer();
-    return written;
+    // Bounds the connect too: an instance too busy to accept would hold it otherwise.
+    const timeval limit{socketWaitMilliseconds / 1000, (socketWaitMilliseconds % 1000) * 1000};
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+        return false; // nobody listens there
+    }
+    const auto sent = ::send(fd.get(), reopenMessage.constData(), static_cast<std::size_t>(reopenMessage.size()), MSG_NOSIGNAL);
+    return sent == reopenMessage.size();
 }
 
 std::string unquoted(std::string value) {
@@ -91,6 +128,25 @@ std::string unquoted(std::string value) {
 }
 
 } // namespace
+
+// The instance slot: its listening socket and the connections it has accepted, each with the
+// start of a message.
+struct ZelkAppActivationDelegate::InstanceSlot {
+    struct Peer {
+        platform::UniqueFd fd;
+        QByteArray received;
+        std::unique_ptr<QSocketNotifier> readable;
+    };
+    QByteArray path;
+    platform::UniqueFd listening;
+    std::unique_ptr<QSocketNotifier> incoming;
+    std::map<int, Peer> peers;
+
+    ~InstanceSlot() {
+        // Left behind, the file would make the next start think an instance had crashed.
+        ::unlink(path.constData());
+    }
+};
 
 ZelkAppActivationDelegate::ZelkAppActivationDelegate(QObject* parent) : QObject(parent) {}
 
@@ -117,49 +173,76 @@ bool ZelkAppActivationDelegate::claimSingleInstance(const QString& instanceName)
         // Without a private folder we cannot tell instances apart safely: run, as if alone.
         return true;
     }
-    if (askRunningInstanceToReopen(path)) {
+    const QByteArray native = QFile::encodeName(path);
+    if (askRunningInstanceToReopen(native)) {
         return false;
     }
-    auto server = std::make_unique<QLocalServer>();
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path)) {
+    platform::UniqueFd listening = listenAt(native);
+    if (listening.get() < 0) {
         // Nobody answered, so what lies there is left over from an instance that died.
-        QLocalServer::removeServer(path);
-        if (!server->listen(path)) {
+        ::unlink(native.constData());
+        listening = listenAt(native);
+        if (listening.get() < 0) {
             // Lost a race with another start: that one now runs.
-            return !askRunningInstanceToReopen(path);
+            return !askRunningInstanceToReopen(native);
         }
     }
-    server_ = std::move(server);
-    connect(server_.get(), &QLocalServer::newConnection, this, &ZelkAppActivationDelegate::acceptConnections);
+    slot_ = std::make_unique<InstanceSlot>();
+    slot_->path = native;
+    slot_->listening = std::move(listening);
+    slot_->incoming = std::make_unique<QSocketNotifier>(slot_->listening.get(), QSocketNotifier::Read);
+    connect(slot_->incoming.get(), &QSocketNotifier::activated, this, &ZelkAppActivationDelegate::acceptConnections);
     return true;
 }
 
 void ZelkAppActivationDelegate::acceptConnections() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        socket->setParent(this);
-        if (!peerIsSameUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
+    for (;;) {
+        platform::UniqueFd peer(::accept4(slot_->listening.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (peer.get() < 0) {
+            return; // none waiting any more
+        }
+        if (!peerIsSameUser(peer.get())) {
             continue;
         }
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
-            // The only message is short: anything longer is not ours.
-            buffer->append(socket->read(reopenMessage.size() - buffer->size()));
-            if (*buffer == reopenMessage) {
-                socket->disconnectFromServer();
-                Q_EMIT reopenRequested();
-                applicationShouldHandleReopen(hasVisibleWindows());
-            } else if (!reopenMessage.startsWith(*buffer)) {
-                socket->abort();
-            }
-        });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        const int fd = peer.get();
+        auto readable = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        connect(readable.get(), &QSocketNotifier::activated, this, [this, fd] { readFrom(fd); });
+        slot_->peers[fd] = InstanceSlot::Peer{std::move(peer), {}, std::move(readable)};
         // A message that arrived with the connection is already waiting.
-        if (socket->bytesAvailable() > 0) {
-            Q_EMIT socket->readyRead();
-        }
+        readFrom(fd);
+    }
+}
+
+void ZelkAppActivationDelegate::readFrom(int fd) {
+    const auto found = slot_->peers.find(fd);
+    if (found == slot_->peers.end()) {
+        return;
+    }
+    auto& peer = found->second;
+    const auto drop = [&] {
+        // Not from inside the notifier's own signal: it goes once the signal has returned.
+        peer.readable->setEnabled(false);
+        peer.readable.release()->deleteLater();
+        slot_->peers.erase(found);
+    };
+    // The only message is short: anything longer is not ours.
+    char buffer[16];
+    const auto wanted = static_cast<std::size_t>(reopenMessage.size() - peer.received.size());
+    const auto count = ::read(fd, buffer, std::min(wanted, sizeof buffer));
+    if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
+        return;
+    }
+    if (count <= 0) {
+        drop(); // closed, or broken
+        return;
+    }
+    peer.received.append(buffer, count);
+    if (peer.received == reopenMessage) {
+        drop();
+        Q_EMIT reopenRequested();
+        applicationShouldHandleReopen(hasVisibleWindows());
+    } else if (!reopenMessage.startsWith(peer.received)) {
+        drop();
     }
 }
 

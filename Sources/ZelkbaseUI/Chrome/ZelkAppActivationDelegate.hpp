@@ -10,7 +10,6 @@
 
 #include "ZelkPlatform/Formats/Json.hpp"
 
-class QLocalServer;
 class QWindow;
 
 namespace zelk {
@@ -64,9 +63,11 @@ class ZelkAppActivationDelegate : public QObject {
     void reopenRequested();
 
   private:
+    struct InstanceSlot;
     void acceptConnections();
+    void readFrom(int peer);
 
-    std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<InstanceSlot> slot_;
 };
 
 } // namespace zelk::ui

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -174,12 +175,35 @@ TEST(ZelkAppActivationDelegate, BringingToFrontWithOnlyAPanelDoesNothing) {
     EXPECT_FALSE(panel.isVisible());
 }
 
+// A client of the instance socket that sends `bytes` and hangs up.
+void sendToSocket(const QString& path, const QByteArray& bytes) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = path.toLocal8Bit();
+    std::copy(native.begin(), native.end(), address.sun_path);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::send(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()), MSG_NOSIGNAL), bytes.size());
+    ::close(fd);
+}
+
 TEST(ZelkAppActivationDelegate, ASecondInstanceAsksTheFirstToReopenAndStepsAside) {
     RuntimeFolder runtime;
     ReopenCounter counter;
-    ZelkAppActivationDelegate first;
-    ASSERT_TRUE(first.claimSingleInstance(QStringLiteral("com.halvero.zelkora.test")));
-    QSignalSpy reopened(&first, &ZelkAppActivationDelegate::reopenRequested);
+    const QString path = ZelkAppActivationDelegate::socketPath(QStringLiteral("com.halvero.zelkora.test"));
+    auto first = std::make_unique<ZelkAppActivationDelegate>();
+    ASSERT_TRUE(first->claimSingleInstance(QStringLiteral("com.halvero.zelkora.test")));
+    QSignalSpy reopened(first.get(), &ZelkAppActivationDelegate::reopenRequested);
+    EXPECT_EQ(std::filesystem::status(path.toStdString()).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // Anything but the one message, whole or cut short, asks for nothing.
+    for (const QByteArray& other : {QByteArrayLiteral("hello\n"), QByteArrayLiteral("reop"), QByteArrayLiteral("reopen now\n")}) {
+        sendToSocket(path, other);
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(reopened.count(), 0);
 
     ZelkAppActivationDelegate second;
     EXPECT_FALSE(second.claimSingleInstance(QStringLiteral("com.halvero.zelkora.test")));
@@ -191,6 +215,10 @@ TEST(ZelkAppActivationDelegate, ASecondInstanceAsksTheFirstToReopenAndStepsAside
     // Another app's slot is its own.
     ZelkAppActivationDelegate other;
     EXPECT_TRUE(other.claimSingleInstance(QStringLiteral("com.halvero.other.test")));
+
+    // The slot's socket goes with the instance.
+    first.reset();
+    EXPECT_FALSE(std::filesystem::exists(path.toStdString()));
 }
 
 TEST(ZelkAppActivationDelegate, ASocketLeftByACrashedInstanceIsTakenOver) {
