@@ -1,5 +1,9 @@
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
+
+#include <malloc.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +13,9 @@
 #include <QSGTexture>
 
 #include "DesignScene.hpp"
+#include "ZelkbaseUI/Design/Symbols/ZelkSymbolImageProvider.hpp"
+#include "ZelkbaseUI/Design/Symbols/ZelkSymbolTable.hpp"
+#include "ZelkbaseUI/Design/ZelkRasterItem.hpp"
 #include "ZelkbaseUI/Design/ZelkShapeShadow.hpp"
 
 namespace zelk::ui {
@@ -201,6 +208,67 @@ TEST(ZelkShapeShadow, EdgesAreCutOnlyWhereTheirLinesRepeat) {
                               ZelkShapeShadow::slices(0, 0, 0, 0, 0), ZelkShapeShadow::slices(50, 30, 20, 0, 0)}) {
         EXPECT_FALSE(whole.sliced());
         EXPECT_EQ(whole.pictureLength(), whole.length);
+    }
+}
+
+// Pictures that are kept after painting (cached symbols, an item's picture) hold their pixels and
+// nothing of the painter: an engine left on each would cost about as much again on a small one.
+// Counted on the heap, which the sanitizers' allocators do not report.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool heapIsCounted = false;
+#else
+constexpr bool heapIsCounted = true;
+#endif
+
+class PlainPicture : public ZelkRasterItem {
+protected:
+    void paint(QPainter* painter) override {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0x80, 0x40, 0xC0));
+        painter->drawRoundedRect(QRectF(2, 2, width() - 4, height() - 4), 6, 6);
+    }
+};
+
+TEST(KeptPictures, HoldTheirPixelsAndNoPaintEngine) {
+    if (!heapIsCounted) {
+        GTEST_SKIP() << "the sanitizers' allocators keep no heap figures";
+    }
+    ZelkSymbolImageProvider provider; // names the icon theme
+    std::string drawn;
+    std::string themed;
+    for (const auto& entry : ZelkSymbolTable::entries()) {
+        std::string& slot = ZelkSymbolTable::isDrawn(entry.iconName) ? drawn : themed;
+        if (slot.empty()) {
+            slot = std::string(entry.symbol);
+        }
+    }
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_FALSE(themed.empty());
+    PlainPicture item;
+    item.setSize(QSizeF(40, 40));
+    struct Producer {
+        const char* what;
+        std::function<QImage()> make;
+    };
+    const Producer producers[] = {
+        {"a drawn symbol", [&] { return ZelkSymbolImageProvider::render(drawn, QColor(Qt::white), 32); }},
+        {"a theme symbol", [&] { return ZelkSymbolImageProvider::render(themed, QColor(Qt::white), 32); }},
+        {"an item's picture", [&] { return item.picture(1.0); }},
+    };
+    for (const auto& producer : producers) {
+        SCOPED_TRACE(producer.what);
+        (void)producer.make(); // loads what the first picture needs once: the theme, the renderer
+        std::vector<QImage> kept;
+        kept.reserve(100);
+        const std::size_t before = mallinfo2().uordblks;
+        std::size_t pixels = 0;
+        for (int i = 0; i < 100; ++i) {
+            kept.push_back(producer.make());
+            pixels += static_cast<std::size_t>(kept.back().sizeInBytes());
+        }
+        const std::size_t grown = mallinfo2().uordblks - before;
+        ASSERT_GT(pixels, 0u);
+        EXPECT_LT(grown, pixels + pixels / 4) << grown << " bytes for " << pixels << " of pixels";
     }
 }
 

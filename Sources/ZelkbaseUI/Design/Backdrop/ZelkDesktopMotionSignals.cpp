@@ -11,11 +11,15 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
-#include <QProcess>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
+
+#include "Zelkbase/Process/ZelkBinaryLocator.hpp"
+#include "Zelkbase/Process/ZelkProcessRunner.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -25,7 +29,23 @@ const QString enableAnimationsKey = QStringLiteral("enable-animations");
 // The key's path in the settings database, which the database's change signal names.
 const QString enableAnimationsPath = QStringLiteral("/org/gnome/desktop/interface/enable-animations");
 // Reading the setting takes a few milliseconds; a tool that hangs must not hold the start.
-constexpr int settingsReadMilliseconds = 1000;
+constexpr std::chrono::milliseconds settingsReadLimit{1000};
+
+// What the tool says of the key: true for "reduce", false for "animate", nothing when it has no
+// answer (no schema or key, an error, the limit reached).
+std::optional<bool> readReduceMotion(const std::filesystem::path& tool) {
+    try {
+        const auto result = ZelkProcessRunner::runWithTimeLimit(
+            tool, {"get", desktopInterfaceSchema.toStdString(), enableAnimationsKey.toStdString()}, settingsReadLimit);
+        const QByteArray answer = QByteArray::fromStdString(result.stdout).trimmed();
+        if (result.exitCode == 0 && (answer == "true" || answer == "false")) {
+            return answer == "false";
+        }
+    } catch (const std::exception&) {
+        // Not startable, or out of time: no answer.
+    }
+    return std::nullopt;
+}
 
 const QString screenSaverInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
@@ -72,30 +92,21 @@ ZelkDesktopMotionSignals::ZelkDesktopMotionSignals() {
     watchPowerProfiles();
 }
 
-ZelkDesktopMotionSignals::~ZelkDesktopMotionSignals() {
-    if (settingsRead_ != nullptr) {
-        settingsRead_->disconnect(this);
-        settingsRead_->kill();
-        settingsRead_->waitForFinished(settingsReadMilliseconds);
-    }
-}
+ZelkDesktopMotionSignals::~ZelkDesktopMotionSignals() = default;
 
 void ZelkDesktopMotionSignals::watchDesktopSettings() {
     // Read through the desktop's own settings tool, as the app's other desktop settings are:
     // linking the settings library would keep GIO, GObject and the mount libraries resident in a
     // launcher that reads one key.
-    settingsTool_ = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (settingsTool_.isEmpty()) {
+    const auto tool = ZelkBinaryLocator::locate("gsettings");
+    if (!tool) {
         return;
     }
-    // At start the answer is waited for, so the first frame already honours it.
-    QProcess first;
-    first.start(settingsTool_, settingsToolArguments());
-    if (first.waitForFinished(settingsReadMilliseconds)) {
-        applySettingsRead(first);
-    } else {
-        first.kill();
-        first.waitForFinished(settingsReadMilliseconds);
+    settingsTool_ = *tool;
+    // The read at start is waited for (a few milliseconds), so the first frame already follows
+    // it; the reads after a change run off the GUI thread.
+    if (const auto reduce = readReduceMotion(settingsTool_)) {
+        setReduceMotion(*reduce);
     }
     // Changes arrive two ways, one per place the settings can live. The desktop's settings
     // database announces every write on the session bus...
@@ -115,21 +126,6 @@ void ZelkDesktopMotionSignals::watchDesktopSettings() {
     }
 }
 
-QStringList ZelkDesktopMotionSignals::settingsToolArguments() {
-    return {QStringLiteral("get"), desktopInterfaceSchema, enableAnimationsKey};
-}
-
-void ZelkDesktopMotionSignals::applySettingsRead(QProcess& read) {
-    // A missing schema or key exits with an error and leaves the flag as it is.
-    if (read.exitStatus() != QProcess::NormalExit || read.exitCode() != 0) {
-        return;
-    }
-    const QByteArray answer = read.readAllStandardOutput().trimmed();
-    if (answer == "true" || answer == "false") {
-        setReduceMotion(answer == "false");
-    }
-}
-
 void ZelkDesktopMotionSignals::settingsDatabaseChanged(const QString& prefix, const QStringList& changes,
                                                        const QString&) {
     // A write names a key, or a folder whose keys all changed (a reset).
@@ -144,27 +140,37 @@ void ZelkDesktopMotionSignals::settingsDatabaseChanged(const QString& prefix, co
 }
 
 void ZelkDesktopMotionSignals::rereadSettings() {
-    if (settingsRead_ != nullptr) {
+    if (settingsReading_) {
         // One read at a time; a change during a read is read once more after it.
         settingsReadAgain_ = true;
         return;
     }
-    settingsRead_ = new QProcess(this);
-    connect(settingsRead_, &QProcess::finished, this, [this] {
-        QProcess* read = std::exchange(settingsRead_, nullptr);
-        applySettingsRead(*read);
-        read->deleteLater();
-        if (std::exchange(settingsReadAgain_, false)) {
-            rereadSettings();
+    settingsReading_ = true;
+    QThreadPool::globalInstance()->start([tool = settingsTool_, self = QPointer<ZelkDesktopMotionSignals>(this)] {
+        const auto reduce = readReduceMotion(tool);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app == nullptr) {
+            return;
         }
+        QMetaObject::invokeMethod(
+            app,
+            [self, reduce] {
+                if (ZelkDesktopMotionSignals* target = self.data()) {
+                    target->finishSettingsRead(reduce);
+                }
+            },
+            Qt::QueuedConnection);
     });
-    connect(settingsRead_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart && settingsRead_ != nullptr) {
-            std::exchange(settingsRead_, nullptr)->deleteLater();
-            settingsReadAgain_ = false;
-        }
-    });
-    settingsRead_->start(settingsTool_, settingsToolArguments());
+}
+
+void ZelkDesktopMotionSignals::finishSettingsRead(std::optional<bool> reduce) {
+    settingsReading_ = false;
+    if (reduce) {
+        setReduceMotion(*reduce);
+    }
+    if (std::exchange(settingsReadAgain_, false)) {
+        rereadSettings();
+    }
 }
 
 void ZelkDesktopMotionSignals::watchScreenSaver() {

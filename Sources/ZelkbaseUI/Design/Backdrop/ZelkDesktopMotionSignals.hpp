@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -7,7 +10,6 @@
 
 class QDBusVariant;
 class QFileSystemWatcher;
-class QProcess;
 
 namespace zelk::ui {
 
@@ -46,9 +48,8 @@ private Q_SLOTS:
 private:
     ZelkDesktopMotionSignals();
     void watchDesktopSettings();
-    static QStringList settingsToolArguments();
-    void applySettingsRead(QProcess& read);
     void rereadSettings();
+    void finishSettingsRead(std::optional<bool> reduce);
     void watchScreenSaver();
     void watchPowerProfiles();
     void readPowerProfile(const QString& service, const QString& path, const QString& interface);
@@ -62,8 +63,8 @@ private:
     bool screenSaverActive_ = false;
     bool displayPoweredDown_ = false;
     bool powerSaver_ = false;
-    QString settingsTool_;
-    QProcess* settingsRead_ = nullptr; // the read under way, if any
+    std::filesystem::path settingsTool_;
+    bool settingsReading_ = false;
     bool settingsReadAgain_ = false;
     QFileSystemWatcher* keyFileWatcher_ = nullptr;
     int displayWatchers_ = 0;
