@@ -44,13 +44,19 @@ void writeAnimationsSetting(const std::filesystem::path& configHome, bool enable
     std::filesystem::rename(temporary, file);
 }
 
+// The settings of this process and of the tool it runs live in the key file under the test's home.
+// False when the schema that holds the key is not installed.
+bool useKeyFileSettings() {
+    ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
+    ::setenv("GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas", 1);
+    return std::filesystem::exists("/usr/share/glib-2.0/schemas/org.gnome.desktop.interface.gschema.xml");
+}
+
 // Each test runs in a process of its own, so the shared object is made fresh under the
 // environment the test sets up first.
 TEST(BackdropDesktopSignals, TheDesktopsReduceMotionSettingIsFollowed) {
     testing::TempHome home;
-    ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
-    ::setenv("GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas", 1);
-    if (!std::filesystem::exists("/usr/share/glib-2.0/schemas/org.gnome.desktop.interface.gschema.xml")) {
+    if (!useKeyFileSettings()) {
         GTEST_SKIP() << "gsettings-desktop-schemas is not installed";
     }
     writeAnimationsSetting(home.configHome(), false);
@@ -64,9 +70,7 @@ TEST(BackdropDesktopSignals, TheDesktopsReduceMotionSettingIsFollowed) {
 
 TEST(BackdropDesktopSignals, TheSettingsDatabasesChangeSignalHasTheSettingReadAgain) {
     testing::TempHome home;
-    ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
-    ::setenv("GSETTINGS_SCHEMA_DIR", "/usr/share/glib-2.0/schemas", 1);
-    if (!std::filesystem::exists("/usr/share/glib-2.0/schemas/org.gnome.desktop.interface.gschema.xml")) {
+    if (!useKeyFileSettings()) {
         GTEST_SKIP() << "gsettings-desktop-schemas is not installed";
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
