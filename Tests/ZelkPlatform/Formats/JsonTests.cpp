@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/JsonDocuments.hpp"
 #include "Support/ResourceBound.hpp"
 #include "ZelkPlatform/Formats/Iso8601.hpp"
 
 namespace zelk::json {
 namespace {
+
+using test::objectOfMembers;
 
 Value doc(std::string_view text) {
     auto parsed = parse(text);
@@ -209,20 +212,6 @@ TEST(JsonParse, RejectsAnythingThatIsNotJson) {
          {"", "{", "[1,]", "{\"a\":1} x", "\"\xff\"", "// c\n1", "{'a':1}", "[NaN]", "\"\\ud800\""}) {
         EXPECT_FALSE(parse(bad).has_value()) << bad;
     }
-}
-
-// An object of `count` members "k0", "k1", ... or, with `repeated`, `count` times the key "k",
-// each holding its number.
-std::string objectOfMembers(std::size_t count, bool repeated = false) {
-    std::string text = "{";
-    for (std::size_t i = 0; i < count; ++i) {
-        text += i == 0 ? "\"k" : ",\"k";
-        if (!repeated) {
-            text += std::to_string(i);
-        }
-        text += "\":" + std::to_string(i);
-    }
-    return text + "}";
 }
 
 // Hostile documents, each with the answer and what it may cost. Times and memory are generous

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/JsonDocuments.hpp"
 #include "Support/ResourceBound.hpp"
 
 namespace zelk {
 namespace {
+
+using test::objectOfMembers;
 
 using json::ParseLimits;
 using json::Value;
@@ -126,19 +129,6 @@ TEST(OutsideJson, AnswersAsTheModuleDoes) {
         }
         EXPECT_EQ(parseOutsideJson(text).has_value(), expected.has_value());
     }
-}
-
-// An object of `count` members "k0", "k1", ... or, with `repeated`, `count` times the key "k".
-std::string objectOfMembers(std::size_t count, bool repeated = false) {
-    std::string text = "{";
-    for (std::size_t i = 0; i < count; ++i) {
-        text += i == 0 ? "\"k" : ",\"k";
-        if (!repeated) {
-            text += std::to_string(i);
-        }
-        text += "\":" + std::to_string(i);
-    }
-    return text + "}";
 }
 
 // Hostile documents, each with its answer and what it may cost (generous fault guards; the rows
