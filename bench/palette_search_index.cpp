@@ -92,13 +92,13 @@ const std::vector<std::string>& queries() {
     return all;
 }
 
-// As the app searches: with the index it keeps for its applications.
-void BM_PaletteSearchIndexed(benchmark::State& state) {
+// Searches for the query that the benchmark's argument picks, with or without the index.
+void searchRepeatedly(benchmark::State& state, bool indexed) {
     const Index& idx = index();
     const std::string& query = queries()[static_cast<std::size_t>(state.range(0))];
     std::size_t rows = 0;
     for (auto _ : state) {
-        auto output = idx.search(query, true);
+        auto output = idx.search(query, indexed);
         rows = output.items.size();
         benchmark::DoNotOptimize(output);
     }
@@ -106,6 +106,9 @@ void BM_PaletteSearchIndexed(benchmark::State& state) {
     state.counters["apps"] = static_cast<double>(idx.apps.size());
     state.counters["rows"] = static_cast<double>(rows);
 }
+
+// As the app searches: with the index it keeps for its applications.
+void BM_PaletteSearchIndexed(benchmark::State& state) { searchRepeatedly(state, true); }
 BENCHMARK(BM_PaletteSearchIndexed)
     ->DenseRange(0, 7)
     ->Unit(benchmark::kMillisecond)
@@ -113,19 +116,7 @@ BENCHMARK(BM_PaletteSearchIndexed)
     ->ReportAggregatesOnly(true);
 
 // Without the index, as a caller that keeps none (the command-line tool, tests).
-void BM_PaletteSearchPlain(benchmark::State& state) {
-    const Index& idx = index();
-    const std::string& query = queries()[static_cast<std::size_t>(state.range(0))];
-    std::size_t rows = 0;
-    for (auto _ : state) {
-        auto output = idx.search(query, false);
-        rows = output.items.size();
-        benchmark::DoNotOptimize(output);
-    }
-    state.SetLabel("\"" + query + "\"");
-    state.counters["apps"] = static_cast<double>(idx.apps.size());
-    state.counters["rows"] = static_cast<double>(rows);
-}
+void BM_PaletteSearchPlain(benchmark::State& state) { searchRepeatedly(state, false); }
 BENCHMARK(BM_PaletteSearchPlain)
     ->DenseRange(0, 7)
     ->Unit(benchmark::kMillisecond)

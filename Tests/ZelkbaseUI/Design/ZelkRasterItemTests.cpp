@@ -1,5 +1,4 @@
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -8,11 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
-#include <QSGImageNode>
 #include <QSGNode>
-#include <QSGTexture>
 
 #include "DesignScene.hpp"
+#include "QtSupport/SceneNodeContents.hpp"
 #include "ZelkbaseUI/Design/Symbols/ZelkSymbolImageProvider.hpp"
 #include "ZelkbaseUI/Design/Symbols/ZelkSymbolTable.hpp"
 #include "ZelkbaseUI/Design/ZelkRasterItem.hpp"
@@ -25,48 +23,8 @@ using testing::DesignScene;
 
 const QColor ground(0x16, 0x0D, 0x33);
 
-// What an item's scene-graph nodes hold: the textures its pieces draw from, and whether any node
-// paints with its own picture (a painted item's node keeps one beside its texture).
-struct NodeContents {
-    std::set<QSGTexture*> textures;
-    QSize largestTexture;
-    long texturePixels = 0;
-    int imagePieces = 0;
-    int otherDrawingNodes = 0;
-};
-
-void collect(QSGNode* node, NodeContents& contents) {
-    if (node == nullptr) {
-        return;
-    }
-    if (auto* image = dynamic_cast<QSGImageNode*>(node)) {
-        ++contents.imagePieces;
-        if (contents.textures.insert(image->texture()).second) {
-            const QSize size = image->texture()->textureSize();
-            contents.texturePixels += long(size.width()) * size.height();
-            contents.largestTexture = contents.largestTexture.expandedTo(size);
-        }
-    } else if (node->type() == QSGNode::GeometryNodeType || node->type() == QSGNode::RenderNodeType) {
-        ++contents.otherDrawingNodes;
-    }
-    for (QSGNode* child = node->firstChild(); child != nullptr; child = child->nextSibling()) {
-        collect(child, contents);
-    }
-}
-
-// The item as shipped, with a look at the nodes it hands to the scene at each update.
-template <class Item> class Recorded : public Item {
-public:
-    NodeContents contents;
-
-protected:
-    QSGNode* updatePaintNode(QSGNode* old, QQuickItem::UpdatePaintNodeData* data) override {
-        QSGNode* node = Item::updatePaintNode(old, data);
-        contents = {};
-        collect(node, contents);
-        return node;
-    }
-};
+using test::NodeContents;
+using test::Recorded;
 
 // The window's pixels where an item's own picture is laid at `position` on the ground, as a
 // painted item draws it.

@@ -1,20 +1,18 @@
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickPaintedItem>
 #include <QQuickWindow>
-#include <QSGImageNode>
 #include <QSGRendererInterface>
-#include <QSGTexture>
 
 #include <gtest/gtest.h>
 
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelController.hpp"
 #include "ZelkbaseUI/Chrome/ZelkFloatingPanelWindow.hpp"
+#include "QtSupport/SceneNodeContents.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraApp/Views/Palette/FrostedSurfaceRules.hpp"
 #include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
@@ -22,57 +20,13 @@
 namespace zelkora::testing {
 namespace {
 
-void useSoftwareRenderer() {
-    static const bool once = [] {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        return true;
-    }();
-    (void)once;
-}
-
-// The surface as shipped, with a count of the textures and pixels its nodes hold.
-class RecordedSurface : public FrostedGlassSurfaceItem {
-  public:
-    std::set<QSGTexture*> textures;
-    QSize textureSize;
-    int pieces = 0;
-    int otherDrawingNodes = 0;
-
-  protected:
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override {
-        QSGNode* node = FrostedGlassSurfaceItem::updatePaintNode(old, data);
-        textures.clear();
-        pieces = 0;
-        otherDrawingNodes = 0;
-        collect(node);
-        return node;
-    }
-
-  private:
-    void collect(QSGNode* node) {
-        if (node == nullptr) {
-            return;
-        }
-        if (auto* image = dynamic_cast<QSGImageNode*>(node)) {
-            ++pieces;
-            textures.insert(image->texture());
-            textureSize = image->texture()->textureSize();
-        } else if (node->type() == QSGNode::GeometryNodeType || node->type() == QSGNode::RenderNodeType) {
-            ++otherDrawingNodes;
-        }
-        for (QSGNode* child = node->firstChild(); child != nullptr; child = child->nextSibling()) {
-            collect(child);
-        }
-    }
-};
-
 TEST(FrostedGlassSurfaceTests, TheSurfaceIsItsOwnPictureHeldInOneTextureOfItsSize) {
-    useSoftwareRenderer();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     const QColor ground(200, 200, 200);
     QQuickWindow window;
     window.setColor(ground);
     window.resize(720, 500);
-    auto* surface = new RecordedSurface;
+    auto* surface = new zelk::test::Recorded<FrostedGlassSurfaceItem>;
     surface->setParentItem(window.contentItem());
     surface->setPosition(QPointF(20, 20));
     surface->setSize(QSizeF(680, 460));
@@ -96,10 +50,10 @@ TEST(FrostedGlassSurfaceTests, TheSurfaceIsItsOwnPictureHeldInOneTextureOfItsSiz
     EXPECT_GT(qAlpha(picture.pixel(340, 230)), 150);
     EXPECT_LT(qAlpha(picture.pixel(340, 230)), 255);
 
-    EXPECT_EQ(surface->textures.size(), 1U);
-    EXPECT_EQ(surface->pieces, 1);
-    EXPECT_EQ(surface->otherDrawingNodes, 0);
-    EXPECT_EQ(surface->textureSize, QSize(680, 460));
+    EXPECT_EQ(surface->contents.textures.size(), 1U);
+    EXPECT_EQ(surface->contents.imagePieces, 1);
+    EXPECT_EQ(surface->contents.otherDrawingNodes, 0);
+    EXPECT_EQ(surface->contents.largestTexture, QSize(680, 460));
 
     // The opaque backdrop (no compositor) is a new picture.
     surface->setProperty("backdropColor", FrostedSurfaceRules::backdropColor(false));

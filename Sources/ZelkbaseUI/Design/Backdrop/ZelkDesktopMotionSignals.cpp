@@ -24,8 +24,8 @@
 namespace zelk::ui {
 namespace {
 
-const QString desktopInterfaceSchema = QStringLiteral("org.gnome.desktop.interface");
-const QString enableAnimationsKey = QStringLiteral("enable-animations");
+constexpr const char* desktopInterfaceSchema = "org.gnome.desktop.interface";
+constexpr const char* enableAnimationsKey = "enable-animations";
 // The key's path in the settings database, which the database's change signal names.
 const QString enableAnimationsPath = QStringLiteral("/org/gnome/desktop/interface/enable-animations");
 // Reading the setting takes a few milliseconds; a tool that hangs must not hold the start.
@@ -36,7 +36,7 @@ constexpr std::chrono::milliseconds settingsReadLimit{1000};
 std::optional<bool> readReduceMotion(const std::filesystem::path& tool) {
     try {
         const auto result = ZelkProcessRunner::runWithTimeLimit(
-            tool, {"get", desktopInterfaceSchema.toStdString(), enableAnimationsKey.toStdString()}, settingsReadLimit);
+            tool, {"get", desktopInterfaceSchema, enableAnimationsKey}, settingsReadLimit);
         const QByteArray answer = QByteArray::fromStdString(result.stdout).trimmed();
         if (result.exitCode == 0 && (answer == "true" || answer == "false")) {
             return answer == "false";
@@ -128,10 +128,10 @@ void ZelkDesktopMotionSignals::watchDesktopSettings() {
 
 void ZelkDesktopMotionSignals::settingsDatabaseChanged(const QString& prefix, const QStringList& changes,
                                                        const QString&) {
-    // A write names a key, or a folder whose keys all changed (a reset).
-    const QStringList paths = changes.isEmpty() ? QStringList{prefix} : changes;
-    for (const QString& change : paths) {
-        const QString path = changes.isEmpty() ? change : prefix + change;
+    // Each change is named under the prefix; a write of one key or one folder names itself
+    // whole, with an empty change or none. A folder (a reset) covers every key under it.
+    for (const QString& change : changes.isEmpty() ? QStringList{QString()} : changes) {
+        const QString path = prefix + change;
         if (path == enableAnimationsPath || (path.endsWith(QLatin1Char('/')) && enableAnimationsPath.startsWith(path))) {
             rereadSettings();
             return;
