@@ -1,7 +1,6 @@
 #include "ZelkbaseUI/Chrome/ZelkTitlebarDoubleClick.hpp"
 
-#include <QProcess>
-#include <QStandardPaths>
+#include "Zelkbase/Process/ZelkDesktopSetting.hpp"
 
 namespace zelk::ui::ZelkTitlebarDoubleClick {
 
@@ -38,23 +37,10 @@ ZelkTitlebarDoubleClickAction actionForSetting(std::string_view setting) {
 }
 
 std::string readDesktopSetting() {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (program.isEmpty()) {
-        return {};
-    }
-    QProcess process;
-    process.start(program, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.wm.preferences"),
-                            QStringLiteral("action-double-click-titlebar")});
-    // The click waits on this; a hung settings daemon must not freeze the window for long.
-    if (!process.waitForFinished(1000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return {};
-    }
-    return process.readAllStandardOutput().left(256).toStdString();
+    // The click waits on this; the read's own limit keeps a hung settings daemon from freezing
+    // the window for long.
+    return ZelkDesktopSetting::read("org.gnome.desktop.wm.preferences", "action-double-click-titlebar")
+        .value_or(std::string());
 }
 
 } // namespace zelk::ui::ZelkTitlebarDoubleClick

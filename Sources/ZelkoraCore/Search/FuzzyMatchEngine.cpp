@@ -128,6 +128,9 @@ bool isPlainAscii(std::string_view text) {
     return true;
 }
 
+// A plain-ASCII byte's comparison key: the byte, lower-cased.
+std::uint32_t asciiKey(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32u : c; }
+
 // The screen bit of one ASCII key (already lower-cased).
 std::uint32_t screenBit(std::uint32_t key) {
     if (key >= 'a' && key <= 'z') {
@@ -151,8 +154,7 @@ Screen screenAscii(const std::vector<std::uint32_t>& query, std::string_view tar
         if (c >= 128 || (c == '\r' && p + 1 < target.size() && target[p + 1] == '\n')) {
             return Screen::needsUnicode;
         }
-        const std::uint32_t key = (c >= 'A' && c <= 'Z') ? c + 32u : c;
-        if (i < m && key == query[i]) {
+        if (i < m && asciiKey(c) == query[i]) {
             ++i;
         }
     }
@@ -249,8 +251,7 @@ struct ArrayTarget {
 struct AsciiTarget {
     std::string_view text;
     std::size_t size() const { return text.size(); }
-    static std::uint32_t lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32u : c; }
-    std::uint32_t key(std::size_t p) const { return lower(static_cast<unsigned char>(text[p])); }
+    std::uint32_t key(std::size_t p) const { return asciiKey(static_cast<unsigned char>(text[p])); }
     std::uint8_t start(std::size_t p) const {
         if (p == 0) {
             return wordBoundary;
@@ -521,8 +522,7 @@ std::uint32_t letterScreen(std::string_view target) {
     }
     std::uint32_t bits = 0;
     for (const char c : target) {
-        const auto byte = static_cast<unsigned char>(c);
-        bits |= screenBit((byte >= 'A' && byte <= 'Z') ? byte + 32u : byte);
+        bits |= screenBit(asciiKey(static_cast<unsigned char>(c)));
     }
     return bits;
 }

@@ -276,11 +276,20 @@ void addDirectWebRow(Search& s, std::span<const WebSearchShortcut> webSearches) 
     });
 }
 
-// The recency weight is looked up only for an application that matched.
-std::optional<double> applicationScore(const Search& s, const IndexedApplication& app, const QuorraAppMeta* meta) {
+// An empty query's score for an application: family apps first when the configuration says so,
+// then by recency.
+double emptyQueryApplicationScore(bool suiteBoost, double weight) {
+    return (suiteBoost ? 220.0 : 100.0) + 14 * weight;
+}
+
+// `weight()` gives the application's recency weight; it is asked for only once the application
+// has matched.
+template <typename Weight>
+std::optional<double> applicationScore(const Search& s, const IndexedApplication& app, const QuorraAppMeta* meta,
+                                       Weight weight) {
     const bool suiteBoost = app.isQuorraApp && s.config.showSuiteFirst;
     if (s.emptyQuery()) {
-        return (suiteBoost ? 220.0 : 100.0) + 14 * s.applicationWeight(app);
+        return emptyQueryApplicationScore(suiteBoost, weight());
     }
     std::optional<FuzzyMatchEngine::ItemMatch> match;
     if (meta) {
@@ -293,7 +302,7 @@ std::optional<double> applicationScore(const Search& s, const IndexedApplication
     if (!match) {
         return std::nullopt;
     }
-    return FuzzyMatchEngine::itemScore(*match, s.applicationWeight(app)) + (suiteBoost ? 28.0 : 0.0);
+    return FuzzyMatchEngine::itemScore(*match, weight()) + (suiteBoost ? 28.0 : 0.0);
 }
 
 LaunchResultItem makeApplicationItem(const Search& s, const IndexedApplication& app, double score) {
@@ -326,17 +335,8 @@ void addIndexedApplicationCandidates(Search& s, std::span<const IndexedApplicati
             }
             const IndexedApplication& app = applications[i];
             const QuorraAppMeta meta = AppIndexerService::quorraMeta(app.name);
-            const double w = s.indexedWeight(at);
-            const bool suiteBoost = s.config.showSuiteFirst;
-            if (s.emptyQuery()) {
-                s.candidates.push_back({(suiteBoost ? 220.0 : 100.0) + 14 * w, at, noIndex});
-                continue;
-            }
-            const std::array<std::string_view, 4> keywords{app.bundleID, meta.taglineEN, meta.taglineTR, "halvero"};
-            if (const auto match =
-                    FuzzyMatchEngine::matchItem(s.prepared, app.name, std::span<const std::string_view>(keywords))) {
-                s.candidates.push_back(
-                    {FuzzyMatchEngine::itemScore(*match, w) + (suiteBoost ? 28.0 : 0.0), at, noIndex});
+            if (const auto score = applicationScore(s, app, &meta, [&] { return s.indexedWeight(at); })) {
+                s.candidates.push_back({*score, at, noIndex});
             }
             continue;
         }
@@ -344,7 +344,7 @@ void addIndexedApplicationCandidates(Search& s, std::span<const IndexedApplicati
             continue;
         }
         if (s.emptyQuery()) {
-            s.candidates.push_back({100.0 + 14 * s.indexedWeight(at), at, noIndex});
+            s.candidates.push_back({emptyQueryApplicationScore(false, s.indexedWeight(at)), at, noIndex});
             continue;
         }
         const bool nameMayMatch = (screen & ~entry.nameScreen) == 0;
@@ -392,10 +392,9 @@ void addEmptyQueryApplicationCandidates(Search& s, std::size_t cut) {
         }
     }
     std::sort(chosen.begin(), chosen.end());
-    const bool suiteBoost = s.config.showSuiteFirst;
     for (const std::uint32_t app : chosen) {
-        const bool quorra = index.entries()[app].isQuorraApp;
-        s.candidates.push_back({((quorra && suiteBoost) ? 220.0 : 100.0) + 14 * s.indexedWeight(app), app, noIndex});
+        const bool suiteBoost = index.entries()[app].isQuorraApp && s.config.showSuiteFirst;
+        s.candidates.push_back({emptyQueryApplicationScore(suiteBoost, s.indexedWeight(app)), app, noIndex});
     }
 }
 
@@ -410,7 +409,8 @@ void addAllApplicationCandidates(Search& s, std::span<const IndexedApplication> 
         if (app.isQuorraApp) {
             meta = AppIndexerService::quorraMeta(app.name);
         }
-        if (const auto score = applicationScore(s, app, meta ? &*meta : nullptr)) {
+        const auto weight = [&] { return s.applicationWeight(app); };
+        if (const auto score = applicationScore(s, app, meta ? &*meta : nullptr, weight)) {
             s.candidates.push_back({*score, static_cast<std::uint32_t>(i), noIndex});
         }
     }

@@ -19,7 +19,7 @@
 #include <X11/extensions/dpms.h>
 
 #include "Zelkbase/Process/ZelkBinaryLocator.hpp"
-#include "Zelkbase/Process/ZelkProcessRunner.hpp"
+#include "Zelkbase/Process/ZelkDesktopSetting.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -28,21 +28,13 @@ constexpr const char* desktopInterfaceSchema = "org.gnome.desktop.interface";
 constexpr const char* enableAnimationsKey = "enable-animations";
 // The key's path in the settings database, which the database's change signal names.
 const QString enableAnimationsPath = QStringLiteral("/org/gnome/desktop/interface/enable-animations");
-// Reading the setting takes a few milliseconds; a tool that hangs must not hold the start.
-constexpr std::chrono::milliseconds settingsReadLimit{1000};
-
-// What the tool says of the key: true for "reduce", false for "animate", nothing when it has no
-// answer (no schema or key, an error, the limit reached).
-std::optional<bool> readReduceMotion(const std::filesystem::path& tool) {
-    try {
-        const auto result = ZelkProcessRunner::runWithTimeLimit(
-            tool, {"get", desktopInterfaceSchema, enableAnimationsKey}, settingsReadLimit);
-        const QByteArray answer = QByteArray::fromStdString(result.stdout).trimmed();
-        if (result.exitCode == 0 && (answer == "true" || answer == "false")) {
-            return answer == "false";
-        }
-    } catch (const std::exception&) {
-        // Not startable, or out of time: no answer.
+// What the desktop says of the key: true for "reduce", false for "animate", nothing when it has
+// no answer (no schema or key, an error, the limit reached).
+std::optional<bool> readReduceMotion() {
+    const auto value = ZelkDesktopSetting::read(desktopInterfaceSchema, enableAnimationsKey);
+    const QByteArray answer = value ? QByteArray::fromStdString(*value).trimmed() : QByteArray();
+    if (answer == "true" || answer == "false") {
+        return answer == "false";
     }
     return std::nullopt;
 }
@@ -98,14 +90,12 @@ void ZelkDesktopMotionSignals::watchDesktopSettings() {
     // Read through the desktop's own settings tool, as the app's other desktop settings are:
     // linking the settings library would keep GIO, GObject and the mount libraries resident in a
     // launcher that reads one key.
-    const auto tool = ZelkBinaryLocator::locate("gsettings");
-    if (!tool) {
+    if (!ZelkBinaryLocator::locate("gsettings")) {
         return;
     }
-    settingsTool_ = *tool;
     // The read at start is waited for (a few milliseconds), so the first frame already follows
     // it; the reads after a change run off the GUI thread.
-    if (const auto reduce = readReduceMotion(settingsTool_)) {
+    if (const auto reduce = readReduceMotion()) {
         setReduceMotion(*reduce);
     }
     // Changes arrive two ways, one per place the settings can live. The desktop's settings
@@ -146,8 +136,8 @@ void ZelkDesktopMotionSignals::rereadSettings() {
         return;
     }
     settingsReading_ = true;
-    QThreadPool::globalInstance()->start([tool = settingsTool_, self = QPointer<ZelkDesktopMotionSignals>(this)] {
-        const auto reduce = readReduceMotion(tool);
+    QThreadPool::globalInstance()->start([self = QPointer<ZelkDesktopMotionSignals>(this)] {
+        const auto reduce = readReduceMotion();
         QCoreApplication* app = QCoreApplication::instance();
         if (app == nullptr) {
             return;

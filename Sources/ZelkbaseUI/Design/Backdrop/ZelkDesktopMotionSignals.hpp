@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <optional>
 
 #include <QObject>
@@ -63,7 +62,6 @@ private:
     bool screenSaverActive_ = false;
     bool displayPoweredDown_ = false;
     bool powerSaver_ = false;
-    std::filesystem::path settingsTool_;
     bool settingsReading_ = false;
     bool settingsReadAgain_ = false;
     QFileSystemWatcher* keyFileWatcher_ = nullptr;
