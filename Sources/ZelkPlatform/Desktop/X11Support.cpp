@@ -85,8 +85,9 @@ void watchKeyboardMapping(void* display) {
                           XkbAllMapComponentsMask);
 }
 
-void refreshKeyboardMapping(void* display) {
+bool refreshKeyboardMapping(void* display) {
     auto* connection = static_cast<Display*>(display);
+    bool newKeyboard = false;
     while (XPending(connection) > 0) {
         XEvent event;
         XNextEvent(connection, &event);
@@ -104,8 +105,10 @@ void refreshKeyboardMapping(void* display) {
             if (xkb->any.xkb_type == XkbMapNotify || xkb->any.xkb_type == XkbNewKeyboardNotify) {
                 XkbRefreshKeyboardMapping(&xkb->map);
             }
+            newKeyboard = newKeyboard || xkb->any.xkb_type == XkbNewKeyboardNotify;
         }
     }
+    return newKeyboard;
 }
 
 std::string typedText(void* display, unsigned int keycode, unsigned int state, unsigned long* symbol) {
@@ -131,11 +134,17 @@ std::string typedText(void* display, unsigned int keycode, unsigned int state, u
     } else if (keysym != NoSymbol) {
         // Beyond ASCII the lookup's bytes are in the locale's encoding (Latin-1 in "C", UTF-8 in
         // a UTF-8 locale); the symbol names the character in every locale.
-        char utf8[8];
-        const int length = xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(keysym), utf8, sizeof utf8);
-        if (length > 1) {
-            text.assign(utf8, static_cast<std::size_t>(length - 1));
-        }
+        text = symbolText(keysym);
+    }
+    return text;
+}
+
+std::string symbolText(unsigned long symbol) {
+    char utf8[8];
+    const int length = xkb_keysym_to_utf8(static_cast<xkb_keysym_t>(symbol), utf8, sizeof utf8);
+    std::string text;
+    if (length > 1) {
+        text.assign(utf8, static_cast<std::size_t>(length - 1));
     }
     return text;
 }

@@ -23,8 +23,9 @@ void forgetConnection(const void* display);
 
 // Reads the connection's pending events for keymap changes. Xlib updates its cached keymap only
 // from events it reads, so a connection that never reads would keep translating keys by the
-// layout it started with.
-void refreshKeyboardMapping(void* display);
+// layout it started with. True when a whole new keyboard description arrived (a new layout), not
+// just a change of some keys.
+bool refreshKeyboardMapping(void* display);
 // Asks the server to report layout changes to the connection, which it does not by default.
 void watchKeyboardMapping(void* display);
 
@@ -34,5 +35,8 @@ void watchKeyboardMapping(void* display);
 // do, with no input method: the built-in one would parse the locale's whole compose table,
 // hundreds of kilobytes per connection, for sequences these readers never compose.
 std::string typedText(void* display, unsigned int keycode, unsigned int state, unsigned long* symbol = nullptr);
+
+// The character a key symbol stands for, in UTF-8; empty for symbols that type nothing.
+std::string symbolText(unsigned long symbol);
 
 } // namespace zelk::platform::x11
