@@ -34,6 +34,13 @@ void appendScalarEscape(std::string& out, char32_t scalar) {
     }
 }
 
+// The bidirectional embeddings, overrides and isolates: they hold their effect to the end of the
+// line, so a name could show its characters in another order than they stand in. Joiners,
+// variation selectors and soft hyphens are parts of ordinary emoji and words and stay.
+bool reordersLine(char32_t scalar) {
+    return (scalar >= 0x202A && scalar <= 0x202E) || (scalar >= 0x2066 && scalar <= 0x2069);
+}
+
 } // namespace
 
 std::string terminalText(std::string_view text, bool keepLineBreaks) {
@@ -57,10 +64,8 @@ std::string terminalText(std::string_view text, bool keepLineBreaks) {
             appendHex(out, "\\u00", static_cast<unsigned char>(valid[i + 1]));
             ++i;
         } else if (c >= 0xC2) {
-            // Invisible format characters (zero-width ones, joiners, bidirectional controls) could
-            // hide or reorder what a line says: they are shown as escapes too.
             const auto [scalar, length] = scalarAt(valid, i);
-            if (zelk::unicode::isDefaultIgnorable(scalar)) {
+            if (reordersLine(scalar)) {
                 appendScalarEscape(out, scalar);
             } else {
                 out.append(valid, i, length);

@@ -19,6 +19,7 @@
 #include "ZelkoraCore/Store/LaunchStore.hpp"
 #include "ZelkoraCore/Doctor/LauncherPipelineDoctorEngine.hpp"
 #include "ZelkoraCore/Suite/SuiteCommandCatalog.hpp"
+#include "ZelkoraCore/Expander/InTextExpansion.hpp"
 #include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 #include "ZelkoraCLI/TerminalText.hpp"
 
@@ -161,7 +162,9 @@ int calculate(Context& context) {
         throw Failure{"Could not evaluate expression: " + expression};
     }
     if (!context.json) {
-        printText(context, result->formattedAnswer);
+        // The answer is what the user asked to see (a decoded text may hold lines): its line
+        // breaks and tabs stay.
+        printLine(context, terminalText(result->formattedAnswer, /*keepLineBreaks=*/true));
         if (!result->detail.empty()) {
             printText(context, "  " + result->detail);
         }
@@ -282,6 +285,11 @@ int expandSnippets(Context& context, const std::vector<TextExpansionSnippet>& sn
         PlaceholderContext{.now = std::chrono::system_clock::now(),
                            .locale = zelk::platform::currentLocaleIdentifier(),
                            .timeZone = zelk::platform::currentTimeZoneIdentifier()});
+    if (outcome.stoppedAtResultBound) {
+        // The text is printed all the same, but it is not the whole expansion: say so.
+        context.err << "Warning: the expansion stopped at " << (InTextExpansion::maxResultBytes >> 10)
+                    << " KiB of added text: these templates keep bringing their triggers back.\n";
+    }
     if (!context.json) {
         // The expansion is the text the user asked for: its line breaks stay.
         printLine(context, terminalText(outcome.expandedText, /*keepLineBreaks=*/true));
@@ -292,6 +300,9 @@ int expandSnippets(Context& context, const std::vector<TextExpansionSnippet>& sn
     object["expanded"] = text(outcome.expandedText);
     object["input"] = text(input);
     object["matchedCount"] = matched;
+    if (outcome.stoppedAtResultBound) {
+        object["stoppedAtResultBound"] = true;
+    }
     printJson(context, object);
     return 0;
 }

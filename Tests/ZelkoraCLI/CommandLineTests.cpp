@@ -252,6 +252,76 @@ TEST(ZelkoraCLI, SnippetTextsAreShownEscapedInTextMode) {
     EXPECT_EQ(cli({"snippets", "--json"}).json()["snippets"][0]["title"], "Title\nforged line\u009b");
 }
 
+// Text mode escapes only what can drive the terminal or reorder a line; joiners, non-joiners,
+// variation selectors and soft hyphens are parts of emoji and words and are printed as they are.
+TEST(ZelkoraCLI, TextModePrintsOrdinaryTextAsItIsAndEscapesControls) {
+    CliHome home;
+    struct Row {
+        std::string input;
+        std::string shown;
+    };
+    const std::vector<Row> rows{
+        {"I \u2764\ufe0f it", "I \u2764\ufe0f it"}, // emoji and variation selector
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467",
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467"}, // ZWJ family
+        {"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645",
+         "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"}, // a ZWNJ word
+        {"co\u00ADoperate", "co\u00ADoperate"},               // soft hyphen
+        {"red\x1b[31m", "red\\x1b[31m"},
+        {"Safe \u202Eexe.txt", "Safe \\u202eexe.txt"}, // right-to-left override
+        {"\u2067abc\u2069", "\\u2067abc\\u2069"},      // right-to-left isolate
+        {"bell\x07 del\x7f c1\u0085", "bell\\x07 del\\x7f c1\\u0085"},
+    };
+    for (const Row& row : rows) {
+        const auto expanded = cli({"snippets", "--expand", row.input});
+        EXPECT_EQ(expanded.out, row.shown + "\n") << row.input;
+        EXPECT_EQ(cli({"snippets", "--expand", row.input, "--json"}).json()["expanded"], row.input);
+    }
+}
+
+// A decoded answer that holds lines is shown as lines, as an expansion is; its other controls
+// stay escaped.
+TEST(ZelkoraCLI, CalcPrintsTheAnswersLineBreaksAndTabs) {
+    CliHome home;
+    EXPECT_EQ(cli({"calc", "unb64 YQpiCWM="}).out, "a\nb\tc\n  Base64 Decode (5 bytes UTF-8)\n");
+    EXPECT_EQ(cli({"calc", "unurl %E2%9D%A4%EF%B8%8F%0D%1B"}).out,
+              "\u2764\ufe0f\\r\\x1b\n  URL Percent-Decode\n");
+    EXPECT_EQ(cli({"calc", "unb64 YQpiCWM=", "--json"}).json()["answer"], "a\nb\tc");
+}
+
+// A typed trigger is expanded whatever its template's size; a cascade that stops at the bound is
+// named on standard error and in the JSON document, and the text is still printed.
+TEST(ZelkoraCLI, SnippetExpansionReportsACascadeStoppedAtTheBound) {
+    CliHome home;
+    LaunchPersistedState state = LaunchStore::defaultState();
+    const std::string big(70000, 'y');
+    state.snippets.resize(3);
+    state.snippets[0].trigger = ";big";
+    state.snippets[0].templateText = big;
+    state.snippets[1].trigger = ";a";
+    state.snippets[1].templateText = ";b";
+    state.snippets[2].trigger = ";b";
+    state.snippets[2].templateText = big;
+    ASSERT_TRUE(LaunchStore().save(state));
+
+    const auto whole = cli({"snippets", "--expand", ";big"});
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_EQ(whole.out, big + "\n");
+    EXPECT_EQ(whole.err, "");
+    const auto wholeJson = cli({"snippets", "--expand", ";big", "--json"}).json();
+    EXPECT_EQ(wholeJson["matchedCount"], 1);
+    EXPECT_FALSE(wholeJson.contains("stoppedAtResultBound"));
+
+    const auto stopped = cli({"snippets", "--expand", ";a"});
+    EXPECT_EQ(stopped.exitCode, 0);
+    EXPECT_EQ(stopped.out, ";b\n");
+    EXPECT_NE(stopped.err.find("Warning: the expansion stopped at 64 KiB"), std::string::npos) << stopped.err;
+    const auto stoppedJson = cli({"snippets", "--expand", ";a", "--json"});
+    EXPECT_EQ(stoppedJson.json()["stoppedAtResultBound"], true);
+    EXPECT_EQ(stoppedJson.json()["matchedCount"], 1);
+    EXPECT_NE(stoppedJson.err.find("Warning"), std::string::npos);
+}
+
 TEST(ZelkoraCLI, AppsRankByNameThenBundleIdentifierAndFilterTheFamily) {
     CliHome home;
     home.installFixtureApps();

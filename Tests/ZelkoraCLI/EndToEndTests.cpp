@@ -324,8 +324,9 @@ TEST(ZelkoraCliProgram, ControlCharactersInListingsAreShownEscaped) {
 
 // Names with invisible format characters: a right-to-left override that would show
 // "Safe exe.txt" as "Safe txt.exe", and zero-width characters inside "Firefox". Text mode shows
-// each as an escape, the search finds the name by what it looks like, and JSON keeps it whole.
-TEST(ZelkoraCliProgram, InvisibleFormatCharactersAreEscapedAndIgnoredBySearch) {
+// the override as an escape and the zero-width characters as they are (they reorder nothing), the
+// search finds the name by what it looks like, and JSON keeps it whole.
+TEST(ZelkoraCliProgram, BidiControlsAreEscapedAndInvisibleCharactersIgnoredBySearch) {
     CliHome home;
     const fs::path entries = home.home().dataHome() / "applications";
     zelk::testing::writeTextFile(entries / "safe.desktop", "[Desktop Entry]\nType=Application\n"
@@ -335,9 +336,8 @@ TEST(ZelkoraCliProgram, InvisibleFormatCharactersAreEscapedAndIgnoredBySearch) {
     const auto text = zelkora({"apps"});
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_NE(text.out.find("Safe \\u202eexe.txt\\u202c (v"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("Fi\\u200bre\\u200dfo\\u2060x (v"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Fi\u200Bre\u200Dfo\u2060x (v"), std::string::npos) << text.out;
     EXPECT_EQ(text.out.find("\u202E"), std::string::npos);
-    EXPECT_EQ(text.out.find("\u200B"), std::string::npos);
 
     const auto found = zelkora({"apps", "firefox", "--json"}).json();
     ASSERT_EQ(found["apps"].size(), 1u);

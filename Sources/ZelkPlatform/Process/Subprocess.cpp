@@ -72,6 +72,9 @@ void prepare(SpawnSetup& setup, const SpawnOptions& options) {
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     if (options.newSession) {
         flags = static_cast<short>(flags | POSIX_SPAWN_SETSID);
+    } else if (options.newProcessGroup) {
+        check(posix_spawnattr_setpgroup(&setup.attributes, 0), "posix_spawnattr_setpgroup");
+        flags = static_cast<short>(flags | POSIX_SPAWN_SETPGROUP);
     }
     check(posix_spawnattr_setflags(&setup.attributes, flags), "posix_spawnattr_setflags");
     redirect(setup, options.standardInput, STDIN_FILENO);

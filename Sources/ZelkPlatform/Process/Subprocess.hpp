@@ -52,6 +52,9 @@ struct SpawnOptions {
     StreamRedirect standardError{};
     // A session of its own, so that our terminal's hang-up does not reach a program that lives on.
     bool newSession = false;
+    // A process group of its own, led by the child (its id is the child's), so that the child and
+    // everything it starts can be signalled together.
+    bool newProcessGroup = false;
 };
 
 // One started child, owned: move-only, addressed through a pidfd so that a signal never reaches a

@@ -27,8 +27,10 @@ struct ZelkChildLaunch {
 };
 
 // One started child of a run: the platform's Subprocess, made safe to share between the running
-// thread and a cancellation token that watches it weakly from another thread. When it is
-// destroyed before the child was reaped (an abnormal unwinding), the child is killed and reaped.
+// thread and a cancellation token that watches it weakly from another thread. The child leads a
+// process group of its own, and the termination request and the kill go to that whole group, so a
+// tool's own children end with it. When it is destroyed before the child was reaped (an abnormal
+// unwinding), the child is killed and reaped.
 class ZelkChildProcess {
   public:
     using Clock = std::chrono::steady_clock;
@@ -45,15 +47,19 @@ class ZelkChildProcess {
     int pidfd() const { return pidfd_; }
 
     bool isRunning() const;
-    // The polite request (SIGTERM); remembers when it was first made.
+    // The polite request (SIGTERM to the group); remembers when it was first made.
     void requestTermination();
     std::optional<Clock::time_point> terminationRequestedAt() const;
-    void kill(); // SIGKILL
+    void kill(); // SIGKILL to the group
 
-    // Reaps the child if it has ended; its exit status once reaped.
+    // Reaps the child if it has ended; its exit status once reaped. After a termination request,
+    // what is left of its group is killed first.
     std::optional<platform::ExitStatus> reapIfExited();
 
   private:
+    void signalGroup(int signal);
+    bool hasEnded() const;
+
     explicit ZelkChildProcess(platform::Subprocess child)
         : pid_(child.pid()), pidfd_(child.pidfd()), child_(std::move(child)) {}
 

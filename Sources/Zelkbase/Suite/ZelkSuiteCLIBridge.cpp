@@ -34,7 +34,7 @@ using Text = std::optional<std::string>;
 constexpr double kMinimumLimitSeconds = 1.0;
 constexpr double kMaximumLimitSeconds = 365.0 * 24 * 3600;
 
-// An invocation together with the envelope's values that sit in positional slots.
+// An invocation as it is put together.
 struct Built {
     explicit Built(A app) : invocation{app, {}} {}
     Built& fixed(std::initializer_list<std::string_view> words) {
@@ -43,9 +43,10 @@ struct Built {
         }
         return *this;
     }
+    // The value as it is, in its own argument: the tool is started without a shell, and the
+    // family's command lines take values that begin with "-" ("-bash", "-5") as values.
     Built& positional(const std::string& value) {
         invocation.arguments.push_back(value);
-        positionals.push_back(value);
         return *this;
     }
     Built& positional(const Text& value) { return value ? positional(*value) : *this; }
@@ -58,7 +59,6 @@ struct Built {
     }
 
     ZelkSuiteCLIInvocation invocation;
-    std::vector<std::string> positionals;
 };
 
 Text trimmedValue(const Text& value) {
@@ -371,43 +371,11 @@ std::optional<Built> build(const ZelkSuiteCommandEnvelope& envelope) {
     return std::nullopt;
 }
 
-// "-5" and "-0.25" are values; "-rf" and "--all" would be options.
-bool isNumber(std::string_view text) {
-    if (text.starts_with('-') || text.starts_with('+')) {
-        text.remove_prefix(1);
-    }
-    bool digit = false;
-    bool point = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
-}
-
 double clampedLimit(double seconds) {
     if (!(seconds >= kMinimumLimitSeconds)) { // also a NaN
         return kMinimumLimitSeconds;
     }
     return seconds > kMaximumLimitSeconds ? kMaximumLimitSeconds : seconds;
-}
-
-ZelkSuiteCommandResult refusedResult(ZelkSuiteApp app, const std::string& value) {
-    const std::string name(app.rawValue());
-    return ZelkSuiteCommandResult{
-        false,
-        2,
-        "",
-        "Refused argument \"" + value + "\": a value for " + name + " CLI may not begin with \"-\".",
-        ZelkSuiteCommandTransport::makeUnavailable(),
-        zelkText("Command was not sent to " + name + ".", name + " uygulamasına komut gönderilmedi.",
-                 ZelkLanguage::current()),
-    };
 }
 
 // A cancelled task stops its tool the way a cancelled run does: SIGTERM, then SIGKILL.
@@ -484,6 +452,20 @@ std::optional<std::string> firstTextLine(std::string_view text) {
     return std::nullopt;
 }
 
+// A summary is one line of a result that the user reads, written by the tool: it is cut as error
+// bodies are, to its first line and at most this many characters, so a tool printing megabytes on
+// one line cannot fill the screen or the memory of everything that passes the result on.
+constexpr std::size_t maxSummaryCharacters = 300;
+
+std::string shownSummary(const std::string& text) {
+    bool oneLine = true;
+    for (std::size_t i = 0; i < text.size() && oneLine; ++i) {
+        oneLine = lineBreakLength(text, i) == 0;
+    }
+    const std::string line = oneLine ? text : firstTextLine(text).value_or(std::string());
+    return unicode::leadingGraphemes(line, maxSummaryCharacters).text;
+}
+
 std::optional<std::string> summaryFromJson(std::string_view stdout, std::string_view binaryName) {
     const auto document = json::parse(stdout);
     if (!document) {
@@ -511,19 +493,6 @@ std::optional<ZelkSuiteCLIInvocation> invocation(const ZelkSuiteCommandEnvelope&
     return std::nullopt;
 }
 
-std::optional<std::string> refusedArgument(const ZelkSuiteCommandEnvelope& envelope) {
-    const auto built = build(envelope);
-    if (!built) {
-        return std::nullopt;
-    }
-    for (const std::string& value : built->positionals) {
-        if (value.starts_with('-') && !isNumber(value)) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
 std::future<std::optional<ZelkSuiteCommandResult>>
 runCLI(const ZelkSuiteCommandEnvelope& envelope, const std::vector<std::string>& extraSearchDirectories,
        double timeoutSeconds) {
@@ -540,9 +509,6 @@ runCLI(const ZelkSuiteCommandEnvelope& envelope, const std::vector<std::string>&
     const auto executable = call->targetApp.cliExecutableURL(extraSearchDirectories);
     if (!executable) {
         return readyFuture<std::optional<ZelkSuiteCommandResult>>(std::nullopt);
-    }
-    if (const auto refused = refusedArgument(envelope)) {
-        return readyFuture<std::optional<ZelkSuiteCommandResult>>(refusedResult(call->targetApp, *refused));
     }
     return tasks.spawn([executable = *executable, arguments = call->arguments,
                         timeoutSeconds](const platform::CancellationToken& task) {
@@ -575,11 +541,11 @@ std::future<ZelkSuiteCommandResult> runTool(const std::filesystem::path& executa
 std::string extractSummary(std::string_view stdout, std::string_view stderr, std::string_view binaryName,
                            std::int32_t exitCode) {
     if (auto fromJson = summaryFromJson(stdout, binaryName)) {
-        return *fromJson;
+        return shownSummary(*fromJson);
     }
     const std::string_view source = (exitCode != 0 && !stderr.empty()) ? stderr : stdout;
     if (auto line = firstTextLine(source)) {
-        return *line;
+        return shownSummary(*line);
     }
     if (exitCode != 0) {
         return fmt::format("{} exited with code {}.", binaryName, exitCode);

@@ -24,11 +24,6 @@ namespace ZelkSuiteCLIBridge {
 // required value is missing. Pure.
 std::optional<ZelkSuiteCLIInvocation> invocation(const ZelkSuiteCommandEnvelope& envelope);
 
-// A value from the envelope that would land in a positional slot of the tool's arguments while
-// starting with "-" (so the tool would read it as an option); numbers such as "-5" are fine.
-// Such an invocation is never run.
-std::optional<std::string> refusedArgument(const ZelkSuiteCommandEnvelope& envelope);
-
 // nullopt when there is no invocation or no tool; otherwise the result of running the tool under
 // the time limit (at least one second). The run happens on a thread of the bridge's own group,
 // or of `tasks`, whose cancellation stops the tool.
@@ -49,7 +44,8 @@ std::future<ZelkSuiteCommandResult> runRawCLI(ZelkSuiteApp app, const std::vecto
 std::future<ZelkSuiteCommandResult> runTool(const std::filesystem::path& executable,
                                             const std::vector<std::string>& arguments, double timeoutSeconds);
 
-// The summary of a tool's (trimmed) output. Pure; the same in every language.
+// The summary of a tool's (trimmed) output: one line of at most 300 characters. Pure; the same in
+// every language.
 std::string extractSummary(std::string_view stdout, std::string_view stderr, std::string_view binaryName,
                            std::int32_t exitCode);
 

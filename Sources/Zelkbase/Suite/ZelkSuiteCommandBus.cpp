@@ -366,9 +366,6 @@ bool ZelkSuiteCommandBus::send(const ZelkSuiteCommandRequest& request) {
         return state_->deliverInteractive(envelope, request).succeeded;
     }
     if (ZelkSuiteCLIBridge::invocation(envelope) && request.to.cliExecutableURL({})) {
-        if (ZelkSuiteCLIBridge::refusedArgument(envelope)) {
-            return false;
-        }
         // Nobody awaits this run; its result is dropped when the tool ends or its time is up.
         ZelkSuiteCLIBridge::runCLI(envelope, {}, sendTimeoutSeconds, state_->tasks);
         return true;

@@ -9,7 +9,7 @@ namespace zelk {
 
 // The outcome of dispatching a suite command. Dispatch never throws: every failure is a result.
 // Exit codes: the tool's own status when it ran; 0 after a hand-over or launch; 1 when nothing
-// could be delivered; 2 for an invalid target process or a refused argument; 127 when there is
+// could be delivered; 2 for an invalid target process; 127 when there is
 // no tool and the sibling is not running; -1 when the tool could not start or ran out of time.
 struct ZelkSuiteCommandResult {
     bool succeeded = false;

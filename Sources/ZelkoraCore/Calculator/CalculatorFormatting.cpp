@@ -105,6 +105,9 @@ class FormatterCache {
         return formatter;
     }
 
+    // The ISO pattern in UTC, for reading only: its zone never changes.
+    icu::SimpleDateFormat* isoDateReader() { return built(isoDateReadFormatter, "yyyy-MM-dd"); }
+
     // A date formatter takes longer to build than a whole unit conversion, and most runs of the
     // command-line program need none, so each is built on its first use.
     static icu::SimpleDateFormat* built(std::unique_ptr<icu::SimpleDateFormat>& slot, const char* pattern) {
@@ -118,6 +121,7 @@ class FormatterCache {
     std::unique_ptr<icu::SimpleDateFormat> timestampFormatter;
     std::unique_ptr<icu::SimpleDateFormat> isoDateFormatter;
     std::unique_ptr<icu::SimpleDateFormat> prettyDateFormatter;
+    std::unique_ptr<icu::SimpleDateFormat> isoDateReadFormatter;
     std::unique_ptr<icu::DecimalFormat> numericFormatter;
     std::unique_ptr<icu::DecimalFormat> currencyFormatter;
     std::string timestampZone = "GMT";
@@ -141,8 +145,9 @@ std::string withoutSignedZero(std::string text) {
     return text;
 }
 
-// Whether the moment's local date, in the zone, lies in the years 1 to 9999.
-bool isWithinShownYears(double millisSince1970, const icu::TimeZone& zone) {
+// Whether the moment's local date, in the zone, lies in the years 1 to 9999 (or from the year 1 on,
+// with `laterYears`: the pattern's year field grows past four digits truthfully, but has no era).
+bool isWithinShownYears(double millisSince1970, const icu::TimeZone& zone, bool laterYears = false) {
     if (!std::isfinite(millisSince1970) || std::fabs(millisSince1970) > calendarMillisLimit) {
         return false;
     }
@@ -154,7 +159,54 @@ bool isWithinShownYears(double millisSince1970, const icu::TimeZone& zone) {
         return false;
     }
     const double local = millisSince1970 + rawOffset + dstOffset;
-    return local >= firstShownMillis && local < endOfShownMillis;
+    return local >= firstShownMillis && (laterYears || local < endOfShownMillis);
+}
+
+// Longer than any "yyyy-MM-dd" text: a pasted page is refused before the formatter, whose parse
+// takes time that grows with the square of the text, ever sees it.
+constexpr std::size_t longestIsoDateText = 32;
+
+struct CivilDate {
+    std::int64_t year;
+    unsigned month; // 1..12
+    unsigned day;   // 1..31
+};
+
+// The proleptic Gregorian date of a count of days since 1970-01-01.
+CivilDate civilFromDays(std::int64_t days) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const unsigned day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
+    return {year, month, day};
+}
+
+// The first moment of a local date: its midnight, or, where summer time starts at midnight and
+// the day has none (America/Santiago on 2024-09-08), the moment the clocks jump to.
+std::optional<double> startOfLocalDate(const CivilDate& date, const std::string& timeZone) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::GregorianCalendar calendar(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)),
+                                    posixLocale(), status);
+    calendar.setGregorianChange(std::numeric_limits<double>::lowest(), status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    // A strict calendar refuses a skipped wall time; the date itself was checked by the parse.
+    calendar.setLenient(true);
+    calendar.setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    calendar.clear();
+    calendar.set(static_cast<int32_t>(date.year), static_cast<int32_t>(date.month) - 1,
+                 static_cast<int32_t>(date.day));
+    const UDate start = calendar.getTime(status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return start;
 }
 
 std::string shortestRoundTrip(double value) {
@@ -180,7 +232,9 @@ std::optional<std::string> formatDate(DateStyle style, double millisSince1970, c
     FormatterCache& cache = FormatterCache::shared();
     std::lock_guard lock(cache.mutex);
     icu::SimpleDateFormat* formatter = cache.dateFormatter(style, timeZone);
-    if (formatter == nullptr || !isWithinShownYears(millisSince1970, formatter->getTimeZone())) {
+    // A timestamp is shown however far ahead it lies ("ts 999999999999" is the year 33658).
+    const bool laterYears = style == DateStyle::timestamp;
+    if (formatter == nullptr || !isWithinShownYears(millisSince1970, formatter->getTimeZone(), laterYears)) {
         return std::nullopt;
     }
     icu::UnicodeString text;
@@ -189,25 +243,30 @@ std::optional<std::string> formatDate(DateStyle style, double millisSince1970, c
 }
 
 std::optional<double> parseIsoDateMillis(std::string_view text, const std::string& timeZone) {
-    // ICU takes a 32-bit length; a cut-down text could parse as a date it does not hold.
-    if (text.size() > static_cast<std::size_t>(INT32_MAX)) {
+    if (text.empty() || text.size() > longestIsoDateText) {
         return std::nullopt;
     }
     const icu::UnicodeString input =
         icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    FormatterCache& cache = FormatterCache::shared();
-    std::lock_guard lock(cache.mutex);
-    icu::SimpleDateFormat* formatter = cache.dateFormatter(DateStyle::isoDate, timeZone);
-    if (formatter == nullptr || input.isEmpty()) {
-        return std::nullopt;
+    UDate utcMidnight = 0;
+    {
+        // Read in UTC, where every date has its midnight; the zone's start of that date follows.
+        FormatterCache& cache = FormatterCache::shared();
+        std::lock_guard lock(cache.mutex);
+        icu::SimpleDateFormat* formatter = cache.isoDateReader();
+        if (formatter == nullptr) {
+            return std::nullopt;
+        }
+        icu::ParsePosition position(0);
+        utcMidnight = formatter->parse(input, position);
+        if (position.getErrorIndex() >= 0 || position.getIndex() != input.length() ||
+            !(utcMidnight >= firstShownMillis && utcMidnight < endOfShownMillis)) {
+            return std::nullopt;
+        }
     }
-    icu::ParsePosition position(0);
-    const UDate date = formatter->parse(input, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length() ||
-        !isWithinShownYears(date, formatter->getTimeZone())) {
-        return std::nullopt;
-    }
-    return date;
+    constexpr double millisPerDay = 86400000.0;
+    return startOfLocalDate(civilFromDays(static_cast<std::int64_t>(std::floor(utcMidnight / millisPerDay))),
+                            timeZone);
 }
 
 } // namespace CalculatorFormatting

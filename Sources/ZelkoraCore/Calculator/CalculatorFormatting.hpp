@@ -15,10 +15,12 @@ enum class DateStyle {
     prettyDate, // "EEE, MMM d, yyyy"
 };
 
-// Nothing when the moment lies outside the calendar's range.
+// Nothing when the moment's local date lies before the year 1, or, except for timestamps, after
+// the year 9999.
 std::optional<std::string> formatDate(DateStyle style, double millisSince1970, const std::string& timeZone);
 
-// Reads a whole "yyyy-MM-dd" text as midnight at the start of that date in the zone.
+// Reads a whole "yyyy-MM-dd" text (years 1 to 9999) as the first moment of that date in the zone:
+// its midnight, or where a clock change skips midnight, the first time after the change.
 std::optional<double> parseIsoDateMillis(std::string_view text, const std::string& timeZone);
 
 // The calendar's own bound on representable moments.

@@ -26,6 +26,11 @@ using CalculatorFormatting::DateStyle;
 
 constexpr std::array<std::string_view, 3> timestampPrefixes{"ts ", "unix ", "timestamp "};
 
+// Far longer than any query this evaluator answers ("şimdi + 9223372036854775807 years" is 37
+// bytes). A pasted page is refused before any lower-casing or parsing: the date parser's time
+// grows with the square of its text, and every query typed into the palette comes here first.
+constexpr std::size_t longestDateExpression = 64;
+
 const zelk::platform::IcuRegex& relativeDateRegex() {
     static const zelk::platform::IcuRegex regex(
         "^(now|today|bugün|bugun|şimdi|simdi)\\s*([+-])\\s*(\\d+)\\s*"
@@ -93,17 +98,20 @@ std::optional<CalculationResult> timestamp(const std::string& text, const std::s
     return std::nullopt;
 }
 
-std::optional<double> startOfDay(icu::GregorianCalendar& calendar) {
+// The local calendar day of a moment, as a Julian day number. Counting days between these, rather
+// than stepping a calendar from one start of day to another, holds on days whose first moment is
+// not their midnight.
+std::optional<std::int64_t> localDayNumber(const std::string& timeZone, double millis) {
+    auto calendar = makeCalendar(timeZone, millis);
+    if (!calendar) {
+        return std::nullopt;
+    }
     UErrorCode status = U_ZERO_ERROR;
-    calendar.set(UCAL_HOUR_OF_DAY, 0);
-    calendar.set(UCAL_MINUTE, 0);
-    calendar.set(UCAL_SECOND, 0);
-    calendar.set(UCAL_MILLISECOND, 0);
-    const UDate start = calendar.getTime(status);
+    const int32_t day = calendar->get(UCAL_JULIAN_DAY, status);
     if (U_FAILURE(status)) {
         return std::nullopt;
     }
-    return start;
+    return day;
 }
 
 std::optional<CalculationResult> dayCount(const std::string& text, const std::string& lower, double nowMillis,
@@ -117,17 +125,12 @@ std::optional<CalculationResult> dayCount(const std::string& text, const std::st
     if (!target) {
         return std::nullopt;
     }
-    auto calendar = makeCalendar(timeZone, nowMillis);
-    const auto today = calendar ? startOfDay(*calendar) : std::nullopt;
-    if (!today) {
+    const auto today = localDayNumber(timeZone, nowMillis);
+    const auto targetDay = localDayNumber(timeZone, *target);
+    if (!today || !targetDay) {
         return std::nullopt;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    calendar->setTime(*today, status);
-    std::int64_t days = U_SUCCESS(status) ? calendar->fieldDifference(*target, UCAL_DATE, status) : 0;
-    if (U_FAILURE(status)) {
-        days = 0;
-    }
+    std::int64_t days = *targetDay - *today;
     if (!until) {
         days = -days;
     }
@@ -214,7 +217,7 @@ std::optional<CalculationResult> relativeDate(const std::string& text, double no
 std::optional<CalculationResult> evaluateDateExpression(std::string_view query, zelk::Date now,
                                                         const std::string& timeZone) {
     const std::string text = calculator::trimmed(query);
-    if (text.empty() || !mayStartDateExpression(text)) {
+    if (text.empty() || text.size() > longestDateExpression || !mayStartDateExpression(text)) {
         return std::nullopt;
     }
     const std::string lower = calculator::lowercased(text);

@@ -152,6 +152,7 @@ struct Node {
     std::uint32_t symbol = kNoSymbol;
     bool word = false;
     bool alive = true;
+    bool inserted = false; // by a replacement, rather than from the given text
     std::uint64_t label = 0;
     std::size_t stamp = 0;
     NodeId prev = kNone;
@@ -291,8 +292,8 @@ class Text {
 class Expansion {
   public:
     Expansion(const std::vector<TextExpansionSnippet>& snippets, const PlaceholderContext& context,
-              std::size_t maxAddedBytes)
-        : context_(context), maxAddedBytes_(maxAddedBytes) {
+              std::size_t maxAddedBytes, BoundScope scope)
+        : context_(context), maxAddedBytes_(maxAddedBytes), scope_(scope) {
         std::vector<std::pair<const TextExpansionSnippet*, std::vector<SnippetCharacter>>> usable;
         for (const auto& snippet : snippets) {
             if (snippet.isEnabled && !snippet.trigger.empty()) {
@@ -333,7 +334,8 @@ class Expansion {
         recordNew(text[kHead].next, characters.size(), 0, characters.size(), 0);
 
         TextExpansionOutcome outcome;
-        for (std::size_t index = 0; index < passes_.size() && !stopped_; ++index) {
+        for (std::size_t index = 0; index < passes_.size() && !(stopped_ && scope_ == BoundScope::everything);
+             ++index) {
             runPass(index, outcome.matchedSnippetIDs);
         }
         outcome.expandedText = text.join();
@@ -419,32 +421,52 @@ class Expansion {
             }
             const NodeId before = text[start].prev;
             const NodeId after = text[last].next;
-            if (pattern.needsWordBoundary &&
-                ((before != kHead && text[before].word) || (after != kNone && text[after].word))) {
+            const auto skip = [&] {
                 for (NodeId at = start;; at = text[at].next) {
                     text[at].stamp = stamp;
                     if (at == last) {
                         break;
                     }
                 }
+            };
+            if (pattern.needsWordBoundary &&
+                ((before != kHead && text[before].word) || (after != kNone && text[after].word))) {
+                skip();
                 continue;
             }
-            std::vector<Node> replacement = replacementFor(*pass.snippet, plainTemplate);
             std::size_t removedBytes = 0;
+            bool fromGivenText = scope_ == BoundScope::cascades;
             for (NodeId at = start;; at = text[at].next) {
                 removedBytes += text[at].text.size();
+                fromGivenText = fromGivenText && !text[at].inserted;
                 if (at == last) {
                     break;
                 }
             }
+            if (stopped_ && !fromGivenText) {
+                skip();
+                continue;
+            }
+            std::vector<Node> replacement = replacementFor(*pass.snippet, plainTemplate);
             std::size_t insertedBytes = 0;
             for (const Node& node : replacement) {
                 insertedBytes += node.text.size();
             }
             const std::size_t bytesAfter = bytes_ - removedBytes + insertedBytes;
-            if (bytesAfter > byteBound_ && bytesAfter > bytes_) {
+            if (fromGivenText) {
+                // What the given text's own occurrences add is not the cascade's to spend.
+                if (bytesAfter > bytes_) {
+                    byteBound_ += std::min(bytesAfter - bytes_, SIZE_MAX - byteBound_);
+                }
+            } else if (bytesAfter > byteBound_ && bytesAfter > bytes_) {
+                // The cascade ends here: no replacement of inserted text is made from now on,
+                // while the given text's own occurrences are still replaced.
                 stopped_ = true;
-                return;
+                if (scope_ == BoundScope::everything) {
+                    return;
+                }
+                skip();
+                continue;
             }
             bytes_ = bytesAfter;
             replace(start, length, std::move(replacement), index + 1);
@@ -478,6 +500,7 @@ class Expansion {
         nodes.reserve(characters.size());
         for (const auto& character : characters) {
             nodes.push_back(makeNode(character));
+            nodes.back().inserted = true;
         }
         return nodes;
     }
@@ -506,6 +529,7 @@ class Expansion {
 
     const PlaceholderContext& context_;
     std::size_t maxAddedBytes_;
+    BoundScope scope_;
     Alphabet alphabet_;
     Automaton automaton_;
     std::vector<Pattern> patterns_;
@@ -520,8 +544,8 @@ class Expansion {
 } // namespace
 
 TextExpansionOutcome expand(std::string_view text, const std::vector<TextExpansionSnippet>& snippets,
-                            const PlaceholderContext& context, std::size_t maxAddedBytes) {
-    Expansion expansion(snippets, context, maxAddedBytes);
+                            const PlaceholderContext& context, std::size_t maxAddedBytes, BoundScope scope) {
+    Expansion expansion(snippets, context, maxAddedBytes, scope);
     if (!expansion.hasPasses() || text.empty()) {
         return TextExpansionOutcome{std::string(text), {}};
     }

@@ -601,14 +601,15 @@ TextExpanderEngine::detectSuffixTrigger(std::string_view buffer,
 }
 
 TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text, zelk::Date now,
-                                                      std::size_t maxAddedBytes) const {
+                                                      std::size_t maxAddedBytes,
+                                                      InTextExpansion::BoundScope scope) const {
     const auto& snippets = state_->snippets();
     PlaceholderContext context{.now = now,
                                .clipboard = {},
                                .uuidProvider = defaultUuidProvider(),
                                .locale = zelk::platform::currentLocaleIdentifier(),
                                .timeZone = zelk::platform::currentTimeZoneIdentifier()};
-    auto outcome = expandInText(text, snippets, context, maxAddedBytes);
+    auto outcome = expandInText(text, snippets, context, maxAddedBytes, scope);
     // This runs on the main thread at every change of a text, and a clipboard owner can take a
     // second to answer (or never do): the clipboard is read only when a template that holds it was
     // used. Its content enters the text through such a template alone, so the rest is the same.
@@ -621,7 +622,7 @@ TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text, zel
         });
     if (usesClipboard) {
         context.clipboard = state_->clipboardText();
-        outcome = expandInText(text, snippets, context, maxAddedBytes);
+        outcome = expandInText(text, snippets, context, maxAddedBytes, scope);
     }
     return outcome;
 }
@@ -678,8 +679,9 @@ std::string TextExpanderEngine::expandPlaceholders(std::string_view templateText
 TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text,
                                                       const std::vector<TextExpansionSnippet>& snippets,
                                                       const PlaceholderContext& context,
-                                                      std::size_t maxAddedBytes) {
-    return InTextExpansion::expand(text, snippets, context, maxAddedBytes);
+                                                      std::size_t maxAddedBytes,
+                                                      InTextExpansion::BoundScope scope) {
+    return InTextExpansion::expand(text, snippets, context, maxAddedBytes, scope);
 }
 
 std::string SnippetPlaceholderExpander::expandPlaceholders(std::string_view templateText,

@@ -14,6 +14,7 @@
 #include "ZelkPlatform/Desktop/KeySynthesizer.hpp"
 #include "ZelkPlatform/Desktop/KeyboardEventSource.hpp"
 #include "ZelkPlatform/Desktop/Pasteboard.hpp"
+#include "ZelkoraCore/Expander/InTextExpansion.hpp"
 #include "ZelkoraCore/Expander/PlaceholderContext.hpp"
 #include "ZelkoraCore/Models/TextExpansionSnippet.hpp"
 #include "ZelkoraCore/Search/LauncherEngines.hpp"
@@ -88,9 +89,11 @@ class TextExpanderEngine final {
 
     // expandInText with the engine's snippets, the clipboard's text, and the current locale and
     // time zone.
-    // No expansion adds more than `maxAddedBytes` to its text.
-    TextExpansionOutcome expandInText(std::string_view text, zelk::Date now,
-                                      std::size_t maxAddedBytes = std::size_t{64} << 10) const;
+    // No cascade adds more than `maxAddedBytes` to its text (no replacement at all, with
+    // `BoundScope::everything`).
+    TextExpansionOutcome
+    expandInText(std::string_view text, zelk::Date now, std::size_t maxAddedBytes = std::size_t{64} << 10,
+                 InTextExpansion::BoundScope scope = InTextExpansion::BoundScope::cascades) const;
 
     // A provider that gives a new random UUID, upper-case, per call.
     static UuidProvider defaultUuidProvider();
@@ -102,10 +105,10 @@ class TextExpanderEngine final {
     // Replaces every trigger occurrence of the enabled snippets inside `text`, longest trigger
     // first; templates are filled from `context`. Triggers that start with a letter or number only
     // match as whole words. Any thread.
-    static TextExpansionOutcome expandInText(std::string_view text,
-                                             const std::vector<TextExpansionSnippet>& snippets,
-                                             const PlaceholderContext& context,
-                                             std::size_t maxAddedBytes = std::size_t{64} << 10);
+    static TextExpansionOutcome
+    expandInText(std::string_view text, const std::vector<TextExpansionSnippet>& snippets,
+                 const PlaceholderContext& context, std::size_t maxAddedBytes = std::size_t{64} << 10,
+                 InTextExpansion::BoundScope scope = InTextExpansion::BoundScope::cascades);
 
   private:
     class State;

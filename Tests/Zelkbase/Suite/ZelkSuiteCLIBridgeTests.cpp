@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -138,23 +139,6 @@ TEST(ZelkSuiteCLIBridge, SixtyHeadlessKindsHaveACommandLineForm) {
     EXPECT_EQ(withForm, 60);
 }
 
-TEST(ZelkSuiteCLIBridge, OptionLikeValuesInPositionalSlotsAreRefused) {
-    const std::vector<std::pair<ZelkSuiteCommandEnvelope, Text>> cases = {
-        {envelope(K::epoSwitchProfile, {}, {}, "--all"), "--all"},
-        {envelope(K::wabRunQuery, {}, {}, "-rf::select 1"), "-rf"},
-        {envelope(K::piruRunWorkflow, {}, "-x"), "-x"},
-        {envelope(K::nevaNextTrack, {}, {}, "-x"), std::nullopt},       // no command line at all
-        {envelope(K::epoSwitchProfile, {}, {}, "-5"), std::nullopt},    // a number
-        {envelope(K::epoSwitchProfile, {}, {}, "-0.25"), std::nullopt}, // a number
-        {envelope(K::vitoFreezePID, 42, "-name"), std::nullopt},        // an option's value
-        {envelope(K::epoToggleShield, {}, {}, "-on"), std::nullopt},    // becomes a toggle word
-        {envelope(K::epoSwitchProfile, {}, {}, "work-profile"), std::nullopt},
-    };
-    for (const auto& [env, refused] : cases) {
-        EXPECT_EQ(ZelkSuiteCLIBridge::refusedArgument(env), refused) << env.payload.value_or("");
-    }
-}
-
 TEST(ZelkSuiteCLIBridge, SummaryRules) {
     struct Case {
         std::string out, err;
@@ -173,6 +157,11 @@ TEST(ZelkSuiteCLIBridge, SummaryRules) {
         {"", "", 0, "zelkmeru-cli completed."},
         {"", "", 3, "zelkmeru-cli exited with code 3."},
         {"", "", -1, "zelkmeru-cli exited with code -1."},
+        // One line of at most 300 characters, however much the tool printed.
+        {std::string(20 << 20, 'x'), "", 0, std::string(300, 'x')},
+        {R"({"summary": "first\nsecond"})", "", 0, "first"},
+        {"{\"message\": \"" + std::string(400, 'm') + "\"}", "", 0, std::string(300, 'm')},
+        {"", std::string(301, 'e') + "\nrest", 1, std::string(300, 'e')},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZelkSuiteCLIBridge::extractSummary(c.out, c.err, "zelkmeru-cli", c.code), c.summary)
@@ -233,17 +222,50 @@ TEST_F(ZelkSuiteCLIBridgeRun, TimeLimitIsAtLeastOneSecondAndEndsTheTool) {
     EXPECT_EQ(result->transport, ZelkSuiteCommandTransport::makeCli("zelkmeru-cli"));
 }
 
-TEST_F(ZelkSuiteCLIBridgeRun, RefusedValueIsNeverPassedToTheTool) {
-    installTool(tools, "zelkepo-cli");
-    const auto result = ZelkSuiteCLIBridge::runCLI(envelope(K::epoSwitchProfile, {}, {}, "--delete-all"),
-                                                   {tools.string()}, 10)
-                            .get();
+// Values that begin with "-" are values: a search for "-foo", a login shell's process name
+// "-bash", a number. The tool is started without a shell and gets each one as its own argument.
+TEST_F(ZelkSuiteCLIBridgeRun, OptionLikeValuesReachTheToolUnchanged) {
+    struct Case {
+        ZelkSuiteCommandEnvelope envelope;
+        std::string tool;
+        std::string logged;
+    };
+    const std::vector<Case> cases{
+        {envelope(K::galuQuickSearch, {}, {}, "-foo"), "zelkgalu-cli", "search\n-foo\n--limit\n25\n--json\n"},
+        {envelope(K::moroProcessTree, {}, "-bash"), "zelkmoro-cli", "kill-tree\n-bash\n--json\n"},
+        {envelope(K::epoSwitchProfile, {}, {}, "-5"), "zelkepo-cli", "profile\n-5\n--json\n"},
+        {envelope(K::epoSwitchProfile, {}, {}, "$(touch x); `id` *"), "zelkepo-cli",
+         "profile\n$(touch x); `id` *\n--json\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        installTool(tools, c.tool);
+        const auto result = ZelkSuiteCLIBridge::runCLI(c.envelope, {tools.string()}, 10).get();
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->succeeded);
+        EXPECT_EQ(readTextFile(log), c.logged);
+        fs::remove(log);
+    }
+}
+
+// A wrapper whose own child outlives it must not leave that child behind when its time is up:
+// the whole process group ends, also a grandchild that ignores the termination request.
+TEST_F(ZelkSuiteCLIBridgeRun, TimeLimitEndsTheToolsGrandchildrenToo) {
+    ScopedEnv mode("ZELK_FAKE_TOOL_MODE", "wrapper");
+    ScopedEnv pidFile("ZELK_FAKE_TOOL_PIDS", (home.path() / "pids").string());
+    installTool(tools, "zelkmeru-cli");
+    const auto result = ZelkSuiteCLIBridge::runCLI(envelope(K::meruRefresh), {tools.string()}, 1).get();
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->exitCode, 2);
-    EXPECT_FALSE(result->succeeded);
-    EXPECT_NE(result->stderr.find("--delete-all"), std::string::npos);
-    EXPECT_EQ(result->summary, "Command was not sent to ZelkEpo.");
-    EXPECT_FALSE(fs::exists(log));
+    EXPECT_EQ(result->exitCode, -1);
+    EXPECT_EQ(result->summary, "Operation cancelled.");
+    const std::string pids = readTextFile(home.path() / "pids");
+    std::istringstream lines(pids);
+    int count = 0;
+    for (std::string pid; std::getline(lines, pid); ++count) {
+        EXPECT_TRUE(waitUntil([&] { return processEnded(std::stoi(pid)); }, std::chrono::seconds(5)))
+            << "process " << pid << " of the tool is still running";
+    }
+    EXPECT_EQ(count, 2) << pids;
 }
 
 TEST_F(ZelkSuiteCLIBridgeRun, DestroyingTheOwningGroupStopsTheTool) {

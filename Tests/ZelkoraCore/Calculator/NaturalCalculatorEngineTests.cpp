@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "CalculatorTestSupport.hpp"
+#include "Support/ResourceBound.hpp"
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
 #include "ZelkoraCore/Calculator/NaturalCalculatorEngine.hpp"
-#include "ZelkoraCore/Search/PaletteSearchCoordinator.hpp"
 #include "ZelkoraCore/Calculator/UnitAndCurrencyConverter.hpp"
+#include "ZelkoraCore/Search/PaletteSearchCoordinator.hpp"
 
 namespace zelkora {
 namespace {
@@ -214,15 +215,22 @@ TEST_F(CalculatorTable, DatesInTheCallersZone) {
             {"TIMESTAMP 0", "1970-01-01 00:00:00 UTC", "1970-01-01 00:00:00 UTC", date, "Unix Timestamp (s)"},
             {"ts 1000000000000", "2001-09-09 01:46:40 UTC", "2001-09-09 01:46:40 UTC", date,
              "Unix Timestamp (ms)"},
-            // Still seconds (as milliseconds it would be 2001), so year 33658: beyond what is shown.
-            none("ts 999999999999"),
-            // The first and last second of the years 1 to 9999, in the proleptic Gregorian calendar.
-            {"ts -62135596800", "0001-01-01 00:00:00 UTC", "0001-01-01 00:00:00 UTC", date, "Unix Timestamp (s)"},
+            // Still seconds below 1e12 (as milliseconds it would be 2001): the year 33658.
+            {"ts 999999999999", "33658-09-27 01:46:39 UTC", "33658-09-27 01:46:39 UTC", date,
+             "Unix Timestamp (s)"},
+            none("ts -999999999999"), // seconds too: the year -29719
+            // From the first second of the year 1 in the proleptic Gregorian calendar; the year
+            // field grows past four digits, but no era is shown for the years before.
+            {"ts -62135596800", "0001-01-01 00:00:00 UTC", "0001-01-01 00:00:00 UTC", date,
+             "Unix Timestamp (s)"},
             none("ts -62135596801"),
-            {"ts 253402300799", "9999-12-31 23:59:59 UTC", "9999-12-31 23:59:59 UTC", date, "Unix Timestamp (s)"},
-            none("ts 253402300800"),
+            {"ts 253402300799", "9999-12-31 23:59:59 UTC", "9999-12-31 23:59:59 UTC", date,
+             "Unix Timestamp (s)"},
+            {"ts 253402300800", "10000-01-01 00:00:00 UTC", "10000-01-01 00:00:00 UTC", date,
+             "Unix Timestamp (s)"},
             // The Julian calendar would call this second 1582-10-04.
-            {"ts -12219292801", "1582-10-14 23:59:59 UTC", "1582-10-14 23:59:59 UTC", date, "Unix Timestamp (s)"},
+            {"ts -12219292801", "1582-10-14 23:59:59 UTC", "1582-10-14 23:59:59 UTC", date,
+             "Unix Timestamp (s)"},
             {"days until 1582-10-05", "-161535 days", "-161535", date, "Days until 1582-10-05"},
             {"days since 0001-01-01", "739260 days", "739260", date, "Days since 0001-01-01"},
             none("days until 0000-12-31"),
@@ -250,10 +258,72 @@ TEST_F(CalculatorTable, DatesInTheCallersZone) {
         {
             {"days until 2025-01-15", "4 days", "4", date, "Days until 2025-01-15"},
             {"ts 0", "1970-01-01 02:00:00 GMT+2", "1970-01-01 02:00:00 GMT+2", date, "Unix Timestamp (s)"},
-            none("ts 253402300799"), // already the year 10000 there
+            {"ts 253402300799", "10000-01-01 02:59:59 GMT+3", "10000-01-01 02:59:59 GMT+3", date,
+             "Unix Timestamp (s)"}, // already the year 10000 there
         },
         utc(2025, 1, 10, 22, 30), "Europe/Istanbul");
     expectRows({none("ts -62135596800")}, utc(2025, 1, 10), "America/New_York"); // still the year 0 there
+}
+
+// Where summer time starts at midnight the change day has no midnight: its start is the moment
+// the clocks jump to. Berlin and New York change later in the night and are the controls.
+TEST_F(CalculatorTable, DayCountsAndIsoDatesOnDaysWithoutAMidnight) {
+    struct Zone {
+        std::string name;
+        std::string changeDay, dayBefore, twoDaysAfter;
+        zelk::Date startOfChangeDay; // its first valid moment
+    };
+    const std::vector<Zone> zones{
+        {"America/Santiago", "2024-09-08", "2024-09-07", "2024-09-10", utc(2024, 9, 8, 4)},
+        {"America/Havana", "2024-03-10", "2024-03-09", "2024-03-12", utc(2024, 3, 10, 5)},
+        {"Asia/Beirut", "2024-03-31", "2024-03-30", "2024-04-02", utc(2024, 3, 30, 22)},
+        {"America/Sao_Paulo", "2018-11-04", "2018-11-03", "2018-11-06", utc(2018, 11, 4, 3)},
+        {"Europe/Berlin", "2024-03-31", "2024-03-30", "2024-04-02", utc(2024, 3, 30, 23)},
+        {"America/New_York", "2024-03-10", "2024-03-09", "2024-03-12", utc(2024, 3, 10, 5)},
+    };
+    using std::chrono::hours;
+    const auto until = [](const std::string& day, const std::string& answer, const std::string& raw) {
+        return AnswerRow{"days until " + day, answer, raw, date, "Days until " + day};
+    };
+    const auto since = [](const std::string& day, const std::string& answer, const std::string& raw) {
+        return AnswerRow{"days since " + day, answer, raw, date, "Days since " + day};
+    };
+    for (const Zone& zone : zones) {
+        SCOPED_TRACE(zone.name);
+        // Nine in the morning of the change day, local time.
+        expectRows({until(zone.changeDay, "0 days", "0"), until(zone.twoDaysAfter, "2 days", "2"),
+                    since(zone.dayBefore, "1 day", "1"), since(zone.changeDay, "0 days", "0")},
+                   zone.startOfChangeDay + hours(8), zone.name);
+        // The day before, and the day after.
+        expectRows({until(zone.changeDay, "1 day", "1"), until(zone.twoDaysAfter, "3 days", "3")},
+                   zone.startOfChangeDay - hours(12), zone.name);
+        expectRows({since(zone.changeDay, "1 day", "1"), since(zone.dayBefore, "2 days", "2")},
+                   zone.startOfChangeDay + hours(32), zone.name);
+        EXPECT_EQ(UnitAndCurrencyConverter::parseISODate(zone.changeDay, zone.name), zone.startOfChangeDay);
+        EXPECT_EQ(UnitAndCurrencyConverter::parseISODate(zone.dayBefore, zone.name),
+                  zone.startOfChangeDay - hours(24));
+    }
+}
+
+// A pasted page after a keyword is refused before any parse: the date parser once took 11 s over
+// a megabyte. The date evaluator refuses it within milliseconds; the rest of the chain, which
+// reads every byte once, answers nothing for it either.
+TEST_F(CalculatorTable, LongDateTextIsRefusedAtOnce) {
+    for (const std::string keyword : {"days until ", "days since ", "ts ", "now + "}) {
+        const std::string query = keyword + std::string(std::size_t{1} << 20, '1');
+        std::optional<CalculationResult> direct;
+        const auto use = zelk::test::measureResources(
+            [&] { direct = UnitAndCurrencyConverter::evaluateDateExpression(query, now, "UTC"); });
+        EXPECT_FALSE(direct.has_value()) << keyword;
+        EXPECT_LT(use.seconds, zelk::test::boundSeconds(0.005)) << keyword;
+        std::optional<CalculationResult> chained;
+        const auto chain =
+            zelk::test::measureResources([&] { chained = engine.evaluate(query, now, "UTC"); });
+        EXPECT_FALSE(chained.has_value()) << keyword;
+        EXPECT_LT(chain.seconds, zelk::test::boundSeconds(1.0)) << keyword;
+    }
+    EXPECT_FALSE(UnitAndCurrencyConverter::parseISODate(std::string(std::size_t{1} << 20, '2'), "UTC"));
+    EXPECT_FALSE(UnitAndCurrencyConverter::parseISODate("2025-01-15" + std::string(40, ' '), "UTC"));
 }
 
 TEST_F(CalculatorTable, RelativeDatesUseCalendarArithmetic) {

@@ -300,7 +300,10 @@ TEST(TextExpanderInText, CascadingTemplatesStopAtTheAddedBytesBound) {
     const std::string text = "start ;" + std::string(24, 'z') + " end";
     const auto outcome = expand(text, ladder);
     EXPECT_TRUE(outcome.stoppedAtResultBound);
-    EXPECT_LE(outcome.expandedText.size(), text.size() + InTextExpansion::maxResultBytes);
+    // The typed trigger's own replacement (two triggers of 24 bytes for one of 25) is not part
+    // of the cascade.
+    const std::size_t ownGrowth = 2 * 24 - 25;
+    EXPECT_LE(outcome.expandedText.size(), text.size() + ownGrowth + InTextExpansion::maxResultBytes);
     EXPECT_GT(outcome.expandedText.size(), InTextExpansion::maxResultBytes / 2);
     EXPECT_TRUE(outcome.expandedText.starts_with("start ")) << "what came before stays";
     EXPECT_FALSE(expand("x ;z", ladder).stoppedAtResultBound);
@@ -344,6 +347,40 @@ TEST(ExpandInText, TheClipboardIsAskedOnlyWhenAUsedTemplateHoldsIt) {
     EXPECT_EQ(outcome.expandedText, "hello [CLIP]");
     EXPECT_EQ(outcome.matchedSnippetIDs.size(), 2u);
     EXPECT_EQ(pasteboard->reads, 1);
+}
+
+// The bound holds back a cascade only: each occurrence in the given text is replaced once,
+// whatever its template's size.
+TEST(TextExpanderInText, EveryOccurrenceOfTheGivenTextIsReplacedWhateverItsTemplatesSize) {
+    const std::string big(70000, 'B');
+    const auto one = expand("x ;big y", {snippet(1, ";big", big)});
+    EXPECT_EQ(one.expandedText, "x " + big + " y");
+    EXPECT_EQ(one.matchedSnippetIDs, std::vector<Uuid>{idNumber(1)});
+    EXPECT_FALSE(one.stoppedAtResultBound);
+
+    const std::string middle(40000, 'M');
+    const auto two = expand(";m ;m", {snippet(2, ";m", middle)});
+    EXPECT_EQ(two.expandedText, middle + " " + middle);
+    EXPECT_EQ(two.matchedSnippetIDs.size(), 2u);
+    EXPECT_FALSE(two.stoppedAtResultBound);
+}
+
+// ";a" brings ";b" back, whose template adds to the text: at exactly the bound it is replaced, one
+// byte over it is left out. A later occurrence of the given text is still replaced after the stop.
+TEST(TextExpanderInText, TheCascadeBoundHoldsAtItsSizeAndStopsOneByteOver) {
+    const std::size_t bound = InTextExpansion::maxResultBytes;
+    for (const std::size_t added : {bound, bound + 1}) {
+        SCOPED_TRACE(added);
+        const std::string grown(added + 2, 'y'); // replaces the two bytes of ";b"
+        const auto outcome =
+            expand(";a ;c", {snippet(1, ";a", ";b"), snippet(2, ";b", grown), snippet(3, ";c", "C")});
+        const bool fits = added <= bound;
+        EXPECT_EQ(outcome.expandedText, (fits ? grown : ";b") + " C");
+        EXPECT_EQ(outcome.stoppedAtResultBound, !fits);
+        const std::vector<Uuid> replaced = fits ? std::vector<Uuid>{idNumber(1), idNumber(2), idNumber(3)}
+                                                : std::vector<Uuid>{idNumber(1), idNumber(3)};
+        EXPECT_EQ(outcome.matchedSnippetIDs, replaced);
+    }
 }
 
 } // namespace

@@ -157,8 +157,11 @@ void TextExpanderUIState::setSandboxText(const QString& text) {
         expandingSandbox_ = true;
         TextExpanderEngine& engine = controller->expander();
         const auto now = std::chrono::system_clock::now();
-        auto result = SandboxExpansion::expandToRest(
-            std::move(next), [&](std::string_view t, std::size_t maxAdded) { return engine.expandInText(t, now, maxAdded); });
+        // Each pass takes the last one's result as its text, so every replacement counts.
+        auto result =
+            SandboxExpansion::expandToRest(std::move(next), [&](std::string_view t, std::size_t maxAdded) {
+                return engine.expandInText(t, now, maxAdded, InTextExpansion::BoundScope::everything);
+            });
         expandingSandbox_ = false;
         next = std::move(result.text);
         matches = result.matches;

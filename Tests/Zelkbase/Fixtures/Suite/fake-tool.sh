@@ -17,6 +17,14 @@ case "$ZELK_FAKE_TOOL_MODE" in
     slow)
         exec sleep 30
         ;;
+    wrapper)
+        # A grandchild that ignores the termination request, and one that does not.
+        (trap '' TERM; exec sleep 30) &
+        echo $! > "$ZELK_FAKE_TOOL_PIDS"
+        sleep 30 &
+        echo $! >> "$ZELK_FAKE_TOOL_PIDS"
+        wait
+        ;;
     late)
         sleep 1
         echo '{"ok": true, "summary": "answered late"}'

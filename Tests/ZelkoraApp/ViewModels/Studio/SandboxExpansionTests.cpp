@@ -13,8 +13,9 @@ TextExpansionSnippet snippet(const std::string& trigger, const std::string& body
 
 SandboxExpansion::Pass engineOver(const std::vector<TextExpansionSnippet>& snippets) {
     return [snippets](std::string_view text, std::size_t maxAddedBytes) {
-        return TextExpanderEngine::expandInText(
-            text, snippets, PlaceholderContext{.now = std::chrono::system_clock::now()}, maxAddedBytes);
+        return TextExpanderEngine::expandInText(text, snippets,
+                                                PlaceholderContext{.now = std::chrono::system_clock::now()},
+                                                maxAddedBytes, InTextExpansion::BoundScope::everything);
     };
 }
 
