@@ -303,7 +303,8 @@ class HotkeyBackendX11 final : public HotkeyBackend {
     bool stillDown(KeyCode keycode) const {
         std::array<char, 32> keys{};
         XQueryKeymap(display_, keys.data());
-        return (static_cast<unsigned char>(keys[keycode / 8]) >> (keycode % 8)) & 1u;
+        const unsigned int bits = static_cast<unsigned char>(keys[keycode / 8u]);
+        return ((bits >> (keycode % 8u)) & 1u) != 0;
     }
 
     // Makes the press's grab one of our own, which lets the keyboard go on and lasts past the

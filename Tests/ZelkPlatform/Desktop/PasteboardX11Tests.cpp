@@ -146,12 +146,18 @@ TEST_F(X11Pasteboard, LargeClipboardsGoBothWaysInPieces) {
         const std::string in = tempFile(data);
         data.clear();
         data.shrink_to_fit();
+        const std::string out = in + ".out";
+        // Whether another client reads the file's bytes from the clipboard.
+        const auto clipboardHolds = [&] {
+            return run("timeout 10 xclip -selection clipboard -o -t UTF8_STRING > " + out + " && cmp -s " + in + " " +
+                       out + " && echo same") == "same\n";
+        };
         xclipWrite(in, "UTF8_STRING");
-        ASSERT_TRUE(eventually([&] { return xclipRead("TARGETS").has_value(); }, 20s));
+        ASSERT_TRUE(eventually(clipboardHolds, 30s));
         EXPECT_EQ(pasteboard->itemsWithin(size - 1), std::nullopt) << "one byte above the limit";
         // xclip serves one reader at a time, and waits for the one that went away: a fresh owner.
         xclipWrite(in, "UTF8_STRING");
-        ASSERT_TRUE(eventually([&] { return xclipRead("TARGETS").has_value(); }, 20s));
+        ASSERT_TRUE(eventually(clipboardHolds, 30s));
 
         const auto use = zelk::test::measureResources([&] {
             auto snapshot = pasteboard->itemsWithin(size);
@@ -162,13 +168,10 @@ TEST_F(X11Pasteboard, LargeClipboardsGoBothWaysInPieces) {
             EXPECT_EQ((*snapshot)[0].entries[0].second.size(), size);
             ASSERT_TRUE(pasteboard->writeItems(*snapshot));
             snapshot.reset();
-            const std::string out = in + ".out";
-            EXPECT_EQ(run("timeout 60 xclip -selection clipboard -o -t UTF8_STRING > " + out + " && cmp " + in +
-                          " " + out + " && echo same"),
-                      "same\n");
-            std::remove(out.c_str());
+            EXPECT_TRUE(clipboardHolds());
         });
         std::remove(in.c_str());
+        std::remove(out.c_str());
         // The snapshot, its copy on the clipboard: twice the data and some room. Serving it in
         // one piece, or a piece copied per request, would cost more.
         EXPECT_LE(use.peakGrowthBytes, zelk::test::boundBytes(2 * size + zelk::test::mebibytes(48)));

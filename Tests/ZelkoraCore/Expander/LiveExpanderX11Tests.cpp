@@ -131,19 +131,18 @@ TEST_F(LiveExpanderX11, LargeClipboardsAroundAnExpansion) {
             std::fwrite(data.data(), 1, data.size(), file);
             std::fclose(file);
         }
-        // xclip goes to the background once it owns the clipboard.
-        ASSERT_TRUE(run("xclip -selection clipboard -t UTF8_STRING -i " + in + " >/dev/null 2>&1"));
+        const auto clipboardHolds = [&] {
+            return run("timeout 20 xclip -selection clipboard -o -t UTF8_STRING > " + out + " && cmp -s " + in +
+                       " " + out + " && echo same") == "same\n";
+        };
+        ASSERT_TRUE(run("timeout 60 xclip -selection clipboard -t UTF8_STRING -i " + in + " >/dev/null 2>&1 &"));
+        ASSERT_TRUE(mainQueue.runUntil(clipboardHolds, std::chrono::milliseconds(30000)));
 
         ASSERT_TRUE(type(" ;sig"));
         expected += " Best regards, Ada";
         ASSERT_TRUE(waitForText(field, expected));
         if (size <= kClipboardSnapshotCap) {
-            EXPECT_TRUE(mainQueue.runUntil(
-                [&] {
-                    return run("timeout 20 xclip -selection clipboard -o -t UTF8_STRING > " + out + " && cmp -s " +
-                               in + " " + out + " && echo same") == "same\n";
-                },
-                std::chrono::milliseconds(20000)))
+            EXPECT_TRUE(mainQueue.runUntil(clipboardHolds, std::chrono::milliseconds(20000)))
                 << "the clipboard did not come back whole";
         } else {
             ASSERT_TRUE(mainQueue.runUntil([&] { return !engine->isExpanding(); }));
