@@ -404,6 +404,9 @@ class PasteboardX11 final : public Pasteboard {
     };
 
     void startTransfer(Window requestor, Atom property, Atom type, Data data) {
+        // A new request into the same property ends the one its requestor gave up on.
+        std::erase_if(transfers_,
+                      [&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
         // Watched before the property changes, so that the requestor's delete cannot come first.
         XSelectInput(owner_, requestor, PropertyChangeMask | StructureNotifyMask);
         const long size = static_cast<long>(std::min<std::size_t>(data->size(), LONG_MAX));
