@@ -283,7 +283,8 @@ class HotkeyBackendX11 final : public HotkeyBackend {
             if (holding_) {
                 continue; // it came through the hold, which stays as it is
             }
-            if (mayHold && holds && stillDown(static_cast<KeyCode>(event.xkey.keycode)) && holdFrom(event.xkey.time)) {
+            if (mayHold && holds && stillDown(static_cast<KeyCode>(event.xkey.keycode)) &&
+                holdFrom(event.xkey.time)) {
                 holding_ = true;
                 held_.clear();
             } else {

@@ -162,7 +162,9 @@ class PasteboardX11 final : public Pasteboard {
         return std::nullopt;
     }
 
-    std::vector<PasteboardItem> items() override { return itemsWithin(SIZE_MAX).value_or(std::vector<PasteboardItem>{}); }
+    std::vector<PasteboardItem> items() override {
+        return itemsWithin(SIZE_MAX).value_or(std::vector<PasteboardItem>{});
+    }
 
     std::optional<std::vector<PasteboardItem>> itemsWithin(std::size_t byteLimit) override {
         {
@@ -213,8 +215,9 @@ class PasteboardX11 final : public Pasteboard {
         }
         // Text is kept in its best form only: the other names of text hold the same text (toolkits
         // offer five or more of them), and serving it again makes all of them from that one.
-        const auto bestText = std::find_first_of(kTextTargets.begin(), kTextTargets.end(), names.begin(),
-                                                 names.end(), [](std::string_view a, const std::string& b) { return a == b; });
+        const auto bestText =
+            std::find_first_of(kTextTargets.begin(), kTextTargets.end(), names.begin(), names.end(),
+                               [](std::string_view a, const std::string& b) { return a == b; });
         PasteboardItem item;
         std::size_t total = 0;
         for (const std::string& name : names) {
@@ -291,7 +294,8 @@ class PasteboardX11 final : public Pasteboard {
         for (std::string_view target : kTextTargets) {
             for (const auto& [type, data] : entries) {
                 if (type == target) {
-                    return target == "STRING" ? std::make_shared<const std::string>(latin1ToUtf8(*data)) : data;
+                    return target == "STRING" ? std::make_shared<const std::string>(latin1ToUtf8(*data))
+                                              : data;
                 }
             }
         }
@@ -672,8 +676,8 @@ class PasteboardX11 final : public Pasteboard {
             reply.tooLarge = true;
             return reply;
         }
-        if (XGetWindowProperty(reader_, readerWindow_, readerProperty_, 0, LONG_MAX / 4, True, AnyPropertyType,
-                               &type, &format, &count, &remaining, &data) != Success) {
+        if (XGetWindowProperty(reader_, readerWindow_, readerProperty_, 0, LONG_MAX / 4, True,
+                               AnyPropertyType, &type, &format, &count, &remaining, &data) != Success) {
             return std::nullopt;
         }
         Reply reply;

@@ -405,7 +405,8 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
             zelk::platform::mainExecutor().post([weak, attempt, taken = std::move(taken)]() mutable {
                 if (auto self = weak.lock()) {
                     if (taken.taken && taken.aboveCap) {
-                        self->note("The clipboard held more than " + std::to_string(kClipboardSnapshotCap >> 20) +
+                        self->note("The clipboard held more than " +
+                                   std::to_string(kClipboardSnapshotCap >> 20) +
                                    " MiB: nothing will be restored after the expansion");
                     } else if (taken.taken && taken.snapshot.empty()) {
                         self->note("The clipboard held nothing that could be read in time: nothing will be "

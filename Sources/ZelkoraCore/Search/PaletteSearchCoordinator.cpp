@@ -250,7 +250,8 @@ void addDirectWebRow(Search& s, std::span<const WebSearchShortcut> webSearches) 
     }
     // The keyword is matched, so what does not show of it does not count; the term goes to the
     // web as typed.
-    const std::string keyword = zelk::unicode::removingDefaultIgnorables(std::string_view(s.trimmed).substr(0, space));
+    const std::string keyword =
+        zelk::unicode::removingDefaultIgnorables(std::string_view(s.trimmed).substr(0, space));
     const std::string term = trimHorizontalWhitespace(std::string_view(s.trimmed).substr(space + 1));
     if (term.empty()) {
         return;
@@ -648,7 +649,8 @@ PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory>
     if (s.includes(LaunchCategory::calculator)) {
         // Invisible format characters in a pasted expression would stop the parser.
         output.calculation = calculator.evaluate(
-            zelk::unicode::trimWhitespaceAndNewlines(zelk::unicode::removingDefaultIgnorables(s.trimmed)), now, timeZone.empty() ? zelk::platform::currentTimeZoneIdentifier() : timeZone);
+            zelk::unicode::trimWhitespaceAndNewlines(zelk::unicode::removingDefaultIgnorables(s.trimmed)),
+            now, timeZone.empty() ? zelk::platform::currentTimeZoneIdentifier() : timeZone);
         if (output.calculation) {
             addCalculatorRow(s, *output.calculation);
         }

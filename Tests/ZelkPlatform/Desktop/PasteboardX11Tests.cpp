@@ -149,8 +149,8 @@ TEST_F(X11Pasteboard, LargeClipboardsGoBothWaysInPieces) {
         const std::string out = in + ".out";
         // Whether another client reads the file's bytes from the clipboard.
         const auto clipboardHolds = [&] {
-            return run("timeout 10 xclip -selection clipboard -o -t UTF8_STRING > " + out + " && cmp -s " + in + " " +
-                       out + " && echo same") == "same\n";
+            return run("timeout 10 xclip -selection clipboard -o -t UTF8_STRING > " + out + " && cmp -s " +
+                       in + " " + out + " && echo same") == "same\n";
         };
         xclipWrite(in, "UTF8_STRING");
         ASSERT_TRUE(eventually(clipboardHolds, 30s));

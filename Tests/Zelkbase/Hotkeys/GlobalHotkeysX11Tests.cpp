@@ -1,11 +1,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <ostream>
 #include <cstdlib>
-#include <vector>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <sys/wait.h>

@@ -144,8 +144,9 @@ class TypeAheadX11Tests : public ::testing::Test {
     // at once with no pause between the keys. The hot key's grab lets the keyboard run on, so the
     // app takes the hold while the chord is down, not between two keys sent in the same instant.
     static void press(const QStringList& keys) {
-        QStringList chain{QStringLiteral("keydown"), keys.front(), QStringLiteral("sleep"),
-                          QStringLiteral("0.04"),    QStringLiteral("keyup"), keys.front()};
+        QStringList chain{QStringLiteral("keydown"), keys.front(),
+                          QStringLiteral("sleep"),   QStringLiteral("0.04"),
+                          QStringLiteral("keyup"),   keys.front()};
         if (keys.size() > 1) {
             chain += QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} +
                      keys.mid(1);

@@ -14,8 +14,8 @@
 #include "Support/MainQueue.hpp"
 #include "Support/TempHome.hpp"
 #include "ZelkoraCore/Expander/ClipboardWorker.hpp"
-#include "ZelkoraCore/Expander/X11TestTextField.hpp"
 #include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
+#include "ZelkoraCore/Expander/X11TestTextField.hpp"
 
 namespace zelkora {
 namespace {
@@ -132,10 +132,11 @@ TEST_F(LiveExpanderX11, LargeClipboardsAroundAnExpansion) {
             std::fclose(file);
         }
         const auto clipboardHolds = [&] {
-            return run("timeout 20 xclip -selection clipboard -o -t UTF8_STRING > " + out + " && cmp -s " + in +
-                       " " + out + " && echo same") == "same\n";
+            return run("timeout 20 xclip -selection clipboard -o -t UTF8_STRING > " + out + " && cmp -s " +
+                       in + " " + out + " && echo same") == "same\n";
         };
-        ASSERT_TRUE(run("timeout 60 xclip -selection clipboard -t UTF8_STRING -i " + in + " >/dev/null 2>&1 &"));
+        ASSERT_TRUE(
+            run("timeout 60 xclip -selection clipboard -t UTF8_STRING -i " + in + " >/dev/null 2>&1 &"));
         ASSERT_TRUE(mainQueue.runUntil(clipboardHolds, std::chrono::milliseconds(30000)));
 
         ASSERT_TRUE(type(" ;sig"));

@@ -411,7 +411,8 @@ TEST_F(LiveExpansion, AClipboardAboveTheCapIsNotKeptAndTheLogSaysSo) {
         EXPECT_EQ(board->string(), "S") << "the expansion goes ahead";
         ASSERT_TRUE(finish());
         const bool saidSo = std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
-            return line == "The clipboard held more than 64 MiB: nothing will be restored after the expansion";
+            return line ==
+                   "The clipboard held more than 64 MiB: nothing will be restored after the expansion";
         });
         EXPECT_EQ(saidSo, !kept);
         if (kept) {

@@ -136,9 +136,9 @@ TEST(FuzzyMatchEngine, IgnoresDefaultIgnorableCodePointsOnBothSides) {
 TEST(FuzzyMatchEngine, JoinersInsideWordsAndEmojiSequences) {
     const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467"; // man ZWJ woman ZWJ girl
     const std::string adult = "\U0001F9D1"; // one emoji of one scalar: scores as the family should
-    const std::string want = "\u0645\u06CC\u062E\u0648\u0627\u0647\u0645";         // Persian "I want"
+    const std::string want = "\u0645\u06CC\u062E\u0648\u0627\u0647\u0645";           // Persian "I want"
     const std::string wantZwnj = "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"; // as it is written
-    const std::string ksha = "\u0915\u094D\u0937";                                     // Hindi क्ष
+    const std::string ksha = "\u0915\u094D\u0937";                                   // Hindi क्ष
     const std::string kshaZwj = "\u0915\u094D\u200D\u0937";
     struct Case {
         std::string query;
@@ -156,7 +156,8 @@ TEST(FuzzyMatchEngine, JoinersInsideWordsAndEmojiSequences) {
         {ksha, kshaZwj + " x", std::vector<int>{}, ksha, ksha + " x"},
         {kshaZwj, ksha + " x", std::vector<int>{}, ksha, ksha + " x"},
         {family, family + " Family", std::vector<int>{0}, adult, adult + " Family"},
-        {family + " f", "Our " + family + " Family", std::vector<int>{4, 5, 6}, adult + " f", "Our " + adult + " Family"},
+        {family + " f", "Our " + family + " Family", std::vector<int>{4, 5, 6}, adult + " f",
+         "Our " + adult + " Family"},
         {"\U0001F468", family + " Family", std::nullopt, "", ""},
         {"cal", "\u200BCalculator", std::vector<int>{1, 2, 3}, "cal", "Calculator"},
         {"cal", "\u200E\u200BCalculator", std::vector<int>{2, 3, 4}, "cal", "Calculator"},

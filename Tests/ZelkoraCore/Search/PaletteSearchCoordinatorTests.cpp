@@ -217,7 +217,8 @@ TEST(PaletteSearchCoordinator, WebSearchesKeepTheJoinersOfWhatWasTyped) {
         {"  g " + family + " \n", direct + family, family},
         {"\u200Bg\u2066 " + wantZwnj, direct + wantZwnj, wantZwnj},
         // Found by the title written without the non-joiner, and searched for as typed.
-        {"\u0648\u0627\u0698\u0647\u06CC\u0627\u0628", dictionary, "\u0648\u0627\u0698\u0647\u06CC\u0627\u0628"},
+        {"\u0648\u0627\u0698\u0647\u06CC\u0627\u0628", dictionary,
+         "\u0648\u0627\u0698\u0647\u06CC\u0627\u0628"},
         {" \u0648\u0627\u0698\u0647\u200C\u06CC\u0627\u0628 ", dictionary,
          "\u0648\u0627\u0698\u0647\u200C\u06CC\u0627\u0628"},
     };
