@@ -113,11 +113,12 @@ class HotkeyBackendX11 final : public HotkeyBackend {
         }
         const unsigned long serial = NextRequest(display_);
         for (unsigned int variant : lockVariants()) {
-            // The keyboard stops at a press until the event thread has decided whether the keys
-            // typed next are held for us or go on to the focused window: without the pause, keys
-            // typed at once after the chord pass to that window before we could take them.
+            // Asynchronous: a keyboard that stopped at the press until we answered would stay
+            // stopped, for the whole session, while this process is stopped or hung. The press's
+            // grab lasts until the key's release, which leaves the event thread that long to turn
+            // it into a hold.
             XGrabKey(display_, wanted.keycode, wanted.modifiers | variant, root_, False, GrabModeAsync,
-                     GrabModeSync);
+                     GrabModeAsync);
         }
         XSync(display_, False);
         const auto error = takeErrors(display_, serial);
@@ -282,11 +283,12 @@ class HotkeyBackendX11 final : public HotkeyBackend {
             if (holding_) {
                 continue; // it came through the hold, which stays as it is
             }
-            if (mayHold && holds && holdFrom(event.xkey.time)) {
+            if (mayHold && holds && stillDown(static_cast<KeyCode>(event.xkey.keycode)) &&
+                holdFrom(event.xkey.time)) {
                 holding_ = true;
                 held_.clear();
             } else {
-                // The press made the server grab (and stop) the keyboard for us until the key is
+                // The press made the server grab the keyboard for us until the key is
                 // released. Ended now, the focus-in that closes the grab reaches the focused window before
                 // the handler shows anything, instead of arriving late and taking the focus back
                 // from a window just shown.
@@ -294,6 +296,16 @@ class HotkeyBackendX11 final : public HotkeyBackend {
             }
             XFlush(display_);
         }
+    }
+
+    // Whether the key is still down, so that the grab its press started still lasts. A press read
+    // late (this process was stopped or busy) whose key is up again starts no hold: the keys typed
+    // since went to the focused window, and a grab taken now would take the next ones from it.
+    bool stillDown(KeyCode keycode) const {
+        std::array<char, 32> keys{};
+        XQueryKeymap(display_, keys.data());
+        const unsigned int bits = static_cast<unsigned char>(keys[keycode / 8u]);
+        return ((bits >> (keycode % 8u)) & 1u) != 0;
     }
 
     // Makes the press's grab one of our own, which lets the keyboard go on and lasts past the

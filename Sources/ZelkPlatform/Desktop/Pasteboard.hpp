@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,21 @@ class Pasteboard {
     virtual std::optional<std::string> string() = 0;
     // Every item with every format that could be read.
     virtual std::vector<PasteboardItem> items() = 0;
+    // items(), when all of their data together holds at most `byteLimit` bytes; nullopt when it
+    // holds more. A clipboard of another program's is then not read beyond the limit.
+    virtual std::optional<std::vector<PasteboardItem>> itemsWithin(std::size_t byteLimit) {
+        std::vector<PasteboardItem> all = items();
+        std::size_t total = 0;
+        for (const PasteboardItem& item : all) {
+            for (const auto& entry : item.entries) {
+                total += entry.second.size();
+            }
+        }
+        if (total > byteLimit) {
+            return std::nullopt;
+        }
+        return all;
+    }
     // Grows whenever the content changes, by this process or another.
     virtual std::int64_t changeCount() = 0;
 

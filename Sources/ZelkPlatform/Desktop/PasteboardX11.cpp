@@ -28,11 +28,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using Entries = std::vector<std::pair<std::string, std::string>>;
+// What we serve, shared with the transfers that are still sending it, so that neither a large
+// request nor a new copy while one is under way copies it.
+using Data = std::shared_ptr<const std::string>;
+using ServedEntries = std::vector<std::pair<std::string, Data>>;
 
 // An owner that has not answered within this time is treated as holding nothing. A snapshot asks
 // for the list of formats within the same limit, and for all of their data within the budget.
 constexpr auto kConversionTimeout = std::chrono::milliseconds(1000);
 constexpr auto kSnapshotBudget = std::chrono::milliseconds(2500);
+// Data sent in pieces goes one piece per round trip of the reader's; an owner or a reader that
+// lets this much time pass between two pieces has given up.
+constexpr auto kPieceTimeout = std::chrono::milliseconds(1000);
+constexpr std::size_t kPieceBytes = std::size_t{4} << 20;
 
 // Targets that describe the selection rather than hold its data.
 constexpr std::array<std::string_view, 7> kMetaTargets = {
@@ -44,6 +52,20 @@ constexpr std::array<std::string_view, 5> kTextTargets = {"UTF8_STRING", "text/p
 
 bool isMetaTarget(std::string_view name) {
     return std::find(kMetaTargets.begin(), kMetaTargets.end(), name) != kMetaTargets.end();
+}
+
+// Whether UTF-8 text has a Latin-1 form, without making it.
+bool isLatin1(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            if ((c != 0xC2 && c != 0xC3) || i + 1 >= text.size()) {
+                return false;
+            }
+            ++i;
+        }
+    }
+    return true;
 }
 
 std::optional<std::string> utf8ToLatin1(std::string_view text) {
@@ -76,6 +98,8 @@ struct Reply {
     Atom type = None;
     int format = 0;
     std::string bytes;
+    // The data was above the reader's limit: nothing of it was kept.
+    bool tooLarge = false;
 };
 
 // One selection (CLIPBOARD, or PRIMARY for the middle-button paste). One connection owns the
@@ -117,7 +141,8 @@ class PasteboardX11 final : public Pasteboard {
         {
             std::lock_guard lock(mutex_);
             if (stillOwning()) {
-                return textOf(served_);
+                const Data text = textOf(served_);
+                return text ? std::optional<std::string>(*text) : std::nullopt;
             }
         }
         std::lock_guard lock(readerMutex_);
@@ -126,8 +151,8 @@ class PasteboardX11 final : public Pasteboard {
         }
         const auto deadline = Clock::now() + kConversionTimeout;
         for (std::string_view target : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING"}) {
-            const auto reply = convert(std::string(target), deadline);
-            if (reply && reply->format == 8) {
+            const auto reply = convert(std::string(target), deadline, SIZE_MAX);
+            if (reply && reply->format == 8 && !reply->tooLarge) {
                 return target == "STRING" ? latin1ToUtf8(reply->bytes) : reply->bytes;
             }
             if (Clock::now() >= deadline) {
@@ -138,20 +163,33 @@ class PasteboardX11 final : public Pasteboard {
     }
 
     std::vector<PasteboardItem> items() override {
+        return itemsWithin(SIZE_MAX).value_or(std::vector<PasteboardItem>{});
+    }
+
+    std::optional<std::vector<PasteboardItem>> itemsWithin(std::size_t byteLimit) override {
         {
             std::lock_guard lock(mutex_);
             if (stillOwning()) {
-                return served_.empty() ? std::vector<PasteboardItem>{} : std::vector{PasteboardItem{served_}};
+                PasteboardItem item;
+                std::size_t total = 0;
+                for (const auto& [type, data] : served_) {
+                    total += data->size();
+                    if (total > byteLimit) {
+                        return std::nullopt;
+                    }
+                    item.entries.emplace_back(type, *data);
+                }
+                return item.entries.empty() ? std::vector<PasteboardItem>{} : std::vector{std::move(item)};
             }
         }
         std::lock_guard lock(readerMutex_);
         if (readerConnection_->isLost()) {
-            return {};
+            return std::vector<PasteboardItem>{};
         }
         const auto deadline = Clock::now() + kSnapshotBudget;
-        const auto targets = convert("TARGETS", Clock::now() + kConversionTimeout);
-        if (!targets || targets->format != 32) {
-            return {};
+        const auto targets = convert("TARGETS", Clock::now() + kConversionTimeout, SIZE_MAX);
+        if (!targets || targets->format != 32 || targets->tooLarge) {
+            return std::vector<PasteboardItem>{};
         }
         std::vector<Atom> atoms(targets->bytes.size() / sizeof(long));
         for (std::size_t i = 0; i < atoms.size(); ++i) {
@@ -159,7 +197,7 @@ class PasteboardX11 final : public Pasteboard {
             std::memcpy(&value, targets->bytes.data() + i * sizeof(long), sizeof(long));
             atoms[i] = static_cast<Atom>(value);
         }
-        PasteboardItem item;
+        std::vector<std::string> names;
         for (Atom atom : atoms) {
             // Each name costs a round trip, so a long list of made-up formats stops here too.
             if (Clock::now() >= deadline || readerConnection_->isLost()) {
@@ -169,23 +207,42 @@ class PasteboardX11 final : public Pasteboard {
             if (rawName == nullptr) {
                 continue;
             }
-            const std::string name = rawName;
+            std::string name = rawName;
             XFree(rawName);
-            const bool seen = std::any_of(item.entries.begin(), item.entries.end(),
-                                          [&](const auto& entry) { return entry.first == name; });
-            if (seen || isMetaTarget(name)) {
+            if (!isMetaTarget(name) && std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(std::move(name));
+            }
+        }
+        // Text is kept in its best form only: the other names of text hold the same text (toolkits
+        // offer five or more of them), and serving it again makes all of them from that one.
+        const auto bestText =
+            std::find_first_of(kTextTargets.begin(), kTextTargets.end(), names.begin(), names.end(),
+                               [](std::string_view a, const std::string& b) { return a == b; });
+        PasteboardItem item;
+        std::size_t total = 0;
+        for (const std::string& name : names) {
+            if (Clock::now() >= deadline || readerConnection_->isLost()) {
+                break;
+            }
+            if (bestText != kTextTargets.end() && name != *bestText &&
+                std::find(kTextTargets.begin(), kTextTargets.end(), name) != kTextTargets.end()) {
                 continue;
             }
             // Formats of 16 and 32 bits hold atoms and numbers of the old owner's connection,
             // which mean nothing once it is gone.
-            if (auto reply = convert(name, deadline); reply && reply->format == 8) {
+            auto reply = convert(name, deadline, byteLimit - total);
+            if (reply && reply->tooLarge) {
+                return std::nullopt;
+            }
+            if (reply && reply->format == 8) {
+                total += reply->bytes.size();
                 item.entries.emplace_back(name, std::move(reply->bytes));
             }
         }
         if (item.entries.empty()) {
-            return {};
+            return std::vector<PasteboardItem>{};
         }
-        return {item};
+        return std::vector{std::move(item)};
     }
 
     std::int64_t changeCount() override {
@@ -232,15 +289,17 @@ class PasteboardX11 final : public Pasteboard {
     }
 
   private:
-    static std::optional<std::string> textOf(const Entries& entries) {
+    // The text as UTF-8; shared with the entry unless it had to be converted.
+    static Data textOf(const ServedEntries& entries) {
         for (std::string_view target : kTextTargets) {
             for (const auto& [type, data] : entries) {
                 if (type == target) {
-                    return target == "STRING" ? latin1ToUtf8(data) : data;
+                    return target == "STRING" ? std::make_shared<const std::string>(latin1ToUtf8(*data))
+                                              : data;
                 }
             }
         }
-        return std::nullopt;
+        return nullptr;
     }
 
     bool own(Entries entries) {
@@ -251,7 +310,10 @@ class PasteboardX11 final : public Pasteboard {
             served_.clear();
             return false;
         }
-        served_ = std::move(entries);
+        served_.clear();
+        for (auto& [type, data] : entries) {
+            served_.emplace_back(std::move(type), std::make_shared<const std::string>(std::move(data)));
+        }
         XSetSelectionOwner(owner_, clipboard_, ownerWindow_, CurrentTime);
         owning_ = XGetSelectionOwner(owner_, clipboard_) == ownerWindow_ && !ownerConnection_->isLost();
         if (!owning_) {
@@ -303,6 +365,10 @@ class PasteboardX11 final : public Pasteboard {
             XNextEvent(owner_, &event);
             if (event.type == SelectionRequest) {
                 answer(event.xselectionrequest);
+            } else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete) {
+                sendNextPiece(event.xproperty.window, event.xproperty.atom);
+            } else if (event.type == DestroyNotify) {
+                endTransfers(event.xdestroywindow.window);
             } else if (event.type == SelectionClear && event.xselectionclear.selection == clipboard_) {
                 lost();
             } else if (event.type == SelectionNotify && managerSelection_ != None &&
@@ -311,9 +377,85 @@ class PasteboardX11 final : public Pasteboard {
                 handOverDone_.notify_all();
             }
         }
+        // A reader that stopped taking the pieces holds on to nothing.
+        const auto now = Clock::now();
+        for (std::size_t i = transfers_.size(); i-- > 0;) {
+            if (now - transfers_[i].lastPiece > 5 * kPieceTimeout) {
+                const Window requestor = transfers_[i].requestor;
+                transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(i));
+                stopWatching(requestor);
+            }
+        }
         // Errors here come from requestors that vanished before their answer.
         takeErrors(owner_, 0);
         return true;
+    }
+
+    // ---- data sent in pieces (ICCCM's INCR), serving thread, with mutex_ held ----
+
+    // Data above the server's largest request goes in pieces: the requestor's property first
+    // holds INCR with the size, and each time the requestor deletes it, the next piece takes its
+    // place, the last one empty. The transfer shares the data, so memory stays at one copy
+    // while any number of readers take it.
+    struct Transfer {
+        Window requestor = 0;
+        Atom property = None;
+        Atom type = None;
+        Data data;
+        std::size_t offset = 0;
+        bool done = false;
+        Clock::time_point lastPiece;
+    };
+
+    void startTransfer(Window requestor, Atom property, Atom type, Data data) {
+        // A new request into the same property ends the one its requestor gave up on.
+        std::erase_if(transfers_,
+                      [&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
+        // Watched before the property changes, so that the requestor's delete cannot come first.
+        XSelectInput(owner_, requestor, PropertyChangeMask | StructureNotifyMask);
+        const long size = static_cast<long>(std::min<std::size_t>(data->size(), LONG_MAX));
+        XChangeProperty(owner_, requestor, property, XInternAtom(owner_, "INCR", False), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        transfers_.push_back(Transfer{requestor, property, type, std::move(data), 0, false, Clock::now()});
+    }
+
+    void sendNextPiece(Window requestor, Atom property) {
+        const auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
+            return t.requestor == requestor && t.property == property;
+        });
+        if (it == transfers_.end()) {
+            return;
+        }
+        if (it->done) {
+            // The requestor took the empty piece that ends it.
+            transfers_.erase(it);
+            stopWatching(requestor);
+            return;
+        }
+        const std::size_t piece = std::min(kPieceBytes, it->data->size() - it->offset);
+        XChangeProperty(owner_, requestor, property, it->type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(it->data->data() + it->offset),
+                        static_cast<int>(piece));
+        it->offset += piece;
+        it->lastPiece = Clock::now();
+        if (piece == 0) {
+            it->done = true;
+            it->data.reset();
+        }
+        XFlush(owner_);
+    }
+
+    void endTransfers(Window requestor) {
+        std::erase_if(transfers_, [&](const Transfer& t) { return t.requestor == requestor; });
+    }
+
+    // The requestor's window is left alone once no transfer of ours goes to it.
+    void stopWatching(Window requestor) {
+        if (std::none_of(transfers_.begin(), transfers_.end(),
+                         [&](const Transfer& t) { return t.requestor == requestor; })) {
+            XSelectInput(owner_, requestor, NoEventMask);
+            XFlush(owner_);
+        }
     }
 
     // Asks the server rather than trusting owning_: the notice that another client took the
@@ -370,11 +512,11 @@ class PasteboardX11 final : public Pasteboard {
             for (const auto& entry : served_) {
                 atoms.push_back(static_cast<long>(XInternAtom(owner_, entry.first.c_str(), False)));
             }
-            const auto text = textOf(served_);
+            const Data text = textOf(served_);
             if (text) {
                 for (std::string_view alias : kTextTargets) {
                     // Only what a request would get: text outside Latin-1 has no STRING form.
-                    if (alias == "STRING" && !utf8ToLatin1(*text)) {
+                    if (alias == "STRING" && !isLatin1(*text)) {
                         continue;
                     }
                     const Atom atom = XInternAtom(owner_, std::string(alias).c_str(), False);
@@ -388,7 +530,7 @@ class PasteboardX11 final : public Pasteboard {
                             static_cast<int>(atoms.size()));
             return true;
         }
-        std::optional<std::string> data;
+        Data data;
         Atom type = target;
         for (const auto& [entryType, bytes] : served_) {
             if (entryType == name) {
@@ -397,8 +539,12 @@ class PasteboardX11 final : public Pasteboard {
             }
         }
         if (!data && std::find(kTextTargets.begin(), kTextTargets.end(), name) != kTextTargets.end()) {
-            if (const auto text = textOf(served_)) {
-                data = name == "STRING" ? utf8ToLatin1(*text) : text;
+            if (Data text = textOf(served_)) {
+                if (name != "STRING") {
+                    data = std::move(text);
+                } else if (auto latin1 = utf8ToLatin1(*text)) {
+                    data = std::make_shared<const std::string>(std::move(*latin1));
+                }
             }
         }
         if (!data) {
@@ -407,10 +553,10 @@ class PasteboardX11 final : public Pasteboard {
         if (name == "TEXT") {
             type = XInternAtom(owner_, "UTF8_STRING", False);
         }
-        // Larger data would need the incremental protocol, which this owner does not speak.
         const long limit = std::max(XExtendedMaxRequestSize(owner_), XMaxRequestSize(owner_)) * 4 - 64;
-        if (static_cast<long>(data->size()) > limit || data->size() > static_cast<std::size_t>(INT_MAX)) {
-            return false;
+        if (static_cast<long>(data->size()) > limit) {
+            startTransfer(requestor, property, type, std::move(data));
+            return true;
         }
         XChangeProperty(owner_, requestor, property, type, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(data->data()), static_cast<int>(data->size()));
@@ -419,7 +565,9 @@ class PasteboardX11 final : public Pasteboard {
 
     // ---- reader side (calling thread) ----
 
-    std::optional<Reply> convert(const std::string& target, Clock::time_point deadline) {
+    // Asks the owner for the target's data. `limit`: more bytes than this are not read (the reply
+    // says tooLarge).
+    std::optional<Reply> convert(const std::string& target, Clock::time_point deadline, std::size_t limit) {
         const Atom targetAtom = XInternAtom(reader_, target.c_str(), False);
         XDeleteProperty(reader_, readerWindow_, readerProperty_);
         XConvertSelection(reader_, readerClipboard_, targetAtom, readerProperty_, readerWindow_, CurrentTime);
@@ -434,30 +582,45 @@ class PasteboardX11 final : public Pasteboard {
         // Property notices of earlier transfers must not pass for pieces of this one.
         while (XCheckTypedWindowEvent(reader_, readerWindow_, PropertyNotify, &event)) {
         }
-        auto reply = readProperty(true);
-        if (!reply) {
-            return std::nullopt;
+        auto reply = readProperty(limit);
+        if (!reply || reply->tooLarge) {
+            return reply;
         }
         if (reply->type == XInternAtom(reader_, "INCR", False)) {
-            return readIncrementally(deadline);
+            // The owner's lower bound of the size: one allocation for all the pieces.
+            std::size_t expected = 0;
+            if (reply->format == 32 && reply->bytes.size() >= sizeof(long)) {
+                long size = 0;
+                std::memcpy(&size, reply->bytes.data(), sizeof(long));
+                expected = size > 0 ? static_cast<std::size_t>(size) : 0;
+            }
+            return readIncrementally(expected, limit);
         }
         return reply;
     }
 
-    // The owner sends large data in pieces, each written after we delete the previous one.
-    std::optional<Reply> readIncrementally(Clock::time_point deadline) {
+    // The owner sends large data in pieces, each written after we delete the previous one. Time
+    // counts per piece: a large transfer that goes on goes on.
+    std::optional<Reply> readIncrementally(std::size_t expected, std::size_t limit) {
         Reply whole;
+        if (expected > limit) {
+            return abandonTransfer();
+        }
+        whole.bytes.reserve(expected);
         while (true) {
             XEvent event;
-            if (!waitFor(PropertyNotify, deadline, event)) {
+            if (!waitFor(PropertyNotify, Clock::now() + kPieceTimeout, event)) {
                 return std::nullopt;
             }
             if (event.xproperty.atom != readerProperty_ || event.xproperty.state != PropertyNewValue) {
                 continue;
             }
-            auto piece = readProperty(true);
+            auto piece = readProperty(limit - whole.bytes.size());
             if (!piece) {
                 return std::nullopt;
+            }
+            if (piece->tooLarge) {
+                return abandonTransfer();
             }
             if (piece->bytes.empty()) {
                 return whole;
@@ -468,15 +631,53 @@ class PasteboardX11 final : public Pasteboard {
         }
     }
 
-    std::optional<Reply> readProperty(bool remove) {
+    // Stops taking an owner's pieces. It would write the next one into our property as soon as
+    // anyone deleted it, the next transfer's start included: a fresh window leaves it writing to
+    // one that is gone.
+    std::optional<Reply> abandonTransfer() {
+        const Window old = readerWindow_;
+        readerWindow_ = XCreateSimpleWindow(reader_, DefaultRootWindow(reader_), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(reader_, readerWindow_, PropertyChangeMask);
+        XDestroyWindow(reader_, old);
+        XSync(reader_, False);
+        XEvent event;
+        while (XCheckWindowEvent(reader_, old, PropertyChangeMask, &event) ||
+               XCheckTypedWindowEvent(reader_, old, SelectionNotify, &event)) {
+        }
+        Reply reply;
+        reply.tooLarge = true;
+        return reply;
+    }
+
+    // Reads and deletes the property, unless it holds more than `limit` bytes: then it is only
+    // deleted, and the reply says tooLarge.
+    std::optional<Reply> readProperty(std::size_t limit) {
         Atom type = None;
         int format = 0;
         unsigned long count = 0;
         unsigned long remaining = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(reader_, readerWindow_, readerProperty_, 0, LONG_MAX / 4,
-                               remove ? True : False, AnyPropertyType, &type, &format, &count, &remaining,
-                               &data) != Success) {
+        // Its size first, so that data above the limit is never fetched.
+        if (XGetWindowProperty(reader_, readerWindow_, readerProperty_, 0, 0, False, AnyPropertyType, &type,
+                               &format, &count, &remaining, &data) != Success) {
+            return std::nullopt;
+        }
+        if (data != nullptr) {
+            XFree(data);
+            data = nullptr;
+        }
+        if (type == None) {
+            return std::nullopt;
+        }
+        if (remaining > limit) {
+            XDeleteProperty(reader_, readerWindow_, readerProperty_);
+            XFlush(reader_);
+            Reply reply;
+            reply.tooLarge = true;
+            return reply;
+        }
+        if (XGetWindowProperty(reader_, readerWindow_, readerProperty_, 0, LONG_MAX / 4, True,
+                               AnyPropertyType, &type, &format, &count, &remaining, &data) != Success) {
             return std::nullopt;
         }
         Reply reply;
@@ -522,7 +723,8 @@ class PasteboardX11 final : public Pasteboard {
     Display* owner_;
     Window ownerWindow_ = 0;
     Atom clipboard_ = None;
-    Entries served_;
+    ServedEntries served_;
+    std::vector<Transfer> transfers_;
     bool owning_ = false;
     std::int64_t changes_ = 0;
 

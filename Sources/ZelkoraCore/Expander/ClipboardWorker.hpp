@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -10,6 +11,11 @@
 #include "ZelkPlatform/Desktop/Pasteboard.hpp"
 
 namespace zelkora {
+
+// The most clipboard data an expansion keeps to give back afterwards. A clipboard that holds more
+// is left unread (reading it could take seconds and as much memory again): the expansion goes
+// ahead, and nothing is restored after it.
+inline constexpr std::size_t kClipboardSnapshotCap = std::size_t{64} << 20;
 
 // Runs the live expander's clipboard work on a thread of its own, one job after another, so that
 // a clipboard owner that is slow to answer never holds up the key handler. The thread starts

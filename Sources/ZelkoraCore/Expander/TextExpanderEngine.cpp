@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "ZelkPlatform/Base/MainExecutor.hpp"
@@ -186,6 +187,8 @@ struct ClipboardTaken {
     std::string replacement;
     // What the clipboard held before, every format of every item.
     std::vector<zelk::platform::PasteboardItem> snapshot;
+    // The clipboard held more than kClipboardSnapshotCap: no snapshot was taken.
+    bool aboveCap = false;
     std::int64_t changeCount = 0;
 };
 
@@ -204,7 +207,12 @@ void restorePasteboard(zelk::platform::Pasteboard& pasteboard,
 ClipboardTaken takeClipboard(zelk::platform::Pasteboard& pasteboard, const std::string& templateText,
                              PlaceholderContext context) {
     ClipboardTaken result;
-    result.snapshot = pasteboard.items();
+    if (auto snapshot = pasteboard.itemsWithin(kClipboardSnapshotCap)) {
+        result.snapshot = std::move(*snapshot);
+    } else {
+        result.aboveCap = true;
+    }
+    // An expansion adds at most 64 KiB, so a clipboard above the cap is not read for its text either.
     context.clipboard = result.snapshot.empty() ? std::string() : pasteboard.string().value_or(std::string());
     result.replacement = TextExpanderEngine::expandPlaceholders(templateText, context);
     pasteboard.clearContents();
@@ -396,7 +404,11 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
             }
             zelk::platform::mainExecutor().post([weak, attempt, taken = std::move(taken)]() mutable {
                 if (auto self = weak.lock()) {
-                    if (taken.taken && taken.snapshot.empty()) {
+                    if (taken.taken && taken.aboveCap) {
+                        self->note("The clipboard held more than " +
+                                   std::to_string(kClipboardSnapshotCap >> 20) +
+                                   " MiB: nothing will be restored after the expansion");
+                    } else if (taken.taken && taken.snapshot.empty()) {
                         self->note("The clipboard held nothing that could be read in time: nothing will be "
                                    "restored after the expansion");
                     }

@@ -106,6 +106,19 @@ bool isSeparatorCluster(const std::string& cluster) {
     return cluster.size() == 1 && isAsciiSeparator(static_cast<unsigned char>(cluster[0]));
 }
 
+// A character as matching sees it. Invisible format characters (a zero-width space, a joiner or
+// non-joiner, a bidirectional control, a variation selector) do not show, so a character made of
+// nothing else is dropped (empty result), and one that carries them inside compares without them:
+// a Persian letter before a non-joiner is that letter. A joiner that holds visible characters
+// together (an emoji sequence) makes one character of them, which stays whole.
+std::string visibleCluster(const std::string& cluster) {
+    std::string visible = zelk::unicode::removingDefaultIgnorables(cluster);
+    if (visible.size() == cluster.size() || visible.empty()) {
+        return visible;
+    }
+    return zelk::unicode::graphemes(visible).size() == 1 ? visible : cluster;
+}
+
 // Per target position: the normalized key and what kind of word start it is.
 enum : std::uint8_t { noBoundary = 0, camelHump = 1, wordBoundary = 2 };
 
@@ -168,19 +181,21 @@ std::shared_ptr<const TargetArrays> buildUnicode(std::string_view target) {
     arrays->starts.reserve(raw.size());
     bool previousLower = false;
     bool previousSeparator = false;
+    bool skipped = false;
     for (std::size_t p = 0; p < raw.size(); ++p) {
-        // Invisible format characters (a zero-width space, a joiner, a bidirectional control)
-        // do not show, so they neither match nor keep a match apart.
-        const std::string cluster = zelk::unicode::removingDefaultIgnorables(raw[p]);
+        // An invisible character neither matches nor keeps a match apart.
+        const std::string cluster = visibleCluster(raw[p]);
         if (cluster.empty()) {
-            if (arrays->characters.empty()) {
+            if (!skipped) {
+                skipped = true;
+                arrays->characters.reserve(raw.size());
                 for (std::size_t kept = 0; kept < arrays->keys.size(); ++kept) {
                     arrays->characters.push_back(static_cast<int>(kept));
                 }
             }
             continue;
         }
-        if (!arrays->characters.empty()) {
+        if (skipped) {
             arrays->characters.push_back(static_cast<int>(p));
         }
         const bool first = arrays->keys.empty();
@@ -528,8 +543,16 @@ std::uint32_t letterScreen(std::string_view target) {
 }
 
 PreparedQuery::PreparedQuery(std::string_view query) {
-    const std::string trimmed =
-        zelk::unicode::trimWhitespaceAndNewlines(zelk::unicode::removingDefaultIgnorables(query));
+    std::string trimmed = zelk::unicode::trimWhitespaceAndNewlines(query);
+    if (!isPlainAscii(trimmed)) {
+        // Invisible characters go before the trimming, so that spaces behind them go too.
+        std::string visible;
+        visible.reserve(trimmed.size());
+        for (const std::string& cluster : zelk::unicode::graphemes(trimmed)) {
+            visible += visibleCluster(cluster);
+        }
+        trimmed = zelk::unicode::trimWhitespaceAndNewlines(visible);
+    }
     if (isPlainAscii(trimmed)) {
         for (const char c : trimmed) {
             const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;

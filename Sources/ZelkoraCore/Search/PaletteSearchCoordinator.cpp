@@ -248,7 +248,10 @@ void addDirectWebRow(Search& s, std::span<const WebSearchShortcut> webSearches) 
     if (space == std::string::npos || space == 0 || space + 1 >= s.trimmed.size()) {
         return;
     }
-    const std::string_view keyword = std::string_view(s.trimmed).substr(0, space);
+    // The keyword is matched, so what does not show of it does not count; the term goes to the
+    // web as typed.
+    const std::string keyword =
+        zelk::unicode::removingDefaultIgnorables(std::string_view(s.trimmed).substr(0, space));
     const std::string term = trimHorizontalWhitespace(std::string_view(s.trimmed).substr(space + 1));
     if (term.empty()) {
         return;
@@ -485,7 +488,7 @@ void addSnippetRows(Search& s, std::span<const TextExpansionSnippet> snippets) {
     if (s.emptyQuery() && s.filter != LaunchCategory::snippet) {
         return;
     }
-    const bool triggerQuery = s.trimmed.starts_with(';');
+    const bool triggerQuery = !s.prepared.isEmpty() && s.prepared.chars().front() == ";";
     for (const TextExpansionSnippet& snippet : snippets) {
         if (!snippet.isEnabled) {
             continue;
@@ -625,9 +628,9 @@ PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory>
                            const LaunchConfig& config, const LauncherCalculator& calculator,
                            const LauncherSuiteCatalog& suiteCatalog, zelk::Date now, int limit,
                            const std::string& timeZone, const PaletteSearchIndex* index) {
-    // Invisible format characters in a pasted query would stop every match they fall inside.
-    std::string trimmed =
-        zelk::unicode::trimWhitespaceAndNewlines(zelk::unicode::removingDefaultIgnorables(query));
+    // As typed: the matcher passes over invisible format characters itself, and a web search
+    // gets the text with them (a Persian or Hindi word needs its joiners and non-joiners).
+    std::string trimmed = zelk::unicode::trimWhitespaceAndNewlines(query);
     Search s{trimmed, PreparedQuery(trimmed), filter, frecency, config, config.language,
              config.language == ZelkLanguage::tr, now, {}, candidateBuffer(), {}, {}, {}, nullptr, {}, {}, {}, false};
     s.locale = zelk::platform::currentLocaleIdentifier();
@@ -644,8 +647,10 @@ PaletteSearchOutput search(std::string_view query, std::optional<LaunchCategory>
 
     PaletteSearchOutput output;
     if (s.includes(LaunchCategory::calculator)) {
+        // Invisible format characters in a pasted expression would stop the parser.
         output.calculation = calculator.evaluate(
-            s.trimmed, now, timeZone.empty() ? zelk::platform::currentTimeZoneIdentifier() : timeZone);
+            zelk::unicode::trimWhitespaceAndNewlines(zelk::unicode::removingDefaultIgnorables(s.trimmed)),
+            now, timeZone.empty() ? zelk::platform::currentTimeZoneIdentifier() : timeZone);
         if (output.calculation) {
             addCalculatorRow(s, *output.calculation);
         }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Support/CommandOutput.hpp"
+#include "Support/ResourceBound.hpp"
 
 #include "Support/X11Desktop.hpp"
 #include "ZelkPlatform/Desktop/DesktopInput.hpp"
@@ -98,12 +99,9 @@ TEST_F(X11Pasteboard, SnapshotsKeepEveryReadableFormatAndRestoreThem) {
     ASSERT_TRUE(expander);
     const auto snapshot = expander->items();
     ASSERT_EQ(snapshot.size(), 1u);
-    // Every format in the owner's order, then the other names text is offered under.
-    ASSERT_GE(snapshot[0].entries.size(), item.entries.size());
-    EXPECT_TRUE(std::equal(item.entries.begin(), item.entries.end(), snapshot[0].entries.begin()));
-    for (std::size_t i = item.entries.size(); i < snapshot[0].entries.size(); ++i) {
-        EXPECT_EQ(snapshot[0].entries[i].second, "caption") << snapshot[0].entries[i].first;
-    }
+    // Every format in the owner's order. The other names text is offered under hold the same
+    // text, which is kept once: serving it again offers them all.
+    EXPECT_EQ(snapshot[0].entries, item.entries);
 
     ASSERT_TRUE(expander->setString("expansion"));
     EXPECT_EQ(original->string(), "expansion");
@@ -129,6 +127,56 @@ TEST_F(X11Pasteboard, ReadsDataSentInPieces) {
         return read && read->size() == large.size();
     }));
     EXPECT_TRUE(read && *read == large);
+}
+
+// Clipboards far above the server's largest request go both ways in pieces: a snapshot of what
+// xclip owns reads it whole, and once we own it again, xclip reads every byte back. While we
+// serve it, we keep one copy of it and little more; a snapshot with a limit below its size stops
+// without reading it, and the clipboard still reads whole afterwards.
+TEST_F(X11Pasteboard, LargeClipboardsGoBothWaysInPieces) {
+    auto pasteboard = testing::opened(makeSystemPasteboard());
+    ASSERT_TRUE(pasteboard);
+    // The cheaper row first: the peak only grows.
+    for (const std::size_t size : {std::size_t{20'000'000}, std::size_t{100'000'000}}) {
+        SCOPED_TRACE(size);
+        std::string data(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            data[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
+        }
+        const std::string in = tempFile(data);
+        data.clear();
+        data.shrink_to_fit();
+        const std::string out = in + ".out";
+        // Whether another client reads the file's bytes from the clipboard.
+        const auto clipboardHolds = [&] {
+            return run("timeout 10 xclip -selection clipboard -o -t UTF8_STRING > " + out + " && cmp -s " +
+                       in + " " + out + " && echo same") == "same\n";
+        };
+        xclipWrite(in, "UTF8_STRING");
+        ASSERT_TRUE(eventually(clipboardHolds, 30s));
+        EXPECT_EQ(pasteboard->itemsWithin(size - 1), std::nullopt) << "one byte above the limit";
+        // xclip serves one reader at a time, and waits for the one that went away: a fresh owner.
+        xclipWrite(in, "UTF8_STRING");
+        ASSERT_TRUE(eventually(clipboardHolds, 30s));
+
+        const auto use = zelk::test::measureResources([&] {
+            auto snapshot = pasteboard->itemsWithin(size);
+            ASSERT_TRUE(snapshot.has_value());
+            ASSERT_EQ(snapshot->size(), 1u);
+            ASSERT_EQ((*snapshot)[0].entries.size(), 1u);
+            EXPECT_EQ((*snapshot)[0].entries[0].first, "UTF8_STRING");
+            EXPECT_EQ((*snapshot)[0].entries[0].second.size(), size);
+            ASSERT_TRUE(pasteboard->writeItems(*snapshot));
+            snapshot.reset();
+            EXPECT_TRUE(clipboardHolds());
+        });
+        std::remove(in.c_str());
+        std::remove(out.c_str());
+        // The snapshot, its copy on the clipboard: twice the data and some room. Serving it in
+        // one piece, or a piece copied per request, would cost more.
+        EXPECT_LE(use.peakGrowthBytes, zelk::test::boundBytes(2 * size + zelk::test::mebibytes(48)));
+        pasteboard->clearContents();
+    }
 }
 
 // Owns the clipboard and offers a long list of formats that do not exist, serving none of them.

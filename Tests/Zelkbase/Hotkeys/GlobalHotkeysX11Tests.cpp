@@ -1,9 +1,15 @@
 #include <chrono>
-#include <ostream>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -137,8 +143,10 @@ TEST_F(GlobalHotkeysX11, TheHoldChordKeepsTheKeysTypedNextUntilTheKeyboardIsGive
     platform::HotkeyBackend& backend = *manager->backend();
     backend.holdKeyboardOnPress(platform::HotkeyChord{49, 0x800});
 
-    ASSERT_TRUE(xdotool("key --delay 0 alt+space c shift+a Return ctrl+b"));
+    // The hold is taken while the chord is still down, as a hand typing fast still holds it.
+    ASSERT_TRUE(xdotool("keydown alt+space"));
     ASSERT_TRUE(mainQueue.runUntil([&] { return palette == 1; }));
+    ASSERT_TRUE(xdotool("keyup space keyup alt key --delay 0 c shift+a Return ctrl+b"));
     EXPECT_TRUE(backend.isHoldingKeyboard());
     EXPECT_FALSE(keyboardIsFree()) << "held until given back";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -162,11 +170,110 @@ TEST_F(GlobalHotkeysX11, TheHoldChordKeepsTheKeysTypedNextUntilTheKeyboardIsGive
     EXPECT_TRUE(keyboardIsFree());
 
     // Held when the manager goes, the keyboard goes back with it.
-    ASSERT_TRUE(xdotool("key alt+space"));
+    ASSERT_TRUE(xdotool("keydown alt+space"));
     ASSERT_TRUE(mainQueue.runUntil([&] { return palette == 2; }));
+    ASSERT_TRUE(xdotool("keyup space keyup alt"));
     ASSERT_TRUE(manager->backend()->isHoldingKeyboard());
     manager.reset();
     EXPECT_TRUE(keyboardIsFree());
+}
+
+// The other half of the next test, run in a process of its own so that it can be stopped: it
+// registers the palette's chord with the type-ahead hold, as the app does, says "ready", and then
+// reports each press with whether it holds the keyboard.
+TEST_F(GlobalHotkeysX11, HotkeyHolderProcess) {
+    if (std::getenv("ZELK_TEST_HOTKEY_HOLDER") == nullptr) {
+        GTEST_SKIP() << "only run by StoppedAppLeavesTheKeyboardFree";
+    }
+    ZelkGlobalHotkeyManager manager;
+    int presses = 0;
+    ASSERT_TRUE(manager.registerHotkey(optionSpace, [&] { ++presses; }));
+    manager.backend()->holdKeyboardOnPress(platform::HotkeyChord{49, 0x800});
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int reported = 0; reported < 1;) {
+        if (mainQueue.runUntil([&] { return presses > reported; }, std::chrono::milliseconds(20000))) {
+            ++reported;
+            std::printf("pressed holding=%d\n", manager.backend()->isHoldingKeyboard() ? 1 : 0);
+            std::fflush(stdout);
+        } else {
+            return;
+        }
+    }
+    (void)manager.backend()->releaseHeldKeyboard();
+}
+
+// The line the holder writes next, or "" once it wrote nothing within the time.
+std::string lineFrom(int fd, std::chrono::milliseconds timeout) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 50) <= 0) {
+            continue;
+        }
+        char c = 0;
+        if (::read(fd, &c, 1) != 1) {
+            break;
+        }
+        if (c == '\n') {
+            return line;
+        }
+        line += c;
+    }
+    return "";
+}
+
+// The server never waits on the app for the hot key: with the app stopped, the chord's press and
+// release leave the keyboard to others, and once it runs again the stale press takes no hold.
+TEST_F(GlobalHotkeysX11, StoppedAppLeavesTheKeyboardFree) {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::setenv("ZELK_TEST_HOTKEY_HOLDER", "1", 1);
+        ::execl("/proc/self/exe", "hotkey-holder", "--gtest_filter=GlobalHotkeysX11.HotkeyHolderProcess",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    const auto waitForHolder = [&] {
+        ::kill(holder, SIGKILL);
+        int status = 0;
+        ::waitpid(holder, &status, 0);
+        ::close(out[0]);
+    };
+    // gtest's own lines come first.
+    std::string line;
+    while (!(line = lineFrom(out[0], std::chrono::seconds(10))).empty() && line != "ready") {
+    }
+    if (line != "ready") {
+        waitForHolder();
+        FAIL() << "the holder process did not register the chord";
+    }
+
+    ASSERT_EQ(::kill(holder, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const bool pressed = xdotool("key alt+space");
+    const bool freeWhileStopped = keyboardIsFree();
+    const bool typedOn = xdotool("key x");
+    const bool stillFree = keyboardIsFree();
+
+    ::kill(holder, SIGCONT);
+    const std::string report = lineFrom(out[0], std::chrono::seconds(10));
+    const bool freeAfterwards = keyboardIsFree();
+    waitForHolder();
+
+    ASSERT_TRUE(pressed && typedOn);
+    EXPECT_TRUE(freeWhileStopped) << "another client could not grab the keyboard";
+    EXPECT_TRUE(stillFree);
+    EXPECT_EQ(report, "pressed holding=0") << "the press reaches the app late, and holds nothing then";
+    EXPECT_TRUE(freeAfterwards);
 }
 
 TEST_F(GlobalHotkeysX11, WithoutADisplayEveryKeyIsRefusedNamingTheCause) {

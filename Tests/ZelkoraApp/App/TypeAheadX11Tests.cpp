@@ -140,9 +140,18 @@ class TypeAheadX11Tests : public ::testing::Test {
     QString studio() { return visibleStudioOf(app); }
     QString palette() { return visiblePaletteOf(app); }
 
-    // Everything at once, with no pause between the keys.
+    // The first chord as a hand presses it, down for a few hundredths of a second, then the rest
+    // at once with no pause between the keys. The hot key's grab lets the keyboard run on, so the
+    // app takes the hold while the chord is down, not between two keys sent in the same instant.
     static void press(const QStringList& keys) {
-        xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} + keys);
+        QStringList chain{QStringLiteral("keydown"), keys.front(),
+                          QStringLiteral("sleep"),   QStringLiteral("0.04"),
+                          QStringLiteral("keyup"),   keys.front()};
+        if (keys.size() > 1) {
+            chain += QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} +
+                     keys.mid(1);
+        }
+        xdotool(chain);
     }
 
     zelk::testing::TempHome home;

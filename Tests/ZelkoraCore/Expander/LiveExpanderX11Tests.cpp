@@ -13,8 +13,9 @@
 
 #include "Support/MainQueue.hpp"
 #include "Support/TempHome.hpp"
-#include "ZelkoraCore/Expander/X11TestTextField.hpp"
+#include "ZelkoraCore/Expander/ClipboardWorker.hpp"
 #include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
+#include "ZelkoraCore/Expander/X11TestTextField.hpp"
 
 namespace zelkora {
 namespace {
@@ -107,6 +108,50 @@ TEST_F(LiveExpanderX11, StoppedExpanderLeavesTypingAlone) {
     ASSERT_TRUE(waitForText(field, "x ;sig y"));
     EXPECT_TRUE(expanded.empty());
     EXPECT_EQ(clipboardText(), "previous clipboard");
+}
+
+// A clipboard far above the server's largest request comes back byte for byte after an expansion,
+// read and served again in pieces; one above the snapshot's cap is not kept, and the expansion
+// still goes ahead.
+TEST_F(LiveExpanderX11, LargeClipboardsAroundAnExpansion) {
+    testing::TestTextField field("zelk-editor", "ZelkEditor", false);
+    ASSERT_TRUE(field.ready());
+    const std::string in = ::testing::TempDir() + "/large-clipboard";
+    const std::string out = in + ".out";
+    std::string expected;
+    for (const std::size_t size : {std::size_t{20'000'000}, std::size_t{100'000'000}}) {
+        SCOPED_TRACE(size);
+        {
+            std::string data(size, '\0');
+            for (std::size_t i = 0; i < size; ++i) {
+                data[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
+            }
+            FILE* file = std::fopen(in.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fwrite(data.data(), 1, data.size(), file);
+            std::fclose(file);
+        }
+        const auto clipboardHolds = [&] {
+            return run("timeout 20 xclip -selection clipboard -o -t UTF8_STRING > " + out + " && cmp -s " +
+                       in + " " + out + " && echo same") == "same\n";
+        };
+        ASSERT_TRUE(
+            run("timeout 60 xclip -selection clipboard -t UTF8_STRING -i " + in + " >/dev/null 2>&1 &"));
+        ASSERT_TRUE(mainQueue.runUntil(clipboardHolds, std::chrono::milliseconds(30000)));
+
+        ASSERT_TRUE(type(" ;sig"));
+        expected += " Best regards, Ada";
+        ASSERT_TRUE(waitForText(field, expected));
+        if (size <= kClipboardSnapshotCap) {
+            EXPECT_TRUE(mainQueue.runUntil(clipboardHolds, std::chrono::milliseconds(20000)))
+                << "the clipboard did not come back whole";
+        } else {
+            ASSERT_TRUE(mainQueue.runUntil([&] { return !engine->isExpanding(); }));
+        }
+    }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    EXPECT_EQ(expanded, (std::vector<std::string>{";sig", ";sig"}));
 }
 
 // Not a pass/fail timing: prints the median from the trigger's last key reaching the field to the

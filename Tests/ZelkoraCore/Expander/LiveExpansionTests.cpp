@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "Support/MainQueue.hpp"
 #include "Support/TempHome.hpp"
+#include "ZelkoraCore/Expander/ClipboardWorker.hpp"
 #include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 
 namespace zelkora {
@@ -115,8 +117,10 @@ class LiveExpansion : public ::testing::Test {
     }
 
     std::unique_ptr<TextExpanderEngine>
-    makeEngine(std::shared_ptr<zelk::platform::Pasteboard> board = nullptr) {
+    makeEngine(std::shared_ptr<zelk::platform::Pasteboard> board = nullptr,
+               std::function<void(std::string_view)> log = nullptr) {
         TextExpanderServices services;
+        services.log = std::move(log);
         services.keyboard = keyboard;
         services.synthesizer = synthesizer;
         services.pasteboard = board ? std::move(board) : pasteboard;
@@ -386,6 +390,40 @@ TEST_F(LiveExpansion, ClipboardRestoreKeepsNewerCopiesAndEmptiness) {
     EXPECT_EQ(pasteboard->string(), "S");
     ASSERT_TRUE(finish());
     EXPECT_TRUE(pasteboard->content.empty());
+}
+
+// A clipboard up to the cap comes back whole after an expansion; one byte more is not read: the
+// expansion goes ahead, and the log says that nothing will be restored.
+TEST_F(LiveExpansion, AClipboardAboveTheCapIsNotKeptAndTheLogSaysSo) {
+    std::vector<std::string> logged;
+    engine = makeEngine(pasteboard, [&logged](std::string_view line) { logged.emplace_back(line); });
+    auto& board = pasteboard;
+    engine->setSnippets({snippet(1, ";sign", "S")});
+    ASSERT_TRUE(engine->startMonitoring());
+
+    for (const std::size_t size : {kClipboardSnapshotCap, kClipboardSnapshotCap + 1}) {
+        SCOPED_TRACE(size);
+        logged.clear();
+        const bool kept = size <= kClipboardSnapshotCap;
+        board->simulateExternalCopy({PasteboardItem{{{"application/octet-stream", std::string(size, 'x')}}}});
+        keyboard->type(";sign");
+        ASSERT_TRUE(runUntil([&] { return !synthesizer->sent.empty(); }));
+        EXPECT_EQ(board->string(), "S") << "the expansion goes ahead";
+        ASSERT_TRUE(finish());
+        const bool saidSo = std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+            return line ==
+                   "The clipboard held more than 64 MiB: nothing will be restored after the expansion";
+        });
+        EXPECT_EQ(saidSo, !kept);
+        if (kept) {
+            ASSERT_EQ(board->content.size(), 1u);
+            ASSERT_EQ(board->content[0].entries.size(), 1u);
+            EXPECT_EQ(board->content[0].entries[0].second.size(), size);
+        } else {
+            EXPECT_TRUE(board->content.empty());
+        }
+        synthesizer->sent.clear();
+    }
 }
 
 TEST_F(LiveExpansion, WithoutKeySynthesisTheTriggerStaysAndTheEngineRecovers) {

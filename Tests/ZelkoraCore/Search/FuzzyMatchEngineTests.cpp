@@ -1,5 +1,6 @@
 #include "ZelkoraCore/Search/FuzzyMatchEngine.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,59 @@ TEST(FuzzyMatchEngine, IgnoresDefaultIgnorableCodePointsOnBothSides) {
         EXPECT_DOUBLE_EQ(result->score, visible->score);
     }
     EXPECT_TRUE(PreparedQuery("\u200B\u200D").isEmpty());
+}
+
+// Persian and Hindi write non-joiners and joiners inside ordinary words, which then match the same
+// word typed with or without them; a joiner that makes one emoji of several keeps it one
+// character, which matches itself and not its first part; and positions count the target's
+// characters as given, an invisible one in front included.
+TEST(FuzzyMatchEngine, JoinersInsideWordsAndEmojiSequences) {
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467"; // man ZWJ woman ZWJ girl
+    const std::string adult = "\U0001F9D1"; // one emoji of one scalar: scores as the family should
+    const std::string want = "\u0645\u06CC\u062E\u0648\u0627\u0647\u0645";           // Persian "I want"
+    const std::string wantZwnj = "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"; // as it is written
+    const std::string ksha = "\u0915\u094D\u0937";                                   // Hindi क्ष
+    const std::string kshaZwj = "\u0915\u094D\u200D\u0937";
+    struct Case {
+        std::string query;
+        std::string target;
+        // nullopt: no match; an empty list: positions not checked (they follow the ICU version).
+        std::optional<std::vector<int>> positions;
+        // The same match without invisible characters: it scores the same.
+        std::string plainQuery;
+        std::string plainTarget;
+    };
+    const std::vector<Case> cases{
+        // The non-joiner joins the ی before it into one character.
+        {want, wantZwnj, std::vector<int>{0, 1, 2, 3, 4, 5, 6}, want, want},
+        {wantZwnj, want, std::vector<int>{0, 1, 2, 3, 4, 5, 6}, want, want},
+        {ksha, kshaZwj + " x", std::vector<int>{}, ksha, ksha + " x"},
+        {kshaZwj, ksha + " x", std::vector<int>{}, ksha, ksha + " x"},
+        {family, family + " Family", std::vector<int>{0}, adult, adult + " Family"},
+        {family + " f", "Our " + family + " Family", std::vector<int>{4, 5, 6}, adult + " f",
+         "Our " + adult + " Family"},
+        {"\U0001F468", family + " Family", std::nullopt, "", ""},
+        {"cal", "\u200BCalculator", std::vector<int>{1, 2, 3}, "cal", "Calculator"},
+        {"cal", "\u200E\u200BCalculator", std::vector<int>{2, 3, 4}, "cal", "Calculator"},
+        {"\u200Bcal", "\u200BCal\u00ADculator", std::vector<int>{1, 2, 3}, "cal", "Calculator"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query + " / " + c.target);
+        const auto result = match(c.query, c.target, 0);
+        if (!c.positions) {
+            EXPECT_FALSE(result.has_value());
+            continue;
+        }
+        ASSERT_TRUE(result.has_value());
+        if (!c.positions->empty()) {
+            EXPECT_THAT(result->matchedIndices, ElementsAreArray(*c.positions));
+        }
+        const auto plain = match(c.plainQuery, c.plainTarget, 0);
+        ASSERT_TRUE(plain.has_value());
+        EXPECT_DOUBLE_EQ(result->score, plain->score);
+    }
+    EXPECT_EQ(PreparedQuery(family).chars().size(), 1u);
+    EXPECT_EQ(PreparedQuery("\u200B  cal \u200E").chars(), (std::vector<std::string>{"c", "a", "l"}));
 }
 
 TEST(FuzzyMatchEngine, PreparedQueryTrimsAndNormalizes) {

@@ -196,6 +196,47 @@ TEST(PaletteSearchCoordinator, InvisibleFormatCharactersNeitherHideNorBreakAMatc
               nullptr);
 }
 
+// Invisible characters count for matching only: a web search gets the typed text, trimmed, with
+// the non-joiners and joiners that Persian and Hindi words are written with.
+TEST(PaletteSearchCoordinator, WebSearchesKeepTheJoinersOfWhatWasTyped) {
+    Fixture f;
+    const std::string wantZwnj = "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645"; // می‌خواهم
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+    // واژه‌یاب, a dictionary, is written with a non-joiner too.
+    f.webs.push_back({uuid(5), "vj", "\u0648\u0627\u0698\u0647\u200C\u06CC\u0627\u0628",
+                      "https://vajehyab.test/?q={query}"});
+    struct Case {
+        std::string query;
+        std::string id;
+        std::string term; // the action's query
+    };
+    const std::string direct = "web-direct:00000000-0000-0000-0000-000000000003:";
+    const std::string dictionary = "web-match:00000000-0000-0000-0000-000000000005";
+    const std::vector<Case> cases{
+        {"g " + wantZwnj, direct + wantZwnj, wantZwnj},
+        {"  g " + family + " \n", direct + family, family},
+        {"\u200Bg\u2066 " + wantZwnj, direct + wantZwnj, wantZwnj},
+        // Found by the title written without the non-joiner, and searched for as typed.
+        {"\u0648\u0627\u0698\u0647\u06CC\u0627\u0628", dictionary,
+         "\u0648\u0627\u0698\u0647\u06CC\u0627\u0628"},
+        {" \u0648\u0627\u0698\u0647\u200C\u06CC\u0627\u0628 ", dictionary,
+         "\u0648\u0627\u0698\u0647\u200C\u06CC\u0627\u0628"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const auto output = f.run(c.query);
+        const auto* web = row(output, c.id);
+        ASSERT_NE(web, nullptr);
+        const auto* action = web->action.as<LaunchResultAction::OpenWebSearch>();
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->query, c.term);
+        const WebSearchShortcut& shortcut = c.id == dictionary ? f.webs[2] : f.webs[0];
+        EXPECT_EQ(action->resolvedURL, shortcut.resolvedURL(c.term));
+    }
+    // The non-joiner reaches the address, percent-encoded.
+    EXPECT_NE(f.webs[0].resolvedURL(wantZwnj).value_or("").find("%E2%80%8C"), std::string::npos);
+}
+
 TEST(PaletteSearchCoordinator, WebShortcutsMatchByTitleOrKeyword) {
     Fixture f;
     const auto output = f.run("google");
