@@ -277,11 +277,7 @@ int listSuite(Context& context) {
 int expandSnippets(Context& context, const std::vector<TextExpansionSnippet>& snippets,
                    const std::string& input) {
     // The command line never reads the clipboard: "{{clipboard}}" becomes the empty text.
-    const auto outcome = TextExpanderEngine::expandInText(
-        input, snippets,
-        PlaceholderContext{.now = std::chrono::system_clock::now(),
-                           .locale = zelk::platform::currentLocaleIdentifier(),
-                           .timeZone = zelk::platform::currentTimeZoneIdentifier()});
+    const auto outcome = TextExpanderEngine::expandInText(input, snippets, userPlaceholderContext({}));
     if (!context.json) {
         // The expansion is the text the user asked for: its line breaks stay.
         printLine(context, terminalText(outcome.expandedText, /*keepLineBreaks=*/true));

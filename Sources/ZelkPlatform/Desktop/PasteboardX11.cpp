@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -138,6 +139,7 @@ class PasteboardX11 final : public Pasteboard {
     }
 
     std::vector<PasteboardItem> items() override {
+        snapshotStatus_ = PasteboardSnapshotStatus::read;
         {
             std::lock_guard lock(mutex_);
             if (stillOwning()) {
@@ -146,11 +148,20 @@ class PasteboardX11 final : public Pasteboard {
         }
         std::lock_guard lock(readerMutex_);
         if (readerConnection_->isLost()) {
+            snapshotStatus_ = PasteboardSnapshotStatus::nothingReadable;
+            return {};
+        }
+        if (XGetSelectionOwner(reader_, readerClipboard_) == None) {
+            snapshotStatus_ = PasteboardSnapshotStatus::noOwner;
             return {};
         }
         const auto deadline = Clock::now() + kSnapshotBudget;
-        const auto targets = convert("TARGETS", Clock::now() + kConversionTimeout);
+        const auto targetsDeadline = Clock::now() + kConversionTimeout;
+        const auto targets = convert("TARGETS", targetsDeadline);
         if (!targets || targets->format != 32) {
+            snapshotStatus_ = !targets && Clock::now() >= targetsDeadline
+                                  ? PasteboardSnapshotStatus::ownerDidNotAnswer
+                                  : PasteboardSnapshotStatus::nothingReadable;
             return {};
         }
         std::vector<Atom> atoms(targets->bytes.size() / sizeof(long));
@@ -183,10 +194,14 @@ class PasteboardX11 final : public Pasteboard {
             }
         }
         if (item.entries.empty()) {
+            snapshotStatus_ = Clock::now() >= deadline ? PasteboardSnapshotStatus::ownerDidNotAnswer
+                                                       : PasteboardSnapshotStatus::nothingReadable;
             return {};
         }
         return {item};
     }
+
+    PasteboardSnapshotStatus lastSnapshotStatus() const override { return snapshotStatus_; }
 
     std::int64_t changeCount() override {
         std::lock_guard lock(mutex_);
@@ -532,6 +547,8 @@ class PasteboardX11 final : public Pasteboard {
     Window readerWindow_ = 0;
     Atom readerClipboard_ = None;
     Atom readerProperty_ = None;
+    // The last snapshot's outcome, whichever thread took it.
+    std::atomic<PasteboardSnapshotStatus> snapshotStatus_{PasteboardSnapshotStatus::read};
 
     // Declared last: its thread stops before anything it uses goes.
     X11EventThread events_;
