@@ -323,16 +323,20 @@ TEST_F(PaletteOutsideTextX11Tests, AnOwnerThatNeverAnswersStallsNeitherThePalett
     ASSERT_TRUE(eventually([&] { return visiblePalette().isEmpty(); }));
 
     // The live expander, with the owner holding the clipboard again: its snapshot gives up within
-    // its limit, the trigger in the palette's field becomes the template, pasted through the app's
-    // own reader, and the app lets the clipboard go once the (empty) restore is done.
+    // its limit, the trigger in another program's field becomes the template, pasted from the app's
+    // own owner, and the app lets the clipboard go once the (empty) restore is done. The palette's
+    // own field would keep the trigger as typed.
     ASSERT_TRUE(deaf.retake());
-    ASSERT_FALSE(openPalette().isEmpty());
-    run({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    zelkora::testing::TestTextField field("zelk-editor", "ZelkEditor", false);
+    ASSERT_TRUE(field.ready());
+    run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(field.windowID())});
     const auto typed = std::chrono::steady_clock::now();
     type(";tw");
     ASSERT_TRUE(eventually([&] {
-        return logsUnder(home.path()).find("nothing will be restored") != std::string::npos;
+        return logsUnder(home.path()).find("did not answer within the time limit: nothing will be restored") !=
+               std::string::npos;
     })) << logsUnder(home.path());
+    EXPECT_TRUE(eventually([&] { return field.text() == "12*12"; })) << field.text();
     EXPECT_TRUE(eventually([] { return clipboardHasNoOwner(); }, 5s))
         << "the app keeps the clipboard after the restore";
     std::cout << "expansion done and the clipboard let go "
@@ -340,10 +344,6 @@ TEST_F(PaletteOutsideTextX11Tests, AnOwnerThatNeverAnswersStallsNeitherThePalett
                                                                        typed)
                      .count()
               << " ms after the trigger\n";
-    screenshot("palette-deaf-owner-expanded");
-    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("144"); }))
-        << "the field did not get the expansion: " << clipboard().toStdString();
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 
