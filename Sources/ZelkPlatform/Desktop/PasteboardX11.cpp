@@ -43,6 +43,12 @@ constexpr std::array<std::string_view, 7> kMetaTargets = {
 constexpr std::array<std::string_view, 5> kTextTargets = {"UTF8_STRING", "text/plain;charset=utf-8", "TEXT",
                                                           "text/plain", "STRING"};
 
+// Whether a wait up to `deadline` ended for want of time: the waits give up within their last
+// millisecond, as poll counts whole ones.
+bool ranOut(Clock::time_point deadline) {
+    return Clock::now() + std::chrono::milliseconds(2) >= deadline;
+}
+
 bool isMetaTarget(std::string_view name) {
     return std::find(kMetaTargets.begin(), kMetaTargets.end(), name) != kMetaTargets.end();
 }
@@ -159,7 +165,7 @@ class PasteboardX11 final : public Pasteboard {
         const auto targetsDeadline = Clock::now() + kConversionTimeout;
         const auto targets = convert("TARGETS", targetsDeadline);
         if (!targets || targets->format != 32) {
-            snapshotStatus_ = !targets && Clock::now() >= targetsDeadline
+            snapshotStatus_ = !targets && ranOut(targetsDeadline)
                                   ? PasteboardSnapshotStatus::ownerDidNotAnswer
                                   : PasteboardSnapshotStatus::nothingReadable;
             return {};
@@ -194,7 +200,7 @@ class PasteboardX11 final : public Pasteboard {
             }
         }
         if (item.entries.empty()) {
-            snapshotStatus_ = Clock::now() >= deadline ? PasteboardSnapshotStatus::ownerDidNotAnswer
+            snapshotStatus_ = ranOut(deadline) ? PasteboardSnapshotStatus::ownerDidNotAnswer
                                                        : PasteboardSnapshotStatus::nothingReadable;
             return {};
         }
