@@ -73,7 +73,8 @@ class TextExpanderEngine final {
     void stopMonitoring();
     bool isMonitoring() const;
     // True from a trigger match until the clipboard is back (or the expansion was given up);
-    // keys typed meanwhile are not collected.
+    // keys typed meanwhile are not collected. Plain text typed before the erasing and the paste go
+    // out is folded into the paste behind the expansion; any other key leaves the trigger as typed.
     bool isExpanding() const;
 
     const std::vector<TextExpansionSnippet>& snippets() const;
