@@ -280,11 +280,7 @@ int listSuite(Context& context) {
 int expandSnippets(Context& context, const std::vector<TextExpansionSnippet>& snippets,
                    const std::string& input) {
     // The command line never reads the clipboard: "{{clipboard}}" becomes the empty text.
-    const auto outcome = TextExpanderEngine::expandInText(
-        input, snippets,
-        PlaceholderContext{.now = std::chrono::system_clock::now(),
-                           .locale = zelk::platform::currentLocaleIdentifier(),
-                           .timeZone = zelk::platform::currentTimeZoneIdentifier()});
+    const auto outcome = TextExpanderEngine::expandInText(input, snippets, userPlaceholderContext({}));
     if (outcome.stoppedAtResultBound) {
         // The text is printed all the same, but it is not the whole expansion: say so.
         context.err << "Warning: the expansion stopped at " << (InTextExpansion::maxResultBytes >> 10)

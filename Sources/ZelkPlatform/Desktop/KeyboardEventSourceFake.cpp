@@ -46,6 +46,7 @@ void KeyboardEventSourceFake::type(const std::string& text) {
         CapturedKeyboardEvent event;
         event.type = CapturedKeyboardEvent::Type::keyDown;
         event.text = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start));
+        event.focusWindow = focusWindow;
         emit(event);
     }
 }
@@ -55,6 +56,7 @@ void KeyboardEventSourceFake::press(KeyboardKey key, std::uint32_t modifiers) {
     event.type = CapturedKeyboardEvent::Type::keyDown;
     event.key = key;
     event.modifiers = modifiers;
+    event.focusWindow = focusWindow;
     emit(event);
 }
 

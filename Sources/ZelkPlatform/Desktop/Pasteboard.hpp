@@ -17,6 +17,15 @@ struct PasteboardItem {
     friend bool operator==(const PasteboardItem&, const PasteboardItem&) = default;
 };
 
+// What became of the last snapshot (items()) taken through a pasteboard.
+enum class PasteboardSnapshotStatus {
+    read,              // every format that could be read is in it
+    noOwner,           // no program held the clipboard: it was empty
+    ownerDidNotAnswer, // the owner did not answer within the time limit
+    aboveCap,          // the owner offered more than a snapshot may hold: nothing was taken
+    nothingReadable,   // the owner answered, but with no format that could be kept
+};
+
 // The desktop's general clipboard. Main thread.
 class Pasteboard {
   public:
@@ -41,6 +50,8 @@ class Pasteboard {
         }
         return all;
     }
+    // Why the last items() gave what it gave; to be asked on the thread that called it.
+    virtual PasteboardSnapshotStatus lastSnapshotStatus() const { return PasteboardSnapshotStatus::read; }
     // Grows whenever the content changes, by this process or another.
     virtual std::int64_t changeCount() = 0;
 
@@ -61,6 +72,7 @@ class PasteboardFake final : public Pasteboard {
 
     std::optional<std::string> string() override;
     std::vector<PasteboardItem> items() override;
+    PasteboardSnapshotStatus lastSnapshotStatus() const override;
     std::int64_t changeCount() override;
     void clearContents() override;
     bool setString(const std::string& text) override;
@@ -72,6 +84,8 @@ class PasteboardFake final : public Pasteboard {
     std::vector<PasteboardItem> content;
     // Another program keeps the clipboard: clearing and writing change nothing, writes fail.
     bool refuseWrites = false;
+    // What the next snapshots report; unset: "no owner" when empty, else "read".
+    std::optional<PasteboardSnapshotStatus> snapshotStatus;
 
   private:
     std::int64_t changes_ = 0;

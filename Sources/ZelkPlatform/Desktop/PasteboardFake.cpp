@@ -19,6 +19,13 @@ std::vector<PasteboardItem> PasteboardFake::items() {
     return content;
 }
 
+PasteboardSnapshotStatus PasteboardFake::lastSnapshotStatus() const {
+    if (snapshotStatus) {
+        return *snapshotStatus;
+    }
+    return content.empty() ? PasteboardSnapshotStatus::noOwner : PasteboardSnapshotStatus::read;
+}
+
 std::int64_t PasteboardFake::changeCount() {
     return changes_;
 }

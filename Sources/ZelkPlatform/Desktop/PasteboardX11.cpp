@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -49,6 +50,12 @@ constexpr std::array<std::string_view, 7> kMetaTargets = {
 // The names under which text is asked for, best first.
 constexpr std::array<std::string_view, 5> kTextTargets = {"UTF8_STRING", "text/plain;charset=utf-8", "TEXT",
                                                           "text/plain", "STRING"};
+
+// Whether a wait up to `deadline` ended for want of time: the waits give up within their last
+// millisecond, as poll counts whole ones.
+bool ranOut(Clock::time_point deadline) {
+    return Clock::now() + std::chrono::milliseconds(2) >= deadline;
+}
 
 bool isMetaTarget(std::string_view name) {
     return std::find(kMetaTargets.begin(), kMetaTargets.end(), name) != kMetaTargets.end();
@@ -167,6 +174,7 @@ class PasteboardX11 final : public Pasteboard {
     }
 
     std::optional<std::vector<PasteboardItem>> itemsWithin(std::size_t byteLimit) override {
+        snapshotStatus_ = PasteboardSnapshotStatus::read;
         {
             std::lock_guard lock(mutex_);
             if (stillOwning()) {
@@ -175,6 +183,7 @@ class PasteboardX11 final : public Pasteboard {
                 for (const auto& [type, data] : served_) {
                     total += data->size();
                     if (total > byteLimit) {
+                        snapshotStatus_ = PasteboardSnapshotStatus::aboveCap;
                         return std::nullopt;
                     }
                     item.entries.emplace_back(type, *data);
@@ -184,11 +193,20 @@ class PasteboardX11 final : public Pasteboard {
         }
         std::lock_guard lock(readerMutex_);
         if (readerConnection_->isLost()) {
+            snapshotStatus_ = PasteboardSnapshotStatus::nothingReadable;
+            return std::vector<PasteboardItem>{};
+        }
+        if (XGetSelectionOwner(reader_, readerClipboard_) == None) {
+            snapshotStatus_ = PasteboardSnapshotStatus::noOwner;
             return std::vector<PasteboardItem>{};
         }
         const auto deadline = Clock::now() + kSnapshotBudget;
-        const auto targets = convert("TARGETS", Clock::now() + kConversionTimeout, SIZE_MAX);
+        const auto targetsDeadline = Clock::now() + kConversionTimeout;
+        const auto targets = convert("TARGETS", targetsDeadline, SIZE_MAX);
         if (!targets || targets->format != 32 || targets->tooLarge) {
+            snapshotStatus_ = !targets && ranOut(targetsDeadline)
+                                  ? PasteboardSnapshotStatus::ownerDidNotAnswer
+                                  : PasteboardSnapshotStatus::nothingReadable;
             return std::vector<PasteboardItem>{};
         }
         std::vector<Atom> atoms(targets->bytes.size() / sizeof(long));
@@ -232,6 +250,7 @@ class PasteboardX11 final : public Pasteboard {
             // which mean nothing once it is gone.
             auto reply = convert(name, deadline, byteLimit - total);
             if (reply && reply->tooLarge) {
+                snapshotStatus_ = PasteboardSnapshotStatus::aboveCap;
                 return std::nullopt;
             }
             if (reply && reply->format == 8) {
@@ -240,10 +259,14 @@ class PasteboardX11 final : public Pasteboard {
             }
         }
         if (item.entries.empty()) {
+            snapshotStatus_ = ranOut(deadline) ? PasteboardSnapshotStatus::ownerDidNotAnswer
+                                               : PasteboardSnapshotStatus::nothingReadable;
             return std::vector<PasteboardItem>{};
         }
         return std::vector{std::move(item)};
     }
+
+    PasteboardSnapshotStatus lastSnapshotStatus() const override { return snapshotStatus_; }
 
     std::int64_t changeCount() override {
         std::lock_guard lock(mutex_);
@@ -734,6 +757,8 @@ class PasteboardX11 final : public Pasteboard {
     Window readerWindow_ = 0;
     Atom readerClipboard_ = None;
     Atom readerProperty_ = None;
+    // The last snapshot's outcome, whichever thread took it.
+    std::atomic<PasteboardSnapshotStatus> snapshotStatus_{PasteboardSnapshotStatus::read};
 
     // Declared last: its thread stops before anything it uses goes.
     X11EventThread events_;

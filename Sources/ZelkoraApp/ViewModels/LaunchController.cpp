@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <QFileSystemWatcher>
+#include <QGuiApplication>
+#include <QWindow>
 
 #include <malloc.h>
 
@@ -172,6 +174,14 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
         };
     }
     expander_ = std::make_unique<TextExpanderEngine>(std::move(expanderServices));
+    // The palette, the studio, the popover and their dialogs keep exactly what is typed into them:
+    // a trigger typed there is searched for, stored or tried in the sandbox, not replaced.
+    expander_->setOwnWindowFilter([](std::uint64_t windowID) {
+        const auto windows = QGuiApplication::allWindows();
+        return std::any_of(windows.begin(), windows.end(), [windowID](const QWindow* window) {
+            return window->handle() != nullptr && static_cast<std::uint64_t>(window->winId()) == windowID;
+        });
+    });
 
     const LaunchStore::Loaded loaded = store_.loadReporting();
     if (loaded.unusableFile) {

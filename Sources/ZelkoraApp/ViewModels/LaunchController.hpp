@@ -347,6 +347,8 @@ class LaunchController final : public QObject {
     // `copied`; shows the error instead when the clipboard would not take it. A template that
     // quotes the clipboard waits for its text off the main thread, so this may finish later.
     void copyExpansionOf(const TextExpansionSnippet& snippet, std::function<void(LaunchController&)> copied);
+    // When a copied snippet's dates are taken.
+    zelk::Date expansionMoment() const;
     struct Alive {};
 
     // Runs `work` on the main thread later, unless the controller is gone by then.

@@ -385,14 +385,17 @@ void LaunchController::reportTriggerTaken(const std::string& trigger) {
               true);
 }
 
+zelk::Date LaunchController::expansionMoment() const {
+    return env_.expansionClock ? env_.expansionClock() : std::chrono::system_clock::now();
+}
+
 void LaunchController::copyExpansionOf(const TextExpansionSnippet& snippet,
                                        std::function<void(LaunchController&)> copied) {
     withClipboardText(
         templateQuotesClipboard(snippet.templateText),
         [snippet, copied = std::move(copied)](LaunchController& self, const std::string& clipboard) {
-            const std::string expanded = TextExpanderEngine::expandPlaceholders(
-                snippet.templateText,
-                PlaceholderContext{.now = std::chrono::system_clock::now(), .clipboard = clipboard});
+            const std::string expanded = typeableExpansion(TextExpanderEngine::expandPlaceholders(
+                snippet.templateText, userPlaceholderContext(clipboard, self.expansionMoment())));
             if (!self.putOnClipboard(expanded)) {
                 return;
             }

@@ -69,6 +69,8 @@ struct LaunchControllerEnvironment {
     std::optional<std::filesystem::path> logDirectory;
     // Raises the studio window (activating the app first).
     std::function<void()> bringStudioWindowToFront;
+    // The moment a copied snippet is filled at; unset: the system clock.
+    std::function<zelk::Date()> expansionClock;
     LaunchControllerTimings timings;
 };
 

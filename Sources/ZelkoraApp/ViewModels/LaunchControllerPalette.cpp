@@ -293,13 +293,15 @@ void LaunchController::copyActivePaletteResult(bool dismissPalette) {
     // What was active when the user asked is copied, even if the palette has changed since.
     withClipboardText(needsClipboard, [calculation = paletteCalculation_, selected = std::move(selected),
                                        dismissPalette](LaunchController& self, const std::string& clipboard) {
+        const PlaceholderContext context = userPlaceholderContext(clipboard, self.expansionMoment());
         const auto payload = PaletteInteractionLogic::resolveCopyPayload(
-            calculation, selected, self.snippets_, std::chrono::system_clock::now(), clipboard,
-            self.placeholderExpander_);
+            calculation, selected, self.snippets_, context.now, context.clipboard, self.placeholderExpander_,
+            context.locale, context.timeZone);
         if (!payload) {
             return;
         }
-        if (!self.putOnClipboard(payload->text)) {
+        if (!self.putOnClipboard(payload->expandedSnippetID ? typeableExpansion(payload->text)
+                                                            : payload->text)) {
             return;
         }
         if (payload->expandedSnippetID) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "ZelkPlatform/Base/Date.hpp"
 
@@ -23,5 +25,16 @@ struct PlaceholderContext {
     // An IANA time-zone identifier ("Europe/Istanbul").
     std::string timeZone{};
 };
+
+// The context of every expansion made for the user (typed, copied or shown): the user's locale
+// and time zone, `clipboard` as read from the clipboard, random identifiers. Made here alone, so
+// that a snippet copied from the palette and one typed live give the same text.
+PlaceholderContext userPlaceholderContext(std::string clipboard,
+                                          zelk::Date now = std::chrono::system_clock::now());
+
+// What an expansion may type or copy: tab, line feed and carriage return stay, every other C0
+// control, DEL and the C1 controls go (a terminal acts on them, and NUL ends a C string on the
+// clipboard). Stored templates keep them; only what leaves for another program is cleaned.
+std::string typeableExpansion(std::string_view text);
 
 } // namespace zelkora

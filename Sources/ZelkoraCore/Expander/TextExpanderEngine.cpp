@@ -167,7 +167,6 @@ bool clearsBuffer(zelk::platform::KeyboardKey key) {
 }
 
 constexpr auto kBeforeDeleting = std::chrono::milliseconds(18);
-constexpr auto kBeforePasting = std::chrono::milliseconds(16);
 constexpr auto kBeforeRestoring = std::chrono::milliseconds(240);
 
 // Whether a press seen while an expansion waits moves the caret or changes the text there, so
@@ -181,14 +180,28 @@ bool movesTheTyping(const zelk::platform::CapturedKeyboardEvent& event) {
            (!event.text.empty() || event.key != zelk::platform::KeyboardKey::other);
 }
 
+// Plain text typed on after a trigger: it lands behind the trigger, so it is erased with it and
+// pasted again behind the expansion, which keeps the order the user typed in.
+bool typesPlainText(const zelk::platform::CapturedKeyboardEvent& event) {
+    using zelk::platform::KeyModifiers;
+    return event.type == zelk::platform::CapturedKeyboardEvent::Type::keyDown && !event.text.empty() &&
+           event.key == zelk::platform::KeyboardKey::other &&
+           (event.modifiers & (KeyModifiers::control | KeyModifiers::super)) == 0;
+}
+
+// Text typed on during one expansion that is folded into it; beyond this the user has gone on
+// writing and the trigger is left as typed.
+constexpr std::size_t kFoldLimit = 64;
+
 // The clipboard holding the expansion, as the clipboard thread left it.
 struct ClipboardTaken {
     bool taken = false;
+    // The filled template, and what the clipboard holds: the template and the text folded in.
+    std::string expansion;
     std::string replacement;
+    zelk::platform::PasteboardSnapshotStatus snapshotStatus = zelk::platform::PasteboardSnapshotStatus::read;
     // What the clipboard held before, every format of every item.
     std::vector<zelk::platform::PasteboardItem> snapshot;
-    // The clipboard held more than kClipboardSnapshotCap: no snapshot was taken.
-    bool aboveCap = false;
     std::int64_t changeCount = 0;
 };
 
@@ -209,12 +222,14 @@ ClipboardTaken takeClipboard(zelk::platform::Pasteboard& pasteboard, const std::
     ClipboardTaken result;
     if (auto snapshot = pasteboard.itemsWithin(kClipboardSnapshotCap)) {
         result.snapshot = std::move(*snapshot);
+        result.snapshotStatus = pasteboard.lastSnapshotStatus();
     } else {
-        result.aboveCap = true;
+        result.snapshotStatus = zelk::platform::PasteboardSnapshotStatus::aboveCap;
     }
     // An expansion adds at most 64 KiB, so a clipboard above the cap is not read for its text either.
     context.clipboard = result.snapshot.empty() ? std::string() : pasteboard.string().value_or(std::string());
-    result.replacement = TextExpanderEngine::expandPlaceholders(templateText, context);
+    result.expansion = typeableExpansion(TextExpanderEngine::expandPlaceholders(templateText, context));
+    result.replacement = result.expansion;
     pasteboard.clearContents();
     result.taken = pasteboard.setString(result.replacement);
     if (!result.taken) {
@@ -244,10 +259,35 @@ struct ExpansionAttempt {
     std::size_t deleteCount = 0;
     bool delayPassed = false;
     std::optional<ClipboardTaken> clipboard;
-    // The user typed or clicked before the BackSpaces went out.
+    // Plain text typed behind the trigger before the keys went out.
+    std::string folded;
+    // The user moved the caret, clicked, edited or went on too long before the keys went out.
     bool interrupted = false;
-    bool decided = false;
+    // The clipboard is being brought up to date with `folded`.
+    bool preparing = false;
+    // The BackSpaces and the paste chord have gone out.
+    bool sent = false;
 };
+
+// What the log says when the clipboard's content cannot come back after an expansion.
+std::string_view nothingToRestoreReason(zelk::platform::PasteboardSnapshotStatus status) {
+    using Status = zelk::platform::PasteboardSnapshotStatus;
+    switch (status) {
+    case Status::noOwner:
+        return "The clipboard had no owner: it will be empty after the expansion";
+    case Status::ownerDidNotAnswer:
+        return "The clipboard's owner did not answer within the time limit: nothing will be restored after "
+               "the expansion";
+    case Status::aboveCap:
+        static_assert(kClipboardSnapshotCap == 64u << 20, "the line names the cap");
+        return "The clipboard held more than 64 MiB: nothing will be restored after the expansion";
+    case Status::nothingReadable:
+    case Status::read:
+        break;
+    }
+    return "The clipboard's owner offered no format that could be read: nothing will be restored after the "
+           "expansion";
+}
 
 } // namespace
 
@@ -331,10 +371,17 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
         if (event.userData == ownEventMarker) {
             return;
         }
+        const bool intoOwnWindow = event.type == Type::keyDown && event.focusWindow != 0 && isOwnWindow_ &&
+                                   isOwnWindow_(event.focusWindow);
         if (isExpandingNow_) {
-            if (attempt_ && !attempt_->decided && movesTheTyping(event)) {
-                attempt_->interrupted = true;
+            if (attempt_ && !attempt_->sent) {
+                holdBack(*attempt_, event, intoOwnWindow);
             }
+            return;
+        }
+        if (intoOwnWindow) {
+            // The app's own fields keep what is typed into them, and no trigger spans windows.
+            buffer_.clear();
             return;
         }
         if (services_.keyboard && services_.keyboard->isSecureInputEnabled()) {
@@ -369,8 +416,42 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
         }
     }
 
+    void setOwnWindowFilter(std::function<bool(std::uint64_t)> isOwnWindow) {
+        isOwnWindow_ = std::move(isOwnWindow);
+    }
+
   private:
     using Attempt = std::shared_ptr<ExpansionAttempt>;
+
+    // A press that came while the expansion waits: typed text is folded in, anything else leaves
+    // the trigger as typed.
+    void holdBack(ExpansionAttempt& attempt, const zelk::platform::CapturedKeyboardEvent& event,
+                  bool intoOwnWindow) {
+        if (attempt.interrupted) {
+            return;
+        }
+        if (intoOwnWindow) {
+            attempt.interrupted = true;
+        } else if (typesPlainText(event)) {
+            attempt.folded += event.text;
+            if (attempt.folded.size() > kFoldLimit) {
+                attempt.interrupted = true;
+            }
+        } else if (event.type == zelk::platform::CapturedKeyboardEvent::Type::keyDown &&
+                   event.key == zelk::platform::KeyboardKey::deleteBackward && !attempt.folded.empty() &&
+                   event.modifiers == 0) {
+            auto characters = SnippetCharacters::split(attempt.folded);
+            characters.pop_back();
+            attempt.folded = SnippetCharacters::join(characters);
+        } else if (movesTheTyping(event)) {
+            attempt.interrupted = true;
+        }
+        if (attempt.interrupted) {
+            note(
+                "A key typed during an expansion moved the caret away from the trigger: the trigger stays as "
+                "typed");
+        }
+    }
 
     // The key handler's part: it only starts the clipboard work and the first delay, and
     // returns at once.
@@ -387,11 +468,7 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
         isExpandingNow_ = true;
         clipboardUsed_ = true;
         // Date and time values are those of the moment the trigger was completed.
-        PlaceholderContext context{.now = std::chrono::system_clock::now(),
-                                   .clipboard = {},
-                                   .uuidProvider = defaultUuidProvider(),
-                                   .locale = zelk::platform::currentLocaleIdentifier(),
-                                   .timeZone = zelk::platform::currentTimeZoneIdentifier()};
+        PlaceholderContext context = userPlaceholderContext({});
         std::weak_ptr<State> weak = weak_from_this();
         worker_->submit([weak, attempt, side = clipboardSide_, templateText = snippet.templateText,
                          context = std::move(context)](zelk::platform::Pasteboard& pasteboard) mutable {
@@ -404,13 +481,8 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
             }
             zelk::platform::mainExecutor().post([weak, attempt, taken = std::move(taken)]() mutable {
                 if (auto self = weak.lock()) {
-                    if (taken.taken && taken.aboveCap) {
-                        self->note("The clipboard held more than " +
-                                   std::to_string(kClipboardSnapshotCap >> 20) +
-                                   " MiB: nothing will be restored after the expansion");
-                    } else if (taken.taken && taken.snapshot.empty()) {
-                        self->note("The clipboard held nothing that could be read in time: nothing will be "
-                                   "restored after the expansion");
+                    if (taken.taken && taken.snapshot.empty()) {
+                        self->note(nothingToRestoreReason(taken.snapshotStatus));
                     }
                     attempt->clipboard = std::move(taken);
                     self->eraseWhenReady(attempt);
@@ -426,12 +498,13 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
     }
 
     void eraseWhenReady(const Attempt& attempt) {
-        if (!attempt->delayPassed || !attempt->clipboard || attempt->decided) {
+        if (!attempt->delayPassed || !attempt->clipboard || attempt->sent || attempt->preparing) {
             return;
         }
-        attempt->decided = true;
         if (!attempt->clipboard->taken) {
             // The clipboard still holds what it held: no key is sent, the trigger stays as typed.
+            note("The clipboard could not be taken: the trigger stays as typed");
+            attempt->sent = true;
             finish(attempt);
             return;
         }
@@ -439,42 +512,67 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
         if (attempt->interrupted || !synthesizer || !synthesizer->isAvailable()) {
             // The caret has moved on, or no key can be sent: the trigger stays as typed and the
             // clipboard gets its old content back.
+            attempt->sent = true;
             restoreThenFinish(attempt);
             return;
         }
-        for (std::size_t i = 0; i < attempt->deleteCount; ++i) {
-            synthesizer->tapDeleteBackward(ownEventMarker);
-        }
-        std::weak_ptr<State> weak = weak_from_this();
-        schedule(kBeforePasting, [weak, attempt] {
-            if (auto self = weak.lock()) {
-                self->pasteIfStillOurs(attempt);
-            }
-        });
+        prepareClipboard(attempt);
     }
 
-    void pasteIfStillOurs(const Attempt& attempt) {
+    // Clipboard thread: checks that the clipboard is still ours and holds the expansion with the
+    // text typed on so far; the keys go out when nothing more was typed meanwhile.
+    void prepareClipboard(const Attempt& attempt) {
+        attempt->preparing = true;
         std::weak_ptr<State> weak = weak_from_this();
-        worker_->submit([weak, attempt, side = clipboardSide_,
-                         expected = attempt->clipboard->changeCount](zelk::platform::Pasteboard& pasteboard) {
-            const bool stillOurs = pasteboard.changeCount() == expected;
-            if (!stillOurs) {
+        worker_->submit([weak, attempt, side = clipboardSide_, taken = *attempt->clipboard,
+                         wanted = attempt->clipboard->expansion + attempt->folded,
+                         folded = attempt->folded](zelk::platform::Pasteboard& pasteboard) mutable {
+            bool stillOurs = pasteboard.changeCount() == taken.changeCount;
+            if (stillOurs && taken.replacement != wanted) {
+                pasteboard.clearContents();
+                stillOurs = pasteboard.setString(wanted);
+                if (stillOurs) {
+                    taken.replacement = wanted;
+                    taken.changeCount = pasteboard.changeCount();
+                } else {
+                    // Taken away while we wrote: what was there before goes back.
+                    restorePasteboard(pasteboard, taken.snapshot);
+                }
+            }
+            if (stillOurs) {
+                side->outstanding = taken;
+            } else {
                 side->outstanding.reset();
             }
-            zelk::platform::mainExecutor().post([weak, attempt, stillOurs] {
-                if (auto self = weak.lock()) {
-                    self->paste(attempt, stillOurs);
-                }
-            });
+            zelk::platform::mainExecutor().post(
+                [weak, attempt, stillOurs, taken = std::move(taken), folded = std::move(folded)]() mutable {
+                    if (auto self = weak.lock()) {
+                        attempt->preparing = false;
+                        attempt->clipboard = std::move(taken);
+                        self->sendWhenSettled(attempt, stillOurs, folded);
+                    }
+                });
         });
     }
 
-    void paste(const Attempt& attempt, bool stillOurs) {
+    void sendWhenSettled(const Attempt& attempt, bool stillOurs, const std::string& folded) {
         if (!stillOurs) {
             // Copied by someone else since: the paste chord would insert that (perhaps something
             // private) in place of the snippet, and it is newer than what we would restore.
+            attempt->sent = true;
             finish(attempt);
             return;
+        }
+        if (attempt->interrupted || attempt->folded != folded) {
+            eraseWhenReady(attempt);
+            return;
+        }
+        // The erasing and the paste go out together: a key typed after them lands behind the
+        // expansion, never between the erased trigger and the paste.
+        attempt->sent = true;
+        const std::size_t erase = attempt->deleteCount + SnippetCharacters::split(folded).size();
+        for (std::size_t i = 0; i < erase; ++i) {
+            services_.synthesizer->tapDeleteBackward(ownEventMarker);
         }
         services_.synthesizer->tapPasteChord(ownEventMarker);
         if (onSnippetExpanded_) {
@@ -529,6 +627,7 @@ class TextExpanderEngine::State : public std::enable_shared_from_this<State> {
     std::vector<TextExpansionSnippet> snippets_;
     std::vector<PreparedTrigger> triggers_;
     std::function<void(const TextExpansionSnippet&)> onSnippetExpanded_;
+    std::function<bool(std::uint64_t)> isOwnWindow_;
     // Typed characters stay in memory only: never logged, never written.
     TypingBuffer buffer_{typingBufferLimit};
     Attempt attempt_;
@@ -592,6 +691,10 @@ void TextExpanderEngine::setOnSnippetExpanded(std::function<void(const TextExpan
     state_->setOnSnippetExpanded(std::move(action));
 }
 
+void TextExpanderEngine::setOwnWindowFilter(std::function<bool(std::uint64_t)> isOwnWindow) {
+    state_->setOwnWindowFilter(std::move(isOwnWindow));
+}
+
 std::optional<TextExpansionSnippet>
 TextExpanderEngine::detectSuffixTrigger(std::string_view buffer,
                                         const std::vector<TextExpansionSnippet>& snippets) {
@@ -616,11 +719,7 @@ TextExpansionOutcome TextExpanderEngine::expandInText(std::string_view text, zel
                                                       std::size_t maxAddedBytes,
                                                       InTextExpansion::BoundScope scope) const {
     const auto& snippets = state_->snippets();
-    PlaceholderContext context{.now = now,
-                               .clipboard = {},
-                               .uuidProvider = defaultUuidProvider(),
-                               .locale = zelk::platform::currentLocaleIdentifier(),
-                               .timeZone = zelk::platform::currentTimeZoneIdentifier()};
+    PlaceholderContext context = userPlaceholderContext({}, now);
     auto outcome = expandInText(text, snippets, context, maxAddedBytes, scope);
     // This runs on the main thread at every change of a text, and a clipboard owner can take a
     // second to answer (or never do): the clipboard is read only when a template that holds it was

@@ -74,13 +74,17 @@ class TextExpanderEngine final {
     void stopMonitoring();
     bool isMonitoring() const;
     // True from a trigger match until the clipboard is back (or the expansion was given up);
-    // keys typed meanwhile are not collected.
+    // keys typed meanwhile are not collected. Plain text typed before the erasing and the paste go
+    // out is folded into the paste behind the expansion; any other key leaves the trigger as typed.
     bool isExpanding() const;
 
     const std::vector<TextExpansionSnippet>& snippets() const;
     void setSnippets(std::vector<TextExpansionSnippet> snippets);
     // Called on the main thread once after each paste.
     void setOnSnippetExpanded(std::function<void(const TextExpansionSnippet&)> action);
+    // Tells the app's own windows (by the id the keyboard source reports for the focus): keys
+    // typed into them are left alone. Main thread, asked at each key.
+    void setOwnWindowFilter(std::function<bool(std::uint64_t windowID)> isOwnWindow);
 
     // The snippet whose trigger ends `buffer`: the longest enabled one, the first of equally long
     // ones; a trigger that starts with a letter or number must not follow one.

@@ -306,6 +306,7 @@ TEST_F(X11Pasteboard, AnOwnerThatNeverAnswersIsGivenUpOnWithinTheLimit) {
     EXPECT_TRUE(pasteboard->items().empty());
     // The list of formats is asked for within the one-second limit, not the whole snapshot budget.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1800ms);
+    EXPECT_EQ(pasteboard->lastSnapshotStatus(), PasteboardSnapshotStatus::ownerDidNotAnswer);
     started = std::chrono::steady_clock::now();
     EXPECT_EQ(primary->string(), std::nullopt);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1800ms);
@@ -313,6 +314,22 @@ TEST_F(X11Pasteboard, AnOwnerThatNeverAnswersIsGivenUpOnWithinTheLimit) {
     // Taking the selection from it works as from any owner, and the app's owner serves it.
     ASSERT_TRUE(pasteboard->setString("taken"));
     EXPECT_EQ(xclipRead(), "taken");
+}
+
+// An empty snapshot says why it is empty, so the expander's log can.
+TEST_F(X11Pasteboard, ASnapshotTellsAClipboardWithoutOwnerFromOneThatWasRead) {
+    auto pasteboard = testing::opened(makeSystemPasteboard());
+    ASSERT_TRUE(pasteboard);
+    ASSERT_TRUE(run("printf 'x' | timeout 20 xclip -selection clipboard -i >/dev/null 2>&1 &"));
+    ASSERT_TRUE(eventually([&] { return pasteboard->string() == "x"; }));
+    EXPECT_FALSE(pasteboard->items().empty());
+    EXPECT_EQ(pasteboard->lastSnapshotStatus(), PasteboardSnapshotStatus::read);
+    // The owner goes away (xclip ends when it loses the selection to the app) and the app lets go.
+    ASSERT_TRUE(pasteboard->setString("ours"));
+    pasteboard->clearContents();
+    ASSERT_TRUE(eventually([&] { return !pasteboard->string().has_value(); }));
+    EXPECT_TRUE(pasteboard->items().empty());
+    EXPECT_EQ(pasteboard->lastSnapshotStatus(), PasteboardSnapshotStatus::noOwner);
 }
 
 TEST_F(X11Pasteboard, ThePrimarySelectionIsReadApartFromTheClipboard) {

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Support/TempHome.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 
 namespace zelkora::testing {
@@ -344,6 +345,53 @@ TEST(SnippetClipboardTests, CopiesThatDoNotQuoteTheClipboardNeverReadIt) {
     EXPECT_EQ(h.pasteboard->string(), "¯\\_(ツ)_/¯");
     EXPECT_EQ(c.toastMessage(), "Copied expanded snippet");
     EXPECT_EQ(slow->reads(), 0);
+}
+
+// A copied snippet is filled for the user as a typed one is: their locale and zone (01:02 on
+// 28 December in Istanbul is still the 27th in UTC), and no control character but tab and line
+// breaks reaches the clipboard.
+TEST(SnippetClipboardTests, EveryWayOfCopyingUsesTheUsersLocaleZoneAndTypeableText) {
+    zelk::testing::ScopedEnv all("LC_ALL", "tr_TR.UTF-8");
+    zelk::testing::ScopedEnv zone("TZ", "Europe/Istanbul");
+    const std::vector<
+        std::pair<const char*, std::function<void(LaunchController&, const TextExpansionSnippet&)>>>
+        ways = {
+            {"the palette row",
+             [](LaunchController& c, const TextExpansionSnippet&) { c.executeSelectedResult(); }},
+            {"the copy key",
+             [](LaunchController& c, const TextExpansionSnippet&) {
+                 EXPECT_TRUE(c.handlePaletteKeyDown(std::string("c"), true));
+             }},
+            {"the studio",
+             [](LaunchController& c, const TextExpansionSnippet& s) { c.copyExpandedSnippet(s); }},
+        };
+    for (const auto& [way, run] : ways) {
+        SCOPED_TRACE(way);
+        ControllerHarness h;
+        h.environment.expansionClock = [] {
+            using namespace std::chrono;
+            return zelk::Date{sys_days{year{2026} / December / 27} + hours{22} + minutes{2}};
+        };
+        LaunchController& c = h.start();
+        c.addSnippet(QStringLiteral(";tarih"), QStringLiteral("Tarih"),
+                     QString::fromUtf8("{{date}} {{isoDate}}\x1b[2J\x07\tx\n"));
+        const auto added = std::find_if(c.snippets().begin(), c.snippets().end(),
+                                        [](const TextExpansionSnippet& s) { return s.trigger == ";tarih"; });
+        ASSERT_NE(added, c.snippets().end());
+        const TextExpansionSnippet snippet = *added;
+        c.openCommandPalette(std::string(";tarih"));
+        h.panel->keyWindow = true;
+        const auto& results = c.paletteResults();
+        const auto found = std::find_if(results.begin(), results.end(), [&](const LaunchResultItem& item) {
+            const auto* expand = item.action.as<LaunchResultAction::ExpandSnippet>();
+            return expand != nullptr && expand->snippetID == snippet.id;
+        });
+        ASSERT_NE(found, results.end());
+        c.setSelectedResultIndex(static_cast<int>(found - results.begin()));
+        run(c, snippet);
+        ASSERT_TRUE(waitUntil([&] { return c.toastMessage().has_value(); }));
+        EXPECT_EQ(h.pasteboard->string(), "28 Ara 2026 2026-12-28[2J\tx\n");
+    }
 }
 
 } // namespace

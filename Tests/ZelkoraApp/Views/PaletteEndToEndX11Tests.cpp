@@ -23,6 +23,7 @@
 #include "Support/X11Desktop.hpp"
 #include "ZelkPlatform/Formats/Json.hpp"
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
+#include "ZelkoraCore/Expander/X11TestTextField.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -129,6 +130,43 @@ TEST_F(PaletteEndToEndX11Tests, HotKeyTypingReturnAndEscape) {
     ASSERT_FALSE(openPalette().isEmpty());
     run({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(eventually([&] { return visiblePalette().isEmpty(); })) << "Escape hides the palette";
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+// The live expander runs, as it ships. A trigger typed into the palette is searched for: the query
+// keeps it and its snippet is the first row. Once the palette hides, another program's field
+// expands the same trigger.
+TEST_F(PaletteEndToEndX11Tests, ATriggerTypedIntoThePaletteStaysAndFindsItsSnippet) {
+    ASSERT_FALSE(openPalette().isEmpty()) << "Alt+Space showed no palette";
+    run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral(";date")});
+    eventually([] { return false; }, 600ms); // an expansion would have landed by now
+    run({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(eventually([] { return clipboardText() == QStringLiteral(";date"); }))
+        << "the query holds " << clipboardText().toStdString();
+
+    run({QStringLiteral("key"), QStringLiteral("End")});
+    run({QStringLiteral("key"), QStringLiteral("Return")});
+    const std::string environment = "HOME='" + home.path().string() + "' XDG_DATA_HOME='" +
+                                    home.dataHome().string() + "' XDG_CONFIG_HOME='" +
+                                    home.configHome().string() + "'";
+    const std::string today =
+        zelk::testing::commandOutput("env " + environment +
+                                     " '" ZELK_BINARY_DIR "/bin/zelkora-cli' snippets --expand ';date'")
+            .value_or("?");
+    const QString expected = QString::fromStdString(today).trimmed();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(eventually([&] { return clipboardText() == expected; }))
+        << "Return copied " << clipboardText().toStdString() << ", the snippet gives " << today;
+    EXPECT_TRUE(eventually([&] { return visiblePalette().isEmpty(); }));
+
+    zelkora::testing::TestTextField field("zelk-editor", "ZelkEditor", false);
+    ASSERT_TRUE(field.ready());
+    run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(field.windowID())});
+    run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+         QStringLiteral("x ;shrug")});
+    EXPECT_TRUE(eventually([&] { return field.text() == "x \u00AF\\_(\u30C4)_/\u00AF"; }, 10s))
+        << "another program's field holds " << field.text();
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 
@@ -285,16 +323,20 @@ TEST_F(PaletteOutsideTextX11Tests, AnOwnerThatNeverAnswersStallsNeitherThePalett
     ASSERT_TRUE(eventually([&] { return visiblePalette().isEmpty(); }));
 
     // The live expander, with the owner holding the clipboard again: its snapshot gives up within
-    // its limit, the trigger in the palette's field becomes the template, pasted through the app's
-    // own reader, and the app lets the clipboard go once the (empty) restore is done.
+    // its limit, the trigger in another program's field becomes the template, pasted from the app's
+    // own owner, and the app lets the clipboard go once the (empty) restore is done. The palette's
+    // own field would keep the trigger as typed.
     ASSERT_TRUE(deaf.retake());
-    ASSERT_FALSE(openPalette().isEmpty());
-    run({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    zelkora::testing::TestTextField field("zelk-editor", "ZelkEditor", false);
+    ASSERT_TRUE(field.ready());
+    run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(field.windowID())});
     const auto typed = std::chrono::steady_clock::now();
     type(";tw");
     ASSERT_TRUE(eventually([&] {
-        return logsUnder(home.path()).find("nothing will be restored") != std::string::npos;
+        return logsUnder(home.path()).find("did not answer within the time limit: nothing will be restored") !=
+               std::string::npos;
     })) << logsUnder(home.path());
+    EXPECT_TRUE(eventually([&] { return field.text() == "12*12"; })) << field.text();
     EXPECT_TRUE(eventually([] { return clipboardHasNoOwner(); }, 5s))
         << "the app keeps the clipboard after the restore";
     std::cout << "expansion done and the clipboard let go "
@@ -302,10 +344,6 @@ TEST_F(PaletteOutsideTextX11Tests, AnOwnerThatNeverAnswersStallsNeitherThePalett
                                                                        typed)
                      .count()
               << " ms after the trigger\n";
-    screenshot("palette-deaf-owner-expanded");
-    run({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-    EXPECT_TRUE(eventually([&] { return clipboard() == QStringLiteral("144"); }))
-        << "the field did not get the expansion: " << clipboard().toStdString();
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -31,8 +32,10 @@ std::optional<std::string> clipboardText() {
 }
 
 // Typed by the "user": ASCII only, since xdotool remaps spare keycodes for anything else.
-bool type(const std::string& text) {
-    return std::system(("xdotool type --delay 15 '" + text + "'").c_str()) == 0;
+bool type(const std::string& text, int millisecondsPerKey = 15) {
+    return std::system(
+               ("xdotool type --delay " + std::to_string(millisecondsPerKey) + " '" + text + "'").c_str()) ==
+           0;
 }
 
 TextExpansionSnippet snippet(std::string trigger, std::string templateText) {
@@ -176,6 +179,41 @@ TEST_F(LiveExpanderX11, MeasuresTriggerToPasteLatency) {
     std::cout << "trigger typed -> expansion pasted, median of " << milliseconds.size() << ": " << median
               << " ms\n";
     EXPECT_EQ(field.pasteCount(), 7);
+}
+
+// Keys that follow a trigger while its expansion is being made come out behind the expansion at
+// every speed: all at once, rolled at the intervals of fast typists, and slowly.
+TEST_F(LiveExpanderX11, TextTypedOnAfterATriggerLandsBehindTheExpansionAtAnySpeed) {
+    testing::TestTextField field("zelk-editor", "ZelkEditor", false);
+    ASSERT_TRUE(field.ready());
+    for (const int perKey : {0, 20, 40, 60, 120}) {
+        SCOPED_TRACE(std::to_string(perKey) + " ms a key");
+        field.clear();
+        ASSERT_TRUE(type("go ;shrug on", perKey));
+        EXPECT_TRUE(waitForText(field, "go \u00AF\\_(\u30C4)_/\u00AF on"));
+        ASSERT_TRUE(waitForClipboard("previous clipboard"));
+        ASSERT_TRUE(mainQueue.runUntil([&] { return !engine->isExpanding(); }));
+    }
+}
+
+// The owner tells its own windows; keys typed there keep their triggers, and the next window
+// that takes the keyboard, another program's, expands again.
+TEST_F(LiveExpanderX11, TriggersTypedIntoTheOwnersWindowsStayAsTyped) {
+    testing::TestTextField own("zelk-palette", "Zelkora", false);
+    ASSERT_TRUE(own.ready());
+    const std::uint64_t ownWindow = own.windowID();
+    engine->setOwnWindowFilter([ownWindow](std::uint64_t window) { return window == ownWindow; });
+    ASSERT_TRUE(type("find ;sig"));
+    ASSERT_TRUE(waitForText(own, "find ;sig"));
+    (void)mainQueue.runUntil([] { return false; }, 300ms);
+    EXPECT_EQ(own.text(), "find ;sig");
+    EXPECT_TRUE(expanded.empty());
+
+    testing::TestTextField other("zelk-editor", "ZelkEditor", false);
+    ASSERT_TRUE(other.ready());
+    ASSERT_TRUE(type("x ;sig"));
+    EXPECT_TRUE(waitForText(other, "x Best regards, Ada"));
+    EXPECT_EQ(own.text(), "find ;sig");
 }
 
 } // namespace

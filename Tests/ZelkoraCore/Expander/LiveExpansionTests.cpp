@@ -185,11 +185,9 @@ TEST_F(LiveExpansion, ErasesTheTriggerPastesTheTemplateAndPutsTheClipboardBack) 
     EXPECT_TRUE(synthesizer->sent.empty()) << "nothing is sent inside the key handler";
 
     ASSERT_TRUE(runUntil([&] { return deletesSent() == 5; }));
-    ASSERT_EQ(synthesizer->sent.size(), 5u);
     EXPECT_EQ(clipboardAtFirstDelete, "Best, hello")
         << "the expansion is on the clipboard before any BackSpace";
-
-    ASSERT_TRUE(runUntil([&] { return synthesizer->sent.size() == 6; })); // paste
+    ASSERT_EQ(synthesizer->sent.size(), 6u) << "the paste goes out with the BackSpaces";
     EXPECT_EQ(pasteboard->string(), "Best, hello");
     EXPECT_EQ(synthesizer->sent.back().key, KeySynthesizerFake::Key::pasteChord);
     for (const auto& sent : synthesizer->sent) {
@@ -201,7 +199,6 @@ TEST_F(LiveExpansion, ErasesTheTriggerPastesTheTemplateAndPutsTheClipboardBack) 
     ASSERT_TRUE(finish()); // restore
     EXPECT_EQ(pasteboard->content, before) << "every format of the old content is back";
     EXPECT_EQ(scheduler->delays, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(18),
-                                                                         std::chrono::milliseconds(16),
                                                                          std::chrono::milliseconds(240)}));
 }
 
@@ -474,7 +471,7 @@ TEST_F(LiveExpansion, AClipboardThatNeverAnswersHoldsUpNoKeyAndErasesNothing) {
     EXPECT_TRUE(synthesizer->sent.empty()) << "no BackSpace before the expansion is on the clipboard";
     EXPECT_TRUE(engine->isExpanding());
 
-    keyboard->type(" and on"); // the user goes on typing
+    keyboard->press(KeyboardKey::leftArrow); // the user moves on
     slow->answer();
     ASSERT_TRUE(finish());
     EXPECT_TRUE(synthesizer->sent.empty()) << "the caret moved on: the trigger is no longer there to erase";
@@ -484,6 +481,179 @@ TEST_F(LiveExpansion, AClipboardThatNeverAnswersHoldsUpNoKeyAndErasesNothing) {
     keyboard->type(" ;sign");
     ASSERT_TRUE(finish());
     EXPECT_EQ(expanded.size(), 1u) << "the engine takes keys again";
+}
+
+// Keys typed behind a trigger before the expansion's keys go out land behind the trigger in the
+// application: they are erased with it and pasted again behind the expansion, so the order holds.
+TEST_F(LiveExpansion, TextTypedOnDuringTheWaitIsFoldedBehindTheExpansion) {
+    struct Case {
+        const char* name;
+        std::vector<Step> during; // after the trigger, before the keys go out
+        std::size_t deletes;      // 0: the trigger stays as typed
+        std::string pasted;
+    };
+    const std::vector<Case> cases = {
+        {"nothing typed on", {}, 5, "S"},
+        {"a space and a word", {Type{" xy"}}, 8, "S xy"},
+        {"a typo taken back", {Type{" xq"}, Press{KeyboardKey::deleteBackward}, Type{"y"}}, 8, "S xy"},
+        {"an accented letter", {Type{" \u00e9"}}, 7, "S \u00e9"},
+        {"an arrow key", {Type{" x"}, Press{KeyboardKey::leftArrow}}, 0, ""},
+        {"a BackSpace into the trigger", {Press{KeyboardKey::deleteBackward}}, 0, ""},
+        {"a shortcut", {Type{"z", KeyModifiers::control}}, 0, ""},
+        {"a click", {Click{CapturedKeyboardEvent::Type::leftMouseDown}}, 0, ""},
+        {"more than a burst of typing", {Type{std::string(70, 'w')}}, 0, ""},
+    };
+    engine->setSnippets({snippet(1, ";sign", "S")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        synthesizer->sent.clear();
+        expanded.clear();
+        pasteboard->setString("mine");
+        std::optional<std::string> clipboardAtPaste;
+        synthesizer->onSent = [&](const KeySynthesizerFake::Sent& sent) {
+            if (sent.key == KeySynthesizerFake::Key::pasteChord) {
+                clipboardAtPaste = pasteboard->string();
+            }
+        };
+        ASSERT_TRUE(engine->startMonitoring());
+        keyboard->type(";sign");
+        for (const auto& step : c.during) {
+            if (const auto* t = std::get_if<Type>(&step)) {
+                CapturedKeyboardEvent event;
+                event.type = CapturedKeyboardEvent::Type::keyDown;
+                event.modifiers = t->modifiers;
+                event.text = t->text;
+                keyboard->emit(event);
+            } else if (const auto* p = std::get_if<Press>(&step)) {
+                keyboard->press(p->key, p->modifiers);
+            } else if (const auto* k = std::get_if<Click>(&step)) {
+                CapturedKeyboardEvent event;
+                event.type = k->type;
+                keyboard->emit(event);
+            }
+            mainQueue.runPending(); // the clipboard thread may answer between the keys
+        }
+        ASSERT_TRUE(finish());
+        EXPECT_EQ(deletesSent(), c.deletes);
+        if (c.deletes > 0) {
+            EXPECT_EQ(clipboardAtPaste, c.pasted);
+            EXPECT_EQ(synthesizer->sent.back().key, KeySynthesizerFake::Key::pasteChord);
+            EXPECT_EQ(expanded.size(), 1u);
+        } else {
+            EXPECT_TRUE(synthesizer->sent.empty());
+            EXPECT_TRUE(expanded.empty());
+        }
+        EXPECT_EQ(pasteboard->string(), "mine");
+        engine->stopMonitoring();
+    }
+
+    // Typed after the keys went out: it lands behind the paste by itself, and is left alone.
+    synthesizer->sent.clear();
+    ASSERT_TRUE(engine->startMonitoring());
+    synthesizer->onSent = [&](const KeySynthesizerFake::Sent& sent) {
+        if (sent.key == KeySynthesizerFake::Key::pasteChord) {
+            keyboard->type(" later");
+        }
+    };
+    keyboard->type(";sign");
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(deletesSent(), 5u);
+}
+
+TEST_F(LiveExpansion, KeysTypedIntoTheAppsOwnWindowsAreLeftAlone) {
+    constexpr std::uint64_t palette = 0x2a00007;
+    engine->setOwnWindowFilter([](std::uint64_t window) { return window == palette; });
+    engine->setSnippets({snippet(1, ";sign", "S")});
+    ASSERT_TRUE(engine->startMonitoring());
+
+    keyboard->focusWindow = palette;
+    keyboard->type(";sign");
+    ASSERT_TRUE(finish());
+    EXPECT_TRUE(synthesizer->sent.empty());
+    EXPECT_TRUE(expanded.empty());
+
+    // Half a trigger in the palette and the rest elsewhere is no trigger either.
+    keyboard->type(";si");
+    keyboard->focusWindow = 0x1c00003;
+    keyboard->type("gn");
+    ASSERT_TRUE(finish());
+    EXPECT_TRUE(expanded.empty());
+
+    // Another program's window, right after the palette had the keys, expands.
+    keyboard->type(" ;sign");
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(expanded.size(), 1u);
+
+    // The palette opening while an expansion waits: its keys stay there, the trigger as typed.
+    synthesizer->sent.clear();
+    keyboard->type(" ;sign");
+    keyboard->focusWindow = palette;
+    keyboard->type("x");
+    ASSERT_TRUE(finish());
+    EXPECT_TRUE(synthesizer->sent.empty());
+    EXPECT_EQ(expanded.size(), 1u);
+}
+
+TEST_F(LiveExpansion, ControlCharactersOfATemplateAreNotTyped) {
+    engine->setSnippets({snippet(1, ";esc",
+                                 std::string("a\x1b[201~b\bc\x7f") + std::string(1, '\0') +
+                                     "d\u0085e\u009bf\tg\nh\ri {{clipboard}}")});
+    pasteboard->setString(std::string("clip\x1b]0;x\x07") + std::string(1, '\0') + "end");
+    std::optional<std::string> clipboardAtPaste;
+    synthesizer->onSent = [&](const KeySynthesizerFake::Sent& sent) {
+        if (sent.key == KeySynthesizerFake::Key::pasteChord) {
+            clipboardAtPaste = pasteboard->string();
+        }
+    };
+    ASSERT_TRUE(engine->startMonitoring());
+    keyboard->type(";esc");
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(clipboardAtPaste, "a[201~bcdef\tg\nh\ri clip]0;xend");
+    EXPECT_EQ(engine->snippets()[0].templateText.find('\x1b'), 1u) << "the stored template keeps them";
+}
+
+TEST_F(LiveExpansion, TheLogSaysWhyNothingWillBeRestored) {
+    using Status = zelk::platform::PasteboardSnapshotStatus;
+    std::vector<std::string> lines;
+    TextExpanderServices services;
+    services.keyboard = keyboard;
+    services.synthesizer = synthesizer;
+    services.pasteboard = pasteboard;
+    services.scheduler = [s = scheduler](std::chrono::milliseconds delay, std::function<void()> work) {
+        s->pending.push_back({delay, std::move(work)});
+    };
+    services.log = [&](std::string_view line) { lines.emplace_back(line); };
+    engine = std::make_unique<TextExpanderEngine>(std::move(services));
+    engine->setSnippets({snippet(1, ";sign", "S")});
+    ASSERT_TRUE(engine->startMonitoring());
+    const std::pair<std::optional<Status>, const char*> cases[] = {
+        {std::nullopt, "had no owner"},
+        {Status::ownerDidNotAnswer, "did not answer within the time limit"},
+        {Status::aboveCap, "more than 64 MiB"},
+        {Status::nothingReadable, "no format that could be read"},
+    };
+    for (const auto& [status, expected] : cases) {
+        SCOPED_TRACE(expected);
+        lines.clear();
+        pasteboard->content.clear();
+        pasteboard->snapshotStatus = status;
+        keyboard->type(" ;sign");
+        ASSERT_TRUE(finish());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0];
+    }
+    // A clipboard that was read gives no line; a trigger left as typed says why.
+    lines.clear();
+    pasteboard->snapshotStatus.reset();
+    pasteboard->setString("mine");
+    keyboard->type(" ;sign");
+    ASSERT_TRUE(finish());
+    EXPECT_TRUE(lines.empty());
+    keyboard->type(" ;sign");
+    keyboard->press(KeyboardKey::upArrow);
+    ASSERT_TRUE(finish());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("the trigger stays as typed"), std::string::npos) << lines[0];
 }
 
 TEST_F(LiveExpansion, ALateClipboardStillExpandsWhenNothingWasTypedMeanwhile) {

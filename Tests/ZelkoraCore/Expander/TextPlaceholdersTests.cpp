@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/TempHome.hpp"
 #include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 
 namespace zelkora {
@@ -154,6 +155,36 @@ TEST(TextExpanderPlaceholders, AdapterForTheSearchFillsTheSameWay) {
             "{{isoDate}}/{{uuid}}",
             {.now = sampleNow(), .uuidProvider = counting(counter), .locale = "en_US", .timeZone = "UTC"}),
         "2026-12-20/ID1");
+}
+
+// Every expansion made for the user takes the user's locale and zone: at 01:02 in Istanbul on
+// 28 December it is still the 27th in UTC.
+TEST(TextExpanderPlaceholders, TheUsersContextCarriesTheirLocaleAndZoneAcrossMidnightUtc) {
+    zelk::testing::ScopedEnv all("LC_ALL", "tr_TR.UTF-8");
+    zelk::testing::ScopedEnv zone("TZ", "Europe/Istanbul");
+    const zelk::Date lateUtc = sys_days{year{2026} / December / 27} + hours{22} + minutes{2};
+    const PlaceholderContext context = userPlaceholderContext("pano", lateUtc);
+    EXPECT_EQ(context.locale, "tr_TR");
+    EXPECT_EQ(context.timeZone, "Europe/Istanbul");
+    EXPECT_EQ(TextExpanderEngine::expandPlaceholders(
+                  "{{date}} | {{isoDate}} {{time}} | {{weekday}} | {{clipboard}}", context),
+              "28 Ara 2026 | 2026-12-28 01:02 | Pazartesi | pano");
+}
+
+TEST(TextExpanderPlaceholders, TypedAndCopiedExpansionsLoseControlsButTabAndLineBreaks) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain \u00e9 text \u30c4", "plain \u00e9 text \u30c4"},
+        {"tab\tlf\ncr\rcrlf\r\n", "tab\tlf\ncr\rcrlf\r\n"},
+        {"\x1b[201~pasted end", "[201~pasted end"},
+        {std::string("nul\0inside", 11), "nulinside"},
+        {"bs\x08 del\x7f bel\x07 vt\x0b ff\x0c us\x1f", "bs del bel vt ff us"},
+        {"c1 \u0080\u0085\u009b\u009f end", "c1  end"},
+        {"after c1 \u00a0\u00c2 stays", "after c1 \u00a0\u00c2 stays"},
+        {"", ""},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(typeableExpansion(input), expected) << input;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -64,6 +65,8 @@ class TestTextField::Impl {
         }
     }
 
+    Window window() const { return window_; }
+
     bool ready_ = false;
     mutable std::mutex mutex_;
     std::string text_;
@@ -80,9 +83,21 @@ class TestTextField::Impl {
                 XEvent event;
                 XNextEvent(display_, &event);
                 if (event.type == KeyPress) {
-                    onKey(event.xkey);
+                    // Keys typed while a paste is on its way come after it, as in Qt's and GTK's
+                    // text fields, which wait for the clipboard's answer before going on.
+                    if (pastePending_) {
+                        heldKeys_.push_back(event.xkey);
+                    } else {
+                        onKey(event.xkey);
+                    }
                 } else if (event.type == SelectionNotify) {
                     onPasteData(event.xselection);
+                    pastePending_ = false;
+                    while (!pastePending_ && !heldKeys_.empty()) {
+                        XKeyEvent held = heldKeys_.front();
+                        heldKeys_.pop_front();
+                        onKey(held);
+                    }
                 }
             }
             if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
@@ -117,6 +132,7 @@ class TestTextField::Impl {
                 keyBeforePaste_ = lastKey_;
                 XConvertSelection(display_, clipboard_, utf8_, property_, window_, CurrentTime);
                 XFlush(display_);
+                pastePending_ = true;
             } else {
                 text_ += terminal_ ? "^V" : "<C-S-v>";
             }
@@ -158,6 +174,9 @@ class TestTextField::Impl {
     }
 
     bool terminal_;
+    // The field's own thread alone touches these.
+    bool pastePending_ = false;
+    std::deque<XKeyEvent> heldKeys_;
     Display* display_ = nullptr;
     Window window_ = 0;
     Atom clipboard_ = None;
@@ -185,6 +204,10 @@ std::string TestTextField::text() const {
 void TestTextField::clear() {
     std::lock_guard lock(impl_->mutex_);
     impl_->text_.clear();
+}
+
+std::uint64_t TestTextField::windowID() const {
+    return impl_->window();
 }
 
 int TestTextField::pasteCount() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,8 +9,9 @@ namespace zelkora::testing {
 
 // A tiny X client with one text field, standing in for the application the user types into.
 // Printable keys append, BackSpace deletes, and the paste chord inserts the CLIPBOARD's
-// UTF8_STRING. A terminal-like field pastes on Ctrl+Shift+V and types "^V" for Ctrl+V; any
-// other field pastes on Ctrl+V and types "<C-S-v>" for Ctrl+Shift+V, so a wrong chord shows.
+// UTF8_STRING (keys typed while it is on its way wait for it). A terminal-like field pastes on Ctrl+Shift+V
+// and types "^V" for Ctrl+V; any other field pastes on Ctrl+V and types "<C-S-v>" for Ctrl+Shift+V, so a
+// wrong chord shows.
 class TestTextField {
   public:
     using Clock = std::chrono::steady_clock;
@@ -24,6 +26,8 @@ class TestTextField {
     std::string text() const;
     void clear();
     int pasteCount() const;
+    // The field's X window, which has the focus once it is ready.
+    std::uint64_t windowID() const;
     // When the last printable key before the latest paste arrived, and when that paste landed.
     Clock::time_point lastKeyBeforePaste() const;
     Clock::time_point lastPasteAt() const;

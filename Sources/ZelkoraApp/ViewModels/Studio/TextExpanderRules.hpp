@@ -36,6 +36,13 @@ bool canCommit(std::string_view trigger, std::string_view templateText);
 // The template on one line: each line feed shown as " ↵ ".
 std::string previewLine(std::string_view templateText);
 
+// The template as its field shows it: each control character that typing it would drop (C0 but
+// tab, line feed and carriage return, and DEL) as its Control Pictures sign (ESC as "␛"), so a
+// template that came from elsewhere shows what it holds. `withoutVisibleControls` reads the
+// field's text back into the template.
+std::string withVisibleControls(std::string_view templateText);
+std::string withoutVisibleControls(std::string_view shownText);
+
 // "×" and the use count.
 std::string usageLabel(long long usageCount);
 

@@ -45,7 +45,15 @@ void TextExpanderUIState::setControllerObject(QObject* controller) {
 
 void TextExpanderUIState::setController(LaunchController* controller) {
     if (controller_ != controller) {
+        if (controller_) {
+            disconnect(controller_, nullptr, this, nullptr);
+        }
         controller_ = controller;
+        if (controller_) {
+            connect(controller_, &LaunchController::snippetsChanged, this,
+                    [this] { resumeSandboxExpansion(); });
+        }
+        resumeSandboxExpansion();
         Q_EMIT controllerChanged();
     }
 }
@@ -59,7 +67,18 @@ void TextExpanderUIState::setTitleInput(const QString& text) {
 }
 
 void TextExpanderUIState::setTemplateInput(const QString& text) {
+    if (text != templateInput_) {
+        resumeSandboxExpansion();
+    }
     setEditor(editingSnippetID_, triggerInput_, titleInput_, text);
+}
+
+QString TextExpanderUIState::templateInputShown() const {
+    return qtText(TextExpanderRules::withVisibleControls(stdText(templateInput_)));
+}
+
+void TextExpanderUIState::setTemplateInputShown(const QString& text) {
+    setTemplateInput(qtText(TextExpanderRules::withoutVisibleControls(stdText(text))));
 }
 
 void TextExpanderUIState::setEditor(QString id, QString trigger, QString title, QString templateText) {
@@ -148,6 +167,15 @@ void TextExpanderUIState::setSandboxText(const QString& text) {
     if (text == sandboxText_ || expandingSandbox_) {
         return;
     }
+    if (sandboxExpansionStopped_ && !text.isEmpty()) {
+        // The last expansion stopped at the bound, and nothing that decides it has changed since:
+        // expanding again would only run into the bound again, at a cost of a second per key. The
+        // text is taken as typed until the snippets, the template, Clear or an emptied text start
+        // afresh.
+        sandboxText_ = text;
+        Q_EMIT sandboxTextChanged();
+        return;
+    }
     std::string next = stdText(text);
     std::size_t matches = 0;
     bool stopped = false;
@@ -184,7 +212,15 @@ void TextExpanderUIState::appendToSandbox(const QString& text) {
     setSandboxText(sandboxText_ + text);
 }
 
+void TextExpanderUIState::resumeSandboxExpansion() {
+    if (sandboxExpansionStopped_) {
+        sandboxExpansionStopped_ = false;
+        Q_EMIT sandboxExpansionStoppedChanged();
+    }
+}
+
 void TextExpanderUIState::clearSandbox() {
+    resumeSandboxExpansion();
     setSandboxText(QString());
     if (sandboxLastMatches_ != 0) {
         sandboxLastMatches_ = 0;

@@ -21,6 +21,9 @@ class TextExpanderUIState : public QObject {
     Q_PROPERTY(QString triggerInput READ triggerInput WRITE setTriggerInput NOTIFY editorChanged)
     Q_PROPERTY(QString titleInput READ titleInput WRITE setTitleInput NOTIFY editorChanged)
     Q_PROPERTY(QString templateInput READ templateInput WRITE setTemplateInput NOTIFY editorChanged)
+    // The template as its field shows it: control characters as visible signs.
+    Q_PROPERTY(
+        QString templateInputShown READ templateInputShown WRITE setTemplateInputShown NOTIFY editorChanged)
     Q_PROPERTY(QString editingSnippetID READ editingSnippetID NOTIFY editorChanged)
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY editorChanged)
     Q_PROPERTY(bool canCommit READ canCommit NOTIFY editorChanged)
@@ -44,6 +47,8 @@ class TextExpanderUIState : public QObject {
     const QString& titleInput() const { return titleInput_; }
     void setTitleInput(const QString& text);
     const QString& templateInput() const { return templateInput_; }
+    QString templateInputShown() const;
+    void setTemplateInputShown(const QString& text);
     void setTemplateInput(const QString& text);
     const QString& editingSnippetID() const { return editingSnippetID_; }
     bool isEditing() const { return !editingSnippetID_.isEmpty(); }
@@ -88,6 +93,8 @@ class TextExpanderUIState : public QObject {
     void sandboxExpansionStoppedChanged();
 
   private:
+    // Lets the next sandbox change expand again after a stop at the bound.
+    void resumeSandboxExpansion();
     void setEditor(QString id, QString trigger, QString title, QString templateText);
 
     QPointer<LaunchController> controller_;

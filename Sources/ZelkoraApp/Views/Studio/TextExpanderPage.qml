@@ -303,8 +303,8 @@ Item {
                                         background: null
                                         placeholderText: root.t("Template content — supports {{date}}, {{isoDate}}, {{time}}, {{clipboard}}, {{uuid}}, {{weekday}}",
                                                                 "Şablon metni — {{date}}, {{isoDate}}, {{time}}, {{clipboard}}, {{uuid}}, {{weekday}} destekler")
-                                        text: pageState.templateInput
-                                        onTextChanged: if (text !== pageState.templateInput) pageState.templateInput = text
+                                        text: pageState.templateInputShown
+                                        onTextChanged: if (text !== pageState.templateInputShown) pageState.templateInputShown = text
                                         onCursorRectangleChanged: templateScroll.follow(cursorRectangle)
                                     }
                                 }

@@ -1,12 +1,15 @@
 // The text expander page's rules and its state over the real controller: the editor in add and
 // edit mode, the controller's refusals, and the live sandbox.
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "Support/ResourceBound.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
+#include "ZelkoraApp/ViewModels/Studio/SandboxExpansion.hpp"
 #include "ZelkoraApp/ViewModels/Studio/TextExpanderRules.hpp"
 #include "ZelkoraApp/ViewModels/Studio/TextExpanderUIState.hpp"
-#include "ZelkoraApp/ViewModels/Studio/SandboxExpansion.hpp"
 
 namespace zelkora::testing {
 namespace {
@@ -229,6 +232,71 @@ TEST_F(TextExpanderStateTests, ADoublingTemplateStopsAtTheResultBound) {
         EXPECT_LT(use.seconds, zelk::test::boundSeconds(2.0)) << key;
         EXPECT_LT(use.peakGrowthBytes, zelk::test::boundBytes(zelk::test::mebibytes(64))) << key;
     }
+}
+
+// After a stop, typing on at the bound took a second a key: every change expanded the whole text
+// up to the bound again. Now a change costs a frame until something that decides the expansion
+// changes.
+TEST_F(TextExpanderStateTests, AfterAStopEachChangeCostsAFrameUntilSomethingStartsAfresh) {
+    c->addSnippet(";echo", "Echo", "e;echo");
+    c->addSnippet(";dd", "Double", ";dd;dd");
+    for (const char* trigger : {";echo", ";dd"}) {
+        SCOPED_TRACE(trigger);
+        state.clearSandbox();
+        state.setSandboxText(QString::fromUtf8(trigger));
+        ASSERT_TRUE(state.sandboxExpansionStopped());
+        const int matches = state.sandboxLastMatches();
+        double slowest = 0;
+        for (const char* key : {" ", "a", ";", "d", "d", ";", "e", "c", "h", "o"}) {
+            const QString before = state.sandboxText();
+            const auto use =
+                zelk::test::measureResources([&] { state.appendToSandbox(QString::fromUtf8(key)); });
+            slowest = std::max(slowest, use.seconds);
+            EXPECT_EQ(state.sandboxText(), before + QString::fromUtf8(key)) << "taken as typed";
+        }
+        EXPECT_LT(slowest, zelk::test::boundSeconds(0.016));
+        EXPECT_EQ(state.sandboxLastMatches(), matches);
+        EXPECT_TRUE(state.sandboxExpansionStopped());
+    }
+
+    // Each of these starts afresh: the next change expands again.
+    const std::vector<std::pair<const char*, std::function<void()>>> fresh = {
+        {"the template", [&] { state.setTemplateInput(QStringLiteral("draft")); }},
+        {"the snippets", [&] { c->addSnippet(";new", "New", "N"); }},
+        {"an emptied text", [&] { state.setSandboxText(QString()); }},
+    };
+    for (const auto& [what, change] : fresh) {
+        SCOPED_TRACE(what);
+        state.clearSandbox();
+        state.setSandboxText(QStringLiteral(";echo"));
+        ASSERT_TRUE(state.sandboxExpansionStopped());
+        change();
+        EXPECT_FALSE(state.sandboxExpansionStopped());
+        const int matches = state.sandboxLastMatches();
+        state.setSandboxText(QStringLiteral("x ;echo"));
+        EXPECT_GT(state.sandboxLastMatches(), matches);
+    }
+}
+
+// A template holding ESC, BS, DEL and NUL (imported, or edited elsewhere): the field and the list
+// show them as signs, and editing the field keeps them in the stored template.
+TEST_F(TextExpanderStateTests, ControlCharactersOfATemplateShowAndStayStored) {
+    const std::string raw = std::string("a\x1b[201~b\bc\x7f") + std::string(1, '\0') + "d\te\nf";
+    const std::string shown = "a\u241B[201~b\u2408c\u2421\u2400d\te\nf";
+    EXPECT_EQ(TextExpanderRules::withVisibleControls(raw), shown);
+    EXPECT_EQ(TextExpanderRules::withoutVisibleControls(shown), raw);
+    EXPECT_EQ(TextExpanderRules::previewLine(raw), "a\u241B[201~b\u2408c\u2421\u2400d\te \u21B5 f");
+    EXPECT_EQ(TextExpanderRules::withoutVisibleControls("tab sign \u2409 stays, \u2422 too"),
+              "tab sign \u2409 stays, \u2422 too");
+
+    c->addSnippet(QStringLiteral(";raw"), QStringLiteral("Raw"), QString::fromStdString(raw));
+    ASSERT_NE(find(";raw"), nullptr);
+    state.editSnippet(QString::fromStdString(find(";raw")->id.string()));
+    EXPECT_EQ(state.templateInputShown().toStdString(), shown);
+    state.setTemplateInputShown(QString::fromStdString(shown + "!"));
+    EXPECT_EQ(state.templateInput().toStdString(), raw + "!");
+    state.saveEditor();
+    EXPECT_EQ(find(";raw")->templateText, raw + "!");
 }
 
 TEST_F(TextExpanderStateTests, GrantAccessOpensTheSettingsAndReReadsThePermission) {

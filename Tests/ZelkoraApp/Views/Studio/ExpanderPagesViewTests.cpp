@@ -350,6 +350,17 @@ TEST_F(TextExpanderPageTests, TheExpanderSwitchAndChipsAreOneCallEach) {
               QStringLiteral("{{date}}{{date}}"));
 }
 
+// A template holding controls shows them as signs in its field; what the field holds goes back
+// into the template as the controls.
+TEST_F(TextExpanderPageTests, TheTemplateFieldShowsControlCharactersAsSigns) {
+    auto scene = open();
+    state(*scene).setTemplateInput(QString::fromUtf8("a\x1b[0m\x7f\tb"));
+    QQuickItem& field = scene->item(QStringLiteral("templateField"));
+    EXPECT_EQ(field.property("text").toString(), QString::fromUtf8("a\u241B[0m\u2421\tb"));
+    field.setProperty("text", QString::fromUtf8("a\u241B[0m\u2421\tbc"));
+    EXPECT_EQ(state(*scene).templateInput(), QString::fromUtf8("a\x1b[0m\x7f\tbc"));
+}
+
 QQuickItem* textShowing(QQuickItem* item, const QString& text) {
     const QString type = QString::fromLatin1(item->metaObject()->className());
     // Titles and triggers come from outside: they are shown as isolated runs.

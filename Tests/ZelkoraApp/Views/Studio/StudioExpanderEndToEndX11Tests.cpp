@@ -63,13 +63,11 @@ class StudioExpanderEndToEndX11Tests : public ::testing::Test {
                       " XDG_DATA_DIRS=" + quoted((home.path() / "no-system-data").string());
         stateFile = home.dataHome() / "Halvero/Zelkora/launch-state.json";
 
-        // The state starts as zelkora-cli writes it, with the system-wide expander switched off:
-        // it would otherwise answer the triggers typed into the sandbox itself.
+        // The state starts as zelkora-cli writes it, the system-wide expander on as it ships: the
+        // page's own fields must keep the triggers typed into them.
         ASSERT_TRUE(cli("snippets").has_value());
-        zelk::json::Value state = readState();
-        ASSERT_TRUE(state.is_object());
-        state["config"]["expanderEnabled"] = false;
-        zelk::testing::writeTextFile(stateFile, zelk::json::write(state, zelk::json::Style::prettySorted));
+        ASSERT_TRUE(readState().is_object());
+        ASSERT_EQ(readState()["config"]["expanderEnabled"], true);
 
         ASSERT_TRUE(startZelkoraChild(app, home));
     }
@@ -149,19 +147,19 @@ TEST_F(StudioExpanderEndToEndX11Tests, AddExpandAndDeleteASnippetThroughTheExpan
     clickAt(window, triggerField);
     type(";e2e");
     clickAt(window, titleField);
-    type("End to end");
+    type("End to end ;shrug");
     clickAt(window, templateField);
     type("Hello from the editor");
     clickAt(window, commitButton);
     ASSERT_TRUE(waitUntil([&] { return !storedSnippet(";e2e").is_null(); }, 10s))
         << "the snippet is not in " << stateFile;
     const zelk::json::Value stored = storedSnippet(";e2e");
-    EXPECT_EQ(stored["title"], "End to end");
+    EXPECT_EQ(stored["title"], "End to end ;shrug") << "a trigger typed into a studio field stays";
     EXPECT_EQ(stored["template"], "Hello from the editor");
     EXPECT_EQ(stored["isEnabled"], true);
     const auto listed = cli("snippets");
     ASSERT_TRUE(listed.has_value());
-    EXPECT_NE(listed->find("[ON] ;e2e — End to end (0 uses)"), std::string::npos) << *listed;
+    EXPECT_NE(listed->find("[ON] ;e2e — End to end ;shrug (0 uses)"), std::string::npos) << *listed;
 
     // The sandbox: its text replaced by a typed trigger, which comes back expanded.
     clickAt(window, sandboxEditor);
@@ -170,7 +168,8 @@ TEST_F(StudioExpanderEndToEndX11Tests, AddExpandAndDeleteASnippetThroughTheExpan
     runEventLoop(300ms);
     xdotool("key ctrl+a");
     xdotool("key ctrl+c");
-    EXPECT_TRUE(waitUntil([&] { return clipboard() == "say Hello from the editor"; })) << clipboard();
+    EXPECT_TRUE(waitUntil([&] { return clipboard() == "say Hello from the editor"; }))
+        << "the sandbox shows one expansion, not " << clipboard();
     screenshot("studio-expander-e2e-sandbox");
     EXPECT_EQ(storedSnippet(";e2e")["usageCount"], 0) << "the sandbox counts no use";
 
