@@ -48,6 +48,11 @@ void ZelkWindowDragArea::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     pressed_ = false;
+    // The window manager keeps the window where it is against the pointer's place when the move
+    // starts; the window first catches up with the way the pointer already went, so that the point
+    // pressed stays under the pointer and no part of the drag is lost to the threshold.
+    const QPointF travelled = event->scenePosition() - pressScenePoint_;
+    window()->setPosition(window()->position() + travelled.toPoint());
     emit systemMoveStarted(window()->startSystemMove());
 }
 

@@ -18,6 +18,9 @@ T.Button {
     font.pixelSize: 13
     font.weight: Font.Medium
     opacity: pressed ? 0.78 : 1
+    // Space presses a button by itself; Return and Enter press it too.
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
 
     contentItem: Text {
         textFormat: Text.PlainText

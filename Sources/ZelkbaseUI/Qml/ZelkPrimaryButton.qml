@@ -14,6 +14,9 @@ T.Button {
     font.pixelSize: 13
     font.weight: Font.DemiBold
     scale: pressed ? 0.98 : 1
+    // Space presses a button by itself; Return and Enter press it too.
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
 
     Behavior on scale {
         NumberAnimation { duration: 120; easing.type: Easing.OutQuad }

@@ -14,6 +14,8 @@ T.Switch {
     implicitWidth: trackWidth
     implicitHeight: trackHeight
     padding: 0
+    Keys.onReturnPressed: { toggle(); toggled() }
+    Keys.onEnterPressed: { toggle(); toggled() }
 
     indicator: ZelkGlassShape {
         width: control.trackWidth
