@@ -33,6 +33,7 @@ ZelkGlassCard {
                                 : heading.implicitHeight + 4 + badge.height
             Row {
                 id: heading
+                objectName: "sandboxTitle"
                 spacing: 6
                 y: headingLine.badgeBeside ? (headingLine.height - height) / 2 : 0
                 ZelkSymbol { name: "play.rectangle.fill"; pointSize: 14.5; color: ZelkGlassTokens.textPrimary; anchors.verticalCenter: parent.verticalCenter }
