@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 
 // Keeps the keyboard focus in sight inside a scrolling view: whenever the window's focus lands on
 // an item within `flickable`'s content, the content scrolls by the least amount that shows the

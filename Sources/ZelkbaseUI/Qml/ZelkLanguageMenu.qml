@@ -63,8 +63,8 @@ Menu {
             item.chosenByUser()
         }
         contentItem: Item {
-            implicitWidth: 22 + name.implicitWidth
-            implicitHeight: Math.max(16, name.implicitHeight)
+            implicitWidth: 22 + entryName.implicitWidth
+            implicitHeight: Math.max(16, entryName.implicitHeight)
             ZelkSymbol {
                 objectName: "languageCheckmark"
                 anchors.left: parent.left
@@ -75,7 +75,7 @@ Menu {
                 color: ZelkGlassTokens.textPrimary
             }
             Text {
-                id: name
+                id: entryName
                 objectName: "languageName"
                 textFormat: Text.PlainText
                 anchors.left: parent.left

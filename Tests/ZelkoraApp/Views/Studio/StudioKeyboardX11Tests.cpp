@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
+#include "ZelkoraApp/ViewModels/Studio/CommandsWebRules.hpp"
 #include "ZelkoraCore/Models/SystemCommandKind.hpp"
 #include "ZelkoraApp/Views/Studio/StudioViewSupport.hpp"
 #include "ZelkoraApp/Views/Studio/StudioWindow.hpp"
@@ -60,6 +62,8 @@ bool isInView(const QQuickItem* item) {
 class StudioKeyboardX11Tests : public ::testing::Test {
   protected:
     void SetUp() override {
+        // As with a screen reader running: the controls publish their names.
+        QAccessible::setActive(true);
         harness.addDesktopApp("org.example.Notes", "Notes");
         harness.start();
         studio = std::make_unique<StudioWindow>(*harness.controller);
@@ -97,6 +101,17 @@ class StudioKeyboardX11Tests : public ::testing::Test {
         // Scrolling follows the focus at once; the renderer catches up before the check.
         runEventLoop(std::chrono::milliseconds(30));
         EXPECT_TRUE(isInView(now)) << nameOf(now).toStdString() << " has the focus out of sight";
+        // A focus ring shows around it, and it has a name to be read by.
+        const QPointF centre = now->mapToScene(QPointF(now->width() / 2, now->height() / 2));
+        bool ringed = false;
+        for (QQuickItem* ring : itemsNamed(studio->view().contentItem(), QStringLiteral("focusRing"))) {
+            ringed = ringed || (ring->isVisible() &&
+                                ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height())).contains(centre));
+        }
+        EXPECT_TRUE(ringed) << nameOf(now).toStdString() << " shows no focus ring";
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(now);
+        EXPECT_TRUE(accessible != nullptr && !accessible->text(QAccessible::Name).trimmed().isEmpty())
+            << nameOf(now).toStdString() << " has no accessible name";
         return nameOf(now);
     }
 
@@ -104,57 +119,147 @@ class StudioKeyboardX11Tests : public ::testing::Test {
     std::unique_ptr<StudioWindow> studio;
 };
 
-std::string joined(const std::vector<QString>& names) {
+std::string joined(const std::vector<std::string>& names) {
     std::string out;
-    for (const QString& name : names) {
-        out += (out.empty() ? "" : ", ") + name.toStdString();
+    for (const std::string& name : names) {
+        out += (out.empty() ? "" : ", ") + name;
     }
     return out;
 }
 
 // The window's own buttons, the page tabs and the header's actions come first on every page.
-const std::vector<QString> header = {
+const std::vector<std::string> header = {
     "closeButton", "minimizeButton", "zoomButton", "tab_suiteHub", "tab_expander", "tab_commandsAndSearch",
     "tab_settings", "rescanButton", "paletteButton",
 };
 
+// `names` once for every row of a list of `count` rows.
+std::vector<std::string> perRow(std::size_t count, const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        out.insert(out.end(), names.begin(), names.end());
+    }
+    return out;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 struct PageChain {
     LaunchStudioTab tab;
     const char* screenshot;
-    std::vector<QString> controls; // after the header, in reading order
+    std::vector<std::string> controls; // after the header, in reading order
 };
 
 TEST_F(StudioKeyboardX11Tests, TabWalksEveryPageInReadingOrderAndShiftTabWalksBack) {
+    const LaunchController& c = *harness.controller;
+    std::vector<std::string> chips, examples;
+    for (const char* placeholder : {"date", "isoDate", "time", "clipboard", "uuid", "weekday"}) {
+        chips.push_back(std::string("chip:{{") + placeholder + "}}");
+    }
+    for (const auto& example : CommandsWebRules::calculatorExamples()) {
+        examples.push_back("example:" + std::string(example.expr));
+    }
+    // An unfilled editor leaves its Add button disabled, out of the chain.
     const std::vector<PageChain> pages = {
-        {LaunchStudioTab::suiteHub, "keyboard-suite-hub", {}},
-        {LaunchStudioTab::expander, "keyboard-text-expander", {}},
-        {LaunchStudioTab::commandsAndSearch, "keyboard-commands-web", {}},
-        {LaunchStudioTab::settings, "keyboard-settings", {}},
+        {LaunchStudioTab::suiteHub, "keyboard-suite-hub",
+         {"liveRefreshButton", "filterInput", "revealWorkspaceButton", "gridToggleButton"}},
+        {LaunchStudioTab::expander, "keyboard-text-expander",
+         std::vector<std::string>{"expanderSwitch", "recheckButton", "triggerField", "titleField", "templateField"} +
+             chips + perRow(c.snippets().size(), {"enableSwitch", "copyButton", "editButton", "deleteButton"}) +
+             std::vector<std::string>{"sandboxEditor", "insertSignButton", "insertUuidButton", "clearSandboxButton"}},
+        {LaunchStudioTab::commandsAndSearch, "keyboard-commands-web",
+         std::vector<std::string>{"commandTile:lockScreen", "commandTile:sleepDisplay", "commandTile:toggleDarkMode",
+                                  "commandTile:emptyTrash", "commandTile:copyLocalIP", "commandTile:openDownloads",
+                                  "commandTile:openDesktop", "commandTile:openScreenshots",
+                                  "commandTile:revealQuorraWorkspace", "commandTile:openAccessibilitySettings",
+                                  "commandTile:openPrivacySettings", "commandTile:toggleHiddenFiles", "keywordField",
+                                  "shortcutTitleField", "urlTemplateField", "testQueryField"} +
+             perRow(c.webSearches().size(), {"testButton", "deleteShortcutButton"}) + examples},
+        {LaunchStudioTab::settings, "keyboard-settings",
+         {"hotkeysToggle/switch", "suiteFirstToggle/switch", "expanderToggle/switch", "launchAtLoginToggle/switch",
+          "languagePickerField", "autoRefreshToggle/switch", "refreshRatesButton", "accessibilityButton",
+          "dataFolderButton", "rescanAppsButton"}},
     };
     for (const PageChain& page : pages) {
         SCOPED_TRACE(page.screenshot);
         ASSERT_NO_FATAL_FAILURE(showOn(page.tab));
-        std::vector<QString> expected = header;
+        std::vector<std::string> expected = header;
         expected.insert(expected.end(), page.controls.begin(), page.controls.end());
         // Forward round the whole window, back to where it started.
-        std::vector<QString> walked;
+        std::vector<std::string> walked;
         for (std::size_t i = 0; i < expected.size() + 20; ++i) {
-            walked.push_back(step(QStringLiteral("Tab")));
+            walked.push_back(step(QStringLiteral("Tab")).toStdString());
             if (walked.size() > 1 && walked.back() == walked.front()) {
                 break;
             }
         }
-        std::vector<QString> round = expected;
+        std::vector<std::string> round = expected;
         round.push_back(expected.front());
         EXPECT_EQ(walked, round) << "walked: " << joined(walked) << "\nexpected: " << joined(round);
         // Backwards the same way: from the first control Shift+Tab goes to the last and on.
-        std::vector<QString> back;
+        std::vector<std::string> back;
         for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
-            back.push_back(step(QStringLiteral("shift+Tab")));
+            back.push_back(step(QStringLiteral("shift+Tab")).toStdString());
         }
-        const std::vector<QString> reversed(expected.rbegin(), expected.rend() - 1);
+        const std::vector<std::string> reversed(expected.rbegin(), expected.rend() - 1);
         EXPECT_EQ(back, reversed) << "walked back: " << joined(back);
         saveScreenshot(grab(*studio), QString::fromLatin1(page.screenshot));
+        studio->view().close();
+        ASSERT_TRUE(waitUntil([&] { return !studio->hasView(); }));
+    }
+}
+
+// Space and Return work the focused control: they flip a switch, press a button or a chip, open
+// the language menu; Ctrl+Tab types a tab into the template, where Tab moves on.
+TEST_F(StudioKeyboardX11Tests, SpaceAndReturnWorkTheFocusedControl) {
+    LaunchController& c = *harness.controller;
+    const bool suiteFirst = c.config().showSuiteFirst;
+    const bool expander = c.config().expanderEnabled;
+    const auto page = [&] { return studio->root()->property("page").value<QQuickItem*>(); };
+    const auto visible = [&](const char* name) {
+        for (QQuickItem* item : itemsNamed(studio->view().contentItem(), QString::fromLatin1(name))) {
+            if (item->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto templateText = [&] {
+        return page()->property("uiState").value<QObject*>()->property("templateInput").toString();
+    };
+    struct Press {
+        LaunchStudioTab tab;
+        std::string control;
+        const char* keys;
+        std::function<bool()> done;
+    };
+    const std::vector<Press> presses = {
+        {LaunchStudioTab::settings, "suiteFirstToggle/switch", "space",
+         [&] { return c.config().showSuiteFirst != suiteFirst; }},
+        {LaunchStudioTab::settings, "expanderToggle/switch", "Return",
+         [&] { return c.config().expanderEnabled != expander; }},
+        {LaunchStudioTab::settings, "languagePickerField", "space", [&] { return visible("languageMenuDivider"); }},
+        {LaunchStudioTab::suiteHub, "gridToggleButton", "Return", [&] { return visible("macGrid"); }},
+        {LaunchStudioTab::expander, "chip:{{time}}", "Return", [&] { return templateText() == "{{time}}"; }},
+        {LaunchStudioTab::expander, "templateField", "ctrl+Tab",
+         [&] { return templateText().contains(QLatin1Char('\t')) && nameOf(focused()) == "templateField"; }},
+    };
+    for (const Press& row : presses) {
+        SCOPED_TRACE(row.control + " " + row.keys);
+        ASSERT_NO_FATAL_FAILURE(showOn(row.tab));
+        for (int i = 0; i < 80 && nameOf(focused()).toStdString() != row.control; ++i) {
+            step(QStringLiteral("Tab"));
+        }
+        ASSERT_EQ(nameOf(focused()).toStdString(), row.control);
+        press(QString::fromLatin1(row.keys));
+        EXPECT_TRUE(waitUntil(row.done));
+        if (row.control == "languagePickerField") {
+            press(QStringLiteral("Escape"));
+            EXPECT_TRUE(waitUntil([&] { return !visible("languageMenuDivider"); }));
+        }
         studio->view().close();
         ASSERT_TRUE(waitUntil([&] { return !studio->hasView(); }));
     }
