@@ -219,6 +219,9 @@ Item {
             if (!bar.window.visible) {
                 bar.hasClearedInitialFocus = false
                 bar.rememberLeftOver()
+            } else if (bar.window.active) {
+                // Shown again while still the active window (some platforms never deactivate it).
+                Qt.callLater(bar.clearSpuriousInitialFocus)
             }
         }
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -291,11 +292,16 @@ Item {
     EXPECT_GT(brightest, qGray(shot.pixel(inside.toPoint())) + 25) << "divider at " << line.x() << "," << line.y();
     // Choosing a language closes the menu.
     QQuickItem* english = nullptr;
-    for (QQuickItem* name : menu->findChildren<QQuickItem*>(QStringLiteral("languageName"))) {
-        if (name->property("text").toString().endsWith(QStringLiteral("English"))) {
-            english = name;
+    std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+        if (item->objectName() == QStringLiteral("languageName") &&
+            item->property("text").toString().endsWith(QStringLiteral("English"))) {
+            english = item;
         }
-    }
+        for (QQuickItem* child : item->childItems()) {
+            look(child);
+        }
+    };
+    look(button->window()->contentItem());
     ASSERT_NE(english, nullptr);
     scene.click(english->mapToScene(QPointF(english->width() / 2, english->height() / 2)));
     EXPECT_TRUE(DesignScene::waitFor([&] { return !menu->property("visible").toBool(); })) << "the menu stayed open";

@@ -36,6 +36,7 @@ Rectangle {
         topPadding: mini ? 2 : 4
         bottomPadding: mini ? 2 : 4
         font.pixelSize: mini ? 10 : 12
+        Accessible.name: text
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         contentItem: Text {
@@ -114,6 +115,7 @@ Rectangle {
             topPadding: 5
             bottomPadding: 5
             text: root.texts.openPalette
+            Accessible.name: text
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             onClicked: root.popover.openCommandPalette()
@@ -262,6 +264,7 @@ Rectangle {
                     topPadding: 2
                     bottomPadding: 2
                     text: modelData.name
+                    Accessible.name: text
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                     onClicked: root.popover.launchApp(modelData.path)

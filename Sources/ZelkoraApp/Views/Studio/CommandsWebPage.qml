@@ -83,6 +83,7 @@ Item {
                                 objectName: "commandTile:" + modelData.kind
                                 readonly property color tint: modelData.destructive ? ZelkGlassTokens.danger : root.accent
                                 text: root.t(modelData.titleEN, modelData.titleTR)
+                                Accessible.name: text
                                 Keys.onReturnPressed: clicked()
                                 Keys.onEnterPressed: clicked()
                                 width: (commandGrid.width - (commandGrid.count - 1) * 10) / commandGrid.count
@@ -386,6 +387,7 @@ Item {
                                 required property var modelData
                                 objectName: "example:" + modelData.expr
                                 text: modelData.expr
+                                Accessible.name: text
                                 Keys.onReturnPressed: clicked()
                                 Keys.onEnterPressed: clicked()
                                 width: (exampleGrid.width - (exampleGrid.count - 1) * 10) / exampleGrid.count

@@ -55,8 +55,8 @@ Item {
             // Tab reaches it; Space flips it, and so do Return and Enter.
             focusPolicy: Qt.StrongFocus
             Accessible.name: toggleRow.text
-            Keys.onReturnPressed: { toggle(); toggled() }
-            Keys.onEnterPressed: { toggle(); toggled() }
+            Keys.onReturnPressed: { toggle.toggle(); toggle.toggled() }
+            Keys.onEnterPressed: { toggle.toggle(); toggle.toggled() }
             onToggled: {
                 toggleRow.flipped(checked)
                 // The controller's value decides what the switch shows, also after a refusal.

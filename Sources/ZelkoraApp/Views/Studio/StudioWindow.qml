@@ -437,6 +437,7 @@ Item {
                             text: root.texts.confirmButton
                             KeyNavigation.tab: cancelButton
                             KeyNavigation.backtab: cancelButton
+                            Accessible.name: text
                             Keys.onReturnPressed: clicked()
                             Keys.onEnterPressed: clicked()
                             implicitWidth: implicitContentWidth + leftPadding + rightPadding

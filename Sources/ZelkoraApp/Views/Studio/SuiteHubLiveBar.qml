@@ -124,6 +124,7 @@ ZelkGlassCard {
                 height: 24
                 hoverEnabled: true
                 text: bar.texts.refreshTooltip
+                Accessible.name: text
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 contentItem: Item {}
@@ -165,6 +166,7 @@ ZelkGlassCard {
                         implicitWidth: tileRow.implicitWidth + 20
                         implicitHeight: tileRow.implicitHeight + 12
                         text: modelData.title
+                        Accessible.name: text
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
                         onClicked: bar.runAction(tile.index)

@@ -375,6 +375,7 @@ Item {
                                                     ZelkFocusRing { capsule: true; shown: chip.visualFocus }
                                                 }
                                                 text: modelData
+                                                Accessible.name: text
                                                 Keys.onReturnPressed: clicked()
                                                 Keys.onEnterPressed: clicked()
                                                 onClicked: pageState.appendPlaceholder(modelData)

@@ -14,8 +14,8 @@ T.Switch {
     implicitWidth: trackWidth
     implicitHeight: trackHeight
     padding: 0
-    Keys.onReturnPressed: { toggle(); toggled() }
-    Keys.onEnterPressed: { toggle(); toggled() }
+    Keys.onReturnPressed: { control.toggle(); control.toggled() }
+    Keys.onEnterPressed: { control.toggle(); control.toggled() }
 
     indicator: ZelkGlassShape {
         width: control.trackWidth
