@@ -5,6 +5,8 @@
 #include <QQuickWindow>
 #include <QStyleHints>
 
+#include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
+
 namespace zelk::ui {
 
 ZelkWindowDragArea::ZelkWindowDragArea(QQuickItem* parent)
@@ -48,7 +50,10 @@ void ZelkWindowDragArea::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     pressed_ = false;
-    emit systemMoveStarted(window()->startSystemMove());
+    // The window manager keeps the window's offset to the point it is told the drag started from:
+    // that is the press, not where the pointer is now, or the way to the threshold would be lost.
+    const QPointF pressedAt = pressScenePoint_ + (event->globalPosition() - event->scenePosition());
+    emit systemMoveStarted(ZelkX11WindowHints::startMoveFrom(*window(), pressedAt) || window()->startSystemMove());
 }
 
 void ZelkWindowDragArea::mouseReleaseEvent(QMouseEvent* event) {

@@ -5,6 +5,7 @@
 
 // Qt first: Xlib defines macros (Bool, Status, None) that Qt's headers refuse to follow.
 #include <QGuiApplication>
+#include <QPointF>
 #include <QRegion>
 #include <QWindow>
 
@@ -124,6 +125,44 @@ bool holdsInputFocus(const QWindow& window) {
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     return focus == static_cast<::Window>(window.winId());
+}
+
+bool startMoveFrom(QWindow& window, QPointF pressedAt) {
+    Display* display = qtDisplay();
+    if (display == nullptr) {
+        return false;
+    }
+    const Atom moveResize = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    bool supported = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False), 0,
+                           4096, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !supported; ++i) {
+            supported = atoms[i] == moveResize;
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    if (!supported) {
+        return false;
+    }
+    constexpr long moveDirection = 8; // _NET_WM_MOVERESIZE_MOVE
+    constexpr long firstButton = 1;
+    const QPointF native = pressedAt * window.devicePixelRatio();
+    // The press's implicit grab is ours; the window manager takes the pointer only once it is let go.
+    XUngrabPointer(display, CurrentTime);
+    sendToRoot(display, static_cast<::Window>(window.winId()), moveResize,
+               {static_cast<long>(native.x()), static_cast<long>(native.y()), moveDirection, firstButton,
+                sourceApplication});
+    XFlush(display);
+    return true;
 }
 
 void setInputRegion(QWindow& window, const QRegion& region) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+class QPointF;
 class QRegion;
 class QWindow;
 
@@ -31,5 +32,9 @@ bool holdsInputFocus(const QWindow& window);
 // extension's input region): presses elsewhere go to whatever lies below. An empty region gives
 // the whole window back its input. Does nothing off X11.
 void setInputRegion(QWindow& window, const QRegion& region);
+// Hands a move of `window` to the window manager as though the pointer had been pressed at
+// `pressedAt` (global coordinates): the point pressed stays under the pointer, however far it went
+// before the move was asked for. False off X11 or when the window manager offers no such move.
+bool startMoveFrom(QWindow& window, QPointF pressedAt);
 
 } // namespace zelk::ui::ZelkX11WindowHints

@@ -79,9 +79,7 @@ Item {
         hoverEnabled: true
         onClicked: pillState.togglePopover()
         // Delayed like any help text; one opening at the press would take the press away.
-        ToolTip.delay: 700
-        ToolTip.visible: containsMouse
-        ToolTip.text: root.look.tooltip || ""
+        ZelkToolTip { visible: parent.containsMouse; text: root.look.tooltip || ""; delay: 700 }
     }
 
     Popup {

@@ -65,9 +65,7 @@ Rectangle {
                 implicitWidth: 18
                 implicitHeight: 18
                 enabled: root.look.isRefreshing !== true
-                ToolTip.delay: 700
-                ToolTip.visible: refreshArea.containsMouse
-                ToolTip.text: root.t("Refresh", "Yenile")
+                ZelkToolTip { visible: refreshArea.containsMouse; text: root.t("Refresh", "Yenile"); delay: 700 }
                 ZelkSymbol {
                     Layout.preferredWidth: edge
                     Layout.preferredHeight: edge

@@ -99,6 +99,5 @@ Item {
         }
     }
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: switcherModel.helpText
+    ZelkToolTip { visible: hover.hovered; text: switcherModel.helpText }
 }

@@ -67,8 +67,7 @@ Item {
             hoverEnabled: true
             onClicked: model.activate()
         }
-        ToolTip.visible: hit.containsMouse
-        ToolTip.text: model.tooltip
+        ZelkToolTip { visible: hit.containsMouse; text: model.tooltip }
     }
 
     ZelkGlassButton {
@@ -80,8 +79,7 @@ Item {
         font.pixelSize: 10
         font.weight: Font.Medium
         onClicked: model.activate()
-        ToolTip.visible: hovered
-        ToolTip.text: model.tooltip
+        ZelkToolTip { visible: parent.hovered; text: model.tooltip }
         contentItem: Row {
             spacing: 5
             ZelkSymbol {

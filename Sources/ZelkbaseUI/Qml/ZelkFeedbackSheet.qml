@@ -97,6 +97,7 @@ Item {
         anchors.fill: parent
         contentWidth: availableWidth
         ScrollBar.vertical.policy: ScrollBar.AsNeeded
+        ZelkFocusFollower { id: follower; flickable: scroll.contentItem }
 
         ColumnLayout {
             id: page
@@ -287,6 +288,7 @@ Item {
                             TextEdit {
                                 id: editor
                                 objectName: "messageEditor"
+                                textFormat: TextEdit.PlainText
                                 anchors.fill: parent
                                 anchors.margins: 6
                                 font.pixelSize: 13
@@ -413,8 +415,12 @@ Item {
                 }
 
                 Item {
+                    id: errorBanner
                     objectName: "errorBanner"
                     visible: sheetState.hasError
+                    // A failed send is reported where the user looks: the banner scrolls into view
+                    // once the column has made room for it.
+                    onVisibleChanged: if (visible) Qt.callLater(() => follower.reveal(errorBanner))
                     Layout.fillWidth: true
                     implicitHeight: bannerRow.implicitHeight + 20
                     Rectangle {
@@ -471,11 +477,32 @@ Item {
                         }
                         contentItem: Row {
                             spacing: 6
-                            BusyIndicator {
+                            // A small turning ring; the style's own indicator shrinks to a dot here.
+                            Canvas {
+                                id: sendingSpinner
+                                objectName: "sendingSpinner"
                                 visible: sheetState.isSubmitting
-                                running: visible
                                 width: 14; height: 14
                                 anchors.verticalCenter: parent.verticalCenter
+                                onPaint: {
+                                    const ctx = getContext("2d")
+                                    ctx.reset()
+                                    ctx.lineWidth = 2
+                                    ctx.lineCap = "round"
+                                    ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.3)
+                                    ctx.beginPath()
+                                    ctx.arc(7, 7, 5.5, 0, 2 * Math.PI)
+                                    ctx.stroke()
+                                    ctx.strokeStyle = "white"
+                                    ctx.beginPath()
+                                    ctx.arc(7, 7, 5.5, -Math.PI / 2, Math.PI)
+                                    ctx.stroke()
+                                }
+                                RotationAnimator on rotation {
+                                    from: 0; to: 360; duration: 900
+                                    loops: Animation.Infinite
+                                    running: sendingSpinner.visible
+                                }
                             }
                             Text {
                                 textFormat: Text.PlainText

@@ -18,6 +18,11 @@ T.Button {
     font.pixelSize: 13
     font.weight: Font.Medium
     opacity: pressed ? 0.78 : 1
+    // Named by its text also where no screen reader has asked the controls for their names yet.
+    Accessible.name: text
+    // Space presses a button by itself; Return and Enter press it too.
+    Keys.onReturnPressed: if (enabled) clicked()
+    Keys.onEnterPressed: if (enabled) clicked()
 
     contentItem: Text {
         textFormat: Text.PlainText

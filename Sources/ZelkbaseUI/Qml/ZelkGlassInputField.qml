@@ -9,6 +9,8 @@ T.TextField {
     property real cornerRadius: 8
     property real horizontalPadding: 10
     property real verticalPadding: 7
+    // What the field asks for names it, unless its owner names it otherwise.
+    Accessible.name: placeholderText
 
     implicitWidth: Math.max(200, placeholder.implicitWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(contentHeight, placeholder.implicitHeight) + topPadding + bottomPadding
@@ -34,7 +36,9 @@ T.TextField {
         font: control.font
         color: control.placeholderTextColor
         verticalAlignment: control.verticalAlignment
-        horizontalAlignment: control.horizontalAlignment
+        // At the layout's leading edge (mirrored with it), not where the locale puts an empty
+        // field's caret: an Arabic locale would otherwise move this one alone to the right.
+        horizontalAlignment: control.horizontalAlignment === TextInput.AlignHCenter ? Text.AlignHCenter : Text.AlignLeft
         elide: Text.ElideRight
         visible: !control.length && !control.preeditText
     }
@@ -43,5 +47,6 @@ T.TextField {
         strokeColor: ZelkGlassTokens.borderSubtle
         strokeWidth: 1
         cornerRadius: control.cornerRadius
+        ZelkFocusRing { controlRadius: control.cornerRadius; shown: control.activeFocus }
     }
 }

@@ -46,24 +46,71 @@ Menu {
         }
     }
 
-    MenuItem {
-        readonly property var entry: menu.model.entries[0]
-        text: (menu.model.rightToLeft ? "\u200F" : "\u200E") + entry.label
-        icon.source: entry.checked ? "image://zelksymbol/checkmark/" + palette.text.toString().substring(1) : ""
-        // Kept out of the shared pixmap cache, as ZelkSymbol does.
-        icon.cache: false
-        onTriggered: menu.model.chooseSystem()
+    // An entry: the check mark of the chosen one, then the name drawn as typed.
+    component LanguageItem: MenuItem {
+        id: item
+        property string label
+        property bool chosen
+        signal chosenByUser()
+        // A native name in another script would otherwise turn the whole line around.
+        text: (menu.model.rightToLeft ? "\u200F" : "\u200E") + label
+        Accessible.name: label
+        Accessible.checkable: true
+        Accessible.checked: chosen
+        // Closed first: a choice rebuilds the entries, and with them the one chosen.
+        onTriggered: {
+            menu.close()
+            item.chosenByUser()
+        }
+        contentItem: Item {
+            implicitWidth: 22 + entryName.implicitWidth
+            implicitHeight: Math.max(16, entryName.implicitHeight)
+            ZelkSymbol {
+                objectName: "languageCheckmark"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                visible: item.chosen
+                name: "checkmark"
+                pointSize: 11
+                color: ZelkGlassTokens.textPrimary
+            }
+            Text {
+                id: entryName
+                objectName: "languageName"
+                textFormat: Text.PlainText
+                anchors.left: parent.left
+                anchors.leftMargin: 22
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: item.text
+                font: item.font
+                color: ZelkGlassTokens.textPrimary
+            }
+        }
     }
-    MenuSeparator {}
+
+    LanguageItem {
+        readonly property var entry: menu.model.entries[0]
+        label: entry.label
+        chosen: entry.checked
+        onChosenByUser: menu.model.chooseSystem()
+    }
+    // A hairline the dark glass shows: the style's own divider is drawn in a colour it hides.
+    MenuSeparator {
+        objectName: "languageMenuDivider"
+        contentItem: Rectangle {
+            implicitWidth: 188
+            implicitHeight: 1
+            color: ZelkGlassTokens.borderStrong
+        }
+    }
     Repeater {
         model: menu.model.entries.slice(2)
-        MenuItem {
+        LanguageItem {
             required property var modelData
-            // A native name in another script would otherwise turn the whole line around.
-            text: (menu.model.rightToLeft ? "\u200F" : "\u200E") + modelData.label
-            icon.source: modelData.checked ? "image://zelksymbol/checkmark/" + palette.text.toString().substring(1) : ""
-            icon.cache: false
-            onTriggered: menu.model.chooseLanguage(modelData.code)
+            label: modelData.label
+            chosen: modelData.checked
+            onChosenByUser: menu.model.chooseLanguage(modelData.code)
         }
     }
 }

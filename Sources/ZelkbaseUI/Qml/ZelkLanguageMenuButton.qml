@@ -57,8 +57,7 @@ Item {
         }
     }
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: menuModel.helpText
+    ZelkToolTip { visible: hover.hovered; text: menuModel.helpText }
     MouseArea {
         anchors.fill: parent
         onClicked: menu.open()

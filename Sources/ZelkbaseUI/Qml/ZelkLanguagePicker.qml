@@ -68,6 +68,7 @@ Item {
             strokeColor: field.activeFocus ? ZelkGlassTokens.borderStrong : ZelkGlassTokens.borderSubtle
             strokeWidth: 1
             cornerRadius: 7
+            ZelkFocusRing { controlRadius: 7; shown: field.activeFocus }
         }
         Text {
             textFormat: Text.PlainText

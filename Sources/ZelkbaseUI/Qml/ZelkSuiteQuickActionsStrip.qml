@@ -127,9 +127,7 @@ Item {
                         anchors.fill: parent
                         hoverEnabled: true
                         onClicked: stripModel.trigger(chip.modelData.number)
-                        ToolTip.delay: 700
-                        ToolTip.visible: containsMouse
-                        ToolTip.text: chip.modelData.helpText
+                        ZelkToolTip { visible: parent.containsMouse; text: chip.modelData.helpText; delay: 700 }
                     }
                 }
             }

@@ -9,7 +9,9 @@ import Zelk.UI
 // In "fullHeightSidebar" mode there is no header row: the bar is only as tall as a sidebar's top
 // clearance, so a sidebar running from the window's top edge starts its content below the buttons.
 // A hidden focus sink takes the focus when the window is first made active, so that no control
-// starts a showing with the keyboard focus on it (a text field the user is typing in keeps it).
+// starts a showing with the keyboard focus on it. A text field the user is typing in keeps it, and
+// so does a dialog of the window (`focusKeepers`) and, from the second showing on, any control the
+// window focused after it last went away.
 Item {
     id: bar
     property var window: Window.window
@@ -18,6 +20,13 @@ Item {
     readonly property real sidebarTopClearance: metrics.sidebarTopClearance
     readonly property alias focusSink: focusSink
     property bool hasClearedInitialFocus: false
+    // Dialogs of the window: while one shows, the focus inside it is never taken.
+    property var focusKeepers: []
+    // The item that held the focus when the window last went away: after a first showing, only that
+    // one is a leftover.
+    property Item focusLeftOver: null
+    property Item lastFocusedWhileActive: null
+    property bool hasGoneAway: false
     property real minHeight: 52
     property real trailingPadding: 18
     property real verticalPadding: 8
@@ -160,21 +169,61 @@ Item {
         return item !== null && (item instanceof TextInput || item instanceof TextEdit)
     }
 
-    // At most once per showing of the window, and only while it is the active window.
+    function isInsideKeeper(item) {
+        for (let i = 0; i < focusKeepers.length; ++i) {
+            const keeper = focusKeepers[i]
+            if (!keeper || !keeper.visible)
+                continue
+            for (let p = item; p !== null; p = p.parent) {
+                if (p === keeper)
+                    return true
+            }
+        }
+        return false
+    }
+
+    // At most once per showing of the window, and only while it is the active window. A focus the
+    // window placed on purpose (a confirmation it opened with, a control it chose while it was
+    // away) stays where it was put.
     function clearSpuriousInitialFocus() {
         if (hasClearedInitialFocus || window === null || !window.active)
             return
         hasClearedInitialFocus = true
         const focused = window.activeFocusItem
-        if (focused !== null && focused !== window.contentItem && (isTextEntry(focused) || focused === focusSink))
+        if (focused !== null && focused !== window.contentItem
+                && (isTextEntry(focused) || focused === focusSink || isInsideKeeper(focused)
+                    || (hasGoneAway && focused !== focusLeftOver)))
             return
         focusSink.forceActiveFocus(Qt.OtherFocusReason)
     }
 
+    function rememberLeftOver() {
+        hasGoneAway = true
+        focusLeftOver = lastFocusedWhileActive
+    }
+
     Connections {
         target: bar.window
-        function onActiveChanged() { if (bar.window.active) Qt.callLater(bar.clearSpuriousInitialFocus) }
-        function onVisibleChanged() { if (!bar.window.visible) bar.hasClearedInitialFocus = false }
+        function onActiveChanged() {
+            if (bar.window.active)
+                Qt.callLater(bar.clearSpuriousInitialFocus)
+            else
+                bar.rememberLeftOver()
+        }
+        function onActiveFocusItemChanged() {
+            const item = bar.window.activeFocusItem
+            if (bar.window.active && item !== null && item !== bar.window.contentItem)
+                bar.lastFocusedWhileActive = item
+        }
+        function onVisibleChanged() {
+            if (!bar.window.visible) {
+                bar.hasClearedInitialFocus = false
+                bar.rememberLeftOver()
+            } else if (bar.window.active) {
+                // Shown again while still the active window (some platforms never deactivate it).
+                Qt.callLater(bar.clearSpuriousInitialFocus)
+            }
+        }
     }
 
     Item {

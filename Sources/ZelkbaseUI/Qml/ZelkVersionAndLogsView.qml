@@ -356,8 +356,7 @@ Item {
                         ToolButton {
                             objectName: "refreshButton"
                             symbol: "arrow.clockwise"
-                            ToolTip.visible: hovered
-                            ToolTip.text: root.t.refreshTooltip
+                            ZelkToolTip { visible: parent.hovered; text: root.t.refreshTooltip }
                             Accessible.name: root.t.refreshTooltip
                             onClicked: root.viewState.refresh()
                         }
@@ -457,6 +456,7 @@ Item {
                                 }
                                 TextEdit {
                                     id: message
+                                    textFormat: TextEdit.PlainText
                                     width: column.width - 32 - 12 - 66 - 42 - 82 - 24
                                     text: ZelkText.isolated(modelData.message)
                                     readOnly: true

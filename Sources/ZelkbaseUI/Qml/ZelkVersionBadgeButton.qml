@@ -32,8 +32,7 @@ Row {
         Accessible.role: Accessible.Button
         Accessible.name: root.model.tooltip
         Accessible.onPressAction: root.model.present()
-        ToolTip.visible: area.containsMouse
-        ToolTip.text: root.model.tooltip
+        ZelkToolTip { visible: area.containsMouse; text: root.model.tooltip }
 
         MouseArea {
             id: area

@@ -59,7 +59,5 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: root.model.tapPill()
     }
-    ToolTip.visible: hit.containsMouse
-    ToolTip.delay: 600
-    ToolTip.text: pill.tooltip
+    ZelkToolTip { visible: hit.containsMouse; text: pill.tooltip; delay: 600 }
 }

@@ -258,8 +258,8 @@ TEST(ZelkChromeX11, TheTitleBarMovesItsFramelessWindow) {
     xdotool(at(620, 175));
     ASSERT_TRUE(moves.wait(deadline));
     EXPECT_TRUE(moves.first().first().toBool());
-    // The window manager takes the pointer from where it was when the move was asked for; from
-    // then on the window keeps its offset to the pointer.
+    // The point pressed stays under the pointer for the whole drag: the way travelled before the
+    // threshold was passed is not lost.
     const QPoint grabbedAt = QCursor::pos();
     int step = 0;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -271,7 +271,7 @@ TEST(ZelkChromeX11, TheTitleBarMovesItsFramelessWindow) {
         deadline));
     xdotool(at(760, 260));
     button.release();
-    const QPoint expected = QPoint(200, 150) + (QPoint(760, 260) - grabbedAt);
+    const QPoint expected = QPoint(200, 150) + (QPoint(760, 260) - QPoint(600, 170));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return (studio.position() - expected).manhattanLength() <= 2; }, deadline))
         << studio.position().x() << "," << studio.position().y();

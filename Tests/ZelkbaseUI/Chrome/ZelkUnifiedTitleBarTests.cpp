@@ -149,6 +149,61 @@ Item {
     }
 }
 
+// The sink takes only a focus left over from the last showing: a dialog of the window keeps the
+// focus it took (also one that showed with the window), and so does a control the window focused
+// while it was away.
+TEST(UnifiedTitleBarFocus, TheSinkLeavesADialogAndAControlFocusedWhileTheWindowWasAway) {
+    QQmlEngine engine;
+    installZelkUIModule(engine);
+    QQuickWindow window;
+    QQuickItem* root = testing::createItem(engine, R"(
+import QtQuick
+import Zelk.UI
+Item {
+    property alias titleBar: bar
+    property alias dialog: dialog
+    ZelkUnifiedTitleBar { id: bar; width: parent.width; focusKeepers: [dialog] }
+    Rectangle { objectName: "control"; y: 60; width: 80; height: 24; activeFocusOnTab: true }
+    Rectangle { objectName: "other"; y: 90; width: 80; height: 24; activeFocusOnTab: true }
+    FocusScope {
+        id: dialog
+        y: 120; width: 200; height: 60
+        Rectangle { objectName: "dialogCard"; width: 80; height: 24; focus: true }
+        Component.onCompleted: forceActiveFocus()
+    }
+}
+)", window.contentItem());
+    ASSERT_NE(root, nullptr);
+    root->setSize(QSizeF(400, 200));
+    window.resize(400, 200);
+    auto named = [&](const char* name) { return root->findChild<QQuickItem*>(QString::fromLatin1(name)); };
+    auto* sink = root->property("titleBar").value<QQuickItem*>()->property("focusSink").value<QQuickItem*>();
+    auto showAndSettle = [&] {
+        window.show();
+        window.requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActive(); }, 3000));
+        QTest::qWait(50); // the sink acts on a queued call after the activation
+    };
+
+    // The dialog showed with the window and took the focus: the sink leaves it there.
+    ASSERT_NO_FATAL_FAILURE(showAndSettle());
+    EXPECT_EQ(window.activeFocusItem(), named("dialogCard"));
+
+    // Closed, the dialog hands the focus on; the control the user was on is left over when the
+    // window goes, and the sink takes it at the next showing.
+    root->property("dialog").value<QQuickItem*>()->setVisible(false);
+    named("control")->forceActiveFocus(Qt::TabFocusReason);
+    window.hide();
+    ASSERT_NO_FATAL_FAILURE(showAndSettle());
+    EXPECT_EQ(window.activeFocusItem(), sink);
+
+    // A control the window focuses while it is away keeps the focus when it shows.
+    window.hide();
+    named("other")->forceActiveFocus(Qt::OtherFocusReason);
+    ASSERT_NO_FATAL_FAILURE(showAndSettle());
+    EXPECT_EQ(window.activeFocusItem(), named("other"));
+}
+
 // Each window button is pressed from the keyboard with Space or Return and carries its name in the
 // bar's language.
 TEST_F(TitleBarFixture, TheWindowButtonsArePressedFromTheKeyboardAndNamed) {

@@ -272,6 +272,19 @@ TEST(SymbolTable, SortedUniqueAndUnknownNamesGetTheFallback) {
     EXPECT_FALSE(ZelkSymbolTable::contains(""));
 }
 
+// Symbols shown side by side must not look alike, and none may show something else: the
+// palette's "All" and "Suite" pills, and the settings' behaviour card (not a speaker).
+TEST(SymbolTable, SymbolsSeenTogetherDrawDifferentPictures) {
+    EXPECT_NE(ZelkSymbolTable::iconName("square.grid.2x2"), ZelkSymbolTable::iconName("sparkles.rectangle.stack.fill"));
+    for (const std::string_view symbol : {"slider.horizontal.3", "sparkles.rectangle.stack.fill"}) {
+        SCOPED_TRACE(symbol);
+        const std::string_view icon = ZelkSymbolTable::iconName(symbol);
+        EXPECT_EQ(icon.find("volume"), std::string_view::npos);
+        EXPECT_EQ(icon.find("speaker"), std::string_view::npos);
+        EXPECT_NE(icon, ZelkSymbolTable::fallbackIconName);
+    }
+}
+
 TEST(SymbolTable, EveryIconIsInTheInstalledThemeAndRenders) {
     ZelkSymbolImageProvider provider; // sets the theme fallback
     std::set<std::string> icons{std::string(ZelkSymbolTable::fallbackIconName)};

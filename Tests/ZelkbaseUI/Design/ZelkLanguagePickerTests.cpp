@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -280,6 +281,32 @@ Item {
     auto* model = button->property("model").value<ZelkLanguageMenuModel*>();
     ASSERT_NE(model, nullptr);
     EXPECT_FALSE(model->isFollowingSystem());
+    // The divider under the system entry shows on that ground.
+    auto* divider = menu->findChild<QQuickItem*>(QStringLiteral("languageMenuDivider"));
+    ASSERT_NE(divider, nullptr);
+    const QPointF line = divider->mapToScene(QPointF(divider->width() / 2, divider->height() / 2));
+    int brightest = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+        brightest = std::max(brightest, qGray(shot.pixel(line.toPoint() + QPoint(0, dy))));
+    }
+    EXPECT_GT(brightest, qGray(shot.pixel(inside.toPoint())) + 25) << "divider at " << line.x() << "," << line.y();
+    // Choosing a language closes the menu.
+    QQuickItem* english = nullptr;
+    std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+        if (item->objectName() == QStringLiteral("languageName") &&
+            item->property("text").toString().endsWith(QStringLiteral("English"))) {
+            english = item;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            look(child);
+        }
+    };
+    look(button->window()->contentItem());
+    ASSERT_NE(english, nullptr);
+    scene.click(english->mapToScene(QPointF(english->width() / 2, english->height() / 2)));
+    EXPECT_TRUE(DesignScene::waitFor([&] { return !menu->property("visible").toBool(); })) << "the menu stayed open";
+    EXPECT_EQ(storedPreference(), "en");
+    ASSERT_TRUE(DesignScene::waitFor([&] { return !menu->property("opened").toBool(); }));
 
     // From the keyboard: the button takes the focus and Space opens the menu.
     menu->setProperty("visible", false);

@@ -472,6 +472,13 @@ ZelkFeedbackSheet {
     auto* banner = scene.root()->findChild<QQuickItem*>(QStringLiteral("errorBanner"));
     ASSERT_TRUE(send && close && banner);
     EXPECT_TRUE(banner->isVisible());
+    // The failure is reported in sight: the form has scrolled to its banner.
+    auto* scroll = scene.root()->findChild<QQuickItem*>(QStringLiteral("scroll"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(testing::processEventsUntil([&] {
+        return scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height()))
+            .contains(banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height())));
+    })) << "the error banner is scrolled out of view";
     auto* title = scene.root()->findChild<QQuickItem*>(QStringLiteral("title"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(),
@@ -495,6 +502,11 @@ ZelkFeedbackSheet {
     state->setProperty("message", QStringLiteral("The palette opens twice after waking up."));
     state->submitFeedback();
     EXPECT_FALSE(send->isEnabled()) << "Send is disabled while the report travels";
+    // Beside "Sending…" a turning ring, not the style's indicator shrunk to a dot.
+    auto* spinner = scene.root()->findChild<QQuickItem*>(QStringLiteral("sendingSpinner"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_GE(spinner->width(), 12);
     ASSERT_TRUE(waitIdle(*state));
     ASSERT_TRUE(state->hasReceipt()) << state->errorMessage().toStdString();
     EXPECT_TRUE(send->isEnabled());

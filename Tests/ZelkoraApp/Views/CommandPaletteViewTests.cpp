@@ -141,6 +141,27 @@ TEST_F(CommandPaletteViewTests, ACalculationShowsTheCardAndItsCopyButtonCopies) 
     EXPECT_FALSE(c->isPaletteVisible());
 }
 
+// A calculation longer than the card is shortened inside it: its expression stops before the kind
+// badge and Copy, its answer inside the card.
+TEST_F(CommandPaletteViewTests, ALongCalculationStaysInsideItsCard) {
+    QQuickItem& view = open();
+    type("123456789*987654321+123456789*987654321+123456789*987654321+123456789*987654321");
+    ASSERT_TRUE(c->paletteCalculation().has_value());
+    EXPECT_TRUE(waitUntil([&] { return findItem(&view, "calculatorCard")->opacity() == 1.0; }));
+    const auto sceneRect = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF card = sceneRect(findItem(&view, "calculatorCard"));
+    const QRectF copy = sceneRect(findItem(&view, "copyButton"));
+    for (const char* name : {"calculationExpression", "calculationAnswer"}) {
+        SCOPED_TRACE(name);
+        const QRectF text = sceneRect(findItem(&view, name));
+        EXPECT_LE(text.right(), copy.left());
+        EXPECT_TRUE(card.contains(text));
+    }
+    shot(QStringLiteral("palette-calculation-long"));
+}
+
 TEST_F(CommandPaletteViewTests, ReturnWithNothingToRunKeepsThePaletteOpen) {
     QQuickItem& view = open();
     type("zzqqxx");

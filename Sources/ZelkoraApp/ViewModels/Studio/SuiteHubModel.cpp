@@ -100,6 +100,7 @@ QVariantMap SuiteHubModel::texts() const {
     const auto t = [this](std::string_view en, std::string_view tr) { return qtText(text(en, tr)); };
     return {
         {QStringLiteral("filterPlaceholder"), t("Filter Halvero Suite & apps…", "Halvero ve diğer uygulamaları filtrele…")},
+        {QStringLiteral("clearFilter"), t("Clear Filter", "Filtreyi Temizle")},
         {QStringLiteral("revealWorkspace"), t("Reveal Workspace", "Çalışma Alanını Aç")},
         {QStringLiteral("installedSuite"), t("Installed Halvero Suite", "Kurulu Halvero Paketi")},
         {QStringLiteral("hotkey"), t("Hotkey: ", "Kısayol: ") + LaunchController::suiteHubHotkeyLabel()},

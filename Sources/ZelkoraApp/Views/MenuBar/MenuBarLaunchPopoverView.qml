@@ -36,6 +36,9 @@ Rectangle {
         topPadding: mini ? 2 : 4
         bottomPadding: mini ? 2 : 4
         font.pixelSize: mini ? 10 : 12
+        Accessible.name: text
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         contentItem: Text {
             textFormat: Text.PlainText
             text: button.text
@@ -48,6 +51,7 @@ Rectangle {
             radius: 5
             color: Qt.rgba(1, 1, 1, button.pressed ? 0.22 : (button.hovered ? 0.16 : 0.11))
             border.color: ZelkGlassTokens.borderSubtle
+            ZelkFocusRing { controlRadius: 5; shown: button.visualFocus }
         }
     }
 
@@ -110,6 +114,10 @@ Rectangle {
             rightPadding: 9
             topPadding: 5
             bottomPadding: 5
+            text: root.texts.openPalette
+            Accessible.name: text
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: root.popover.openCommandPalette()
             contentItem: RowLayout {
                 spacing: 6
@@ -136,6 +144,7 @@ Rectangle {
             background: Rectangle {
                 radius: 6
                 color: paletteButton.pressed ? Qt.darker(root.accent, 1.2) : root.accent
+                ZelkFocusRing { controlRadius: 6; shown: paletteButton.visualFocus }
             }
         }
 
@@ -254,6 +263,10 @@ Rectangle {
                     implicitHeight: implicitContentHeight + 4
                     topPadding: 2
                     bottomPadding: 2
+                    text: modelData.name
+                    Accessible.name: text
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     onClicked: root.popover.launchApp(modelData.path)
                     contentItem: RowLayout {
                         spacing: 8
@@ -285,6 +298,7 @@ Rectangle {
                     background: Rectangle {
                         radius: 4
                         color: row.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                        ZelkFocusRing { controlRadius: 4; gap: 1; shown: row.visualFocus }
                     }
                 }
             }

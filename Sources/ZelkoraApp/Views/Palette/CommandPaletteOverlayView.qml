@@ -176,9 +176,7 @@ Item {
                         hoverEnabled: true
                         onClicked: root.viewModel.paletteQuery = ""
                     }
-                    ToolTip.visible: clearMouse.containsMouse
-                    ToolTip.delay: 500
-                    ToolTip.text: root.t("Clear query", "Aramayı temizle")
+                    ZelkToolTip { visible: clearMouse.containsMouse; text: root.t("Clear query", "Aramayı temizle"); delay: 500 }
                 }
                 Rectangle {
                     id: cap
@@ -325,11 +323,15 @@ Item {
                     anchors.rightMargin: 14
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2.5
+                    // A long expression is shortened before its kind badge, never run under Copy.
                     Row {
+                        width: parent.width
                         spacing: 7
                         Text {
                             textFormat: Text.PlainText
+                            objectName: "calculationExpression"
                             anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, parent.width - kindBadge.width - parent.spacing)
                             text: root.hasCalculation ? root.calculation.expression : ""
                             font.pixelSize: 12
                             font.family: "DejaVu Sans Mono"
@@ -337,6 +339,7 @@ Item {
                             elide: Text.ElideRight
                         }
                         Rectangle {
+                            id: kindBadge
                             anchors.verticalCenter: parent.verticalCenter
                             width: kindText.implicitWidth + 12
                             height: kindText.implicitHeight + 3
@@ -361,9 +364,11 @@ Item {
                         font.bold: true
                         font.family: "DejaVu Sans Mono"
                         color: ZelkGlassTokens.textPrimary
+                        objectName: "calculationAnswer"
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 16
                         maximumLineCount: 1
+                        elide: Text.ElideRight
                     }
                     Text {
                         textFormat: Text.PlainText

@@ -43,6 +43,7 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        ZelkFocusFollower { flickable: scroller }
 
         Column {
             id: page
@@ -81,6 +82,10 @@ Item {
                                 required property var modelData
                                 objectName: "commandTile:" + modelData.kind
                                 readonly property color tint: modelData.destructive ? ZelkGlassTokens.danger : root.accent
+                                text: root.t(modelData.titleEN, modelData.titleTR)
+                                Accessible.name: text
+                                Keys.onReturnPressed: clicked()
+                                Keys.onEnterPressed: clicked()
                                 width: (commandGrid.width - (commandGrid.count - 1) * 10) / commandGrid.count
                                 padding: 10
                                 implicitHeight: 34 + 20
@@ -313,6 +318,7 @@ Item {
                                 ZelkGlassButton {
                                     id: deleteButton
                                     objectName: "deleteShortcutButton"
+                                    Accessible.name: root.t("Delete", "Sil")
                                     anchors.right: parent.right
                                     anchors.rightMargin: 10
                                     anchors.verticalCenter: parent.verticalCenter
@@ -380,6 +386,10 @@ Item {
                                 id: example
                                 required property var modelData
                                 objectName: "example:" + modelData.expr
+                                text: modelData.expr
+                                Accessible.name: text
+                                Keys.onReturnPressed: clicked()
+                                Keys.onEnterPressed: clicked()
                                 width: (exampleGrid.width - (exampleGrid.count - 1) * 10) / exampleGrid.count
                                 padding: 10
                                 implicitHeight: exampleLines.implicitHeight + 20

@@ -23,13 +23,19 @@ ZelkGlassCard {
         width: card.width - 2 * card.padding
         spacing: 10
 
+        // The badge stands beside the title while both fit on the line, under it otherwise: a large
+        // count or a longer language never lays one over the other.
         Item {
+            id: headingLine
+            readonly property bool badgeBeside: !badge.visible || heading.implicitWidth + 8 + badge.width <= width
             width: parent.width
-            height: Math.max(heading.implicitHeight, badge.height)
+            height: badgeBeside ? Math.max(heading.implicitHeight, badge.height)
+                                : heading.implicitHeight + 4 + badge.height
             Row {
                 id: heading
+                objectName: "sandboxTitle"
                 spacing: 6
-                anchors.verticalCenter: parent.verticalCenter
+                y: headingLine.badgeBeside ? (headingLine.height - height) / 2 : 0
                 ZelkSymbol { name: "play.rectangle.fill"; pointSize: 14.5; color: ZelkGlassTokens.textPrimary; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     textFormat: Text.PlainText
@@ -44,7 +50,7 @@ ZelkGlassCard {
                 objectName: "sandboxBadge"
                 visible: card.ui.sandboxLastMatches > 0
                 anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                y: headingLine.badgeBeside ? (headingLine.height - height) / 2 : heading.implicitHeight + 4
                 width: badgeText.implicitWidth + 16
                 height: badgeText.implicitHeight + 6
                 ZelkGlassShape {
@@ -84,6 +90,7 @@ ZelkGlassCard {
                 strokeColor: ZelkGlassTokens.borderSubtle
                 strokeWidth: 1
                 cornerRadius: 10
+                ZelkFocusRing { controlRadius: 10; shown: editor.activeFocus }
             }
             Flickable {
                 id: scroller
@@ -96,6 +103,7 @@ ZelkGlassCard {
                 T.TextArea {
                     id: editor
                     objectName: "sandboxEditor"
+                    textFormat: TextEdit.PlainText
                     ZelkTextDirection.followsContent: true
                     width: scroller.width
                     height: Math.max(implicitHeight, scroller.height)
@@ -107,6 +115,20 @@ ZelkGlassCard {
                     color: ZelkGlassTokens.textPrimary
                     selectionColor: Qt.rgba(1, 1, 1, 0.28)
                     selectedTextColor: ZelkGlassTokens.textPrimary
+                    Accessible.name: card.t("Live Sandbox Playground", "Canlı Test Alanı")
+                    // Tab and Shift+Tab move on to the next control; Ctrl+Tab types a tab.
+                    Keys.onPressed: event => {
+                        const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                        if (event.key === Qt.Key_Tab && (event.modifiers & Qt.ControlModifier)) {
+                            editor.insert(editor.cursorPosition, "\t")
+                            event.accepted = true
+                        } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                            const next = editor.nextItemInFocusChain(forward)
+                            if (next)
+                                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                            event.accepted = true
+                        }
+                    }
                     text: card.ui.sandboxText
                     onTextChanged: {
                         const typed = text

@@ -52,7 +52,11 @@ Item {
             implicitWidth: 38
             implicitHeight: 22
             checked: toggleRow.value
-            focusPolicy: Qt.NoFocus
+            // Tab reaches it; Space flips it, and so do Return and Enter.
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: toggleRow.text
+            Keys.onReturnPressed: { toggle.toggle(); toggle.toggled() }
+            Keys.onEnterPressed: { toggle.toggle(); toggle.toggled() }
             onToggled: {
                 toggleRow.flipped(checked)
                 // The controller's value decides what the switch shows, also after a refusal.
@@ -72,6 +76,7 @@ Item {
                     x: toggle.checked ? parent.width - width - 2 : 2
                     color: "white"
                 }
+                ZelkFocusRing { capsule: true; shown: toggle.visualFocus }
             }
         }
     }
@@ -152,6 +157,7 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        ZelkFocusFollower { flickable: scroller }
 
         Column {
             id: page

@@ -38,6 +38,8 @@ Item {
         trailingPadding: 18
         verticalPadding: 8
         language: root.studio.language
+        // The confirmation keeps the focus it takes, also when it is what opened the window.
+        focusKeepers: [confirmation]
 
         Item {
             id: header
@@ -155,10 +157,20 @@ Item {
                         implicitHeight: tabRow.implicitHeight + 14
                         width: implicitWidth
                         height: implicitHeight
+                        // A tab is a button for the keyboard and assistive technology too.
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.PageTab
+                        Accessible.name: modelData.label
+                        Accessible.selected: selected
+                        Accessible.onPressAction: root.studio.selectTab(modelData.tab)
+                        Keys.onSpacePressed: root.studio.selectTab(modelData.tab)
+                        Keys.onReturnPressed: root.studio.selectTab(modelData.tab)
+                        Keys.onEnterPressed: root.studio.selectTab(modelData.tab)
 
                         ZelkGlassShape {
                             anchors.fill: parent
                             cornerRadius: 9
+                            ZelkFocusRing { controlRadius: 9; shown: tabButton.activeFocus }
                             fillColor: tabButton.selected ? root.alpha(root.accent, 0.28) : ZelkGlassTokens.surface1
                             strokeColor: tabButton.selected ? root.alpha(root.accent, 0.68) : ZelkGlassTokens.borderSubtle
                             strokeWidth: 1
@@ -336,7 +348,8 @@ Item {
         z: 10
         // It takes the keyboard whenever it shows, also when it is what built this window (then
         // it is visible from the start and no change is seen) and when the window comes back.
-        function takeKeyboard() { if (visible) dialogCard.forceActiveFocus() }
+        function takeKeyboard() { if (visible && !dialogCard.activeFocus && !cancelButton.activeFocus
+                                           && !destructiveButton.activeFocus) dialogCard.forceActiveFocus() }
         onVisibleChanged: takeKeyboard()
         Component.onCompleted: takeKeyboard()
         Connections {
@@ -356,11 +369,17 @@ Item {
 
         Item {
             id: dialogCard
+            objectName: "confirmationCard"
             anchors.centerIn: parent
             width: 420
             height: dialogColumn.implicitHeight + 40
             focus: true
+            Accessible.role: Accessible.Dialog
+            Accessible.name: root.texts.confirmTitle
             Keys.onEscapePressed: root.studio.cancelPending()
+            // Tab goes round the dialog's two buttons and never reaches the page beneath it.
+            Keys.onTabPressed: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: destructiveButton.forceActiveFocus(Qt.BacktabFocusReason)
 
             MouseArea {
                 anchors.fill: parent
@@ -405,16 +424,22 @@ Item {
                         anchors.right: parent.right
                         spacing: 8
                         ZelkGlassButton {
+                            id: cancelButton
                             objectName: "cancelButton"
                             text: root.texts.cancelButton
-                            focusPolicy: Qt.NoFocus
+                            KeyNavigation.tab: destructiveButton
+                            KeyNavigation.backtab: destructiveButton
                             onClicked: root.studio.cancelPending()
                         }
                         T.Button {
                             id: destructiveButton
                             objectName: "confirmButton"
                             text: root.texts.confirmButton
-                            focusPolicy: Qt.NoFocus
+                            KeyNavigation.tab: cancelButton
+                            KeyNavigation.backtab: cancelButton
+                            Accessible.name: text
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
                             implicitWidth: implicitContentWidth + leftPadding + rightPadding
                             implicitHeight: implicitContentHeight + topPadding + bottomPadding
                             leftPadding: 12
@@ -435,6 +460,7 @@ Item {
                             background: ZelkGlassShape {
                                 cornerRadius: 8
                                 fillColor: root.alpha(ZelkGlassTokens.danger, 0.85)
+                                ZelkFocusRing { controlRadius: 8; shown: destructiveButton.visualFocus }
                             }
                             onClicked: root.studio.confirmPending()
                         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Zelk.UI
 import Zelkora.Studio
 
@@ -114,27 +115,30 @@ ZelkGlassCard {
                     tint: ZelkGlassTokens.warning
                 }
             }
-            Item {
+            T.AbstractButton {
                 id: refreshButton
                 objectName: "liveRefreshButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: 24
                 height: 24
-                ZelkSymbol {
-                    anchors.centerIn: parent
-                    name: "arrow.clockwise"
-                    pointSize: 11
-                    color: ZelkGlassTokens.textSecondary
+                hoverEnabled: true
+                text: bar.texts.refreshTooltip
+                Accessible.name: text
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                contentItem: Item {}
+                background: Item {
+                    ZelkSymbol {
+                        anchors.centerIn: parent
+                        name: "arrow.clockwise"
+                        pointSize: 11
+                        color: ZelkGlassTokens.textSecondary
+                    }
+                    ZelkFocusRing { capsule: true; gap: 0; shown: refreshButton.visualFocus }
                 }
-                MouseArea {
-                    id: refreshArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: bar.refresh()
-                }
-                ToolTip.visible: refreshArea.containsMouse
-                ToolTip.text: bar.texts.refreshTooltip
+                onClicked: bar.refresh()
+                ZelkToolTip { visible: parent.hovered; text: bar.texts.refreshTooltip }
             }
         }
 
@@ -148,24 +152,31 @@ ZelkGlassCard {
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            ZelkFocusFollower { flickable: commands; margin: 3 }
             Row {
                 id: commandTiles
                 spacing: 8
                 Repeater {
                     model: bar.actions
-                    delegate: Item {
+                    delegate: T.AbstractButton {
                         id: tile
                         required property var modelData
                         required property int index
                         objectName: "commandTile"
                         implicitWidth: tileRow.implicitWidth + 20
                         implicitHeight: tileRow.implicitHeight + 12
-                        ZelkGlassShape {
-                            anchors.fill: parent
+                        text: modelData.title
+                        Accessible.name: text
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        onClicked: bar.runAction(tile.index)
+                        contentItem: Item {}
+                        background: ZelkGlassShape {
                             capsule: true
-                            fillColor: ZelkGlassTokens.surface2
+                            fillColor: tile.pressed ? ZelkGlassTokens.surface3 : ZelkGlassTokens.surface2
                             strokeColor: ZelkGlassTokens.borderSubtle
                             strokeWidth: 0.75
+                            ZelkFocusRing { capsule: true; shown: tile.visualFocus }
                         }
                         Row {
                             id: tileRow
@@ -185,10 +196,6 @@ ZelkGlassCard {
                                 font.pixelSize: 12
                                 font.weight: Font.Medium
                             }
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: bar.runAction(tile.index)
                         }
                     }
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Zelk.UI
 import Zelkora.Studio
 import "qrc:/Zelkora/Palette"
@@ -216,8 +217,7 @@ Item {
                         objectName: "revealAppButton"
                         anchors.verticalCenter: parent.verticalCenter
                         symbol: "folder"
-                        ToolTip.visible: hovered
-                        ToolTip.text: hub.texts.revealInFileManager
+                        ZelkToolTip { visible: parent.hovered; text: hub.texts.revealInFileManager }
                         onClicked: hub.revealApp(suiteCard.modelData.path)
                     }
                     ZelkPrimaryButton {
@@ -303,6 +303,7 @@ Item {
                 objectName: "playAppButton"
                 anchors.verticalCenter: parent.verticalCenter
                 symbol: "play.fill"
+                Accessible.name: hub.texts.launch + (tile.modelData ? " " + tile.modelData.name : "")
                 onClicked: hub.launchApp(tile.modelData.path)
             }
         }
@@ -316,6 +317,7 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        ZelkFocusFollower { flickable: scroller }
 
         Column {
             id: page
@@ -362,6 +364,7 @@ Item {
                         fillColor: ZelkGlassTokens.surface2
                         strokeColor: ZelkGlassTokens.borderSubtle
                         strokeWidth: 1
+                        ZelkFocusRing { controlRadius: 10; shown: filterInput.activeFocus }
                     }
                     ZelkSymbol {
                         id: searchSymbol
@@ -385,6 +388,9 @@ Item {
                         font.pixelSize: 13
                         clip: true
                         focus: true
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: hub.texts.filterPlaceholder
                         onTextChanged: hub.filterText = text
                         Text {
                             textFormat: Text.PlainText
@@ -397,7 +403,7 @@ Item {
                         }
                     }
                     // The clear button follows the untrimmed text: spaces alone still show it.
-                    Item {
+                    T.AbstractButton {
                         id: clearButton
                         objectName: "clearFilterButton"
                         visible: hub.showsClearButton
@@ -406,15 +412,23 @@ Item {
                         anchors.right: parent.right
                         anchors.rightMargin: 6
                         anchors.verticalCenter: parent.verticalCenter
-                        ZelkSymbol {
-                            anchors.centerIn: parent
-                            name: "xmark.circle.fill"
-                            pointSize: 12
-                            color: ZelkGlassTokens.textMuted
+                        text: hub.texts.clearFilter
+                        Accessible.name: text
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        contentItem: Item {}
+                        background: Item {
+                            ZelkSymbol {
+                                anchors.centerIn: parent
+                                name: "xmark.circle.fill"
+                                pointSize: 12
+                                color: ZelkGlassTokens.textMuted
+                            }
+                            ZelkFocusRing { capsule: true; gap: 0; shown: clearButton.visualFocus }
                         }
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: hub.clearFilter()
+                        onClicked: {
+                            hub.clearFilter()
+                            filterInput.forceActiveFocus(Qt.OtherFocusReason)
                         }
                     }
                     Connections {

@@ -31,6 +31,9 @@ Item {
         property string symbol
         property color symbolColor: ZelkGlassTokens.textPrimary
         property string tip
+        // The name assistive technology reads: the tooltip, or `accessibleName` where there is none.
+        property string accessibleName: tip
+        Accessible.name: accessibleName
         leftPadding: 8
         rightPadding: 8
         contentItem: Item {
@@ -44,17 +47,31 @@ Item {
                 pointSize: 12
             }
         }
-        ToolTip.visible: hovered && tip.length > 0
-        ToolTip.text: tip
+        ZelkToolTip { visible: iconButton.hovered && iconButton.tip.length > 0; text: iconButton.tip }
     }
 
     component GlassTextArea: T.TextArea {
         id: area
+        textFormat: TextEdit.PlainText
         ZelkTextDirection.followsContent: true
         property real lineHeight: fontMetrics.lineSpacing
         property int minimumLines: 2
         property int maximumLines: 5
         FontMetrics { id: fontMetrics; font: area.font }
+        // Tab and Shift+Tab move on to the next control, as in every other field; Ctrl+Tab types
+        // the tab character a template may need.
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Tab && (event.modifiers & Qt.ControlModifier)) {
+                area.insert(area.cursorPosition, "\t")
+                event.accepted = true
+            } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                const next = area.nextItemInFocusChain(event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier))
+                if (next)
+                    next.forceActiveFocus(event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                                          ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                event.accepted = true
+            }
+        }
         padding: 8
         leftPadding: 10
         rightPadding: 10
@@ -82,6 +99,7 @@ Item {
             strokeColor: ZelkGlassTokens.borderSubtle
             strokeWidth: 1
             cornerRadius: 8
+            ZelkFocusRing { controlRadius: 8; shown: area.activeFocus }
         }
     }
 
@@ -94,6 +112,7 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ZelkFocusFollower { flickable: scroller }
 
         Column {
             id: page
@@ -160,6 +179,7 @@ Item {
                         TextExpanderPageSwitch {
                             id: expanderSwitch
                             objectName: "expanderSwitch"
+                            Accessible.name: root.t("Global Text Expander", "Global Metin Genişletici")
                             anchors.verticalCenter: parent.verticalCenter
                             checked: root.controller.expanderEnabled
                             onToggled: {
@@ -263,6 +283,7 @@ Item {
                                     strokeColor: ZelkGlassTokens.borderSubtle
                                     strokeWidth: 1
                                     cornerRadius: 8
+                                    ZelkFocusRing { controlRadius: 8; shown: templateField.activeFocus }
                                 }
                                 Flickable {
                                     id: templateScroll
@@ -301,6 +322,7 @@ Item {
                                         maximumLines: 100000
                                         rightPadding: 14
                                         background: null
+                                        Accessible.name: root.t("Template", "Şablon")
                                         placeholderText: root.t("Template content — supports {{date}}, {{isoDate}}, {{time}}, {{clipboard}}, {{uuid}}, {{weekday}}",
                                                                 "Şablon metni — {{date}}, {{isoDate}}, {{time}}, {{clipboard}}, {{uuid}}, {{weekday}} destekler")
                                         text: pageState.templateInputShown
@@ -323,6 +345,7 @@ Item {
                                     flickableDirection: Flickable.HorizontalFlick
                                     boundsBehavior: Flickable.StopAtBounds
                                     clip: true
+                                    ZelkFocusFollower { flickable: chips; margin: 3 }
                                     Row {
                                         id: chipRow
                                         spacing: 6
@@ -351,6 +374,10 @@ Item {
                                                     fillColor: root.alpha(root.accent, chip.pressed ? 0.26 : 0.16)
                                                     ZelkFocusRing { capsule: true; shown: chip.visualFocus }
                                                 }
+                                                text: modelData
+                                                Accessible.name: text
+                                                Keys.onReturnPressed: clicked()
+                                                Keys.onEnterPressed: clicked()
                                                 onClicked: pageState.appendPlaceholder(modelData)
                                             }
                                         }
@@ -416,6 +443,7 @@ Item {
                                         TextExpanderPageSwitch {
                                             id: rowSwitch
                                             objectName: "enableSwitch"
+                                            Accessible.name: row.modelData.trigger
                                             small: true
                                             anchors.verticalCenter: parent.verticalCenter
                                             checked: row.modelData.isEnabled
@@ -505,11 +533,13 @@ Item {
                                             IconButton {
                                                 objectName: "editButton"
                                                 symbol: "pencil"
+                                                accessibleName: root.t("Edit", "Düzenle")
                                                 onClicked: pageState.editSnippet(row.modelData.id)
                                             }
                                             IconButton {
                                                 objectName: "deleteButton"
                                                 symbol: "trash"
+                                                accessibleName: root.t("Delete", "Sil")
                                                 symbolColor: ZelkGlassTokens.danger
                                                 onClicked: root.controller.deleteSnippet(row.modelData.id)
                                             }

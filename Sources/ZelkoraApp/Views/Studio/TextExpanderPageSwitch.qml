@@ -14,6 +14,8 @@ T.Switch {
     implicitWidth: trackWidth
     implicitHeight: trackHeight
     padding: 0
+    Keys.onReturnPressed: { control.toggle(); control.toggled() }
+    Keys.onEnterPressed: { control.toggle(); control.toggled() }
 
     indicator: ZelkGlassShape {
         width: control.trackWidth

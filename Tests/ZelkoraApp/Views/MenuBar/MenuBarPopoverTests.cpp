@@ -1,5 +1,6 @@
 // The menu-bar popover: where it opens, what it shows of the controller, what its controls call,
 // and its rendering in English and Turkish.
+#include <algorithm>
 #include <filesystem>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 
 #include <QSystemTrayIcon>
 
@@ -226,6 +228,39 @@ void save(const QImage& image, const QString& name) {
     const QString folder = QStringLiteral(ZELK_BINARY_DIR "/screenshots");
     QDir().mkpath(folder);
     EXPECT_TRUE(image.save(folder + "/" + name + ".png")) << name.toStdString();
+}
+
+// Tab goes round the popover's controls in reading order, each showing its focus ring.
+TEST_F(MenuBarPopoverTests, TabGoesRoundTheControlsEachShowingItsFocus) {
+    addSuiteApps(2);
+    LaunchController& controller = harness.start();
+    MenuBarController menuBar(controller);
+    renderPopover(menuBar);
+    QQuickView& view = menuBar.popoverWindow();
+    view.requestActivate();
+    ASSERT_TRUE(waitUntil([&] { return view.isActive(); }));
+    std::vector<std::string> walked;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QQuickItem* focused = view.activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        walked.push_back(focused->objectName().toStdString());
+        runEventLoop(10ms);
+        const QPointF centre = focused->mapToScene(QPointF(focused->width() / 2, focused->height() / 2));
+        bool ringed = false;
+        for (QQuickItem* ring : itemsNamed(view.contentItem(), QStringLiteral("focusRing"))) {
+            ringed = ringed || (ring->isVisible() &&
+                                ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height())).contains(centre));
+        }
+        EXPECT_TRUE(ringed) << walked.back() << " shows no focus ring";
+    }
+    const std::vector<std::string> round = {"paletteButton", "quickMathField", "suiteRow", "suiteRow",
+                                            "openStudioButton", "quitButton"};
+    const auto start = std::find(walked.begin(), walked.end(), round.front());
+    ASSERT_NE(start, walked.end());
+    const auto length = std::min(static_cast<std::ptrdiff_t>(round.size()), walked.end() - start);
+    const std::vector<std::string> cycle(start, start + length);
+    EXPECT_EQ(cycle, round);
 }
 
 TEST_F(MenuBarPopoverTests, RendersInEnglishAndTurkishWithoutATrayHost) {

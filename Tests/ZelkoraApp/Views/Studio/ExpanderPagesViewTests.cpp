@@ -280,6 +280,20 @@ TEST_F(TextExpanderPageTests, EditingToATakenTriggerStoresItAndEmptiesTheEditor)
     EXPECT_EQ(trigger.property("text").toString(), QString());
 }
 
+// Whether the sandbox's count badge and its title are drawn apart.
+template <typename Scene>
+::testing::AssertionResult badgeClearsTheTitle(Scene& scene) {
+    QQuickItem& title = scene.item(QStringLiteral("sandboxTitle"));
+    QQuickItem& badge = scene.item(QStringLiteral("sandboxBadge"));
+    const QRectF titleRect = title.mapRectToScene(QRectF(0, 0, title.width(), title.height()));
+    const QRectF badgeRect = badge.mapRectToScene(QRectF(0, 0, badge.width(), badge.height()));
+    if (badge.isVisible() && titleRect.intersects(badgeRect)) {
+        return ::testing::AssertionFailure() << "the badge " << badge.property("width").toDouble()
+                                             << " wide sits on the sandbox's title";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F(TextExpanderPageTests, TheSandboxExpandsTypedTriggersAndCountsThem) {
     auto scene = open();
     QQuickItem& editor = scene->item(QStringLiteral("sandboxEditor"));
@@ -298,6 +312,7 @@ TEST_F(TextExpanderPageTests, TheSandboxExpandsTypedTriggersAndCountsThem) {
     EXPECT_EQ(state(*scene).sandboxLastMatches(), 2);
     EXPECT_EQ(editor.property("text").toString().indexOf(QStringLiteral(";sign")), -1);
     scene->shot(QStringLiteral("studio-text-expander-sandbox-en"));
+    EXPECT_TRUE(badgeClearsTheTitle(*scene));
 
     scene->click(scene->item(QStringLiteral("clearSandboxButton")));
     EXPECT_EQ(editor.property("text").toString(), QString());
@@ -307,6 +322,7 @@ TEST_F(TextExpanderPageTests, TheSandboxExpandsTypedTriggersAndCountsThem) {
     scene->type(QStringLiteral(";shrug"));
     EXPECT_EQ(scene->item(QStringLiteral("sandboxBadgeText")).property("text").toString(),
               QStringLiteral("Genişletildi ×1"));
+    EXPECT_TRUE(badgeClearsTheTitle(*scene));
 }
 
 // A template holding its own trigger twice: one typed trigger stops at the result bound, the page
@@ -325,9 +341,12 @@ TEST_F(TextExpanderPageTests, TheSandboxSaysWhenAnExpansionStopped) {
               QStringLiteral("The expansion stopped: these templates keep bringing their triggers back."));
     EXPECT_LE(editor.property("text").toString().toUtf8().size(), qsizetype(SandboxExpansion::maxResultBytes));
     scene->shot(QStringLiteral("studio-text-expander-sandbox-stopped-en"));
+    // The stopped expansion counts into the thousands: the title still stays clear of the badge.
+    EXPECT_TRUE(badgeClearsTheTitle(*scene));
     c->setLanguageCode(QStringLiteral("tr"));
     EXPECT_EQ(note.property("text").toString(),
               QStringLiteral("Genişletme durdu: bu şablonlar tetikleyicilerini yeniden getiriyor."));
+    EXPECT_TRUE(badgeClearsTheTitle(*scene));
     scene->click(scene->item(QStringLiteral("clearSandboxButton")));
     EXPECT_FALSE(note.isVisible());
 }
