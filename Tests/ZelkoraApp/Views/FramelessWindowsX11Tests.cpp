@@ -548,6 +548,15 @@ TEST_P(StudioAtStartX11Tests, TheStudioShownAtStartLiesInsideTheWorkArea) {
     ASSERT_TRUE(window.has_value());
     EXPECT_TRUE(inside(*window)) << "moved out after it was fronted: " << window->x << "," << window->y << " "
                                  << window->width << "x" << window->height;
+    if (panel) {
+        // The panel grows while the studio shows: the studio follows what is left of the screen.
+        const int grown = 2 * screen.panel;
+        EXPECT_TRUE(eventually([&] {
+            panel->announceWorkArea(screen.width, screen.height, grown);
+            return (window = geometryOf(studio)) && window->y >= grown && window->y + window->height <= screen.height;
+        })) << "after the work area shrank the studio stands at " << window->x << "," << window->y << " "
+            << window->width << "x" << window->height;
+    }
     if (!QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
         fs::create_directories(ZELK_BINARY_DIR "/screenshots");
         QProcess::execute(QStringLiteral("import"),
