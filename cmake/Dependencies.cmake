@@ -13,7 +13,7 @@ pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract)
 pkg_check_modules(OPENCV REQUIRED IMPORTED_TARGET opencv4)
-pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xtst xext xfixes xkbcommon)
+pkg_check_modules(X11LIBS REQUIRED IMPORTED_TARGET x11 xtst xext xfixes xkbcommon xscrnsaver)
 # GSettings, for the desktop's reduce-motion setting in the GUI half.
 
 # The GUI half: Qt Quick views over C++ view models. The engines never see these.

@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <optional>
+#include <string>
 
 #include "ZelkPlatform/Desktop/DesktopError.hpp"
 
@@ -13,6 +14,9 @@ namespace zelk::platform {
 struct DisplayFeatures {
     bool record = false; // the RECORD extension: watching key presses system-wide
     bool xtest = false;  // the XTEST extension: synthesizing keys
+    // The running window manager's own name ("Openbox", "Xfwm4"), from the window that
+    // _NET_SUPPORTING_WM_CHECK names; nullopt without one, or when its check window is stale.
+    std::optional<std::string> windowManager;
 };
 
 // Why there is no answer: no desktop services in this program, DISPLAY unset, or the server

@@ -98,6 +98,12 @@ std::expected<std::vector<Token>, std::string> splitExec(std::string_view exec) 
             current = Token{};
         }
         if (c != '"') {
+            // The shell's special characters have to be quoted in Exec: taken literally they
+            // would run something other than what a desktop that follows the rules runs.
+            if (std::string_view("'\\><~|&;$*?#`()").find(c) != std::string_view::npos) {
+                return std::unexpected("Exec has the reserved character " + std::string(1, c) +
+                                       " outside quotes");
+            }
             current->text.push_back(c);
             continue;
         }
@@ -403,6 +409,12 @@ DesktopEntry::commandLine(const std::filesystem::path& entryPath) const {
     }
     if (argv.empty() || argv.front().empty()) {
         return std::unexpected(std::string("Exec names no program"));
+    }
+    // A program is a full path or a name looked up on PATH; "./prog" would run whatever the
+    // launcher's own working folder holds.
+    if (argv.front().front() != '/' && argv.front().find('/') != std::string::npos) {
+        return std::unexpected("Exec names its program " + argv.front() +
+                               " by a relative path; a full path or a bare name is needed");
     }
     return argv;
 }

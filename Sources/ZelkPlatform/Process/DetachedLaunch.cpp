@@ -26,6 +26,10 @@ std::expected<fs::path, LaunchError> resolveExecutable(const std::string& progra
         }
         return std::unexpected(LaunchError(program, "not found on PATH"));
     }
+    // Resolved against this process's working folder, "./prog" would start whatever lies there.
+    if (program.front() != '/') {
+        return std::unexpected(LaunchError(program, "a relative program path is not run"));
+    }
     struct stat info {};
     if (::stat(program.c_str(), &info) != 0) {
         return std::unexpected(LaunchError(program, systemErrorText(errno)));

@@ -26,6 +26,7 @@
 #include "Zelkbase/Logging/ZelkAppLogger.hpp"
 #include "Zelkbase/Versions/ZelkAppVersion.hpp"
 #include "Zelkbase/Versions/ZelkBundle.hpp"
+#include "ZelkbaseUI/Chrome/ZelkDesktopWindowSizing.hpp"
 #include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
 
 namespace zelk::ui {
@@ -362,6 +363,10 @@ void ZelkAppActivationDelegate::bringStudioWindowToFront() {
             window->showNormal();
         } else {
             window->show();
+        }
+        // Fronted on a screen smaller than it (or under a panel), it is moved inside.
+        if (ZelkX11WindowHints::isAvailable()) {
+            ZelkDesktopWindowSizing::keepInsideVisibleArea(*window);
         }
         window->raise();
         window->requestActivate();

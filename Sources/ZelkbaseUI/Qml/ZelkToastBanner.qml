@@ -7,6 +7,9 @@ Item {
     id: root
     property string message
     property bool isError: false
+    // A message wider than this takes more lines instead of running past the window's edges.
+    property real maximumWidth: Infinity
+    readonly property bool singleLine: messageText.lineCount <= 1
 
     implicitWidth: row.implicitWidth + 32
     implicitHeight: row.implicitHeight + 20
@@ -14,7 +17,8 @@ Item {
     ZelkShapeShadow {
         anchors.fill: parent
         anchors.margins: -extent
-        capsule: true
+        capsule: root.singleLine
+        cornerRadius: 14
         color: Qt.rgba(0, 0, 0, 0.35)
         blurRadius: 12
         offsetX: 0
@@ -22,7 +26,8 @@ Item {
     }
     ZelkGlassShape {
         anchors.fill: parent
-        capsule: true
+        capsule: root.singleLine
+        cornerRadius: 14
         fillColor: Qt.rgba(0, 0, 0, 0.84)
         strokeColor: ZelkGlassTokens.borderSubtle
         strokeWidth: 1
@@ -39,8 +44,11 @@ Item {
             pointSize: 13
         }
         Text {
+            id: messageText
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, root.maximumWidth - 32 - 8 - 16)
+            wrapMode: Text.WordWrap
             text: root.message
             color: "white"
             font.pixelSize: 12

@@ -49,17 +49,32 @@ Row {
         sourceComponent: root.feedbackButton
     }
 
+    // The sheet's size: at least 720 × 560 by default; a window that presents it as a sheet of
+    // its own gives its fixed size instead.
+    property size sheetSize: Qt.size(720, 560)
+    property bool fixedSheetSize: false
+
     Window {
         id: sheet
+        objectName: "versionLogsSheet"
+        // A dialog, so that the window manager is told whose sheet it is (WM_TRANSIENT_FOR is
+        // only written for dialog-like windows) and keeps it over that window.
+        flags: Qt.Dialog
         transientParent: root.Window.window
         modality: Qt.WindowModal
-        minimumWidth: 720
-        minimumHeight: 560
-        width: 720
-        height: 560
+        minimumWidth: root.sheetSize.width
+        minimumHeight: root.sheetSize.height
+        maximumWidth: root.fixedSheetSize ? root.sheetSize.width : 16777215
+        maximumHeight: root.fixedSheetSize ? root.sheetSize.height : 16777215
+        width: root.sheetSize.width
+        height: root.sheetSize.height
         color: "#100c1a"
         visible: root.model.isPresented
         onClosing: root.model.dismiss()
+        // Over the middle of the window it belongs to, as a sheet stands, from before it maps.
+        readonly property var owner: root.Window.window
+        x: owner ? owner.x + Math.round((owner.width - width) / 2) : 0
+        y: owner ? owner.y + Math.round((owner.height - height) / 2) : 0
 
         Loader {
             anchors.fill: parent

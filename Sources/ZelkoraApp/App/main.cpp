@@ -168,10 +168,10 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(100, &app, [&studio, &controller, &delegate] {
         if (!studio) {
             studio = std::make_unique<zelkora::StudioWindow>(*controller);
-            studio->view().setProperty("_q_showWithoutActivating", true);
-            studio->view().show();
-            studio->view().setProperty("_q_showWithoutActivating", false);
+            studio->showWithoutActivating();
         }
+        // A refused hot key is said in the studio's toast, timed from now that it can be seen.
+        controller->announceHotkeyProblem();
         delegate.applicationDidFinishLaunching(zelk::ZelkBundle::main());
     });
 
@@ -201,6 +201,9 @@ int main(int argc, char* argv[]) {
     studio.reset();
     menuBar.reset();
     controller->setPalettePanel(nullptr);
+    // The palette's view binds to the controller: it goes first, or every binding of it would
+    // read the controller as null once more on the way out.
+    palette.reset();
     controller.reset();
     return status;
 }

@@ -16,9 +16,11 @@
 
 #include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
+#include "ZelkPlatform/Desktop/DisplayProbe.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
 #include "Zelkbase/Permissions/ZelkPermissionCenter.hpp"
 #include "Zelkbase/Versions/ZelkAppVersion.hpp"
+#include "ZelkoraApp/ViewModels/HotkeyProblemText.hpp"
 #include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
 #include "ZelkoraApp/ViewModels/PaletteKeyMonitor.hpp"
 #include "ZelkoraCore/Apps/AppIndexerService.hpp"
@@ -93,6 +95,12 @@ LaunchControllerEnvironment completed(LaunchControllerEnvironment env) {
                 granted->store(zelk::ZelkPermissionCenter::isAccessibilityGranted(false));
             }
             return granted->load();
+        };
+    }
+    if (!env.windowManagerName) {
+        env.windowManagerName = []() -> std::optional<std::string> {
+            const auto features = zelk::platform::probeDisplay();
+            return features ? features->windowManager : std::nullopt;
         };
     }
     if (!env.launchAtLoginEnabled) {
@@ -222,11 +230,8 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
         (void)LaunchAppIconCache::shared().icon(path);
     });
 
+    // A refusal is told where the user looks once the studio shows (announceHotkeyProblem).
     configureGlobalHotkeys();
-    // Told where the user looks, not only in the log: the studio opens at start-up with it.
-    if (!hotkeyProblem_.empty()) {
-        showToast(hotkeyProblem_, true);
-    }
     refreshPermissionsAndExpander();
     runningAppsProbe_ = env_.prepareRunningApps(applications_);
     refreshRunningApps();
@@ -375,9 +380,9 @@ void LaunchController::configureGlobalHotkeys() {
     armTypeAhead();
     if (!config_.paletteHotkeyEnabled) {
         setHotkeyProblem({});
+        emitHotkeyStateIfChanged();
         return;
     }
-    std::vector<std::string> problems;
     const auto registerOne = [&](std::uint32_t modifiers, void (LaunchController::*action)()) {
         const auto id = hotkeyManager_->registerHotkey(zelk::ZelkHotkeyDescriptor{spaceKeyCode, modifiers},
                                                        [weak = std::weak_ptr<Alive>(alive_), this, action] {
@@ -386,34 +391,58 @@ void LaunchController::configureGlobalHotkeys() {
                                                            }
                                                        });
         if (!id) {
-            const zelk::platform::HotkeyChord chord{spaceKeyCode, modifiers};
             const auto& refusal = hotkeyManager_->lastRefusal();
             const std::string reason = refusal ? refusal->reason : std::string("refused");
-            logger_.warn(
-                fmt::format("Global hot key {} could not be registered: {}", chord.description(), reason),
-                "lifecycle");
-            problems.push_back(chord.description());
+            const QString label =
+                modifiers == paletteHotkeyModifiers ? paletteHotkeyLabel() : suiteHubHotkeyLabel();
+            logger_.warn(fmt::format("Global hot key {} could not be registered: {}", label.toStdString(), reason),
+                         "lifecycle");
         }
         return id;
     };
     paletteHotkeyID_ = registerOne(paletteHotkeyModifiers, &LaunchController::toggleCommandPalette);
     armTypeAhead();
     suiteHubHotkeyID_ = registerOne(suiteHubHotkeyModifiers, &LaunchController::openSuiteHubFromHotkey);
-    std::string problem;
-    if (!problems.empty()) {
-        std::string chords;
-        for (const auto& chord : problems) {
-            chords += chords.empty() ? chord : ", " + chord;
-        }
-        problem = text("Global hot key unavailable (another program may hold it): ",
-                       "Genel kısayol kullanılamıyor (başka bir program tutuyor olabilir): ") +
-                  chords +
-                  text(". In Zelkora's windows Alt+Space, Ctrl+1 and Ctrl+2 still work, and so does the tray "
-                       "icon's menu.",
-                       ". Zelkora pencerelerinde Alt+Space, Ctrl+1 ve Ctrl+2 ile tepsi simgesinin menüsü yine "
-                       "çalışır.");
+    if (!paletteHotkeyID_ && !windowManager_) {
+        // Asked once: the usual holder of Alt+Space is the window manager's window menu.
+        windowManager_ = env_.windowManagerName ? env_.windowManagerName() : std::nullopt;
+        windowManager_ = windowManager_.value_or("");
     }
-    setHotkeyProblem(std::move(problem));
+    composeHotkeyProblem();
+    emitHotkeyStateIfChanged();
+}
+
+void LaunchController::composeHotkeyProblem() {
+    HotkeyRefusals refusals;
+    refusals.palette = config_.paletteHotkeyEnabled && !paletteHotkeyID_;
+    refusals.suiteHub = config_.paletteHotkeyEnabled && !suiteHubHotkeyID_;
+    if (windowManager_ && !windowManager_->empty()) {
+        refusals.windowManager = windowManager_;
+    }
+    refusals.hasTrayHost = hasTrayHost_;
+    setHotkeyProblem(describeHotkeyRefusals(refusals, config_.language));
+}
+
+void LaunchController::emitHotkeyStateIfChanged() {
+    const std::pair<bool, bool> state{paletteHotkeyActive(), suiteHubHotkeyActive()};
+    if (state != announcedHotkeyState_) {
+        announcedHotkeyState_ = state;
+        Q_EMIT hotkeyStateChanged();
+    }
+}
+
+void LaunchController::setHasTrayHost(bool hasTrayHost) {
+    if (hasTrayHost != hasTrayHost_) {
+        hasTrayHost_ = hasTrayHost;
+        composeHotkeyProblem();
+    }
+}
+
+void LaunchController::announceHotkeyProblem() {
+    if (!hotkeyProblem_.empty()) {
+        logger_.warn("Told the user: " + hotkeyProblem_, "lifecycle");
+        showToast(hotkeyProblem_, true);
+    }
 }
 
 void LaunchController::refreshPermissionsAndExpander() {

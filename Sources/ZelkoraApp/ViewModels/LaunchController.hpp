@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ZelkPlatform/Base/NotificationCenter.hpp"
@@ -97,6 +98,9 @@ class LaunchController final : public QObject {
     Q_PROPERTY(QVariant liveMoroStatus READ liveMoroStatusVariant NOTIFY liveMoroStatusChanged)
     Q_PROPERTY(QVariantList liveActivityTiles READ liveActivityTilesVariant NOTIFY liveActivityTilesChanged)
     Q_PROPERTY(QString hotkeyProblem READ hotkeyProblemText NOTIFY hotkeyProblemChanged)
+    // Whether each chord is held now: a place that shows one marks it while it is not.
+    Q_PROPERTY(bool paletteHotkeyActive READ paletteHotkeyActive NOTIFY hotkeyStateChanged)
+    Q_PROPERTY(bool suiteHubHotkeyActive READ suiteHubHotkeyActive NOTIFY hotkeyStateChanged)
     Q_PROPERTY(QString appVersionLabel READ appVersionLabelText CONSTANT)
     Q_PROPERTY(QString paletteHotkeyLabel READ paletteHotkeyLabel CONSTANT)
     Q_PROPERTY(QString suiteHubHotkeyLabel READ suiteHubHotkeyLabel CONSTANT)
@@ -169,6 +173,13 @@ class LaunchController final : public QObject {
     // hot keys are switched off). Set once per registration, not repeated as a toast.
     const std::string& hotkeyProblem() const { return hotkeyProblem_; }
     std::optional<std::uint32_t> paletteHotkeyID() const { return paletteHotkeyID_; }
+    bool paletteHotkeyActive() const { return paletteHotkeyID_.has_value(); }
+    bool suiteHubHotkeyActive() const { return suiteHubHotkeyID_.has_value(); }
+    // Whether a tray host shows the app's icon: the refusal names the icon's menu only then.
+    void setHasTrayHost(bool hasTrayHost);
+    // Shows the refusal of a hot key as a toast, for its full time from now: called when the
+    // window that shows toasts appears.
+    void announceHotkeyProblem();
     std::optional<std::uint32_t> suiteHubHotkeyID() const { return suiteHubHotkeyID_; }
     std::string appVersionLabel() const;
     std::vector<SuiteBusActionDescriptor> quickFeaturedSuiteActions() const;
@@ -338,6 +349,7 @@ class LaunchController final : public QObject {
     void liveMoroStatusChanged();
     void liveActivityTilesChanged();
     void hotkeyProblemChanged();
+    void hotkeyStateChanged();
 
   private:
     // A new record identifier, or none after telling the user that none could be made.
@@ -375,6 +387,8 @@ class LaunchController final : public QObject {
     void setPaletteVisible(bool visible);
     void setToast(std::optional<std::string> message, bool isError);
     void setHotkeyProblem(std::string problem);
+    void composeHotkeyProblem();
+    void emitHotkeyStateIfChanged();
     // The snippet list changed: the expander, the file, the palette. False when saving failed.
     bool refreshAfterSnippetChange();
     bool refreshAfterWebSearchChange();
@@ -432,6 +446,10 @@ class LaunchController final : public QObject {
     std::optional<zelk::ZelkMoroLiveStatus> liveMoroStatus_;
     std::vector<zelk::ZelkLiveActivityTile> liveActivityTiles_;
     std::string hotkeyProblem_;
+    // Empty once asked and none runs.
+    std::optional<std::string> windowManager_;
+    bool hasTrayHost_ = false;
+    std::pair<bool, bool> announcedHotkeyState_{false, false};
 
     std::shared_ptr<CurrencyRateStore> currencyStore_;
     std::unique_ptr<NaturalCalculatorEngine> calculator_;

@@ -8,6 +8,7 @@
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "ZelkoraApp/ViewModels/LaunchController.hpp"
 #include "ZelkoraApp/ViewModels/LaunchVariants.hpp"
+#include "ZelkoraCore/Models/WebSearchShortcut.hpp"
 #include "ZelkoraCore/SystemCommands/SystemCommandService.hpp"
 
 namespace zelkora {
@@ -42,20 +43,32 @@ std::optional<T> awaitCancellable(std::future<T>& future, const zelk::platform::
 
 } // namespace
 
-// True for an http or https address with a host: the only kind a web shortcut may open, so a
-// template cannot turn into a file, script or custom-scheme launch.
-bool isOpenableWebAddress(std::string_view address);
+// What a web shortcut may not open, as the scheme it was refused for: a script, inline data or a
+// local file would run or show something other than a page the user asked for. Empty when the
+// address may be opened; "invalid" when it is no URL at all (or an http address without a host).
+std::string refusedWebScheme(std::string_view address);
 
-bool isOpenableWebAddress(std::string_view address) {
-    const std::string lower = zelk::unicode::lowercased(address);
-    for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-        if (lower.starts_with(scheme)) {
-            const std::string_view rest = address.substr(scheme.size());
-            const std::size_t hostEnd = rest.find_first_of("/?#");
-            return !rest.substr(0, hostEnd).empty();
+std::string refusedWebScheme(std::string_view address) {
+    if (!isAbsoluteURL(address)) {
+        return "invalid";
+    }
+    const std::string scheme = zelk::unicode::lowercased(address.substr(0, address.find(':')));
+    for (std::string_view refused : {"javascript", "data", "file"}) {
+        if (scheme == refused) {
+            return scheme;
         }
     }
-    return false;
+    if (scheme == "http" || scheme == "https") {
+        const std::string_view rest = address.substr(scheme.size() + 1);
+        if (!rest.starts_with("//")) {
+            return "invalid";
+        }
+        const std::string_view authority = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
+        if (authority.empty()) {
+            return "invalid";
+        }
+    }
+    return {};
 }
 
 void LaunchController::showToast(const std::string& message, bool isError) {
@@ -203,9 +216,16 @@ void LaunchController::executeResult(const LaunchResultItem& item) {
 }
 
 bool LaunchController::openWebAddress(const std::string& address) {
-    if (!isOpenableWebAddress(address)) {
-        logger_.warn("Refused to open a web shortcut address that is not http or https", "lifecycle");
+    if (const std::string refused = refusedWebScheme(address); refused == "invalid") {
+        logger_.warn("Refused to open a web shortcut address that is not a valid URL", "lifecycle");
         showToast(text("Invalid URL template", "Geçersiz URL şablonu"), true);
+        return false;
+    } else if (!refused.empty()) {
+        logger_.warn(fmt::format("Refused to open a web shortcut address of the {}: scheme", refused), "lifecycle");
+        showToast(config_.language == zelk::ZelkLanguage::tr
+                      ? "Web kısayolları " + refused + ": adreslerini açmaz"
+                      : "Web shortcuts do not open " + refused + ": addresses",
+                  true);
         return false;
     }
     const auto opened = env_.systemTools->open(address, SystemCommandService::toolTimeLimit);

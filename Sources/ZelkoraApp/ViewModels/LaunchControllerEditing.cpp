@@ -16,8 +16,6 @@
 
 namespace zelkora {
 
-bool isOpenableWebAddress(std::string_view address);
-
 namespace {
 
 std::optional<zelk::crypto::Uuid> uuidFrom(const QString& text) {

@@ -45,6 +45,8 @@ struct LaunchControllerEnvironment {
     // The opener (URLs, folders) and the system commands' tools.
     std::shared_ptr<zelk::platform::SystemTools> systemTools;
     std::function<bool()> accessibilityGranted;
+    // The running window manager's name, asked when a hot key is refused; nullopt without one.
+    std::function<std::optional<std::string>()> windowManagerName;
     std::function<bool()> launchAtLoginEnabled;
     std::function<std::expected<void, zelk::ZelkLaunchAtLoginError>(bool)> setLaunchAtLogin;
     // The folders scanned for bundles and for desktop entries.

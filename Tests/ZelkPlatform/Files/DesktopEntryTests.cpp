@@ -57,12 +57,50 @@ TEST(DesktopEntry, ExpandsExecByTheDesktopEntryRules) {
 }
 
 TEST(DesktopEntry, RejectsExecLinesThatCannotRun) {
-    for (const std::string exec : {"app %z", "app %", "\"unclosed", "%U", "", "%f %F"}) {
-        SCOPED_TRACE(exec);
-        const auto entry = DesktopEntry::parse("[Desktop Entry]\nExec=" + exec + "\n");
+    struct Case {
+        std::string exec;
+        std::string reason; // what the log is told
+    };
+    const std::vector<Case> cases{
+        {"app %z", "unknown field code %z"},
+        {"app %", "lone %"},
+        {"\"unclosed", "unclosed quote"},
+        {"%U", "names no program"},
+        {"", "no Exec line"},
+        {"%f %F", "names no program"},
+        // A relative program would run from whatever folder the launcher was started in.
+        {"./prog --x", "./prog by a relative path"},
+        {"bin/prog", "bin/prog by a relative path"},
+        {"\"./My Prog\"", "./My Prog by a relative path"},
+        // Reserved characters must be quoted; a shell would have read every one of these.
+        {"app > /tmp/out", "reserved character > outside quotes"},
+        {"app a|b", "reserved character |"},
+        {"app $HOME", "reserved character $"},
+        {"app ~/file", "reserved character ~"},
+        {"app 'one two'", "reserved character '"},
+        {"app *.txt", "reserved character *"},
+        {"app a;b", "reserved character ;"},
+        {"app `id`", "reserved character `"},
+        {"app (x)", "reserved character ("},
+        {"app a&b", "reserved character &"},
+        {"app a?b", "reserved character ?"},
+        {"app #x", "reserved character #"},
+        {"app a<b", "reserved character <"},
+        {"app a\\\\b", "reserved character \\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exec);
+        const auto entry = DesktopEntry::parse("[Desktop Entry]\nExec=" + c.exec + "\n");
         ASSERT_TRUE(entry.has_value());
-        EXPECT_FALSE(entry->commandLine("/x.desktop").has_value());
+        const auto argv = entry->commandLine("/x.desktop");
+        ASSERT_FALSE(argv.has_value());
+        EXPECT_NE(argv.error().find(c.reason), std::string::npos) << argv.error();
     }
+    // Quoted, the same characters are plain text of one argument.
+    const auto quoted = DesktopEntry::parse("[Desktop Entry]\nExec=app \"a|b $HOME ~ 'q' (x)\"\n");
+    ASSERT_TRUE(quoted.has_value());
+    EXPECT_EQ(quoted->commandLine("/x.desktop"),
+              (std::vector<std::string>{"app", "a|b $HOME ~ 'q' (x)"}));
     EXPECT_FALSE(DesktopEntry::parse("[Desktop Entry]\nName=x\n")->commandLine("/x.desktop").has_value());
 }
 

@@ -128,6 +128,9 @@ TEST(DetachedLaunch, FailsClearlyWhenTheProgramCannotRun) {
         {{"zelk-no-such-program-anywhere"}, {}, "zelk-no-such-program-anywhere: not found on PATH"},
         {{}, {}, "no program given"},
         {{"/bin/true"}, home.path() / "nowhere", (home.path() / "nowhere").string() + " does not exist"},
+        // Runnable from the test's working folder, but not from wherever a launcher happens to be.
+        {{"bin/true"}, {}, "bin/true: a relative program path is not run"},
+        {{"./true"}, fs::path("/bin"), "./true: a relative program path is not run"},
     };
     for (const auto& c : cases) {
         auto result = launchDetached(c.argv, c.workingDirectory);

@@ -5,10 +5,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
 #include "ZelkbaseUI/Design/Backdrop/ZelkAtmosphericBackdropItem.hpp"
+#include "ZelkbaseUI/Design/Backdrop/ZelkDesktopMotionSignals.hpp"
 
 namespace zelk::ui {
 namespace {
@@ -47,6 +50,30 @@ TEST(BackdropX11, ACoveredWindowStopsItsMotion) {
     cover.hide();
     ASSERT_TRUE(waitUntil([&] { return backdrop.motionRunning(); }));
     EXPECT_EQ(backdrop.motionStartCount(), starts + 1) << "uncovered, motion starts from the rest positions";
+}
+
+// The X server's own screen saver (`xset s activate`, or its idle timeout) pauses the drift,
+// as the session's screen saver on the bus does; `xset s reset` ends it and the drift resumes.
+TEST(BackdropX11, TheXServersScreenSaverPausesTheDrift) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the X display";
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xset")).isEmpty()) << "xset is not installed";
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickWindow window;
+    window.setGeometry(100, 100, 320, 200);
+    ZelkAtmosphericBackdropItem backdrop(window.contentItem());
+    backdrop.setSize(QSizeF(320, 200));
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return backdrop.motionRunning(); }));
+    const auto xset = [](const char* action) {
+        return QProcess::execute(QStringLiteral("xset"), {QStringLiteral("s"), QString::fromLatin1(action)});
+    };
+    ASSERT_EQ(xset("activate"), 0);
+    const bool paused = waitUntil([&] { return ZelkDesktopMotionSignals::shared().screensAsleep(); }) &&
+                        waitUntil([&] { return !backdrop.motionRunning(); });
+    ASSERT_EQ(xset("reset"), 0);
+    EXPECT_TRUE(paused) << "the blanked screen kept the backdrop drifting";
+    EXPECT_TRUE(waitUntil([&] { return !ZelkDesktopMotionSignals::shared().screensAsleep(); }));
+    EXPECT_TRUE(waitUntil([&] { return backdrop.motionRunning(); })) << "the drift resumes with the screen";
 }
 
 } // namespace

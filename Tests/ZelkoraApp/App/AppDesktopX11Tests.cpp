@@ -586,5 +586,64 @@ TEST_F(AppWithoutHotKeysX11Tests, AltSpaceInTheFocusedStudioTogglesThePalette) {
     EXPECT_TRUE(eventually([&] { return palette().isEmpty(); })) << "Alt+Space in the palette hides it";
 }
 
+// What a quit writes to the error stream: the palette has been shown (its view holds bindings to
+// the controller) and the studio is up; none of Qt's QML warnings may follow the app's lines.
+class AppQuitX11Tests : public AppDesktopX11Tests {
+  protected:
+    void beforeStart() override { errorChannel = QProcess::SeparateChannels; }
+};
+
+TEST_F(AppQuitX11Tests, AQuitWritesNoQmlWarning) {
+    ASSERT_FALSE(studioInFront().isEmpty());
+    ASSERT_FALSE(openPalette().isEmpty());
+    type("cal");
+    key("Escape");
+    ASSERT_TRUE(eventually([&] { return palette().isEmpty(); }));
+    ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), SIGTERM), 0);
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitCode(), 0);
+    const QString errors = QString::fromUtf8(app.readAllStandardError());
+    for (const char* warning : {"TypeError", "qrc:/", ".qml:", "QQml"}) {
+        EXPECT_FALSE(errors.contains(QLatin1String(warning))) << warning << " in:\n" << errors.toStdString();
+    }
+}
+
+// On a desktop whose window manager keeps Alt+Space for its window menu (openbox with its stock
+// configuration), the app says which chord it could not have, who most likely holds it and what
+// opens the palette meanwhile; without a tray host it names no tray.
+TEST(AppUnderAWindowManagerHoldingAltSpaceX11Tests, TheRefusalSaysWhatIsTrue) {
+    const QString stock = QStringLiteral("/etc/xdg/openbox/rc.xml");
+    if (!fs::exists(stock.toStdString()) || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+        GTEST_SKIP() << "openbox's stock configuration or Xvfb is not installed";
+    }
+    PrivateDisplay display(1280, 800, stock);
+    ASSERT_TRUE(display.ready()) << display.failure();
+    ASSERT_TRUE(eventually([] { return altSpaceIsHeld(); })) << "openbox's stock configuration binds Alt+Space";
+    zelk::testing::TempHome home;
+    QProcess app;
+    ASSERT_TRUE(startZelkoraChild(app, home));
+    const std::string told = "Told the user: Alt+Space is taken by another program, most likely the window "
+                             "manager (Openbox). Free it in the desktop's keyboard settings";
+    EXPECT_TRUE(eventually([&] { return logsUnder(home.path()).find(told) != std::string::npos; }, 20s))
+        << logsUnder(home.path());
+    EXPECT_TRUE(eventually([&] { return logsUnder(home.path()).find("Alt+Space is not held") != std::string::npos; }))
+        << "the tray-less start says which chord is missing:\n" << logsUnder(home.path());
+    const std::string logs = logsUnder(home.path());
+    EXPECT_NE(logs.find("Global hot key Alt+Space could not be registered"), std::string::npos) << logs;
+    EXPECT_EQ(logs.find("Ctrl+Alt+Space could not"), std::string::npos) << "Ctrl+Alt+Space was had";
+    EXPECT_NE(logs.find("studio's Palette button opens the palette."), std::string::npos) << logs;
+    EXPECT_EQ(logs.find("tray icon's menu"), std::string::npos) << "no tray host runs";
+    EXPECT_EQ(logs.find("the hot keys still work"), std::string::npos) << logs;
+    // What a person sees: the toast and the struck-through chord on the Palette button.
+    if (!QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
+        eventually([&] { return !visibleStudioOf(app).isEmpty(); }, 10s);
+        eventually([] { return false; }, 1500ms);
+        fs::create_directories(ZELK_BINARY_DIR "/screenshots");
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                     QStringLiteral(ZELK_BINARY_DIR "/screenshots/App-hotkey-refused.png")});
+    }
+    stopZelkoraChild(app);
+}
+
 } // namespace
 } // namespace zelkora::testing

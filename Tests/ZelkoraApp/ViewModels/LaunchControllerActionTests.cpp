@@ -69,39 +69,46 @@ TEST_F(ActionTests, LaunchReportsSuccessOnlyWhenTheProgramStarted) {
 struct WebCase {
     const char* name;
     const char* urlTemplate;
-    bool opens;
+    const char* refusal; // the error toast, or nullptr where the address opens
     friend void PrintTo(const WebCase& test, std::ostream* out) { *out << test.name; }
 };
 
 class WebShortcutTests : public ActionTests, public ::testing::WithParamInterface<WebCase> {};
 
-TEST_P(WebShortcutTests, OnlyWebAddressesAreOpened) {
+TEST_P(WebShortcutTests, AnyValidAddressOpensButScriptsDataAndFiles) {
     const WebCase& param = GetParam();
     WebSearchShortcut shortcut{*zelk::crypto::Uuid::random(), "t", "Test", param.urlTemplate};
     c->runWebSearch(shortcut, "a b");
     EXPECT_EQ(c->frecency().at("web:t").count, 1) << "the use is recorded either way";
-    if (param.opens) {
+    if (!param.refusal) {
         ASSERT_EQ(opened(*h.tools).size(), 1u);
         EXPECT_THAT(opened(*h.tools).front(), ::testing::HasSubstr("a%20b"));
         EXPECT_EQ(c->toastMessage(), "Searching Test…");
         EXPECT_FALSE(c->toastIsError());
     } else {
         EXPECT_TRUE(opened(*h.tools).empty());
-        EXPECT_EQ(c->toastMessage(), "Invalid URL template");
+        EXPECT_EQ(c->toastMessage(), param.refusal);
         EXPECT_TRUE(c->toastIsError());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, WebShortcutTests,
-                         ::testing::Values(WebCase{"Https", "https://example.com/search?q={query}", true},
-                                           WebCase{"HttpUpperCase", "HTTP://example.com/?q={query}", true},
-                                           WebCase{"File", "file:///etc/passwd?{query}", false},
-                                           WebCase{"Script", "javascript:alert('{query}')", false},
-                                           WebCase{"CustomScheme", "x-apple.systempreferences:{query}",
-                                                   false},
-                                           WebCase{"NoHost", "https:///{query}", false},
-                                           WebCase{"NotAURL", "not a url {query}", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+constexpr const char* invalidTemplate = "Invalid URL template";
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, WebShortcutTests,
+    ::testing::Values(WebCase{"Https", "https://example.com/search?q={query}", nullptr},
+                      WebCase{"HttpUpperCase", "HTTP://example.com/?q={query}", nullptr},
+                      WebCase{"Mailto", "mailto:someone@example.com?subject={query}", nullptr},
+                      WebCase{"AppScheme", "x-apple.systempreferences:{query}", nullptr},
+                      WebCase{"File", "file:///etc/passwd?{query}", "Web shortcuts do not open file: addresses"},
+                      WebCase{"Script", "javascript:alert({query})", "Web shortcuts do not open javascript: addresses"},
+                      WebCase{"ScriptUpperCase", "JavaScript:alert({query})",
+                              "Web shortcuts do not open javascript: addresses"},
+                      WebCase{"Data", "data:text/html,{query}", "Web shortcuts do not open data: addresses"},
+                      WebCase{"NoHost", "https:///{query}", invalidTemplate},
+                      WebCase{"NoSlashes", "https:example.com/{query}", invalidTemplate},
+                      WebCase{"NotAURL", "not a url {query}", invalidTemplate}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionTests, WebRowOpensOnlyWebAddressesAndNamesTheQuery) {
     const WebSearchShortcut shortcut = c->webSearches().front();
@@ -114,7 +121,7 @@ TEST_F(ActionTests, WebRowOpensOnlyWebAddressesAndNamesTheQuery) {
     c->executeResult(
         row("Evil", LaunchResultAction::openWebSearch(shortcut.id, "", "file:///etc/shadow"), "E"));
     EXPECT_EQ(opened(*h.tools).size(), 1u);
-    EXPECT_EQ(c->toastMessage(), "Invalid URL template");
+    EXPECT_EQ(c->toastMessage(), "Web shortcuts do not open file: addresses");
 }
 
 TEST_F(ActionTests, EmptyTrashWaitsForConfirmation) {

@@ -66,6 +66,7 @@ NotificationCounter::NotificationCounter(LaunchController& controller) {
         {"liveMoroStatusChanged", &LaunchController::liveMoroStatusChanged},
         {"liveActivityTilesChanged", &LaunchController::liveActivityTilesChanged},
         {"hotkeyProblemChanged", &LaunchController::hotkeyProblemChanged},
+        {"hotkeyStateChanged", &LaunchController::hotkeyStateChanged},
     };
     int declared = 0;
     const QMetaObject& meta = LaunchController::staticMetaObject;
@@ -116,6 +117,10 @@ ControllerHarness::ControllerHarness() {
     environment.pasteboard = pasteboard;
     environment.systemTools = tools;
     environment.accessibilityGranted = [this] { return accessibility; };
+    environment.windowManagerName = [this] {
+        ++windowManagerAsked;
+        return windowManager;
+    };
     environment.launchAtLoginEnabled = [this] { return loginItem; };
     environment.setLaunchAtLogin = [this](bool on) -> std::expected<void, zelk::ZelkLaunchAtLoginError> {
         if (loginItemFails) {

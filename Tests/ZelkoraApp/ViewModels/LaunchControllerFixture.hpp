@@ -93,6 +93,9 @@ class ControllerHarness {
         std::make_shared<zelk::platform::RecordingSystemTools>();
     std::shared_ptr<RecordingPanel> panel = std::make_shared<RecordingPanel>();
     bool accessibility = true;
+    // The window manager the display names; asked only when a hot key is refused.
+    std::optional<std::string> windowManager;
+    int windowManagerAsked = 0;
     bool loginItem = false;
     bool loginItemFails = false;
     std::set<std::string> running;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "Support/TempHome.hpp"
+#include "ZelkoraApp/ViewModels/HotkeyProblemText.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraCore/Apps/AppIndexerService.hpp"
 
@@ -99,24 +100,92 @@ TEST(LaunchControllerStartupTests, HotkeySwitchRegistersAndReleasesBothKeys) {
 TEST(LaunchControllerStartupTests, TakenHotkeyIsReportedOnceAndTheOtherStillWorks) {
     ControllerHarness h;
     h.hotkeys->taken = {HotkeyChord{49, 0x800}};
+    h.windowManager = "Openbox";
     auto& c = h.start();
     EXPECT_FALSE(c.paletteHotkeyID().has_value());
     EXPECT_TRUE(c.suiteHubHotkeyID().has_value());
-    EXPECT_THAT(c.hotkeyProblem(), ::testing::HasSubstr("Alt+space"));
+    EXPECT_FALSE(c.paletteHotkeyActive()) << "what shows the chord marks it";
+    EXPECT_TRUE(c.suiteHubHotkeyActive());
+    EXPECT_THAT(c.hotkeyProblem(), ::testing::StartsWith("Alt+Space is taken by another program, most likely the "
+                                                         "window manager (Openbox)."));
     EXPECT_THAT(c.hotkeyProblem(), ::testing::Not(::testing::HasSubstr("Ctrl+Alt")));
-    EXPECT_THAT(c.hotkeyProblem(), ::testing::HasSubstr("still work")) << "what still works is named";
-    // Told where the user looks at start-up: the studio's toast.
+    EXPECT_THAT(c.hotkeyProblem(), ::testing::HasSubstr("Palette button opens the palette"));
+    EXPECT_THAT(c.hotkeyProblem(), ::testing::Not(::testing::HasSubstr("tray"))) << "no tray host was told";
+    // Said once the studio can show it, so the toast's time runs from there.
+    EXPECT_FALSE(c.toastMessage().has_value());
+    c.announceHotkeyProblem();
     EXPECT_EQ(c.toastMessage(), std::optional<std::string>(c.hotkeyProblem()));
     EXPECT_TRUE(c.toastIsError());
     const auto entries = c.logger().recentEntries(20, zelk::ZelkLogLevel::warn);
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& e) {
-        return e.message.find("Alt+space") != std::string::npos;
+        return e.message.find("Global hot key Alt+Space could not be registered") != std::string::npos;
     })) << "the refused chord is logged";
+    // With a tray host the icon's menu is named too.
+    c.setHasTrayHost(true);
+    EXPECT_THAT(c.hotkeyProblem(), ::testing::HasSubstr("Toggle Command Palette in the tray icon's menu"));
     // A settings change that does not touch the hot keys re-registers them but does not
-    // announce the same problem again.
+    // announce the same problem again, nor asks the display again.
     NotificationCounter counter(c);
     c.setShowSuiteFirst(true);
     EXPECT_EQ(counter.count("hotkeyProblemChanged"), 0);
+    EXPECT_EQ(counter.count("hotkeyStateChanged"), 0);
+    EXPECT_EQ(h.windowManagerAsked, 1);
+    // Freed and taken again: the marks go.
+    h.hotkeys->taken.clear();
+    c.setPaletteHotkeyEnabled(false);
+    c.setPaletteHotkeyEnabled(true);
+    EXPECT_TRUE(c.paletteHotkeyActive());
+    EXPECT_TRUE(c.hotkeyProblem().empty());
+    EXPECT_GE(counter.count("hotkeyStateChanged"), 1);
+}
+
+TEST(LaunchControllerStartupTests, TheRefusalSaysWhichChordWhoHoldsItAndWhatStillOpensThePalette) {
+    struct Case {
+        const char* name;
+        HotkeyRefusals refusals;
+        zelk::ZelkLanguage language;
+        std::vector<std::string> says;
+        std::vector<std::string> neverSays;
+    };
+    const std::vector<Case> cases{
+        {"nothing refused", {}, zelk::ZelkLanguage::en, {}, {"Alt"}},
+        {"palette, no window manager, no tray",
+         {true, false, std::nullopt, false},
+         zelk::ZelkLanguage::en,
+         {"Alt+Space is taken by another program. Free it in the desktop's keyboard settings",
+          "studio's Palette button opens the palette."},
+         {"window manager", "tray", "Alt+space", "still work"}},
+        {"suite hub only, the window manager is not blamed",
+         {false, true, std::string("Openbox"), true},
+         zelk::ZelkLanguage::en,
+         {"Ctrl+Alt+Space is taken by another program. ", "Suite Hub tab opens the suite hub."},
+         {"Openbox", "Palette button", "tray"}},
+        {"both, with the window manager and a tray",
+         {true, true, std::string("Xfwm4"), true},
+         zelk::ZelkLanguage::en,
+         {"Alt+Space and Ctrl+Alt+Space are taken by another program, most likely the window manager (Xfwm4)",
+          "Free them", "Toggle Command Palette in the tray icon's menu", "Suite Hub tab"},
+         {"still work"}},
+        {"Turkish",
+         {true, false, std::string("Openbox"), false},
+         zelk::ZelkLanguage::tr,
+         {"Alt+Space başka bir program tarafından tutuluyor, büyük olasılıkla pencere yöneticisi (Openbox)",
+          "Palet düğmesi"},
+         {"tepsi", "taken"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = describeHotkeyRefusals(c.refusals, c.language);
+        if (c.says.empty()) {
+            EXPECT_TRUE(text.empty()) << text;
+        }
+        for (const auto& part : c.says) {
+            EXPECT_THAT(text, ::testing::HasSubstr(part));
+        }
+        for (const auto& part : c.neverSays) {
+            EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr(part)));
+        }
+    }
 }
 
 TEST(LaunchControllerStartupTests, HotkeyPressesReachTheControllerOnTheMainLoop) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <functional>
 
+#include <QFont>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -332,6 +333,28 @@ TEST_F(CommandPaletteViewTests, TurkishTextsAndUnchangedKeyCaps) {
     }
     EXPECT_FALSE(texts.contains(QStringLiteral("All")));
     shot(QStringLiteral("palette-turkish"));
+}
+
+// While another program holds Alt+Space, the cap that shows it is struck through and says so.
+TEST_F(CommandPaletteViewTests, TheKeyCapIsMarkedWhileTheChordIsNotHeld) {
+    QQuickItem& view = open();
+    QQuickItem* cap = findItem(&view, "hotkeyCap");
+    ASSERT_NE(cap, nullptr);
+    const auto struck = [&] {
+        const QList<QQuickItem*> children = cap->childItems();
+        return !children.isEmpty() && children.front()->property("font").value<QFont>().strikeOut();
+    };
+    EXPECT_FALSE(struck());
+    h.hotkeys->taken = {zelk::platform::HotkeyChord{49, 0x800}};
+    c->setPaletteHotkeyEnabled(false);
+    c->setPaletteHotkeyEnabled(true);
+    ASSERT_FALSE(c->paletteHotkeyActive());
+    EXPECT_TRUE(waitUntil(struck));
+    shot(QStringLiteral("palette-hotkey-not-active"));
+    h.hotkeys->taken.clear();
+    c->setPaletteHotkeyEnabled(false);
+    c->setPaletteHotkeyEnabled(true);
+    EXPECT_TRUE(waitUntil([&] { return !struck(); })) << "held again, the mark goes";
 }
 
 QQuickItem* findByType(QQuickItem* item, const QString& prefix) {

@@ -23,7 +23,9 @@
 #include "ZelkoraApp/ViewModels/Studio/StudioWindowModel.hpp"
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
@@ -399,88 +401,13 @@ TEST_F(FramelessWindowsX11Tests, WithACompositorThePaletteCastsItsShadowAndOnlyT
                 QStringLiteral(ZELK_BINARY_DIR "/screenshots/palette-compositor-stopped.png"));
 }
 
-// A display of its own, 640 by 480, with the same window manager as the test display.
-class SmallScreen {
-  public:
-    SmallScreen() {
-        server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("640x480x24"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!server_.waitForStarted(5000)) {
-            return;
-        }
-        // The server writes its display's number once it accepts clients.
-        QByteArray number;
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!number.contains('\n') && std::chrono::steady_clock::now() < deadline) {
-            server_.waitForReadyRead(200);
-            number += server_.readAllStandardOutput();
-        }
-        if (!number.contains('\n')) {
-            failure_ = "Xvfb gave no display number: " + server_.readAllStandardError().toStdString();
-            return;
-        }
-        display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        previous_ = qgetenv("DISPLAY");
-        qputenv("DISPLAY", display_.toLatin1());
-        // The window manager's theme lives in the system's data folders, which the test's home hides.
-        QProcessEnvironment managerEnvironment = QProcessEnvironment::systemEnvironment();
-        managerEnvironment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
-        manager_.setProcessEnvironment(managerEnvironment);
-        manager_.start(QStringLiteral("openbox"),
-                       {QStringLiteral("--config-file"), QStringLiteral(ZELK_TESTS_DIR "/../scripts/openbox-rc.xml")});
-        manager_.waitForStarted(5000);
-        ready_ = eventually(
-            [] {
-                QProcess probe;
-                probe.start(QStringLiteral("xprop"),
-                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-                probe.waitForFinished(3000);
-                return probe.readAllStandardOutput().contains("window id");
-            },
-            20s);
-        if (!ready_) {
-            failure_ = "openbox did not come up on " + display_.toStdString() + ": " +
-                       manager_.readAllStandardError().toStdString() + manager_.readAllStandardOutput().toStdString() +
-                       " state " + std::to_string(int(manager_.state()));
-        }
-    }
-    SmallScreen(const SmallScreen&) = delete;
-    SmallScreen& operator=(const SmallScreen&) = delete;
-    ~SmallScreen() {
-        if (!display_.isEmpty()) {
-            qputenv("DISPLAY", previous_);
-        }
-        for (QProcess* process : {&manager_, &server_}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(5000)) {
-                    process->kill();
-                    process->waitForFinished(5000);
-                }
-            }
-        }
-    }
-    bool ready() const { return ready_; }
-    const std::string& failure() const { return failure_; }
-
-  private:
-    QProcess server_;
-    QProcess manager_;
-    QString display_;
-    QByteArray previous_;
-    bool ready_ = false;
-    std::string failure_;
-};
-
 TEST_F(FramelessWindowsX11Tests, OnASmallScreenThePaletteAndTheStudioFitInside) {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
         GTEST_SKIP() << "Xvfb or openbox is not installed";
     }
     // Children started from here (the app, xdotool) use the small screen.
-    SmallScreen screen;
+    zelkora::testing::PrivateDisplay screen(640, 480);
     ASSERT_TRUE(screen.ready()) << "the 640x480 display did not come up: " << screen.failure();
     start();
     const auto inside = [](const Geometry& g) {
@@ -504,5 +431,145 @@ TEST_F(FramelessWindowsX11Tests, OnASmallScreenThePaletteAndTheStudioFitInside) 
         << (window ? window->width : 0) << "x" << (window ? window->height : 0);
     zelkora::testing::stopZelkoraChild(app);
 }
+
+// A panel along the top edge of the display DISPLAY names, as a desktop's bar is: a dock window
+// with struts, and the work area (_NET_WORKAREA) without its band.
+class TopPanel {
+  public:
+    explicit TopPanel(int width, int height) : display_(XOpenDisplay(nullptr)) {
+        if (display_ == nullptr) {
+            return;
+        }
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(width), unsigned(height),
+                                      0, 0, 0x303030);
+        const auto atom = [&](const char* name) { return XInternAtom(display_, name, False); };
+        const Atom dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        XChangeProperty(display_, window_, atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&dock), 1);
+        const long strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, width - 1, 0, 0};
+        XChangeProperty(display_, window_, atom("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(strut), 12);
+        XChangeProperty(display_, window_, atom("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(strut), 4);
+        // Where a bar stands, not where the window manager would place a new window.
+        XSizeHints hints{};
+        hints.flags = USPosition | PPosition;
+        XSetWMNormalHints(display_, window_, &hints);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+    }
+    // Announces the work area without the panel's band, as a panel's desktop does: the test
+    // display's openbox does not count a dock's struts by itself.
+    void announceWorkArea(int width, int height, int panel) {
+        const long workArea[4] = {0, panel, width, height - panel};
+        XChangeProperty(display_, DefaultRootWindow(display_), XInternAtom(display_, "_NET_WORKAREA", False),
+                        XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(workArea), 4);
+        XSync(display_, False);
+    }
+    ~TopPanel() {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    TopPanel(const TopPanel&) = delete;
+    TopPanel& operator=(const TopPanel&) = delete;
+    bool ok() const { return display_ != nullptr; }
+
+  private:
+    Display* display_;
+    ::Window window_ = 0;
+};
+
+// The work area the window manager announces: x, y, width, height.
+std::optional<Geometry> workArea() {
+    QProcess probe;
+    probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    probe.waitForFinished(3000);
+    const QString line = QString::fromLatin1(probe.readAllStandardOutput());
+    const QStringList values = line.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (values.size() < 4) {
+        return std::nullopt;
+    }
+    return Geometry{values[0].trimmed().toInt(), values[1].trimmed().toInt(), values[2].trimmed().toInt(),
+                    values[3].trimmed().toInt()};
+}
+
+struct ScreenCase {
+    const char* name;
+    int width;
+    int height;
+    int panel; // the height of a panel along the top edge; 0 for none
+    friend void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class StudioAtStartX11Tests : public FramelessWindowsX11Tests, public ::testing::WithParamInterface<ScreenCase> {};
+
+// The studio the app opens at start lies inside the screen's work area, whatever the screen.
+TEST_P(StudioAtStartX11Tests, TheStudioShownAtStartLiesInsideTheWorkArea) {
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+        GTEST_SKIP() << "Xvfb or openbox is not installed";
+    }
+    const ScreenCase& screen = GetParam();
+    zelkora::testing::PrivateDisplay display(screen.width, screen.height);
+    ASSERT_TRUE(display.ready()) << display.failure();
+    std::optional<TopPanel> panel;
+    const Geometry expected{0, screen.panel, screen.width, screen.height - screen.panel};
+    if (screen.panel > 0) {
+        panel.emplace(screen.width, screen.panel);
+        ASSERT_TRUE(panel->ok());
+    }
+    std::optional<Geometry> area;
+    ASSERT_TRUE(eventually([&] {
+        if (panel) {
+            panel->announceWorkArea(screen.width, screen.height, screen.panel);
+        }
+        area = workArea();
+        return area && area->y == expected.y && area->height == expected.height;
+    })) << "the work area never left out the panel";
+    start();
+    const auto inside = [&](const Geometry& g) {
+        return g.width > 0 && g.x >= expected.x && g.y >= expected.y && g.x + g.width <= expected.x + expected.width &&
+               g.y + g.height <= expected.y + expected.height;
+    };
+    QString studio;
+    std::optional<Geometry> window;
+    // Shown at start and fronted a moment later: inside from the first and after that.
+    EXPECT_TRUE(eventually(
+        [&] {
+            studio = zelkora::testing::visibleStudioOf(app);
+            return !studio.isEmpty() && (window = geometryOf(studio)) && inside(*window);
+        },
+        20s))
+        << "studio at " << (window ? window->x : 0) << "," << (window ? window->y : 0) << " size "
+        << (window ? window->width : 0) << "x" << (window ? window->height : 0);
+    eventually([] { return false; }, 1s);
+    window = geometryOf(studio);
+    ASSERT_TRUE(window.has_value());
+    EXPECT_TRUE(inside(*window)) << "moved out after it was fronted: " << window->x << "," << window->y << " "
+                                 << window->width << "x" << window->height;
+    if (panel) {
+        // The panel grows while the studio shows: the studio follows what is left of the screen.
+        const int grown = 2 * screen.panel;
+        EXPECT_TRUE(eventually([&] {
+            panel->announceWorkArea(screen.width, screen.height, grown);
+            return (window = geometryOf(studio)) && window->y >= grown && window->y + window->height <= screen.height;
+        })) << "after the work area shrank the studio stands at " << window->x << "," << window->y << " "
+            << window->width << "x" << window->height;
+    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
+        fs::create_directories(ZELK_BINARY_DIR "/screenshots");
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"),
+                           QStringLiteral(ZELK_BINARY_DIR "/screenshots/studio-at-start-%1.png")
+                               .arg(QString::fromLatin1(screen.name))});
+    }
+    zelkora::testing::stopZelkoraChild(app);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StudioAtStartX11Tests,
+                         ::testing::Values(ScreenCase{"w1024x600", 1024, 600, 0}, ScreenCase{"w640x480", 640, 480, 0},
+                                           ScreenCase{"w1366x768panel", 1366, 768, 32}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

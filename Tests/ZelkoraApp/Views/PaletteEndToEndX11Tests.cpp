@@ -223,8 +223,8 @@ TEST_F(PaletteHotKeyTakenX11Tests, TheAppStartsAndLogsTheRefusedChord) {
     EXPECT_TRUE(eventually([&] { return logsUnder(home.path()).find("could not be registered") != std::string::npos; }))
         << logsUnder(home.path());
     const std::string logs = logsUnder(home.path());
-    EXPECT_NE(logs.find("Alt+space could not be registered"), std::string::npos) << logs;
-    EXPECT_EQ(logs.find("Ctrl+Alt+space could not"), std::string::npos) << "the other chord was had";
+    EXPECT_NE(logs.find("Alt+Space could not be registered"), std::string::npos) << logs;
+    EXPECT_EQ(logs.find("Ctrl+Alt+Space could not"), std::string::npos) << "the other chord was had";
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 

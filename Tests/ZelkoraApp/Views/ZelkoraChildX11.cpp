@@ -11,6 +11,8 @@
 
 namespace zelkora::testing {
 
+using namespace std::chrono_literals;
+
 namespace fs = std::filesystem;
 
 bool startZelkoraChild(QProcess& app, const zelk::testing::TempHome& home,
@@ -94,5 +96,67 @@ void writeMarkerEntry(const fs::path& folder, const std::string& name, const fs:
     entry << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=sh -c \"echo " << name << " >> '"
           << marker.string() << "'\"\n";
 }
+
+PrivateDisplay::PrivateDisplay(int width, int height, const QString& openboxConfig) {
+    server_.setProcessChannelMode(QProcess::SeparateChannels);
+    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QString::number(width) + QLatin1Char('x') + QString::number(height) + QStringLiteral("x24"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server_.waitForStarted(5000)) {
+        return;
+    }
+    // The server writes its display's number once it accepts clients.
+    QByteArray number;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!number.contains('\n') && std::chrono::steady_clock::now() < deadline) {
+        server_.waitForReadyRead(200);
+        number += server_.readAllStandardOutput();
+    }
+    if (!number.contains('\n')) {
+        failure_ = "Xvfb gave no display number: " + server_.readAllStandardError().toStdString();
+        return;
+    }
+    display_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    previous_ = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display_.toLatin1());
+    // The window manager's theme lives in the system's data folders, which the test's home hides.
+    QProcessEnvironment managerEnvironment = QProcessEnvironment::systemEnvironment();
+    managerEnvironment.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
+    manager_.setProcessEnvironment(managerEnvironment);
+    manager_.start(QStringLiteral("openbox"),
+                   {QStringLiteral("--config-file"), openboxConfig});
+    manager_.waitForStarted(5000);
+    ready_ = eventually(
+        [] {
+            QProcess probe;
+            probe.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            probe.waitForFinished(3000);
+            return probe.readAllStandardOutput().contains("window id");
+        },
+        20s);
+    if (!ready_) {
+        failure_ = "openbox did not come up on " + display_.toStdString() + ": " +
+                   manager_.readAllStandardError().toStdString() + manager_.readAllStandardOutput().toStdString() +
+                   " state " + std::to_string(int(manager_.state()));
+    }
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    if (!display_.isEmpty()) {
+        qputenv("DISPLAY", previous_);
+    }
+    for (QProcess* process : {&manager_, &server_}) {
+        if (process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(5000)) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+}
+
+QString PrivateDisplay::testOpenboxConfig() { return QStringLiteral(ZELK_TESTS_DIR "/../scripts/openbox-rc.xml"); }
 
 } // namespace zelkora::testing

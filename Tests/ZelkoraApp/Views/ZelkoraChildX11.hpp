@@ -38,4 +38,27 @@ QString visibleStudioOf(const QProcess& app);
 void writeMarkerEntry(const std::filesystem::path& folder, const std::string& name,
                       const std::filesystem::path& marker);
 
+// A display of its own, `width` by `height`, with openbox under `openboxConfig` (the test
+// display's configuration, without key bindings, unless given). While it lives, DISPLAY names it,
+// so the children started meanwhile (the app, xdotool, xprop) show there.
+class PrivateDisplay {
+  public:
+    PrivateDisplay(int width, int height, const QString& openboxConfig = testOpenboxConfig());
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    bool ready() const { return ready_; }
+    const std::string& failure() const { return failure_; }
+    static QString testOpenboxConfig();
+
+  private:
+    QProcess server_;
+    QProcess manager_;
+    QString display_;
+    QByteArray previous_;
+    bool ready_ = false;
+    std::string failure_;
+};
+
 } // namespace zelkora::testing

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QAbstractNativeEventFilter>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
+#include <X11/extensions/scrnsaver.h>
 
 #include "Zelkbase/Process/ZelkBinaryLocator.hpp"
 #include "Zelkbase/Process/ZelkDesktopSetting.hpp"
@@ -81,10 +83,58 @@ ZelkDesktopMotionSignals::ZelkDesktopMotionSignals() {
     connect(&displayPoll_, &QTimer::timeout, this, &ZelkDesktopMotionSignals::pollDisplayPower);
     watchDesktopSettings();
     watchScreenSaver();
+    watchXScreenSaver();
     watchPowerProfiles();
 }
 
-ZelkDesktopMotionSignals::~ZelkDesktopMotionSignals() = default;
+
+// The X server's own screen saver (`xset s`, the idle timeout) tells the clients that asked
+// through MIT-SCREEN-SAVER events, which arrive on the toolkit's connection.
+class ZelkDesktopMotionSignals::XScreenSaverFilter final : public QAbstractNativeEventFilter {
+  public:
+    XScreenSaverFilter(ZelkDesktopMotionSignals& owner, int eventBase) : owner_(owner), eventBase_(eventBase) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        // The wire layout of ScreenSaverNotify: the code, then the state (off, on, cycle, disabled).
+        const auto* bytes = static_cast<const unsigned char*>(message);
+        if ((bytes[0] & 0x7f) == eventBase_ + ScreenSaverNotify) {
+            owner_.setXScreenSaverOn(bytes[1] == ScreenSaverOn || bytes[1] == ScreenSaverCycle);
+        }
+        return false;
+    }
+
+  private:
+    ZelkDesktopMotionSignals& owner_;
+    int eventBase_;
+};
+
+ZelkDesktopMotionSignals::~ZelkDesktopMotionSignals() {
+    if (xScreenSaverFilter_ && qGuiApp != nullptr) {
+        qGuiApp->removeNativeEventFilter(xScreenSaverFilter_.get());
+    }
+}
+
+void ZelkDesktopMotionSignals::watchXScreenSaver() {
+    Display* display = x11Display();
+    int eventBase = 0;
+    int errorBase = 0;
+    if (display == nullptr || XScreenSaverQueryExtension(display, &eventBase, &errorBase) == 0) {
+        return;
+    }
+    const ::Window root = DefaultRootWindow(display);
+    XScreenSaverSelectInput(display, root, ScreenSaverNotifyMask);
+    if (XScreenSaverInfo* info = XScreenSaverAllocInfo()) {
+        if (XScreenSaverQueryInfo(display, root, info) != 0) {
+            setXScreenSaverOn(info->state == ScreenSaverOn);
+        }
+        XFree(info);
+    }
+    XFlush(display);
+    xScreenSaverFilter_ = std::make_unique<XScreenSaverFilter>(*this, eventBase);
+    qGuiApp->installNativeEventFilter(xScreenSaverFilter_.get());
+}
 
 void ZelkDesktopMotionSignals::watchDesktopSettings() {
     // Read through the desktop's own settings tool, as the app's other desktop settings are:
@@ -261,6 +311,13 @@ void ZelkDesktopMotionSignals::setReduceMotion(bool reduce) {
 void ZelkDesktopMotionSignals::setScreenSaverActive(bool active) {
     if (active != screenSaverActive_) {
         screenSaverActive_ = active;
+        emit changed();
+    }
+}
+
+void ZelkDesktopMotionSignals::setXScreenSaverOn(bool on) {
+    if (on != xScreenSaverOn_) {
+        xScreenSaverOn_ = on;
         emit changed();
     }
 }

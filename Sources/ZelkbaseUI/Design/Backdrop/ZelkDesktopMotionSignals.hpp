@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QObject>
@@ -16,7 +17,7 @@ namespace zelk::ui {
 // not: the reduce-motion setting (`org.gnome.desktop.interface enable-animations`, read with the
 // desktop's `gsettings` tool, and again when the settings database or the key file says it
 // changed), the screens' sleep (the X server's DPMS state, or the session's screen saver on
-// D-Bus) and power saving (the power-profiles daemon's "power-saver" profile on the system bus).
+// D-Bus, or the X server's own screen saver) and power saving (the power-profiles daemon's "power-saver" profile on the system bus).
 // One object serves every backdrop of the process; each flag changes only when it differs.
 class ZelkDesktopMotionSignals final : public QObject {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     ~ZelkDesktopMotionSignals() override;
 
     bool reduceMotion() const { return reduceMotion_; }
-    bool screensAsleep() const { return screenSaverActive_ || displayPoweredDown_; }
+    bool screensAsleep() const { return screenSaverActive_ || xScreenSaverOn_ || displayPoweredDown_; }
     bool powerSaver() const { return powerSaver_; }
 
     // The DPMS state has no event of its own, so it is looked at every few seconds, and only
@@ -50,6 +51,8 @@ private:
     void rereadSettings();
     void finishSettingsRead(std::optional<bool> reduce);
     void watchScreenSaver();
+    void watchXScreenSaver();
+    void setXScreenSaverOn(bool on);
     void watchPowerProfiles();
     void readPowerProfile(const QString& service, const QString& path, const QString& interface);
     void pollDisplayPower();
@@ -60,6 +63,9 @@ private:
 
     bool reduceMotion_ = false;
     bool screenSaverActive_ = false;
+    bool xScreenSaverOn_ = false;
+    class XScreenSaverFilter;
+    std::unique_ptr<XScreenSaverFilter> xScreenSaverFilter_;
     bool displayPoweredDown_ = false;
     bool powerSaver_ = false;
     bool settingsReading_ = false;

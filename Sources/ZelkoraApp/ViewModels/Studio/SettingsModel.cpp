@@ -70,6 +70,8 @@ QVariantMap SettingsModel::texts() const {
         {QStringLiteral("paletteShortcut"), t("Toggle Spotlight Command Palette", "Komut Paletini Aç / Kapat")},
         {QStringLiteral("hubKeys"), hub},
         {QStringLiteral("hubShortcut"), t("Open Halvero Suite Hub", "Halvero Paket Merkezini Aç")},
+        {QStringLiteral("hotkeyNotActive"), t("Not active, another program holds it: ",
+                                              "Etkin değil, başka bir program tutuyor: ")},
         {QStringLiteral("behaviorTitle"), t("Launcher & Expander Preferences", "Başlatıcı & Genişletici Tercihleri")},
         {QStringLiteral("suiteFirst"),
          t("Prioritize Halvero Suite Apps in Palette Results", "Palet Sonuçlarında Halvero Uygulamalarını Öne Çıkar")},

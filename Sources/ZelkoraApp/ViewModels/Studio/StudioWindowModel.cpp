@@ -74,6 +74,9 @@ QVariantMap StudioWindowModel::texts() const {
                                           "Komut Paleti · Akıllı Hesaplayıcı · Metin Genişletici · Paket Merkezi")},
         // The palette's chord on this desktop is Alt+Space.
         {QStringLiteral("palette"), text("Palette ", "Palet ") + LaunchController::paletteHotkeyLabel()},
+        {QStringLiteral("paletteTitle"), text("Palette", "Palet")},
+        {QStringLiteral("paletteKeys"), LaunchController::paletteHotkeyLabel()},
+        {QStringLiteral("notActive"), text(" (not active)", " (etkin değil)")},
         {QStringLiteral("confirmTitle"), text("Confirm Destructive Action", "Kalıcı İşlemi Onayla")},
         {QStringLiteral("confirmButton"), text("Empty Trash", "Çöp Sepetini Boşalt")},
         {QStringLiteral("cancelButton"), text("Cancel", "Vazgeç")},

@@ -104,13 +104,21 @@ MenuBarController::MenuBarController(LaunchController& controller, QObject* pare
         }
     });
     hasTrayHost_ = QSystemTrayIcon::isSystemTrayAvailable();
+    controller_.setHasTrayHost(hasTrayHost_);
     if (hasTrayHost_) {
         tray_->setContextMenu(&contextMenu());
         tray_->show();
     } else {
         saidNoTrayHost_ = true;
+        const bool palette = controller_.paletteHotkeyActive();
+        const bool hub = controller_.suiteHubHotkeyActive();
+        const char* keys = palette && hub ? "the hot keys still work"
+                           : palette      ? "Alt+Space still opens the palette, but Ctrl+Alt+Space is not held"
+                           : hub          ? "Ctrl+Alt+Space still opens the suite hub, but Alt+Space is not held"
+                                          : "no global hot key is held either: the studio's Palette button "
+                                            "opens the palette";
         controller_.logger().info(
-            "No system tray host is running: the menu-bar popover opens at the pointer; the hot keys still work",
+            std::string("No system tray host is running: the menu-bar popover opens at the pointer; ") + keys,
             "menubar");
     }
 }

@@ -180,7 +180,12 @@ Item {
                 }
                 Rectangle {
                     id: cap
+                    objectName: "hotkeyCap"
+                    // Struck through while another program holds the chord.
+                    readonly property bool active: root.viewModel.paletteHotkeyActive
                     visible: root.viewModel.paletteQuery.length === 0
+                    Accessible.name: active ? capText.text
+                                            : capText.text + root.t(" (not active)", " (etkin değil)")
                     anchors.verticalCenter: parent.verticalCenter
                     width: capText.implicitWidth + 12
                     height: capText.implicitHeight + 5
@@ -191,6 +196,7 @@ Item {
                         id: capText
                         anchors.centerIn: parent
                         text: root.viewModel.paletteHotkeyLabel
+                        font.strikeout: !cap.active
                         font.pixelSize: 10
                         font.weight: Font.Medium
                         font.family: "DejaVu Sans Mono"

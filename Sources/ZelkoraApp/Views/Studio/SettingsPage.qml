@@ -105,6 +105,9 @@ Item {
         id: shortcut
         property string keys
         property string text
+        // False while another program holds the chord: the keys are struck through and the
+        // description says so.
+        property bool active: true
         height: shortcutRow.implicitHeight + 20
         Rectangle {
             anchors.fill: parent
@@ -131,6 +134,7 @@ Item {
                     objectName: "shortcutKeys"
                     anchors.centerIn: parent
                     text: shortcut.keys
+                    font.strikeout: !shortcut.active
                     color: root.accent
                     font.pixelSize: 13
                     font.bold: true
@@ -142,7 +146,9 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: shortcut.width - keyText.implicitWidth - 50
                 elide: Text.ElideRight
-                text: shortcut.text
+                // The note on a chord that is not held takes a second line rather than cut the text.
+                wrapMode: shortcut.active ? Text.NoWrap : Text.WordWrap
+                text: shortcut.active ? shortcut.text : root.texts.hotkeyNotActive + shortcut.text
                 color: ZelkGlassTokens.textSecondary
                 font.pixelSize: 13
             }
@@ -186,13 +192,17 @@ Item {
                         spacing: 12
                         ShortcutTile {
                             width: (parent.width - 12) / 2
+                            objectName: "paletteShortcutTile"
                             keys: root.texts.paletteKeys
                             text: root.texts.paletteShortcut
+                            active: root.controller ? root.controller.paletteHotkeyActive : true
                         }
                         ShortcutTile {
                             width: (parent.width - 12) / 2
+                            objectName: "hubShortcutTile"
                             keys: root.texts.hubKeys
                             text: root.texts.hubShortcut
+                            active: root.controller ? root.controller.suiteHubHotkeyActive : true
                         }
                     }
                 }

@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 
 #include "ZelkbaseUI/Chrome/ZelkDesktopWindowSizing.hpp"
 #include "ZelkbaseUI/Chrome/ZelkX11WindowHints.hpp"
@@ -61,6 +62,13 @@ void StudioWindow::buildView() {
             releaseWhenStillHidden();
         }
     });
+    connect(view_.get(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+        followScreen(screen);
+        if (view_->isVisible()) {
+            keepInsideScreen();
+        }
+    });
+    followScreen(view_->screen());
 }
 
 void StudioWindow::releaseWhenStillHidden() {
@@ -115,14 +123,42 @@ void StudioWindow::showAndRaise() {
     if (view_->windowState() & Qt::WindowMinimized) {
         view_->setWindowStates(view_->windowStates() & ~Qt::WindowMinimized);
     }
-    // A screen smaller than the window (or its minimum) keeps it whole and inside. Only a real
-    // desktop's screens count: the offscreen platform's pretend screen is seen by no one.
-    if (zelk::ui::ZelkX11WindowHints::isAvailable()) {
-        zelk::ui::ZelkDesktopWindowSizing::keepInsideVisibleArea(*view_);
-    }
+    keepInsideScreen();
     view_->show();
     view_->raise();
     view_->requestActivate();
+}
+
+void StudioWindow::showWithoutActivating() {
+    if (!view_) {
+        buildView();
+    }
+    keepInsideScreen();
+    view_->setProperty("_q_showWithoutActivating", true);
+    view_->show();
+    view_->setProperty("_q_showWithoutActivating", false);
+}
+
+void StudioWindow::keepInsideScreen() {
+    // A screen smaller than the window (or its minimum) keeps it whole and inside. Only a real
+    // desktop's screens count: the offscreen platform's pretend screen is seen by no one.
+    if (view_ && zelk::ui::ZelkX11WindowHints::isAvailable()) {
+        zelk::ui::ZelkDesktopWindowSizing::keepInsideVisibleArea(*view_);
+    }
+}
+
+void StudioWindow::followScreen(QScreen* screen) {
+    QObject::disconnect(screenConnection_);
+    if (screen == nullptr) {
+        return;
+    }
+    // A panel that appears, a resolution that drops: the window follows what is left of its
+    // screen while it shows.
+    screenConnection_ = connect(screen, &QScreen::availableGeometryChanged, this, [this] {
+        if (view_ && view_->isVisible()) {
+            keepInsideScreen();
+        }
+    });
 }
 
 void StudioWindow::hide() {

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QQuickItem;
+class QScreen;
 class QQuickView;
 
 namespace zelkora {
@@ -34,6 +35,9 @@ class StudioWindow final : public QObject {
     // Shows the window (building its view again when a closing let it go, restoring it when
     // minimized), raises it and asks for the focus.
     void showAndRaise();
+    // Shows the window inside its screen without taking the keyboard (at start-up, where a
+    // palette called up in that moment keeps it).
+    void showWithoutActivating();
     void hide();
     bool isVisible() const;
 
@@ -55,6 +59,8 @@ class StudioWindow final : public QObject {
     void buildView();
     void releaseView();
     void releaseWhenStillHidden();
+    void keepInsideScreen();
+    void followScreen(QScreen* screen);
 
     LaunchController& controller_;
     std::unique_ptr<StudioWindowModel> model_;
@@ -62,6 +68,7 @@ class StudioWindow final : public QObject {
     // Where the window was when its view went, so the next one opens there.
     std::optional<QRect> lastGeometry_;
     QString loadErrors_;
+    QMetaObject::Connection screenConnection_;
 };
 
 } // namespace zelkora

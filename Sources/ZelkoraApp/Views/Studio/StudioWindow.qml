@@ -44,18 +44,26 @@ Item {
         Item {
             id: header
             width: parent.width
-            height: Math.max(brandGroup.implicitHeight, tabGroup.implicitHeight, actionGroup.implicitHeight)
-            // Near the window's smallest width the tabs drop their symbols and some padding
-            // rather than run into the brand or the actions.
+            // The brand and the actions share the top row; the tabs stand between them, or, where
+            // even their compact form leaves no room there (a window narrowed to a small screen),
+            // in a row of their own below.
+            readonly property real topHeight: Math.max(brandGroup.implicitHeight, actionGroup.implicitHeight)
+            height: stacked ? topHeight + 6 + tabGroup.implicitHeight
+                            : Math.max(topHeight, tabGroup.implicitHeight)
             // The mark is wider where the running app's emblem stands beside the suite mark.
             readonly property real markWidth: brandMark.width + brandGroup.spacing
-            readonly property bool compact: width < titleRow.implicitWidth + markWidth + 40 + tabGroup.fullWidth
-                                                    + actionGroup.width + 2 * 12
+            readonly property bool stacked: width < titleRow.implicitWidth + markWidth + tabGroup.compactWidth
+                                                    + actionGroup.width + 4 * 12
+            // Near the window's smallest width the tabs drop their symbols and some padding
+            // rather than run into the brand or the actions.
+            readonly property bool compact: stacked ? width < tabGroup.fullWidth
+                                                    : width < titleRow.implicitWidth + markWidth + 40
+                                                              + tabGroup.fullWidth + actionGroup.width + 2 * 12
 
             Row {
                 id: brandGroup
                 anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
+                y: (header.topHeight - height) / 2
                 spacing: 10
 
                 ZelkBrandMark {
@@ -84,6 +92,8 @@ Item {
                             objectName: "versionBadge"
                             anchors.verticalCenter: parent.verticalCenter
                             model: root.studio
+                            sheetSize: Qt.size(680, 540)
+                            fixedSheetSize: true
                         }
                         ZelkFeedbackButton {
                             objectName: "feedbackButton"
@@ -102,8 +112,9 @@ Item {
                         // The flexible spaces give way first, then the subtitle's letters grow
                         // smaller down to 9 pixels, then it takes more lines; it is never cut,
                         // and the tabs and the actions always keep their full size.
-                        readonly property real room: Math.max(40, header.width - tabGroup.width
-                                                                  - actionGroup.width - 2 * 12 - header.markWidth)
+                        readonly property real room: Math.max(40, header.width
+                                                                  - (header.stacked ? 0 : tabGroup.width + 12)
+                                                                  - actionGroup.width - 12 - header.markWidth)
                         readonly property real fullWidth: subtitleMetrics.advanceWidth
                         width: Math.min(fullWidth + 1, room)
                         fontSizeMode: wrapMode === Text.NoWrap ? Text.HorizontalFit : Text.FixedSize
@@ -126,11 +137,22 @@ Item {
                 id: tabGroup
                 // Flexible space on both sides: centred between the brand and the actions.
                 x: {
+                    if (header.stacked)
+                        return 0
                     const free = actionGroup.x - brandGroup.width
                     return brandGroup.width + Math.max(12, (free - width) / 2)
                 }
-                anchors.verticalCenter: parent.verticalCenter
+                y: header.stacked ? header.topHeight + 6 : (header.height - height) / 2
                 spacing: header.compact ? 4 : 6
+                // Their width without symbols and with the least padding.
+                readonly property real compactWidth: {
+                    let total = 3 * 4
+                    for (let i = 0; i < tabButtons.count; ++i) {
+                        const button = tabButtons.itemAt(i)
+                        total += button ? button.compactWidth : 0
+                    }
+                    return total
+                }
                 // The width of the four buttons with their symbols and full padding.
                 readonly property real fullWidth: {
                     let total = 3 * 6
@@ -153,6 +175,7 @@ Item {
                         readonly property bool selected: root.studio.selectedTab === modelData.tab
                         objectName: "tab_" + modelData.tab
                         readonly property real fullWidth: tabText.implicitWidth + tabSymbol.width + tabRow.spacing + 22
+                        readonly property real compactWidth: tabText.implicitWidth + 8
                         implicitWidth: tabRow.implicitWidth + (header.compact ? 8 : 22)
                         implicitHeight: tabRow.implicitHeight + 14
                         width: implicitWidth
@@ -209,7 +232,7 @@ Item {
             Row {
                 id: actionGroup
                 anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                y: (header.topHeight - height) / 2
                 spacing: 8
 
                 ZelkGlassButton {
@@ -254,11 +277,23 @@ Item {
                         Text {
                             textFormat: Text.PlainText
                             anchors.verticalCenter: parent.verticalCenter
-                            text: paletteButton.text
+                            text: root.texts.paletteTitle
                             font: paletteButton.font
                             color: Qt.rgba(0, 0, 0, 0.9)
                         }
+                        Text {
+                            textFormat: Text.PlainText
+                            objectName: "paletteButtonKeys"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.texts.paletteKeys
+                            font.pixelSize: paletteButton.font.pixelSize
+                            font.weight: paletteButton.font.weight
+                            // Struck through while another program holds the chord.
+                            font.strikeout: !root.controller.paletteHotkeyActive
+                            color: Qt.rgba(0, 0, 0, root.controller.paletteHotkeyActive ? 0.9 : 0.55)
+                        }
                     }
+                    Accessible.name: root.controller.paletteHotkeyActive ? text : text + root.texts.notActive
                     onClicked: root.studio.openPalette()
                 }
             }
@@ -334,6 +369,7 @@ Item {
 
         ZelkToastBanner {
             id: banner
+            maximumWidth: Math.min(720, root.width - 80)
             message: toast.lastMessage
             isError: toast.lastIsError
         }

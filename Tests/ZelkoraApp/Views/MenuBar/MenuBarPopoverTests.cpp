@@ -140,13 +140,13 @@ TEST_F(MenuBarPopoverTests, TheTrayToolTipNamesARefusedHotKeyInTheLanguage) {
     MenuBarController menuBar(controller);
     const QString english = menuBar.trayIcon().toolTip();
     EXPECT_TRUE(english.startsWith(QStringLiteral("Zelkora\n"))) << english.toStdString();
-    EXPECT_TRUE(english.contains(QStringLiteral("Alt+space"))) << english.toStdString();
-    EXPECT_TRUE(english.contains(QStringLiteral("still work"))) << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("Alt+Space is taken by another program"))) << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("Palette button opens the palette"))) << english.toStdString();
 
     controller.setLanguageCode(QStringLiteral("tr"));
     const QString turkish = menuBar.trayIcon().toolTip();
-    EXPECT_TRUE(turkish.contains(QString::fromUtf8("kullanılamıyor"))) << turkish.toStdString();
-    EXPECT_TRUE(turkish.contains(QStringLiteral("Alt+space"))) << turkish.toStdString();
+    EXPECT_TRUE(turkish.contains(QString::fromUtf8("Alt+Space başka bir program tarafından tutuluyor")))
+        << turkish.toStdString();
 
     // Once the chord is had again the tip is the app's name alone.
     harness.hotkeys->taken.clear();

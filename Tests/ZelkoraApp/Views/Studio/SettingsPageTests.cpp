@@ -2,7 +2,9 @@
 // keeps a point under a German locale, the refresh button follows the running refresh, and the
 // page renders in English and Turkish.
 #include <clocale>
+#include <functional>
 
+#include <QFont>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -187,6 +189,29 @@ TEST_F(SettingsPageTests, RendersInEnglishAndTurkishWithTheDesktopsChords) {
     EXPECT_EQ(keys, (QStringList{QStringLiteral("Alt+Space"), QStringLiteral("Ctrl+Alt+Space")}));
     EXPECT_EQ(rates().size(), 7);
     saveScreenshot(*studio, QStringLiteral("SettingsPage-tr"));
+}
+
+// A chord another program holds is struck through in its tile, which says so, and so is the
+// Palette button's; the chord that was had stays as it is.
+TEST_F(SettingsPageTests, AChordThatIsNotHeldIsMarkedInEveryPlaceThatShowsIt) {
+    harness.hotkeys->taken = {zelk::platform::HotkeyChord{49, 0x800}};
+    start();
+    const auto struck = [](QQuickItem* text) { return text->property("font").value<QFont>().strikeOut(); };
+    const auto keys = itemsNamed(page(), QStringLiteral("shortcutKeys"));
+    ASSERT_EQ(keys.size(), 2U);
+    EXPECT_TRUE(struck(keys[0])) << "Alt+Space";
+    EXPECT_FALSE(struck(keys[1])) << "Ctrl+Alt+Space";
+    EXPECT_TRUE(struck(visibleItem(studio->root(), QStringLiteral("paletteButtonKeys"))));
+    bool saysSo = false;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* at) {
+        saysSo = saysSo || at->property("text").toString().startsWith(QStringLiteral("Not active, another program holds it"));
+        for (QQuickItem* child : at->childItems()) {
+            find(child);
+        }
+    };
+    find(item("paletteShortcutTile"));
+    EXPECT_TRUE(saysSo) << "the tile says the chord is not active";
+    saveScreenshot(*studio, QStringLiteral("SettingsPage-hotkey-not-active-en"));
 }
 
 } // namespace

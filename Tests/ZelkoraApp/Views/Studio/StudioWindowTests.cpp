@@ -101,15 +101,55 @@ TEST_F(StudioWindowTests, OpensAtItsSizeWithTheHeaderAndTheSelectedPage) {
     EXPECT_EQ(page->property("accent").value<QColor>(), studio->model().accent());
     saveScreenshot(*studio, QStringLiteral("StudioWindow-en"));
 
-    // At the smallest size the tabs still sit clear of the brand and of the action buttons.
-    view.resize(1040, 680);
-    runEventLoop(30ms);
+    // Down to the smallest size, and below it where a small screen lowered the minimum, the
+    // tabs, the subtitle and the action buttons never overlap and no text is cut.
     const auto left = [](QQuickItem* i) { return i->mapToScene(QPointF(0, 0)).x(); };
     const auto right = [](QQuickItem* i) { return i->mapToScene(QPointF(i->width(), 0)).x(); };
-    EXPECT_LT(right(item("tab_settings")), left(item("rescanButton")));
-    EXPECT_LT(right(item("studioSubtitle")), left(item("tab_suiteHub")));
-    EXPECT_FALSE(item("studioSubtitle")->property("truncated").toBool()) << "the subtitle is whole";
-    saveScreenshot(*studio, QStringLiteral("StudioWindow-minimum-en"));
+    const auto top = [](QQuickItem* i) { return i->mapToScene(QPointF(0, 0)).y(); };
+    const auto bottom = [](QQuickItem* i) { return i->mapToScene(QPointF(0, i->height())).y(); };
+    view.setMinimumSize(QSize(640, 480));
+    // Where a right-to-left language mirrors the header, what stands left of what swaps.
+    const auto clearOf = [&](QQuickItem* first, QQuickItem* second, bool mirrored) {
+        return mirrored ? right(second) + 8 <= left(first) : right(first) + 8 <= left(second);
+    };
+    const auto laysOut = [&](int width, const QString& language) {
+        SCOPED_TRACE(width);
+        SCOPED_TRACE(language.toStdString());
+        view.resize(width, 680);
+        runEventLoop(30ms);
+        ASSERT_EQ(view.width(), width);
+        QQuickItem* rescan = item("rescanButton");
+        QQuickItem* palette = item("paletteButton");
+        QQuickItem* subtitle = item("studioSubtitle");
+        const bool mirrored = left(rescan) < left(subtitle);
+        EXPECT_TRUE(left(palette) >= 0 && right(palette) <= width) << "the Palette button is inside the window";
+        EXPECT_TRUE(clearOf(subtitle, rescan, mirrored)) << "the subtitle keeps clear of the actions";
+        const bool ownRow = top(item("tab_suiteHub")) >= bottom(rescan);
+        for (const char* tab : {"tab_suiteHub", "tab_commandsAndSearch", "tab_expander", "tab_settings"}) {
+            SCOPED_TRACE(tab);
+            EXPECT_TRUE(left(item(tab)) >= 0 && right(item(tab)) <= width);
+            if (!ownRow) {
+                EXPECT_TRUE(clearOf(item(tab), rescan, mirrored)) << "the tabs keep clear of the actions";
+                EXPECT_TRUE(clearOf(subtitle, item(tab), mirrored)) << "and of the subtitle";
+            } else {
+                EXPECT_GE(top(item(tab)), bottom(subtitle)) << "a row of their own lies under the brand";
+            }
+        }
+        EXPECT_FALSE(subtitle->property("truncated").toBool()) << "the subtitle is whole";
+        EXPECT_LE(bottom(item("tab_settings")), top(item("pageLoader"))) << "the header stays above the page";
+        saveScreenshot(*studio, QStringLiteral("StudioWindow-%1-%2").arg(width).arg(language));
+    };
+    for (const int width : {1040, 1024, 900, 800, 640}) {
+        laysOut(width, QStringLiteral("en"));
+    }
+    EXPECT_FALSE(top(item("tab_suiteHub")) < bottom(item("rescanButton"))) << "at 640 px the tabs take their own row";
+    for (const QString& language : {QStringLiteral("tr"), QStringLiteral("ar")}) {
+        controller.setLanguageCode(language);
+        for (const int width : {1024, 640}) {
+            laysOut(width, language);
+        }
+    }
+    controller.setLanguageCode(QStringLiteral("en"));
 }
 
 TEST_F(StudioWindowTests, TabClickSelectsOnceAndBuildsThePageAfresh) {

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include "ZelkoraApp/ViewModels/Studio/StudioWindowModel.hpp"
 #include "ZelkoraApp/Views/MenuBar/MenuBarController.hpp"
 #include "ZelkoraApp/Views/Studio/StudioWindow.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace zelkora::testing {
 namespace {
@@ -79,6 +83,37 @@ TEST(StudioWindowX11Tests, TypedChordsPickThePageAndClosingLetsTheViewGo) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+2"}), 0);
     ASSERT_TRUE(waitUntil([&] { return controller.selectedTab() == LaunchStudioTab::expander; }));
     EXPECT_EQ(opened, 3);
+}
+
+// The version-and-logs sheet is the studio's: the window manager is told so (WM_TRANSIENT_FOR
+// names the studio), it stands over the studio's middle, and it has the studio sheet's size.
+TEST(StudioWindowX11Tests, VersionAndLogsOpensAsASheetOfTheStudio) {
+    ControllerHarness harness;
+    LaunchController& controller = harness.start();
+    StudioWindow studio(controller);
+    ASSERT_TRUE(studio.loadErrors().isEmpty()) << studio.loadErrors().toStdString();
+    studio.showAndRaise();
+    ASSERT_TRUE(waitUntil([&] { return studio.view().isExposed(); }));
+    controller.setVersionLogsSheetPresented(true);
+    QWindow* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet = studio.root()->findChild<QWindow*>(QStringLiteral("versionLogsSheet"));
+        return sheet != nullptr && sheet->isExposed();
+    }));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    ::Window owner = None;
+    ASSERT_NE(XGetTransientForHint(display, static_cast<::Window>(sheet->winId()), &owner), 0)
+        << "the sheet carries no WM_TRANSIENT_FOR";
+    XCloseDisplay(display);
+    EXPECT_EQ(owner, static_cast<::Window>(studio.view().winId()));
+    EXPECT_EQ(sheet->size(), QSize(680, 540));
+    const QRect over = studio.view().geometry();
+    EXPECT_TRUE(waitUntil([&] { return over.contains(sheet->geometry().center()); }))
+        << "the sheet stands at " << sheet->x() << "," << sheet->y() << ", the studio at " << over.x() << ","
+        << over.y();
+    controller.setVersionLogsSheetPresented(false);
+    EXPECT_TRUE(waitUntil([&] { return !sheet->isVisible(); }));
 }
 
 } // namespace
