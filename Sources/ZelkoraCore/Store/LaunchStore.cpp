@@ -120,6 +120,27 @@ std::optional<LaunchStoreError> LaunchStore::danglingLink() const {
                     ", which does not exist");
 }
 
+namespace {
+
+std::optional<LaunchStore::FileSignature> signatureOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return LaunchStore::FileSignature{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                                      info.st_mtim.tv_nsec, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+}
+
+} // namespace
+
+void LaunchStore::noteSeen() const {
+    lastSeenSignature_ = signatureOf(stateFileURL_);
+}
+
+bool LaunchStore::mayHaveChangedSinceLastSeen() const {
+    return !lastSeenSignature_ || signatureOf(stateFileURL_) != lastSeenSignature_;
+}
+
 LaunchStore::Loaded LaunchStore::loadReporting() const {
     if (auto dangling = danglingLink()) {
         return {defaultState(), std::move(dangling)};
@@ -132,6 +153,7 @@ LaunchStore::Loaded LaunchStore::loadReporting() const {
             try {
                 LaunchPersistedState state = decodeBackupJSON(*bytes);
                 lastSeen_ = *bytes;
+                noteSeen();
                 return {std::move(state), std::nullopt};
             } catch (const LaunchStoreError& error) {
                 return {defaultState(), unusable(stateFileURL_.string() + ": " + error.detail())};
@@ -155,6 +177,7 @@ LaunchStore::Loaded LaunchStore::loadReporting() const {
         if (created || created.error().code != EEXIST) {
             if (created) {
                 lastSeen_ = encoded;
+                noteSeen();
             }
             return {std::move(state), std::nullopt};
         }
@@ -188,7 +211,8 @@ std::optional<fs::path> LaunchStore::setAsideUnusableStateFile() const {
         }
         return std::nullopt;
     }
-    if (keptDamaged_ && *bytes == *keptDamaged_) {
+    // What this store last read or wrote was valid; a large state need not be decoded again.
+    if ((lastSeen_ && *bytes == *lastSeen_) || (keptDamaged_ && *bytes == *keptDamaged_)) {
         return std::nullopt;
     }
     try {
@@ -275,6 +299,7 @@ std::expected<LaunchStore::Saved, LaunchStoreError> LaunchStore::save(const Laun
         return std::unexpected(LaunchStoreError(LaunchStoreError::Kind::stateFile, written.error().message));
     }
     lastSeen_ = std::move(bytes);
+    noteSeen();
     return saved;
 }
 
@@ -299,6 +324,7 @@ LaunchStore::Reloaded LaunchStore::reloadReporting() const {
     try {
         LaunchPersistedState state = decodeBackupJSON(*bytes);
         lastSeen_ = *bytes;
+        noteSeen();
         return {std::move(state), std::nullopt};
     } catch (const LaunchStoreError& error) {
         // Half a hand edit, or a damaged file: what we hold stays.

@@ -3,6 +3,8 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +76,20 @@ public:
     // the file is usable, missing or could not be moved.
     std::optional<std::filesystem::path> setAsideUnusableStateFile() const;
 
+    // False while the state file is, by its inode, size and times, the one this store last read
+    // or wrote: a cheap look for every change a folder watch reports, our own saves among them.
+    bool mayHaveChangedSinceLastSeen() const;
+    struct FileSignature {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        time_t modifiedSeconds;
+        long modifiedNanoseconds;
+        time_t changedSeconds;
+        long changedNanoseconds;
+        friend bool operator==(const FileSignature&, const FileSignature&) = default;
+    };
+
     // How many set-aside copies of each kind ("damaged", "outside") are kept.
     static constexpr std::size_t keptAsideCopies = 5;
 
@@ -93,6 +109,7 @@ public:
 private:
     std::optional<std::filesystem::path> setAsideOutsideVersion() const;
     void pruneAsideCopies(std::string_view kind) const;
+    void noteSeen() const;
     std::optional<LaunchStoreError> danglingLink() const;
     LaunchStoreError unusable(const std::string& reason) const;
 
@@ -103,6 +120,7 @@ private:
     mutable std::optional<std::string> lastSeen_;
     // The damaged content last copied aside, so that it is not copied again at every look.
     mutable std::optional<std::string> keptDamaged_;
+    mutable std::optional<FileSignature> lastSeenSignature_;
 };
 
 } // namespace zelkora

@@ -66,6 +66,8 @@ NotificationCounter::NotificationCounter(LaunchController& controller) {
         {"liveMoroStatusChanged", &LaunchController::liveMoroStatusChanged},
         {"liveActivityTilesChanged", &LaunchController::liveActivityTilesChanged},
         {"hotkeyProblemChanged", &LaunchController::hotkeyProblemChanged},
+        {"stateFileNoticeChanged", &LaunchController::stateFileNoticeChanged},
+        {"unsavedChangesChanged", &LaunchController::unsavedChangesChanged},
     };
     int declared = 0;
     const QMetaObject& meta = LaunchController::staticMetaObject;
