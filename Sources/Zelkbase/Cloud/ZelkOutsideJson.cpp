@@ -72,9 +72,14 @@ class Builder {
             return stop(Outcome::deferToModule);
         }
         using Type = simdjson::dom::element_type;
-        const bool charged = element.type() == Type::ARRAY || element.type() == Type::OBJECT ? budget_.container()
-                             : element.type() == Type::STRING ? budget_.string(element.get_string().value_unsafe().size())
-                                                              : budget_.scalar();
+        bool charged = false;
+        if (element.type() == Type::ARRAY || element.type() == Type::OBJECT) {
+            charged = budget_.container();
+        } else if (element.type() == Type::STRING) {
+            charged = budget_.string(element.get_string().value_unsafe().size());
+        } else {
+            charged = budget_.scalar();
+        }
         if (!charged) {
             return stop(Outcome::deferToModule);
         }

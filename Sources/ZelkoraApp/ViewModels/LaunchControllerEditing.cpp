@@ -132,7 +132,9 @@ void LaunchController::dismissStateFileNotice() {
 void LaunchController::setAsideAndTell(const LaunchStoreError& problem, bool atStart) {
     const auto aside = store_.setAsideUnusableStateFile();
     const std::string reason = problem.description(config_.language);
-    logger_.warn(fmt::format("{}: {}; {}", atStart ? "State file unusable, starting from the defaults" : "State file changed outside Zelkora into one it cannot use",
+    logger_.warn(fmt::format("{}: {}; {}",
+                             atStart ? "State file unusable, starting from the defaults"
+                                     : "State file changed outside Zelkora into one it cannot use",
                              problem.what(), aside ? "set aside as " + aside->string() : std::string("left as it is")),
                  "lifecycle");
     std::string notice = atStart ? text("Zelkora could not use its state file and started from the defaults: ",

@@ -68,7 +68,8 @@ TEST(HostileOutsideFiles, EveryReaderTakesThemForAbsentAtOnce) {
          [](const fs::path& base, const fs::path&) {
              return !ZelkSuiteTelemetryBus(base).readDaniStatus(now(), 18).has_value();
          }},
-        {"live tile", [](const fs::path& base) { return ZelkSuiteTelemetryBus(base).liveTileFile(ZelkSuiteApp::zelkVito); },
+        {"live tile",
+         [](const fs::path& base) { return ZelkSuiteTelemetryBus(base).liveTileFile(ZelkSuiteApp::zelkVito); },
          [](const fs::path& base, const fs::path&) {
              return ZelkSuiteTelemetryBus(base).readLiveTiles(now(), 60).empty();
          }},
@@ -88,7 +89,9 @@ TEST(HostileOutsideFiles, EveryReaderTakesThemForAbsentAtOnce) {
              return false;
          }},
         {"command file",
-         [](const fs::path& base) { return ZelkSuiteCommandBus(base / "Commands").commandFile(ZelkSuiteApp::zelkMoro); },
+         [](const fs::path& base) {
+             return ZelkSuiteCommandBus(base / "Commands").commandFile(ZelkSuiteApp::zelkMoro);
+         },
          [](const fs::path& base, const fs::path&) {
              const ZelkSuiteCommandBus bus(base / "Commands");
              return !bus.peekPendingCommand(ZelkSuiteApp::zelkMoro, now(), 60).has_value() &&
