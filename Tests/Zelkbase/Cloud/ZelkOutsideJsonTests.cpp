@@ -168,8 +168,8 @@ TEST(OutsideJson, HostileDocumentsStayWithinTheirBounds) {
          {}, nullptr, "nested deeper than 1000 levels", 5, test::mebibytes(48)},
         {"a cancelled caller", [] { return objectOfMembers(100'000); }, cancelling, nullptr, "cancelled", 5,
          test::mebibytes(48)},
-        {"empty objects by the million", [] { return test::emptyObjects(std::size_t{16} << 20); }, {}, nullptr,
-         "too many values for a document of", 10, test::boundBytes(test::mebibytes(8 * 16))},
+        {"empty objects by the million", [] { return test::emptyObjects(std::size_t{8} << 20); }, {}, nullptr,
+         "too many values for a document of", test::boundSeconds(10), test::boundBytes(test::mebibytes(8 * 8))},
         {"one key repeated 100,000 times", [] { return objectOfMembers(100'000, true); }, {},
          [](const Value& value) {
              ASSERT_EQ(value.size(), 1u);

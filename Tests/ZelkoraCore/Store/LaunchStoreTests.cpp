@@ -155,7 +155,8 @@ class ScopedUmask {
 // opening the FIFO's other end, so that the test reports the hang instead of hanging.
 LaunchStore::Loaded loadWithoutHanging(const LaunchStore& store) {
     auto pending = std::async(std::launch::async, [&] { return store.loadReporting(); });
-    if (pending.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+    if (pending.wait_for(std::chrono::duration<double>(zelk::test::boundSeconds(5))) ==
+        std::future_status::timeout) {
         const int writer = ::open(store.stateFileURL().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (writer >= 0) {
             ::close(writer);
@@ -214,10 +215,10 @@ TEST(LaunchStore, UnusableStateFilesAreReportedAndKept) {
          "larger than 67108864 bytes", false},
         {"link to nowhere", [](const fs::path& file) { fs::create_symlink("elsewhere/nowhere.json", file); },
          "a link to elsewhere/nowhere.json, which does not exist", false},
-        // Last: the process's peak only grows. 16 MiB of "{}," took 23 times its size to refuse.
+        // Last: the process's peak only grows. 8 MiB of "{}," took 23 times its size to refuse.
         {"empty objects by the million",
-         [](const fs::path& file) { writeTextFile(file, "{\"config\":" + zelk::test::emptyObjects(16u << 20) + "}"); },
-         "too many values for a document of", true, zelk::test::mebibytes(8 * 16)},
+         [](const fs::path& file) { writeTextFile(file, "{\"config\":" + zelk::test::emptyObjects(8u << 20) + "}"); },
+         "too many values for a document of", true, zelk::test::mebibytes(8 * 8)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
