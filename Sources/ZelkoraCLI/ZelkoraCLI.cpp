@@ -84,13 +84,17 @@ void printText(Context& context, std::string_view line) {
 
 // A state file that is there but unusable is named on standard error by every command that
 // reads the state, so that defaults never pass for the user's own state.
-LaunchPersistedState loadState(const LaunchStore& store, Context& context,
-                               std::optional<LaunchStoreError>* problem = nullptr) {
-    auto loaded = store.loadReporting();
+void warnIfUnusable(Context& context, const LaunchStore::Loaded& loaded) {
     if (loaded.unusableFile) {
         context.err << "Warning: " << terminalText(loaded.unusableFile->description(zelk::ZelkLanguage::en))
                     << ". Using the default state; the file is kept as it is.\n";
     }
+}
+
+LaunchPersistedState loadState(const LaunchStore& store, Context& context,
+                               std::optional<LaunchStoreError>* problem = nullptr) {
+    auto loaded = store.loadReporting();
+    warnIfUnusable(context, loaded);
     if (problem) {
         *problem = std::move(loaded.unusableFile);
     }
@@ -393,8 +397,11 @@ void printDoctorText(Context& context, const LaunchDoctorReport& report) {
 
 int doctorCommand(Context& context) {
     const LaunchStore store;
-    (void)loadState(store, context);
-    const auto report = LauncherPipelineDoctorEngine::run(store);
+    // One read serves the warning and the report: a large file costs once, and both speak of the
+    // same content.
+    const auto loaded = store.loadReporting();
+    warnIfUnusable(context, loaded);
+    const auto report = LauncherPipelineDoctorEngine::run(store, loaded);
     if (context.json) {
         printJson(context, Payload::from(report).toJson());
     } else {

@@ -19,4 +19,16 @@ inline std::string objectOfMembers(std::size_t count, bool repeated = false) {
     return text + "}";
 }
 
+// "[{},{},...,{}]" of about `bytes` bytes: the most values per byte of text.
+inline std::string emptyObjects(std::size_t bytes) {
+    std::string text;
+    text.reserve(bytes + 4);
+    text += '[';
+    while (text.size() + 3 < bytes) {
+        text += "{},";
+    }
+    text += "{}]";
+    return text;
+}
+
 } // namespace zelk::test

@@ -1,4 +1,5 @@
 #include "ZelkPlatform/Formats/Json.hpp"
+#include "ZelkPlatform/Formats/JsonBudget.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -19,7 +20,11 @@ constexpr double kExponentFrom = 9007199254740992.0;
 constexpr double kFixedFrom = 1e-4;
 // Parsed outside documents can nest arbitrarily deep; the writer recurses, so it refuses rather
 // than running out of stack.
-constexpr int kMaxDepth = 1000;
+constexpr int kMaxDepth = maxNestingDepth;
+// Values may take this many times the document's size, and at least kBudgetFloor bytes. With the
+// text itself and the slack of growing arrays the peak stays within about eight times the size.
+constexpr std::size_t kBudgetPerByte = 4;
+constexpr std::size_t kBudgetFloor = std::size_t{1} << 20;
 
 void appendHexEscape(std::string& out, unsigned char c) {
     out += "\\u00";
@@ -81,6 +86,11 @@ void writeString(std::string& out, const std::string& text, InvalidUtf8 invalidU
 void writeDouble(std::string& out, double value) {
     if (!std::isfinite(value)) {
         throw EncodeError("cannot write a JSON number that is not finite");
+    }
+    if (value == 0.0 && std::signbit(value)) {
+        // "-0" reads back as the integer 0; the fraction keeps it the negative zero it was.
+        out += "-0.0";
+        return;
     }
     const double magnitude = std::fabs(value);
     const bool fixed = magnitude == 0.0 || (magnitude >= kFixedFrom && magnitude < kExponentFrom);
@@ -376,16 +386,24 @@ class MemberIndex {
 // object, so an object of n distinct keys took time in n squared.
 class DocumentBuilder {
   public:
-    enum class Refusal { none, syntax, depth, members, cancelled };
+    enum class Refusal { none, syntax, depth, members, memory, cancelled };
 
-    explicit DocumentBuilder(const ParseLimits& limits) : limits_(limits) {}
+    DocumentBuilder(const ParseLimits& limits, std::size_t textBytes) : limits_(limits), budget_(textBytes) {}
 
     bool null() { return add(Value(nullptr)); }
     bool boolean(bool value) { return add(Value(value)); }
-    bool number_integer(Value::number_integer_t value) { return add(Value(value)); }
+    // "-0" is the integer 0 to nlohmann, signed; "0" is unsigned. One zero, one kind.
+    bool number_integer(Value::number_integer_t value) {
+        return value == 0 ? add(Value(Value::number_unsigned_t{0})) : add(Value(value));
+    }
     bool number_unsigned(Value::number_unsigned_t value) { return add(Value(value)); }
     bool number_float(Value::number_float_t value, const std::string&) { return add(Value(value)); }
-    bool string(std::string& value) { return add(Value(std::move(value))); }
+    bool string(std::string& value) {
+        if (!budget_.string(value.size())) {
+            return refuse(Refusal::memory);
+        }
+        return add(Value(std::move(value)), false);
+    }
     bool binary(Value::binary_t&) { return refuse(Refusal::syntax); }
 
     bool start_object(std::size_t) { return open(Value::object()); }
@@ -407,13 +425,19 @@ class DocumentBuilder {
             slot_ = &members.begin()[static_cast<std::ptrdiff_t>(found)].second;
             *slot_ = nullptr;
         } else {
+            if (!budget_.key(key.size())) {
+                return refuse(Refusal::memory);
+            }
             members.emplace_back(std::move(key), nullptr);
             slot_ = &members.back().second;
         }
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+    std::size_t syntaxErrorAt() const { return syntaxErrorAt_; }
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
+        syntaxErrorAt_ = position;
         // "[json.exception.parse_error.101] parse error at line 1, column 3: ..." without the tag.
         std::string_view message = error.what();
         if (const auto tagEnd = message.find("] "); message.starts_with("[") && tagEnd != message.npos) {
@@ -433,6 +457,8 @@ class DocumentBuilder {
             return nestingMessage();
         case Refusal::members:
             return "more than " + std::to_string(limits_.maxMembersPerObject) + " members in one object";
+        case Refusal::memory:
+            return budget_.refusal();
         case Refusal::cancelled:
             return "cancelled";
         case Refusal::syntax:
@@ -486,9 +512,17 @@ class DocumentBuilder {
         return slot_;
     }
 
-    bool add(Value&& value) {
+    bool add(Value&& value, bool charge = true) {
         if (!tick()) {
             return false;
+        }
+        if (charge && !budget_.scalar()) {
+            return refuse(Refusal::memory);
+        }
+        // Depth 0 is the top-level value, as for the writer: a value inside kMaxDepth + 1 open
+        // brackets is one the writer would refuse.
+        if (frames_.size() > static_cast<std::size_t>(kMaxDepth)) {
+            return refuse(Refusal::depth);
         }
         place(std::move(value));
         return true;
@@ -498,10 +532,11 @@ class DocumentBuilder {
         if (!tick()) {
             return false;
         }
-        // Depth 0 is the top-level value, as for the writer, so the deepest document the writer
-        // produces has kMaxDepth + 1 open brackets.
         if (frames_.size() > static_cast<std::size_t>(kMaxDepth)) {
             return refuse(Refusal::depth);
+        }
+        if (!budget_.container()) {
+            return refuse(Refusal::memory);
         }
         Value* placed = place(std::move(container));
         frames_.push_back(Frame{placed, 0, MemberIndex()});
@@ -514,6 +549,7 @@ class DocumentBuilder {
     }
 
     const ParseLimits& limits_;
+    ValueBudget budget_;
     Value root_;
     bool hasRoot_ = false;
     std::vector<Frame> frames_;
@@ -521,9 +557,28 @@ class DocumentBuilder {
     std::uint32_t events_ = 0;
     Refusal refusal_ = Refusal::none;
     std::string syntaxMessage_;
+    std::size_t syntaxErrorAt_ = 0;
 };
 
+// In the words of nlohmann's own syntax errors, so that both readers say the same.
+std::string nulMessage(std::string_view text, std::size_t at) {
+    const std::string_view before = text.substr(0, at);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n');
+    const std::size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    return "parse error at line " + std::to_string(line) + ", column " + std::to_string(column) +
+           ": syntax error - invalid character NUL (byte " + std::to_string(at) + ")";
+}
+
 } // namespace
+
+ValueBudget::ValueBudget(std::size_t textBytes)
+    : textBytes_(textBytes), budget_(std::max(textBytes * kBudgetPerByte, kBudgetFloor)) {}
+
+std::string ValueBudget::refusal() const {
+    return "too many values for a document of " + std::to_string(textBytes_) + " bytes (they would take more than " +
+           std::to_string(budget_) + " bytes in memory)";
+}
 
 std::string write(const Value& value, Style style, InvalidUtf8 invalidUtf8) {
     Writer writer(style, invalidUtf8);
@@ -567,8 +622,19 @@ std::expected<Value, std::string> parseExplained(std::string_view text, const Pa
     if (text.size() > limits.maxBytes) {
         return std::unexpected("larger than " + std::to_string(limits.maxBytes) + " bytes");
     }
-    DocumentBuilder builder(limits);
-    const bool read = Value::sax_parse(text.begin(), text.end(), &builder);
+    // nlohmann's lexer takes a NUL byte for the end of the input, so "[1]<NUL>garbage" would read
+    // as "[1]". No NUL belongs in JSON text (inside strings it must be escaped): the text before
+    // the first one is read, and a document that reads, or one cut short there, is refused at
+    // the NUL's place.
+    const std::size_t nul = text.find('\0');
+    const std::string_view before = text.substr(0, nul);
+    DocumentBuilder builder(limits, text.size());
+    const bool read = Value::sax_parse(before.begin(), before.end(), &builder);
+    if (nul != std::string_view::npos &&
+        (builder.refusal() == DocumentBuilder::Refusal::none ||
+         (builder.refusal() == DocumentBuilder::Refusal::syntax && builder.syntaxErrorAt() > nul))) {
+        return std::unexpected(nulMessage(text, nul));
+    }
     if (read && builder.complete()) {
         return std::move(builder).document();
     }

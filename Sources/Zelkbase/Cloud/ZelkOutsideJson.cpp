@@ -13,13 +13,15 @@
 #pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <simdjson.h>
 
+#include "ZelkPlatform/Formats/JsonBudget.hpp"
+
 namespace zelk {
 namespace {
 
 using json::Value;
 
 // Deepest nesting the module reads: the top-level value is depth 0.
-constexpr std::size_t kMaxDepth = 1000;
+constexpr std::size_t kMaxDepth = json::maxNestingDepth;
 // How many values are built between two looks at the caller's cancellation.
 constexpr std::uint32_t kValuesPerCancellationCheck = 4096;
 // Objects from this many members on find repeated keys through a table instead of a search.
@@ -27,6 +29,9 @@ constexpr std::size_t kIndexFrom = 16;
 // A thread keeps its parser's buffers for documents up to this size; a larger one gets a parser
 // of its own, so one big answer does not pin its memory for the life of the thread.
 constexpr std::size_t kKeptParserBytes = std::size_t{1} << 20;
+// simdjson's tape takes up to eight times the text on its own, before a value is built; beyond
+// this size the module reads the document, whose memory stays within a few times its size.
+constexpr std::size_t kFastPathMaxBytes = std::size_t{4} << 20;
 
 // Why a document is handed to the module's parser instead: the module then gives the answer, or
 // the explanation, word for word.
@@ -34,7 +39,7 @@ enum class Outcome { built, cancelled, deferToModule };
 
 class Builder {
   public:
-    explicit Builder(const json::ParseLimits& limits) : limits_(limits) {}
+    Builder(const json::ParseLimits& limits, std::size_t textBytes) : limits_(limits), budget_(textBytes) {}
 
     Outcome build(simdjson::dom::element element, Value& out) {
         if (!build(element, out, 0)) {
@@ -61,12 +66,25 @@ class Builder {
         if (!tick()) {
             return false;
         }
+        // Too deep, or more values than the document's size allows: the module refuses it and
+        // says why.
+        if (depth > kMaxDepth) {
+            return stop(Outcome::deferToModule);
+        }
         using Type = simdjson::dom::element_type;
+        bool charged = false;
+        if (element.type() == Type::ARRAY || element.type() == Type::OBJECT) {
+            charged = budget_.container();
+        } else if (element.type() == Type::STRING) {
+            charged = budget_.string(element.get_string().value_unsafe().size());
+        } else {
+            charged = budget_.scalar();
+        }
+        if (!charged) {
+            return stop(Outcome::deferToModule);
+        }
         switch (element.type()) {
         case Type::ARRAY: {
-            if (depth > kMaxDepth) {
-                return stop(Outcome::deferToModule);
-            }
             out = Value::array();
             auto& elements = out.get_ref<Value::array_t&>();
             const simdjson::dom::array array = element.get_array().value_unsafe();
@@ -80,9 +98,6 @@ class Builder {
             return true;
         }
         case Type::OBJECT:
-            if (depth > kMaxDepth) {
-                return stop(Outcome::deferToModule);
-            }
             return buildObject(element.get_object().value_unsafe(), out, depth);
         case Type::INT64: {
             const std::int64_t value = element.get_int64().value_unsafe();
@@ -99,8 +114,8 @@ class Builder {
             return true;
         case Type::DOUBLE: {
             const double value = element.get_double().value_unsafe();
-            // "-0" is an integer to the module and "-0.0" is not; the built document no longer
-            // says which it was.
+            // simdjson reads "-0" and "-0.0" alike; the module reads the one as the unsigned 0
+            // and the other as a double, so it decides.
             if (value == 0.0 && std::signbit(value)) {
                 return stop(Outcome::deferToModule);
             }
@@ -159,6 +174,9 @@ class Builder {
             }
             Value* slot = nullptr;
             if (position == members.size()) {
+                if (!budget_.key(field.key.size())) {
+                    return stop(Outcome::deferToModule);
+                }
                 members.emplace_back(std::string(field.key), nullptr);
                 slot = &members.back().second;
             } else {
@@ -173,6 +191,7 @@ class Builder {
     }
 
     const json::ParseLimits& limits_;
+    json::ValueBudget budget_;
     std::uint32_t built_ = 0;
     Outcome outcome_ = Outcome::deferToModule;
 };
@@ -186,7 +205,7 @@ std::expected<json::Value, std::string> readWith(simdjson::dom::parser& parser, 
         return json::parseExplained(text, limits);
     }
     Value document;
-    switch (Builder(limits).build(root, document)) {
+    switch (Builder(limits, text.size()).build(root, document)) {
     case Outcome::built:
         return document;
     case Outcome::cancelled:
@@ -209,7 +228,11 @@ std::expected<json::Value, std::string> parseOutsideJsonExplained(std::string_vi
         body.remove_prefix(3);
     }
     // simdjson reads a padded copy of the text: text that cannot begin a document (an HTML or
-    // plain-text error page) goes to the module, which refuses it at its first byte.
+    // plain-text error page) goes to the module, which refuses it at its first byte. So does text
+    // with a NUL in it, which is never JSON, so that the refusal names the same place.
+    if (body.size() > kFastPathMaxBytes || body.find('\0') != std::string_view::npos) {
+        return json::parseExplained(text, limits);
+    }
     const auto first = body.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos || std::string_view("{[\"-0123456789tfn").find(body[first]) ==
                                                std::string_view::npos) {

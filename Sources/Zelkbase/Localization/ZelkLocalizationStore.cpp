@@ -15,6 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The largest catalog we ship is well under a megabyte; a FIFO or device in a catalog's place is
+// an unreadable catalog and never waited on.
+constexpr std::size_t maxCatalogFileBytes = std::size_t{16} << 20;
+
 bool hasLzfseExtension(const fs::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -40,7 +44,7 @@ void copyNonEmpty(const std::map<std::string, std::string>& from, Map& into) {
 }
 
 std::optional<json::Value> readCatalogDocument(const fs::path& path) {
-    auto bytes = platform::readFile(path);
+    auto bytes = platform::readRegularFile(path, maxCatalogFileBytes);
     if (!bytes) {
         return std::nullopt;
     }
@@ -130,7 +134,7 @@ void ZelkLocalizationStore::registerSearchDirectory(const std::filesystem::path&
 }
 
 void ZelkLocalizationStore::loadJSONPack(const std::filesystem::path& file) {
-    auto bytes = platform::readFile(file);
+    auto bytes = platform::readRegularFile(file, maxCatalogFileBytes);
     if (!bytes) {
         throw ZelkLocalizationError(ZelkLocalizationError::readFailed, file, bytes.error().message);
     }

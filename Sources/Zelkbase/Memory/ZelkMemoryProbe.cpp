@@ -82,9 +82,13 @@ std::optional<double> avg10(std::string_view line) {
     return std::nullopt;
 }
 
+// Another app's settings file, a few hundred bytes; a FIFO or device there is read as no file.
+constexpr std::size_t maxVitoConfigBytes = std::size_t{1} << 20;
+
 std::vector<fs::path> poolFolders() {
     std::vector<fs::path> folders{platform::cachesDirectory() / "ZelkVito/Pools"};
-    const auto config = platform::readFile(platform::applicationSupportDirectory() / "ZelkVito/config.json");
+    const auto config =
+        platform::readRegularFile(platform::applicationSupportDirectory() / "ZelkVito/config.json", maxVitoConfigBytes);
     if (!config) {
         return folders;
     }

@@ -44,6 +44,9 @@ struct ZelkSuiteCommandBus::State {
 
 namespace {
 
+// An envelope is a few hundred bytes; a FIFO or device in a command file's place is unreadable.
+constexpr std::size_t maxCommandFileBytes = std::size_t{1} << 20;
+
 std::string text(const std::string& en, const std::string& tr) {
     return zelkText(en, tr, ZelkLanguage::current());
 }
@@ -161,7 +164,7 @@ std::optional<std::string> takeCommandFile(const fs::path& file) {
     if (ec) {
         return std::nullopt;
     }
-    auto bytes = platform::readFile(claimed);
+    auto bytes = platform::readRegularFile(claimed, maxCommandFileBytes);
     fs::remove(claimed, ec);
     if (!bytes) {
         return std::nullopt;
@@ -177,7 +180,7 @@ ZelkSuiteCommandBus::State::read(ZelkSuiteApp app, Date now, double maxAgeSecond
     std::optional<std::string> bytes;
     if (consume) {
         bytes = takeCommandFile(file);
-    } else if (auto peeked = platform::readFile(file)) {
+    } else if (auto peeked = platform::readRegularFile(file, maxCommandFileBytes)) {
         bytes = std::move(*peeked);
     }
     if (!bytes) {

@@ -39,8 +39,12 @@ void publish(const Record& record, const fs::path& folder, const fs::path& file,
     }
 }
 
+// A status record or tile is a few hundred bytes: anything near this is not one. A FIFO, a device
+// or a link to one in a record's place is unreadable, hence absent, and never waited on.
+constexpr std::size_t maxRecordFileBytes = std::size_t{1} << 20;
+
 template <typename Record> std::optional<Record> decodeFile(const fs::path& file) {
-    const auto bytes = platform::readFile(file);
+    const auto bytes = platform::readRegularFile(file, maxRecordFileBytes);
     if (!bytes) {
         return std::nullopt;
     }

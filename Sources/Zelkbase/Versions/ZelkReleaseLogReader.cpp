@@ -9,6 +9,10 @@
 namespace zelk {
 namespace {
 
+// Years of release notes are a few hundred kilobytes; a FIFO, a device or a file past this is
+// unreadable, which reads as no records.
+constexpr std::size_t maxReleaseLogBytes = std::size_t{16} << 20;
+
 std::optional<ZelkReleaseLogRecord> decodeLine(std::string_view line) {
     const auto document = json::parse(line);
     if (!document) {
@@ -26,7 +30,7 @@ std::optional<ZelkReleaseLogRecord> decodeLine(std::string_view line) {
 std::vector<ZelkReleaseLogRecord> ZelkReleaseLogReader::load(const std::filesystem::path& file,
                                                              const std::optional<std::string>& forApp) {
     std::vector<ZelkReleaseLogRecord> records;
-    const auto text = platform::readFile(file);
+    const auto text = platform::readRegularFile(file, maxReleaseLogBytes);
     if (!text || text->empty() || !unicode::isValidUtf8(*text)) {
         return records;
     }

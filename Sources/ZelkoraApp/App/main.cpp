@@ -40,11 +40,16 @@ constexpr double currencyRefreshTimeoutSeconds = 5;
 // The write end of the pipe that turns a termination signal into an event of the main loop.
 int signalPipeWrite = -1;
 
+// How long a main thread that cannot run (stuck in a read, say) may keep a termination signal
+// from taking effect: the alarm's default action then ends the process.
+constexpr unsigned terminationGraceSeconds = 10;
+
 void forwardSignal(int signal) {
     const int saved = errno;
     const auto byte = static_cast<char>(signal);
     // Nothing else is safe here; a full pipe already holds a wake-up.
     [[maybe_unused]] const auto written = ::write(signalPipeWrite, &byte, 1);
+    ::alarm(terminationGraceSeconds);
     errno = saved;
 }
 
@@ -62,6 +67,8 @@ std::unique_ptr<QSocketNotifier> quitOnTerminationSignals() {
         char drained[16];
         while (::read(fd, drained, sizeof drained) > 0) {
         }
+        // The main loop runs: the shutdown below takes over from the alarm.
+        ::alarm(0);
         QCoreApplication::quit();
     });
     struct sigaction action {};

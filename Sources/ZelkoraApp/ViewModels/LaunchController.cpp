@@ -192,15 +192,21 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
     });
 
     const LaunchStore::Loaded loaded = store_.loadReporting();
-    if (loaded.unusableFile) {
-        logger_.warn(
-            fmt::format("State file unusable, starting from the defaults: {}", loaded.unusableFile->what()),
-            "lifecycle");
-    }
     config_ = loaded.state.config;
     snippets_ = loaded.state.snippets;
     webSearches_ = loaded.state.webSearches;
     frecency_ = loaded.state.frecency;
+    if (loaded.unusableFile) {
+        setAsideAndTell(*loaded.unusableFile, true);
+    }
+    saveRetryTimer_.setSingleShot(true);
+    connect(&saveRetryTimer_, &QTimer::timeout, this, [this] {
+        if (!unsavedChanges_.empty()) {
+            (void)persistState();
+        }
+    });
+    stateSettleTimer_.setSingleShot(true);
+    connect(&stateSettleTimer_, &QTimer::timeout, this, [this] { reloadStateFromDisk(); });
     watchStateFile();
 
     expander_->setSnippets(snippets_);
@@ -252,6 +258,7 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
 }
 
 LaunchController::~LaunchController() {
+    saveBeforeQuit();
     // Posted work and callbacks check this first, so nothing reaches the half-destroyed object.
     alive_.reset();
     toastTimer_.stop();
@@ -626,13 +633,51 @@ void LaunchController::applyCurrencyRefresh(bool succeeded, bool silent) {
     }
 }
 
+struct LaunchController::SuiteTelemetryReading {
+    std::optional<zelk::ZelkVirtualMemorySummary> summary;
+    std::optional<zelk::ZelkDaniLiveStatus> dani;
+    std::optional<zelk::ZelkMoroLiveStatus> moro;
+    std::vector<zelk::ZelkLiveActivityTile> tiles;
+};
+
 void LaunchController::refreshSuiteTelemetry() {
-    const auto& bus = telemetryBusOf(env_);
-    const zelk::Date now = std::chrono::system_clock::now();
-    std::optional<zelk::ZelkVirtualMemorySummary> summary = bus.readVirtualMemorySummary(now);
-    auto dani = bus.readDaniStatus(now, siblingStatusMaxAgeSeconds);
-    auto moro = bus.readMoroStatus(now, siblingStatusMaxAgeSeconds);
-    auto tiles = bus.readLiveTiles(now, liveTileMaxAgeSeconds);
+    // Other programs' files, in folders anyone can write to: read off the main thread, so a slow
+    // disk or a file that takes long to read never holds up the interface.
+    if (telemetryReading_) {
+        telemetryReadAgain_ = true;
+        return;
+    }
+    telemetryReading_ = true;
+    const zelk::ZelkSuiteTelemetryBus* bus = &telemetryBusOf(env_);
+    try {
+        (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_), bus] {
+            const zelk::Date now = std::chrono::system_clock::now();
+            SuiteTelemetryReading reading{bus->readVirtualMemorySummary(now),
+                                          bus->readDaniStatus(now, siblingStatusMaxAgeSeconds),
+                                          bus->readMoroStatus(now, siblingStatusMaxAgeSeconds),
+                                          bus->readLiveTiles(now, liveTileMaxAgeSeconds)};
+            zelk::platform::mainExecutor().post([weak, this, reading = std::move(reading)]() mutable {
+                if (weak.lock()) {
+                    applySuiteTelemetry(std::move(reading));
+                }
+            });
+        });
+    } catch (const std::exception& error) {
+        telemetryReading_ = false;
+        logger_.error(fmt::format("Reading the suite's status could not start: {}", error.what()), "lifecycle");
+    }
+}
+
+void LaunchController::applySuiteTelemetry(SuiteTelemetryReading reading) {
+    telemetryReading_ = false;
+    auto summary = std::move(reading.summary);
+    auto dani = std::move(reading.dani);
+    auto moro = std::move(reading.moro);
+    auto tiles = std::move(reading.tiles);
+    if (telemetryReadAgain_) {
+        telemetryReadAgain_ = false;
+        refreshSuiteTelemetry();
+    }
     if (summary != liveVMSummary_) {
         liveVMSummary_ = std::move(summary);
         Q_EMIT liveVMSummaryChanged();

@@ -101,6 +101,11 @@ class LaunchController final : public QObject {
     // Whether each chord is held now: a place that shows one marks it while it is not.
     Q_PROPERTY(bool paletteHotkeyActive READ paletteHotkeyActive NOTIFY hotkeyStateChanged)
     Q_PROPERTY(bool suiteHubHotkeyActive READ suiteHubHotkeyActive NOTIFY hotkeyStateChanged)
+    // What the studio shows about the state file until the user dismisses it: a file that could
+    // not be used and where it was set aside. Empty for none.
+    Q_PROPERTY(QString stateFileNotice READ stateFileNoticeText NOTIFY stateFileNoticeChanged)
+    // Why the latest changes are not on disk yet; empty once a save succeeded.
+    Q_PROPERTY(QString unsavedChanges READ unsavedChangesText NOTIFY unsavedChangesChanged)
     Q_PROPERTY(QString appVersionLabel READ appVersionLabelText CONSTANT)
     Q_PROPERTY(QString paletteHotkeyLabel READ paletteHotkeyLabel CONSTANT)
     Q_PROPERTY(QString suiteHubHotkeyLabel READ suiteHubHotkeyLabel CONSTANT)
@@ -313,6 +318,11 @@ class LaunchController final : public QObject {
     QVariant liveMoroStatusVariant() const;
     QVariantList liveActivityTilesVariant() const;
     QString hotkeyProblemText() const;
+    QString stateFileNoticeText() const { return QString::fromStdString(stateFileNotice_); }
+    QString unsavedChangesText() const { return QString::fromStdString(unsavedChanges_); }
+    const std::string& stateFileNotice() const { return stateFileNotice_; }
+    const std::string& unsavedChanges() const { return unsavedChanges_; }
+    Q_INVOKABLE void dismissStateFileNotice();
     QString appVersionLabelText() const;
     static QString paletteHotkeyLabel();
     static QString suiteHubHotkeyLabel();
@@ -350,6 +360,8 @@ class LaunchController final : public QObject {
     void liveActivityTilesChanged();
     void hotkeyProblemChanged();
     void hotkeyStateChanged();
+    void stateFileNoticeChanged();
+    void unsavedChangesChanged();
 
   private:
     // A new record identifier, or none after telling the user that none could be made.
@@ -376,6 +388,8 @@ class LaunchController final : public QObject {
     void applyCurrencyRefresh(bool succeeded, bool silent);
     void refreshRunningAppsSoon();
     void refreshSuiteTelemetrySoon();
+    struct SuiteTelemetryReading;
+    void applySuiteTelemetry(SuiteTelemetryReading reading);
     void hidePaletteSteps();
     void armTypeAhead();
     void awaitTypeAhead();
@@ -405,6 +419,15 @@ class LaunchController final : public QObject {
     const WebSearchShortcut* findWebSearch(const zelk::crypto::Uuid& id) const;
     void emitFilterBarIfChanged(bool before);
     void watchStateFile();
+    // Sets an unusable state file aside and tells the user what, where and why.
+    void setAsideAndTell(const LaunchStoreError& problem, bool atStart);
+    void setStateFileNotice(std::string notice);
+    void setUnsavedChanges(std::string why);
+    // Tries once more to save what failed to save, at quit: a failure is said on standard
+    // error and in the log, since nothing else is left to show it.
+    void saveBeforeQuit();
+    // Takes in a valid outside version, keeping the launches the user made meanwhile.
+    void takeInOutsideState(LaunchPersistedState state);
 
     LaunchStore store_;
     LaunchControllerEnvironment env_;
@@ -469,6 +492,21 @@ class LaunchController final : public QObject {
     int paletteSearchCount_ = 0;
 
     std::unique_ptr<QFileSystemWatcher> stateWatcher_;
+    // The telemetry files are read on a thread of ours; a request while a read runs is served by
+    // one more read after it.
+    bool telemetryReading_ = false;
+    bool telemetryReadAgain_ = false;
+    std::string stateFileNotice_;
+    std::string unsavedChanges_;
+    // A failed save is tried again by this; its interval doubles up to the longest.
+    QTimer saveRetryTimer_;
+    std::chrono::milliseconds saveRetryDelay_{0};
+    // Runs once the state file has been still for the settle time after an outside change;
+    // saves wait for it, so that what the other program wrote is read before ours replaces it.
+    QTimer stateSettleTimer_;
+    bool saveWaitsForSettle_ = false;
+    // When the current burst of outside changes began: launches since then are the user's own.
+    zelk::Date outsideBurstStart_{};
     QTimer toastTimer_;
     QTimer statusPollTimer_;
     QTimer iconPrewarmTimer_;

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -51,8 +52,20 @@ void LaunchController::setWebSearches(std::vector<WebSearchShortcut> shortcuts) 
 }
 
 bool LaunchController::persistState() {
+    if (stateSettleTimer_.isActive()) {
+        // Another program is writing the file: ours goes after what it wrote is read.
+        saveWaitsForSettle_ = true;
+        return true;
+    }
+    saveWaitsForSettle_ = false;
     const auto saved = store_.save(LaunchPersistedState{config_, snippets_, webSearches_, frecency_});
     if (saved) {
+        saveRetryTimer_.stop();
+        saveRetryDelay_ = std::chrono::milliseconds(0);
+        if (!unsavedChanges_.empty()) {
+            logger_.info("The launcher state was saved after an earlier failure", "lifecycle");
+        }
+        setUnsavedChanges({});
         if (const auto& kept = saved->keptOutsideVersion) {
             // Another program saved in the same moment as we did: its version is not lost.
             const std::string name = kept->filename().string();
@@ -68,10 +81,71 @@ bool LaunchController::persistState() {
         return true;
     }
     logger_.error(fmt::format("Saving the launcher state failed: {}", saved.error().what()), "lifecycle");
-    showToast(text("Could not save your changes: ", "Değişiklikler kaydedilemedi: ") +
-                  saved.error().description(config_.language),
-              true);
+    const std::string why = saved.error().description(config_.language);
+    showToast(text("Could not save your changes: ", "Değişiklikler kaydedilemedi: ") + why, true);
+    setUnsavedChanges(text("Your changes are not saved yet (", "Değişiklikleriniz henüz kaydedilmedi (") + why +
+                      text("); Zelkora keeps trying.", "); Zelkora denemeye devam ediyor."));
+    // Tried again on a timer that backs off, at the next change and at quit.
+    saveRetryDelay_ = saveRetryDelay_.count() == 0 ? env_.timings.saveRetry
+                                                   : std::min(saveRetryDelay_ * 2, env_.timings.saveRetryLongest);
+    saveRetryTimer_.start(saveRetryDelay_);
     return false;
+}
+
+void LaunchController::saveBeforeQuit() {
+    if (unsavedChanges_.empty() && !saveWaitsForSettle_) {
+        return;
+    }
+    stateSettleTimer_.stop();
+    saveWaitsForSettle_ = false;
+    const auto saved = store_.save(LaunchPersistedState{config_, snippets_, webSearches_, frecency_});
+    if (saved) {
+        setUnsavedChanges({});
+        return;
+    }
+    const std::string message =
+        fmt::format("Zelkora quit without saving your latest changes: {}", saved.error().what());
+    logger_.error(message, "lifecycle");
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+void LaunchController::setUnsavedChanges(std::string why) {
+    if (why != unsavedChanges_) {
+        unsavedChanges_ = std::move(why);
+        Q_EMIT unsavedChangesChanged();
+    }
+}
+
+void LaunchController::setStateFileNotice(std::string notice) {
+    if (notice != stateFileNotice_) {
+        stateFileNotice_ = std::move(notice);
+        Q_EMIT stateFileNoticeChanged();
+    }
+}
+
+void LaunchController::dismissStateFileNotice() {
+    setStateFileNotice({});
+}
+
+void LaunchController::setAsideAndTell(const LaunchStoreError& problem, bool atStart) {
+    const auto aside = store_.setAsideUnusableStateFile();
+    const std::string reason = problem.description(config_.language);
+    logger_.warn(fmt::format("{}: {}; {}",
+                             atStart ? "State file unusable, starting from the defaults"
+                                     : "State file changed outside Zelkora into one it cannot use",
+                             problem.what(), aside ? "set aside as " + aside->string() : std::string("left as it is")),
+                 "lifecycle");
+    std::string notice = atStart ? text("Zelkora could not use its state file and started from the defaults: ",
+                                        "Zelkora durum dosyasını kullanamadı ve varsayılanlarla başladı: ")
+                                 : text("The state file was changed outside Zelkora into one it cannot use: ",
+                                        "Durum dosyası Zelkora dışında kullanılamaz hâle getirildi: ");
+    notice += reason;
+    if (aside) {
+        notice += text(". It was set aside as ", ". Dosya şu adla kenara ayrıldı: ") + aside->string();
+    } else if (!atStart) {
+        notice += text(". Zelkora keeps what it showed.", ". Zelkora gösterdiklerini koruyor.");
+    }
+    setStateFileNotice(std::move(notice));
 }
 
 bool LaunchController::refreshAfterSnippetChange() {
@@ -423,18 +497,52 @@ void LaunchController::watchStateFile() {
     watchFile();
     const auto changed = [this, watchFile] {
         watchFile();
-        reloadStateFromDisk();
+        // Our own saves are reported too; they start no wait.
+        if (!stateSettleTimer_.isActive() && !store_.mayHaveChangedSinceLastSeen()) {
+            return;
+        }
+        // A writer that writes in pieces, or an editor that truncates first, shows us half a file
+        // now and then: the file is read once it has been still for a moment.
+        if (!stateSettleTimer_.isActive()) {
+            outsideBurstStart_ = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        }
+        stateSettleTimer_.start(env_.timings.stateFileSettle);
     };
     connect(stateWatcher_.get(), &QFileSystemWatcher::fileChanged, this, changed);
     connect(stateWatcher_.get(), &QFileSystemWatcher::directoryChanged, this, changed);
 }
 
 void LaunchController::reloadStateFromDisk() {
-    auto state = store_.reloadIfChangedOnDisk();
-    if (!state) {
-        return;
+    stateSettleTimer_.stop();
+    auto reloaded = store_.reloadReporting();
+    if (reloaded.unusableFile) {
+        // Once per burst: the settle time gathers the writes of one edit.
+        setAsideAndTell(*reloaded.unusableFile, false);
     }
+    if (reloaded.state) {
+        takeInOutsideState(std::move(*reloaded.state));
+    }
+    if (saveWaitsForSettle_) {
+        (void)persistState();
+    }
+}
+
+void LaunchController::takeInOutsideState(LaunchPersistedState outside) {
     logger_.info("The state file was changed outside Zelkora: read it again", "lifecycle");
+    auto* state = &outside;
+    // Uses recorded since the outside change began are the user's own and not in what the other
+    // program wrote: they stay, and are saved with it.
+    for (const auto& [key, record] : frecency_) {
+        if (record.lastUsedAt < outsideBurstStart_) {
+            continue;
+        }
+        const auto found = state->frecency.find(key);
+        if (found == state->frecency.end() || found->second.lastUsedAt < record.lastUsedAt ||
+            (found->second.lastUsedAt == record.lastUsedAt && found->second.count < record.count)) {
+            state->frecency.insert_or_assign(key, record);
+            saveWaitsForSettle_ = true;
+        }
+    }
     if (state->config != config_) {
         config_ = state->config;
         Q_EMIT configChanged();

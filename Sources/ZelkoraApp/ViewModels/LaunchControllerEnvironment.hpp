@@ -29,6 +29,12 @@ struct LaunchControllerTimings {
     std::chrono::milliseconds toast{2800};
     std::chrono::milliseconds runningAppsRefresh{700};
     std::chrono::milliseconds telemetryRefresh{600};
+    // A save that failed is tried again after this, then after twice as long each time, up to
+    // saveRetryLongest (and at the next change, and at quit).
+    std::chrono::milliseconds saveRetry{2000};
+    std::chrono::milliseconds saveRetryLongest{60000};
+    // The state file is read again once it has been still this long after an outside change.
+    std::chrono::milliseconds stateFileSettle{300};
 };
 
 // The desktop edges the controller touches. Every member left unset means the real one, so the

@@ -189,6 +189,10 @@ Summary summarize(std::span<const LaunchDoctorCheck> checks) {
 }
 
 LaunchDoctorReport run(const LaunchStore& store) {
+    return run(store, store.loadReporting());
+}
+
+LaunchDoctorReport run(const LaunchStore& store, const LaunchStore::Loaded& loaded) {
     const auto apps = AppIndexerService::scanInstalledApplications();
     std::vector<IndexedApplication> suiteApps;
     std::copy_if(apps.begin(), apps.end(), std::back_inserter(suiteApps),
@@ -197,7 +201,7 @@ LaunchDoctorReport run(const LaunchStore& store) {
 
     std::vector<LaunchDoctorCheck> checks;
     checks.push_back(evaluateAppIndex(apps, suiteApps, actionCount));
-    const auto [state, unusableFile] = store.loadReporting();
+    const auto& [state, unusableFile] = loaded;
     checks.push_back(unusableFile ? evaluateUnusableLaunchState(*unusableFile, store.stateFileURL())
                                   : evaluateLaunchState(state, store.stateFileURL()));
     checks.push_back(checkCommandEngines());

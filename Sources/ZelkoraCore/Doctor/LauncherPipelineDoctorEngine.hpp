@@ -26,6 +26,8 @@ struct Summary {
 // unusable state file fails the state check),
 // probes the engines and the access, and summarizes the four checks.
 LaunchDoctorReport run(const LaunchStore& store);
+// The same over a load the caller has made already.
+LaunchDoctorReport run(const LaunchStore& store, const LaunchStore::Loaded& loaded);
 
 LaunchDoctorCheck evaluateAppIndex(std::span<const IndexedApplication> allApps,
                                    std::span<const IndexedApplication> suiteApps, std::int64_t actionCount);

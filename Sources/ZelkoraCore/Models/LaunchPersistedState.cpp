@@ -16,8 +16,12 @@ zelk::json::Value LaunchPersistedState::toJson() const {
     }
     value["webSearches"] = std::move(webArray);
     zelk::json::Value table = zelk::json::Value::object();
+    // The keys of the map are distinct already: appended, not looked up, since an ordered JSON
+    // object finds a key by a linear search and the table can hold tens of thousands.
+    auto& members = table.get_ref<zelk::json::Value::object_t&>();
+    members.reserve(frecency.size());
     for (const auto& [key, record] : frecency) {
-        table[key] = record.toJson();
+        members.emplace_back(key, record.toJson());
     }
     value["frecency"] = std::move(table);
     return value;

@@ -1,6 +1,11 @@
 #include "ZelkoraCore/Store/LaunchStore.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <chrono>
 #include <random>
 #include <system_error>
@@ -56,15 +61,37 @@ std::string compactUtcStamp(zelk::Date now) {
     return stamp;
 }
 
-fs::path unusedAsidePath(const fs::path& directory, std::string_view kind) {
-    const std::string stem =
-        "launch-state." + std::string(kind) + "-" + compactUtcStamp(std::chrono::system_clock::now());
-    fs::path candidate = directory / (stem + ".json");
-    std::error_code ec;
-    for (int n = 2; fs::exists(candidate, ec); ++n) {
-        candidate = directory / (stem + "-" + std::to_string(n) + ".json");
+std::string asidePrefix(std::string_view kind) {
+    return "launch-state." + std::string(kind) + "-";
+}
+
+// "20261221-120547" and "20261221-120547-3" in the order they were made: the stamp, then the
+// number of the copy within that second (1 for none).
+std::pair<std::string, long> asideOrder(std::string_view stem) {
+    if (stem.size() > 16 && stem[15] == '-') {
+        long n = 0;
+        for (const char c : stem.substr(16)) {
+            n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : n;
+        }
+        return {std::string(stem.substr(0, 15)), n};
     }
-    return candidate;
+    return {std::string(stem), 1};
+}
+
+fs::path unusedAsidePath(const fs::path& directory, std::string_view kind) {
+    const std::string stamp = compactUtcStamp(std::chrono::system_clock::now());
+    const std::string stem = asidePrefix(kind) + stamp;
+    // Numbered past every copy of the same second, never into the gap a removed one left, so the
+    // names keep the order the copies were made in.
+    long highest = 0;
+    for (const fs::path& entry : zelk::platform::visibleEntriesInNameOrder(directory)) {
+        const std::string name = entry.filename().string();
+        if (name.starts_with(stem) && name.ends_with(".json")) {
+            highest = std::max(highest, asideOrder(std::string_view(name).substr(asidePrefix(kind).size(),
+                                                   name.size() - asidePrefix(kind).size() - 5)).second);
+        }
+    }
+    return directory / (highest == 0 ? stem + ".json" : stem + "-" + std::to_string(highest + 1) + ".json");
 }
 
 } // namespace
@@ -78,7 +105,46 @@ LaunchStoreError LaunchStore::unusable(const std::string& reason) const {
     return LaunchStoreError(LaunchStoreError::Kind::stateFile, reason);
 }
 
+std::optional<LaunchStoreError> LaunchStore::danglingLink() const {
+    struct stat info {};
+    if (::lstat(stateFileURL_.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        return std::nullopt;
+    }
+    if (::stat(stateFileURL_.c_str(), &info) == 0 || errno != ENOENT) {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(stateFileURL_, ec);
+    // Written through, the link would make us create a file, and folders, wherever it points.
+    return unusable(stateFileURL_.string() + ": a link to " + (ec ? std::string("nothing") : target.string()) +
+                    ", which does not exist");
+}
+
+namespace {
+
+std::optional<LaunchStore::FileSignature> signatureOf(const fs::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return LaunchStore::FileSignature{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                                      info.st_mtim.tv_nsec, info.st_ctim.tv_sec, info.st_ctim.tv_nsec};
+}
+
+} // namespace
+
+void LaunchStore::noteSeen() const {
+    lastSeenSignature_ = signatureOf(stateFileURL_);
+}
+
+bool LaunchStore::mayHaveChangedSinceLastSeen() const {
+    return !lastSeenSignature_ || signatureOf(stateFileURL_) != lastSeenSignature_;
+}
+
 LaunchStore::Loaded LaunchStore::loadReporting() const {
+    if (auto dangling = danglingLink()) {
+        return {defaultState(), std::move(dangling)};
+    }
     std::optional<zelk::platform::FileError> readError;
     // A second look covers a file that another program saved between our read and our create.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -87,6 +153,7 @@ LaunchStore::Loaded LaunchStore::loadReporting() const {
             try {
                 LaunchPersistedState state = decodeBackupJSON(*bytes);
                 lastSeen_ = *bytes;
+                noteSeen();
                 return {std::move(state), std::nullopt};
             } catch (const LaunchStoreError& error) {
                 return {defaultState(), unusable(stateFileURL_.string() + ": " + error.detail())};
@@ -110,6 +177,7 @@ LaunchStore::Loaded LaunchStore::loadReporting() const {
         if (created || created.error().code != EEXIST) {
             if (created) {
                 lastSeen_ = encoded;
+                noteSeen();
             }
             return {std::move(state), std::nullopt};
         }
@@ -122,26 +190,70 @@ LaunchPersistedState LaunchStore::load() const {
     return loadReporting().state;
 }
 
-void LaunchStore::setAsideUnusableStateFile() const {
+std::optional<fs::path> LaunchStore::setAsideUnusableStateFile() const {
     const auto bytes = zelk::platform::readRegularFile(stateFileURL_, maxStateFileBytes);
     if (!bytes) {
-        if (bytes.error().code != ENOENT) {
-            // Unreadable content cannot be copied, but the entry can still be moved out of the way.
-            std::error_code ec;
-            fs::rename(stateFileURL_, unusedAsidePath(directoryURL_, "damaged"), ec);
+        struct stat info {};
+        if (::lstat(stateFileURL_.c_str(), &info) != 0) {
+            return std::nullopt;
         }
-        return;
+        // Unreadable content cannot be copied, but the entry (a link itself, never what it names)
+        // can still be moved out of the way.
+        for (int tries = 0; tries < 8; ++tries) {
+            const fs::path aside = unusedAsidePath(directoryURL_, "damaged");
+            if (::renameat2(AT_FDCWD, stateFileURL_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+                pruneAsideCopies("damaged");
+                return aside;
+            }
+            if (errno != EEXIST) {
+                break;
+            }
+        }
+        return std::nullopt;
+    }
+    // What this store last read or wrote was valid; a large state need not be decoded again.
+    if ((lastSeen_ && *bytes == *lastSeen_) || (keptDamaged_ && *bytes == *keptDamaged_)) {
+        return std::nullopt;
     }
     try {
         (void)decodeBackupJSON(*bytes);
+        return std::nullopt;
     } catch (const LaunchStoreError&) {
-        // The copy holds the user's data: private, and never over another copy.
-        for (int tries = 0; tries < 8; ++tries) {
-            const auto kept = zelk::platform::createFileExclusively(unusedAsidePath(directoryURL_, "damaged"), *bytes, 0600);
-            if (kept || kept.error().code != EEXIST) {
-                return;
-            }
+    }
+    // The copy holds the user's data: private, and never over another copy.
+    for (int tries = 0; tries < 8; ++tries) {
+        const fs::path aside = unusedAsidePath(directoryURL_, "damaged");
+        const auto kept = zelk::platform::createFileExclusively(aside, *bytes, 0600);
+        if (kept) {
+            keptDamaged_ = *bytes;
+            pruneAsideCopies("damaged");
+            return aside;
         }
+        if (kept.error().code != EEXIST) {
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+void LaunchStore::pruneAsideCopies(std::string_view kind) const {
+    const std::string prefix = asidePrefix(kind);
+    std::vector<std::pair<std::pair<std::string, long>, fs::path>> copies;
+    for (const fs::path& entry : zelk::platform::visibleEntriesInNameOrder(directoryURL_)) {
+        const std::string name = entry.filename().string();
+        if (name.starts_with(prefix) && name.ends_with(".json")) {
+            const std::string_view stem =
+                std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 5);
+            copies.emplace_back(asideOrder(stem), entry);
+        }
+    }
+    if (copies.size() <= keptAsideCopies) {
+        return;
+    }
+    std::sort(copies.begin(), copies.end());
+    for (std::size_t i = 0; i + keptAsideCopies < copies.size(); ++i) {
+        std::error_code ec;
+        fs::remove(copies[i].second, ec);
     }
 }
 
@@ -163,6 +275,7 @@ std::optional<fs::path> LaunchStore::setAsideOutsideVersion() const {
         const fs::path aside = unusedAsidePath(directoryURL_, "outside");
         const auto kept = zelk::platform::createFileExclusively(aside, *bytes, 0600);
         if (kept) {
+            pruneAsideCopies("outside");
             return aside;
         }
         if (kept.error().code != EEXIST) {
@@ -179,29 +292,43 @@ std::expected<LaunchStore::Saved, LaunchStoreError> LaunchStore::save(const Laun
     } catch (const LaunchStoreError& error) {
         return std::unexpected(error);
     }
-    setAsideUnusableStateFile();
+    (void)setAsideUnusableStateFile();
     Saved saved;
     saved.keptOutsideVersion = setAsideOutsideVersion();
     if (auto written = zelk::platform::replaceFileAtomically(stateFileURL_, bytes, 0600); !written) {
         return std::unexpected(LaunchStoreError(LaunchStoreError::Kind::stateFile, written.error().message));
     }
     lastSeen_ = std::move(bytes);
+    noteSeen();
     return saved;
 }
 
 std::optional<LaunchPersistedState> LaunchStore::reloadIfChangedOnDisk() const {
+    return reloadReporting().state;
+}
+
+LaunchStore::Reloaded LaunchStore::reloadReporting() const {
+    if (auto dangling = danglingLink()) {
+        return {std::nullopt, std::move(dangling)};
+    }
     const auto bytes = zelk::platform::readRegularFile(stateFileURL_, maxStateFileBytes);
-    if (!bytes || (lastSeen_ && *bytes == *lastSeen_)) {
-        return std::nullopt;
+    if (!bytes) {
+        if (bytes.error().code == ENOENT) {
+            return {};
+        }
+        return {std::nullopt, unusable(bytes.error().message)};
+    }
+    if ((lastSeen_ && *bytes == *lastSeen_) || (keptDamaged_ && *bytes == *keptDamaged_)) {
+        return {};
     }
     try {
         LaunchPersistedState state = decodeBackupJSON(*bytes);
         lastSeen_ = *bytes;
-        return state;
-    } catch (const LaunchStoreError&) {
-        // Half a hand edit, or a damaged file: what we hold stays, and the next save keeps the
-        // file beside as damaged.
-        return std::nullopt;
+        noteSeen();
+        return {std::move(state), std::nullopt};
+    } catch (const LaunchStoreError& error) {
+        // Half a hand edit, or a damaged file: what we hold stays.
+        return {std::nullopt, unusable(stateFileURL_.string() + ": " + error.detail())};
     }
 }
 

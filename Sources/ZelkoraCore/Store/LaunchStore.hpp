@@ -3,6 +3,8 @@
 #include <expected>
 #include <filesystem>
 #include <optional>
+
+#include <sys/types.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +59,40 @@ public:
     // (another program saved it); nothing while it does, or while it is missing or unusable.
     std::optional<LaunchPersistedState> reloadIfChangedOnDisk() const;
 
+    // What a second look at the state file found.
+    struct Reloaded {
+        // What another program saved, when it is a valid state.
+        std::optional<LaunchPersistedState> state;
+        // Set when the file changed into something that cannot be used (half an edit, a typo).
+        std::optional<LaunchStoreError> unusableFile;
+    };
+    Reloaded reloadReporting() const;
+
+    // Sets the unusable state file aside at once, so the user's data in it survives whatever
+    // is saved next: content that can be read is copied beside it as
+    // "launch-state.damaged-<UTC yyyyMMdd-HHmmss>.json" (the same content only once); an entry
+    // that cannot be read (a FIFO, a device, a link to nothing or to one of those) is moved
+    // there. The newest five copies of each kind are kept. Returns where it went; nothing when
+    // the file is usable, missing or could not be moved.
+    std::optional<std::filesystem::path> setAsideUnusableStateFile() const;
+
+    // False while the state file is, by its inode, size and times, the one this store last read
+    // or wrote: a cheap look for every change a folder watch reports, our own saves among them.
+    bool mayHaveChangedSinceLastSeen() const;
+    struct FileSignature {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        time_t modifiedSeconds;
+        long modifiedNanoseconds;
+        time_t changedSeconds;
+        long changedNanoseconds;
+        friend bool operator==(const FileSignature&, const FileSignature&) = default;
+    };
+
+    // How many set-aside copies of each kind ("damaged", "outside") are kept.
+    static constexpr std::size_t keptAsideCopies = 5;
+
     // Throw LaunchStoreError. An export target is replaced as save() replaces the state file; a
     // directory, device, FIFO or socket there is refused. An import is saved before it returns.
     void exportBackup(const LaunchPersistedState& state, const std::filesystem::path& to) const;
@@ -71,8 +107,10 @@ public:
     static LaunchPersistedState decodeBackupJSON(std::string_view bytes);
 
 private:
-    void setAsideUnusableStateFile() const;
     std::optional<std::filesystem::path> setAsideOutsideVersion() const;
+    void pruneAsideCopies(std::string_view kind) const;
+    void noteSeen() const;
+    std::optional<LaunchStoreError> danglingLink() const;
     LaunchStoreError unusable(const std::string& reason) const;
 
     std::filesystem::path directoryURL_;
@@ -80,6 +118,9 @@ private:
     // The state file's content as this store last read or wrote it; unset before the first.
     // A cache of what is on disk, so const operations keep it up to date.
     mutable std::optional<std::string> lastSeen_;
+    // The damaged content last copied aside, so that it is not copied again at every look.
+    mutable std::optional<std::string> keptDamaged_;
+    mutable std::optional<FileSignature> lastSeenSignature_;
 };
 
 } // namespace zelkora

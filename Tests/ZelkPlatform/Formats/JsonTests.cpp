@@ -13,6 +13,7 @@
 namespace zelk::json {
 namespace {
 
+using test::emptyObjects;
 using test::objectOfMembers;
 
 Value doc(std::string_view text) {
@@ -121,7 +122,7 @@ TEST(JsonWriter, WritesNumbersInTheirShortestExactForm) {
         {0.1, "0.1"},
         {1e16, "1e+16"},
         {2.0, "2"},
-        {-0.0, "-0"},
+        {-0.0, "-0.0"},
         {0.0, "0"},
         {1e-5, "1e-05"},
         {1.5e-5, "1.5e-05"},
@@ -207,6 +208,68 @@ TEST(JsonParse, RefusesNestingDeeperThanTheWriterWrites) {
     }
 }
 
+// A value one level deeper than the writer writes is refused whether it is a container or a plain
+// value, so whatever reads can be written back.
+TEST(JsonParse, WhatReadsCanBeWrittenBack) {
+    const auto wrapped = [](int levels, std::string_view inner) {
+        return std::string(static_cast<std::size_t>(levels), '[') + std::string(inner) +
+               std::string(static_cast<std::size_t>(levels), ']');
+    };
+    for (const std::string_view inner : {"1", "\"x\"", "null", "{}", "[]"}) {
+        SCOPED_TRACE(inner);
+        const std::string deepest = wrapped(1000, inner);
+        const auto read = parse(deepest);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(write(*read, Style::compactOrdered), deepest);
+        const auto deeper = parseExplained(wrapped(1001, inner));
+        ASSERT_FALSE(deeper.has_value());
+        EXPECT_EQ(deeper.error(), "nested deeper than 1000 levels");
+    }
+}
+
+// "-0" is the same zero as "0"; "-0.0" stays a negative zero through a write and a read.
+TEST(JsonParse, NegativeZeroKeepsItsKind) {
+    const Value zeros = doc("[0,-0,-0.0,0.0]");
+    EXPECT_TRUE(zeros[0].is_number_unsigned());
+    EXPECT_TRUE(zeros[1].is_number_unsigned());
+    EXPECT_TRUE(zeros[2].is_number_float());
+    EXPECT_TRUE(std::signbit(zeros[2].get<double>()));
+    const std::string written = write(zeros, Style::compactOrdered);
+    EXPECT_EQ(written, "[0,0,-0.0,0]");
+    const Value back = doc(written);
+    EXPECT_TRUE(back[2].is_number_float());
+    EXPECT_TRUE(std::signbit(back[2].get<double>()));
+}
+
+// Nothing but white space may follow the document; a NUL byte does not end the text. Each
+// refusal names the place.
+TEST(JsonParse, RefusesAnyByteAfterTheDocument) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"[1]\0garbage"s, "parse error at line 1, column 4: syntax error - invalid character NUL (byte 3)"},
+        {"{\"a\":1}\0{\"b\":2}"s, "line 1, column 8"},
+        {"[1]\n \0"s, "parse error at line 2, column 2"},
+        {"\0"s, "line 1, column 1"},
+        {"[1,\0 2]"s, "line 1, column 4"},
+        {"[x\0]"s, "invalid literal"},
+        {"[1] x", "parse error at line 1, column 5"},
+        {"[1]\f", "parse error at line 1, column 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        const auto parsed = parseExplained(c.text);
+        ASSERT_FALSE(parsed.has_value());
+        EXPECT_NE(parsed.error().find(c.reason), std::string::npos) << parsed.error();
+        EXPECT_FALSE(parse(c.text).has_value());
+    }
+    EXPECT_TRUE(parse("[1] \t\r\n").has_value());
+    EXPECT_EQ(doc("[\"\\u0000\"]")[0].get<std::string>(), "\0"s);
+}
+
 TEST(JsonParse, RejectsAnythingThatIsNotJson) {
     for (const char* bad :
          {"", "{", "[1,]", "{\"a\":1} x", "\"\xff\"", "// c\n1", "{'a':1}", "[NaN]", "\"\\ud800\""}) {
@@ -244,6 +307,9 @@ TEST(JsonParse, HostileDocumentsStayWithinTheirBounds) {
          "nested deeper than 1000 levels", 5, test::mebibytes(16)},
         {"a cancelled caller", [] { return objectOfMembers(100'000); }, cancelling, nullptr, "cancelled", 5,
          test::mebibytes(32)},
+        // 16 MiB of "{}," once took 23 times its size; refused within eight, the text included.
+        {"empty objects by the million", [] { return emptyObjects(std::size_t{16} << 20); }, {}, nullptr,
+         "too many values for a document of", 10, test::mebibytes(8 * 16)},
         {"one key repeated 100,000 times", [] { return objectOfMembers(100'000, true); }, {},
          [](const Value& value) {
              ASSERT_EQ(value.size(), 1u);

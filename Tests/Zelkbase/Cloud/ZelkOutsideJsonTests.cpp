@@ -114,6 +114,12 @@ TEST(OutsideJson, AnswersAsTheModuleDoes) {
         std::string(2000, '['),
         std::string(200000, '{'),
         "[1,2" + std::string(3000, ']'),
+        std::string(1001, '[') + "1" + std::string(1001, ']'),
+        std::string("[1]\0garbage", 11),
+        std::string("{\"a\":1}\0{\"b\":2}", 15),
+        std::string("[1,\0 2]", 7),
+        std::string("\0", 1),
+        test::emptyObjects(std::size_t{4} << 20),
     };
     for (const std::string& text : documents) {
         SCOPED_TRACE(text.substr(0, 60));
@@ -162,6 +168,8 @@ TEST(OutsideJson, HostileDocumentsStayWithinTheirBounds) {
          {}, nullptr, "nested deeper than 1000 levels", 5, test::mebibytes(48)},
         {"a cancelled caller", [] { return objectOfMembers(100'000); }, cancelling, nullptr, "cancelled", 5,
          test::mebibytes(48)},
+        {"empty objects by the million", [] { return test::emptyObjects(std::size_t{8} << 20); }, {}, nullptr,
+         "too many values for a document of", test::boundSeconds(10), test::boundBytes(test::mebibytes(8 * 8))},
         {"one key repeated 100,000 times", [] { return objectOfMembers(100'000, true); }, {},
          [](const Value& value) {
              ASSERT_EQ(value.size(), 1u);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -475,6 +476,25 @@ TEST_F(AppDesktopX11Tests, TerminationSignalsEndTheAppThroughItsShutdown) {
         EXPECT_EQ(app.exitCode(), 0) << "signal " << signal;
         EXPECT_TRUE(eventually([] { return !altSpaceIsHeld(); })) << "the hot key is let go after " << signal;
     }
+}
+
+// The memory app's settings file replaced by a FIFO that nobody writes into: reading it once
+// kept the app waiting in open() for good, with no window and deaf to SIGTERM.
+class AppWithAFifoForAnotherAppsSettingsX11Tests : public AppDesktopX11Tests {
+  protected:
+    void beforeStart() override {
+        const fs::path settings = home.dataHome() / "ZelkVito/config.json";
+        fs::create_directories(settings.parent_path());
+        ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    }
+};
+
+TEST_F(AppWithAFifoForAnotherAppsSettingsX11Tests, TheStudioComesUpAndSigtermStillEndsTheApp) {
+    ASSERT_FALSE(studioInFront().isEmpty()) << "no studio window in front after start-up";
+    ASSERT_EQ(::kill(static_cast<pid_t>(app.processId()), SIGTERM), 0);
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
 }
 
 // With a compositor on the display, as on most desktops. The compositor of this system writes

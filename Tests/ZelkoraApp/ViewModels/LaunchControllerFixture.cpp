@@ -67,6 +67,8 @@ NotificationCounter::NotificationCounter(LaunchController& controller) {
         {"liveActivityTilesChanged", &LaunchController::liveActivityTilesChanged},
         {"hotkeyProblemChanged", &LaunchController::hotkeyProblemChanged},
         {"hotkeyStateChanged", &LaunchController::hotkeyStateChanged},
+        {"stateFileNoticeChanged", &LaunchController::stateFileNoticeChanged},
+        {"unsavedChangesChanged", &LaunchController::unsavedChangesChanged},
     };
     int declared = 0;
     const QMetaObject& meta = LaunchController::staticMetaObject;

@@ -342,7 +342,8 @@ TEST(LaunchControllerStartupTests, TeardownLeavesNothingThatCallsBack) {
 TEST(LaunchControllerStartupTests, TelemetryPublishesOnlyChangedAndFreshStatus) {
     ControllerHarness h;
     auto& c = h.start();
-    EXPECT_TRUE(c.liveVMSummary().has_value()) << "read during start-up";
+    // Read on the controller's own thread, from start-up on.
+    EXPECT_TRUE(waitUntil([&] { return c.liveVMSummary().has_value(); })) << "read during start-up";
     EXPECT_FALSE(c.liveDaniStatus().has_value());
     const auto status = [](double ageSeconds) {
         zelk::ZelkDaniLiveStatus s{};
@@ -353,16 +354,17 @@ TEST(LaunchControllerStartupTests, TelemetryPublishesOnlyChangedAndFreshStatus) 
     };
     h.environment.telemetryBus->publishDaniStatus(status(1));
     c.refreshSuiteTelemetry();
-    ASSERT_TRUE(c.liveDaniStatus().has_value());
+    ASSERT_TRUE(waitUntil([&] { return c.liveDaniStatus().has_value(); }));
 
     NotificationCounter counter(c);
     c.refreshSuiteTelemetry();
+    runEventLoop(std::chrono::milliseconds(300));
     EXPECT_EQ(counter.count("liveDaniStatusChanged"), 0) << "an unchanged status is not published again";
     EXPECT_EQ(counter.count("liveActivityTilesChanged"), 0);
 
     h.environment.telemetryBus->publishDaniStatus(status(19));
     c.refreshSuiteTelemetry();
-    EXPECT_FALSE(c.liveDaniStatus().has_value()) << "19 seconds old counts as absent";
+    EXPECT_TRUE(waitUntil([&] { return !c.liveDaniStatus().has_value(); })) << "19 seconds old counts as absent";
     EXPECT_EQ(counter.count("liveDaniStatusChanged"), 1);
 }
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/JsonDocuments.hpp"
+#include "Support/ResourceBound.hpp"
 #include "Support/TempHome.hpp"
 #include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
@@ -153,7 +155,8 @@ class ScopedUmask {
 // opening the FIFO's other end, so that the test reports the hang instead of hanging.
 LaunchStore::Loaded loadWithoutHanging(const LaunchStore& store) {
     auto pending = std::async(std::launch::async, [&] { return store.loadReporting(); });
-    if (pending.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+    if (pending.wait_for(std::chrono::duration<double>(zelk::test::boundSeconds(5))) ==
+        std::future_status::timeout) {
         const int writer = ::open(store.stateFileURL().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (writer >= 0) {
             ::close(writer);
@@ -163,37 +166,59 @@ LaunchStore::Loaded loadWithoutHanging(const LaunchStore& store) {
     return pending.get();
 }
 
-// A row per shape of a state file that exists but cannot be used. Running as root, permission
-// bits stop no read, so "unreadable" is a folder in the file's place or text that is not UTF-8.
-// Each is reported with the file and the reason, gives the defaults, and is left exactly as it is.
+// A state document with one more member, `extra`, that the state ignores.
+std::string withExtraMember(const std::string& extra) {
+    std::string text = readTextFile(fixture());
+    text.insert(text.find('{') + 1, "\"extra\" : " + extra + ",");
+    return text;
+}
+
+// A row per shape of a hostile state file. Running as root, permission bits stop no read, so
+// "unreadable" is a folder in the file's place or text that is not UTF-8. One that cannot be used
+// is reported with the file and the reason, gives the defaults, and is left exactly as it is by
+// the load; set aside, its content is copied beside it, or an entry that cannot be read is moved,
+// never what a link names; the save after that writes a fresh file and creates no folder
+// anywhere else.
 TEST(LaunchStore, UnusableStateFilesAreReportedAndKept) {
     std::string wrongValue = readTextFile(fixture());
     wrongValue.replace(wrongValue.find("\"count\" : 3"), 11, "\"count\" : 1.5");
+    const std::string nested1000 = std::string(999, '[') + "1" + std::string(999, ']');
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
-        const char* reason;
+        const char* reason; // nullptr: the file reads
+        bool copied = true; // set aside by a copy (else the entry is moved)
+        std::size_t maxPeakGrowth = 0;
     };
     auto writing = [](std::string text) { return [text](const fs::path& file) { writeTextFile(file, text); }; };
     const std::vector<Case> cases = {
+        {"a value 1000 levels deep", writing(withExtraMember(nested1000)), nullptr},
+        {"a value 1001 levels deep", writing(withExtraMember("[" + nested1000 + "]")),
+         "nested deeper than 1000 levels"},
+        {"a NUL and a second document", writing(readTextFile(fixture()) + std::string(1, '\0') + "{\"config\":{}}"),
+         "invalid character NUL"},
         {"wrong value", writing(wrongValue), "key \"count\" must be an integer"},
         {"nested 50,000", writing("{\"config\":" + std::string(50000, '[') + std::string(50000, ']') + "}"),
          "nested deeper than 1000 levels"},
         {"bad UTF-8", writing("{\"config\":\"caf\xe9\"}"), "not valid JSON"},
         {"FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
-         "not a regular file but a FIFO"},
+         "not a regular file but a FIFO", false},
         {"link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
-         "not a regular file but a device"},
+         "not a regular file but a device", false},
         {"folder", [](const fs::path& file) { fs::create_directories(file); },
-         "not a regular file but a directory"},
+         "not a regular file but a directory", false},
         {"beyond 64 MiB",
          [](const fs::path& file) {
              { std::ofstream create(file); }
              fs::resize_file(file, (std::uintmax_t{64} << 20) + 1); // sparse
          },
-         "larger than 67108864 bytes"},
-        {"link to nowhere", [](const fs::path& file) { fs::create_symlink("nowhere.json", file); },
-         "No such file or directory"},
+         "larger than 67108864 bytes", false},
+        {"link to nowhere", [](const fs::path& file) { fs::create_symlink("elsewhere/nowhere.json", file); },
+         "a link to elsewhere/nowhere.json, which does not exist", false},
+        // Last: the process's peak only grows. 8 MiB of "{}," took 23 times its size to refuse.
+        {"empty objects by the million",
+         [](const fs::path& file) { writeTextFile(file, "{\"config\":" + zelk::test::emptyObjects(8u << 20) + "}"); },
+         "too many values for a document of", true, zelk::test::mebibytes(8 * 8)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +232,17 @@ TEST(LaunchStore, UnusableStateFilesAreReportedAndKept) {
                 ? readTextFile(store.stateFileURL())
                 : std::string();
 
-        const auto loaded = loadWithoutHanging(store);
+        LaunchStore::Loaded loaded;
+        const auto use = zelk::test::measureResources([&] { loaded = loadWithoutHanging(store); });
+        if (c.maxPeakGrowth != 0) {
+            EXPECT_LT(use.peakGrowthBytes, zelk::test::boundBytes(c.maxPeakGrowth));
+        }
+        if (c.reason == nullptr) {
+            EXPECT_FALSE(loaded.unusableFile.has_value()) << loaded.unusableFile->what();
+            EXPECT_EQ(loaded.state, store.load());
+            EXPECT_FALSE(store.setAsideUnusableStateFile().has_value());
+            continue;
+        }
         ASSERT_TRUE(loaded.unusableFile.has_value());
         EXPECT_EQ(loaded.unusableFile->kind(), LaunchStoreError::Kind::stateFile);
         const std::string text = loaded.unusableFile->description(zelk::ZelkLanguage::en);
@@ -223,7 +258,39 @@ TEST(LaunchStore, UnusableStateFilesAreReportedAndKept) {
             ++entries;
         }
         EXPECT_EQ(entries, 1u) << "nothing is written beside it";
+
+        const auto aside = store.setAsideUnusableStateFile();
+        ASSERT_TRUE(aside.has_value());
+        EXPECT_TRUE(aside->filename().string().starts_with("launch-state.damaged-")) << *aside;
+        EXPECT_EQ(fs::symlink_status(*aside).type(), c.copied ? fs::file_type::regular : before);
+        EXPECT_EQ(fs::exists(fs::symlink_status(store.stateFileURL())), c.copied);
+        if (!bytesBefore.empty()) {
+            EXPECT_EQ(readTextFile(*aside), bytesBefore);
+        }
+        EXPECT_FALSE(store.setAsideUnusableStateFile().has_value()) << "set aside once";
+        ASSERT_TRUE(store.save(loaded.state));
+        EXPECT_EQ(store.load(), loaded.state);
+        EXPECT_EQ(damagedCopies(store.directoryURL()).size(), 1u);
+        EXPECT_FALSE(fs::exists(store.directoryURL() / "elsewhere")) << "no folder made where a link points";
     }
+}
+
+// Every set-aside copy holds someone's data, but a writer that keeps breaking the file must not
+// fill the folder: the newest five of each kind stay.
+TEST(LaunchStore, KeepsTheNewestFiveSetAsideCopies) {
+    TempHome home;
+    const LaunchStore store;
+    (void)store.load();
+    for (int i = 0; i < 8; ++i) {
+        writeTextFile(store.stateFileURL(), "{\"broken\": " + std::to_string(i));
+        ASSERT_TRUE(store.setAsideUnusableStateFile().has_value()) << i;
+    }
+    std::set<std::string> kept;
+    for (const auto& copy : damagedCopies(store.directoryURL())) {
+        kept.insert(readTextFile(copy));
+    }
+    EXPECT_EQ(kept, (std::set<std::string>{"{\"broken\": 3", "{\"broken\": 4", "{\"broken\": 5", "{\"broken\": 6",
+                                           "{\"broken\": 7"}));
 }
 
 TEST(LaunchStore, StateFilesAndBackupsArePrivateWhateverTheUmask) {

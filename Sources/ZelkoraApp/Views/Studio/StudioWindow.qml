@@ -309,11 +309,77 @@ Item {
         color: ZelkGlassTokens.borderSubtle
     }
 
+    // What the user must know about the state file: changes not on disk yet, and a file that was
+    // set aside. It stays until a save succeeds or the user dismisses it.
+    Rectangle {
+        id: stateBanner
+        objectName: "stateBanner"
+        readonly property string unsaved: root.controller.unsavedChanges
+        readonly property string notice: root.controller.stateFileNotice
+        anchors.top: divider.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        visible: unsaved.length > 0 || notice.length > 0
+        height: visible ? bannerColumn.implicitHeight + 16 : 0
+        color: Qt.rgba(0.55, 0.38, 0.05, 0.35)
+        Column {
+            id: bannerColumn
+            anchors.left: parent.left
+            anchors.right: dismissButton.left
+            anchors.leftMargin: 16
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            Text {
+                objectName: "unsavedText"
+                textFormat: Text.PlainText
+                visible: stateBanner.unsaved.length > 0
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: stateBanner.unsaved
+                color: "white"
+                font.pixelSize: 12
+                font.weight: Font.Medium
+            }
+            Text {
+                objectName: "noticeText"
+                textFormat: Text.PlainText
+                visible: stateBanner.notice.length > 0
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: stateBanner.notice
+                color: "white"
+                font.pixelSize: 12
+            }
+        }
+        Text {
+            id: dismissButton
+            objectName: "dismissStateNotice"
+            textFormat: Text.PlainText
+            visible: stateBanner.notice.length > 0
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.controller.language === "tr" ? "Kapat" : "Dismiss"
+            color: "white"
+            font.pixelSize: 12
+            font.underline: dismissArea.containsMouse
+            MouseArea {
+                id: dismissArea
+                anchors.fill: parent
+                anchors.margins: -6
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.controller.dismissStateFileNotice()
+            }
+        }
+    }
+
     // One page at a time: a new source destroys the previous page with all its input state.
     Loader {
         id: pageLoader
         objectName: "pageLoader"
-        anchors.top: divider.bottom
+        anchors.top: stateBanner.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

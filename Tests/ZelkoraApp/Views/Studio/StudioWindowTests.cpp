@@ -373,5 +373,30 @@ TEST_F(StudioWindowTests, CtrlOneAndCtrlTwoPickThePageAndOpenTheWindow) {
     EXPECT_TRUE(listed);
 }
 
+// A state file that could not be used is named above the page, with where it went, until the
+// user dismisses it; changes not on disk yet are said in the same place.
+TEST_F(StudioWindowTests, TheStateBannerNamesTheSetAsideFileUntilDismissed) {
+    std::filesystem::create_directories(harness.dataFolder);
+    zelk::testing::writeTextFile(harness.dataFolder / "launch-state.json", "{\"config\":");
+    LaunchController& controller = harness.start();
+    studio = openStudio(harness);
+    ASSERT_NE(studio->root(), nullptr);
+    QQuickItem* banner = item("stateBanner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_GT(banner->height(), 0);
+    const QString notice = item("noticeText")->property("text").toString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("launch-state.damaged-"))) << notice.toStdString();
+    QQuickItem* page = studio->root()->property("page").value<QQuickItem*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_GE(page->mapToScene(QPointF(0, 0)).y(), banner->mapToScene(QPointF(0, banner->height())).y())
+        << "the page starts below the banner";
+    saveScreenshot(*studio, QStringLiteral("StudioWindow-stateBanner-en"));
+    click(item("dismissStateNotice"));
+    runEventLoop(30ms);
+    EXPECT_TRUE(controller.stateFileNotice().empty());
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(banner->height(), 0);
+}
+
 } // namespace
 } // namespace zelkora::testing
