@@ -50,6 +50,10 @@ struct HttpOptions {
     // Replaces the system's trusted certificate authorities with these (PEM), for private
     // services and tests.
     std::optional<std::string> trustedCertificatesPem;
+    // Resolves names to these addresses instead of asking the system ("host:port:address"
+    // entries): the address checks above still judge what a name resolves to, so tests can
+    // point a local-network name at any address without a resolver of their own.
+    std::vector<std::string> pinnedAddresses;
     CancellationToken cancellation;
 };
 
@@ -76,12 +80,19 @@ struct HttpStreamHandlers {
 class HttpClient {
   public:
     HttpClient();
+    // A client whose requests trust these certificate authorities (PEM) instead of the system's,
+    // unless a request names its own: for a private service, or a test server, behind code that
+    // builds its own options.
+    explicit HttpClient(std::string trustedCertificatesPem);
 
     // Any status is an answer; failures to get one come back as the error.
     std::expected<HttpResponse, HttpError> send(const HttpRequest& request, const HttpOptions& options = {}) const;
     // The same, delivering the body through the handlers; the returned response has no body.
     std::expected<HttpResponse, HttpError> stream(const HttpRequest& request, const HttpOptions& options,
                                                   const HttpStreamHandlers& handlers) const;
+
+  private:
+    std::optional<std::string> trustedCertificatesPem_;
 };
 
 } // namespace zelk::platform
