@@ -79,9 +79,23 @@ Item {
         hoverEnabled: true
         onClicked: pillState.togglePopover()
         // Delayed like any help text; one opening at the press would take the press away.
-        ToolTip.delay: 700
-        ToolTip.visible: containsMouse
-        ToolTip.text: root.look.tooltip || ""
+        ToolTip {
+            id: tip
+            objectName: "pillTooltip"
+            delay: 700
+            visible: area.containsMouse && text !== ""
+            text: root.look.tooltip || ""
+            // The gateway's warning is part of it: shown as typed, never read as rich text (a
+            // stock tool tip would render its markup and fetch the images it names).
+            contentItem: Text {
+                objectName: "pillTooltipText"
+                text: tip.text
+                textFormat: Text.PlainText
+                font: tip.font
+                wrapMode: Text.Wrap
+                color: tip.palette.toolTipText
+            }
+        }
     }
 
     Popup {
