@@ -96,8 +96,8 @@ bool isLoopbackAddress(const sockaddr* address) {
     return false;
 }
 
-// The user's own network as the resolved address shows it: loopback, RFC 1918, link-local,
-// unique-local IPv6.
+// The user's own network as the resolved address shows it: loopback, the IPv4 addresses
+// isLocalNetworkHost takes (RFC 1918, link-local, 100.64/10), unique-local and link-local IPv6.
 bool isLocalNetworkAddress(const sockaddr* address) {
     if (isLoopbackAddress(address)) {
         return true;

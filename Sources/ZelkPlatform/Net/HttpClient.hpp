@@ -40,8 +40,9 @@ struct HttpOptions {
     std::size_t maxResponseBytes = 16u << 20;
     // Plain http is refused unless this is set, and then only to a loopback host of this machine.
     bool allowLoopbackHttp = false;
-    // Widens allowLoopbackHttp to the user's own network: a private, link-local or unique-local
-    // address, or a ".local" name that resolves to one. For services that take no secret.
+    // Widens allowLoopbackHttp to the user's own network: a private, link-local, shared (100.64/10)
+    // or unique-local address, or a ".local", ".lan" or ".home.arpa" name that resolves to one.
+    // For services that take no secret.
     bool allowLocalNetworkHttp = false;
     // Redirects are refused unless this is above zero, and then followed only to https.
     int maxRedirects = 0;
