@@ -96,16 +96,16 @@ bool isLoopbackAddress(const sockaddr* address) {
     return false;
 }
 
-// The user's own network as the resolved address shows it: loopback, RFC 1918, link-local,
-// unique-local IPv6.
+// The user's own network as the resolved address shows it: loopback, the IPv4 addresses
+// isLocalNetworkHost takes (RFC 1918, link-local, 100.64/10), unique-local and link-local IPv6.
 bool isLocalNetworkAddress(const sockaddr* address) {
     if (isLoopbackAddress(address)) {
         return true;
     }
     if (address->sa_family == AF_INET) {
-        const std::uint32_t a = ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
-        return (a >> 24) == 10 || (a >> 20) == (172u << 4 | 1u) || (a >> 16) == (192u << 8 | 168u) ||
-               (a >> 16) == (169u << 8 | 254u);
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* v4 = &reinterpret_cast<const sockaddr_in*>(address)->sin_addr;
+        return ::inet_ntop(AF_INET, v4, text, sizeof text) != nullptr && isLocalNetworkHost(text);
     }
     if (address->sa_family == AF_INET6) {
         const auto& v6 = reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
@@ -262,9 +262,11 @@ HttpError failure(HttpErrorKind kind, const std::string& host, std::string_view 
     return HttpError(kind, host, fmt::format("request to {} {}", host, cause));
 }
 
-HttpError loopbackOnly(const std::string& host) {
+HttpError loopbackOnly(const std::string& host, const HttpOptions& options) {
     return failure(HttpErrorKind::protocolRefused, host,
-                   "refused: plain http may only reach this computer's loopback address");
+                   options.allowLocalNetworkHttp
+                       ? "refused: plain http may only reach this computer or the local network"
+                       : "refused: plain http may only reach this computer's loopback address");
 }
 
 HttpError stopFailure(HttpErrorKind kind, const Transfer& transfer) {
@@ -283,7 +285,7 @@ HttpError stopFailure(HttpErrorKind kind, const Transfer& transfer) {
     case HttpErrorKind::redirectRefused:
         return failure(kind, transfer.host, "was answered with a redirect, which this request does not follow");
     case HttpErrorKind::protocolRefused:
-        return loopbackOnly(transfer.host);
+        return loopbackOnly(transfer.host, transfer.options);
     default:
         return failure(kind, transfer.host, "failed");
     }
@@ -398,7 +400,7 @@ std::expected<HttpUrl, HttpError> checkedUrl(const HttpRequest& request, const H
     }
     if (url->scheme == "http" && options.allowLoopbackHttp) {
         if (!isLoopbackHost(url->host) && !(options.allowLocalNetworkHttp && isLocalNetworkHost(url->host))) {
-            return std::unexpected(loopbackOnly(url->host));
+            return std::unexpected(loopbackOnly(url->host, options));
         }
     } else if (url->scheme != "https") {
         return std::unexpected(failure(HttpErrorKind::protocolRefused, url->host, "refused: only https is allowed"));
@@ -533,6 +535,16 @@ std::expected<HttpResponse, HttpError> perform(const HttpRequest& request, const
     if (!headers) {
         return std::unexpected(headers.error());
     }
+    // Before the handle, which may look at the list until it is cleaned up.
+    HeaderList pinned(nullptr, curl.slistFreeAll);
+    for (const std::string& entry : options.pinnedAddresses) {
+        curl_slist* next = curl.slistAppend(pinned.get(), entry.c_str());
+        if (next == nullptr) {
+            return std::unexpected(failure(HttpErrorKind::transport, url->host, "failed: out of memory"));
+        }
+        (void)pinned.release();
+        pinned.reset(next);
+    }
     EasyHandle easy(curl.easyInit(), curl.easyCleanup);
     if (!easy) {
         return std::unexpected(failure(HttpErrorKind::transport, url->host, "failed: out of memory"));
@@ -540,6 +552,9 @@ std::expected<HttpResponse, HttpError> perform(const HttpRequest& request, const
     Transfer transfer(curl, options, handlers, url->host, easy.get());
     char errorBuffer[CURL_ERROR_SIZE] = {};
     setTransferOptions(transfer, *url, headers->get(), errorBuffer);
+    if (pinned) {
+        curl.easySetopt(easy.get(), CURLOPT_RESOLVE, pinned.get());
+    }
     setMethodAndBody(curl, easy.get(), request);
 
     const auto code = runTransfer(transfer);
@@ -576,12 +591,24 @@ std::optional<std::string> HttpResponse::header(std::string_view name) const {
 // libcurl is loaded by the first request, not here: a program holds a client from its start.
 HttpClient::HttpClient() = default;
 
+HttpClient::HttpClient(std::string trustedCertificatesPem) : trustedCertificatesPem_(std::move(trustedCertificatesPem)) {}
+
 std::expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest& request, const HttpOptions& options) const {
+    if (trustedCertificatesPem_ && !options.trustedCertificatesPem) {
+        HttpOptions trusting = options;
+        trusting.trustedCertificatesPem = trustedCertificatesPem_;
+        return perform(request, trusting, nullptr);
+    }
     return perform(request, options, nullptr);
 }
 
 std::expected<HttpResponse, HttpError> HttpClient::stream(const HttpRequest& request, const HttpOptions& options,
                                                           const HttpStreamHandlers& handlers) const {
+    if (trustedCertificatesPem_ && !options.trustedCertificatesPem) {
+        HttpOptions trusting = options;
+        trusting.trustedCertificatesPem = trustedCertificatesPem_;
+        return perform(request, trusting, &handlers);
+    }
     return perform(request, options, &handlers);
 }
 

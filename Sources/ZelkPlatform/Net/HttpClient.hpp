@@ -40,8 +40,9 @@ struct HttpOptions {
     std::size_t maxResponseBytes = 16u << 20;
     // Plain http is refused unless this is set, and then only to a loopback host of this machine.
     bool allowLoopbackHttp = false;
-    // Widens allowLoopbackHttp to the user's own network: a private, link-local or unique-local
-    // address, or a ".local" name that resolves to one. For services that take no secret.
+    // Widens allowLoopbackHttp to the user's own network: a private, link-local, shared (100.64/10)
+    // or unique-local address, or a ".local", ".lan" or ".home.arpa" name that resolves to one.
+    // For services that take no secret.
     bool allowLocalNetworkHttp = false;
     // Redirects are refused unless this is above zero, and then followed only to https.
     int maxRedirects = 0;
@@ -50,6 +51,10 @@ struct HttpOptions {
     // Replaces the system's trusted certificate authorities with these (PEM), for private
     // services and tests.
     std::optional<std::string> trustedCertificatesPem;
+    // Resolves names to these addresses instead of asking the system ("host:port:address"
+    // entries): the address checks above still judge what a name resolves to, so tests can
+    // point a local-network name at any address without a resolver of their own.
+    std::vector<std::string> pinnedAddresses;
     CancellationToken cancellation;
 };
 
@@ -76,12 +81,19 @@ struct HttpStreamHandlers {
 class HttpClient {
   public:
     HttpClient();
+    // A client whose requests trust these certificate authorities (PEM) instead of the system's,
+    // unless a request names its own: for a private service, or a test server, behind code that
+    // builds its own options.
+    explicit HttpClient(std::string trustedCertificatesPem);
 
     // Any status is an answer; failures to get one come back as the error.
     std::expected<HttpResponse, HttpError> send(const HttpRequest& request, const HttpOptions& options = {}) const;
     // The same, delivering the body through the handlers; the returned response has no body.
     std::expected<HttpResponse, HttpError> stream(const HttpRequest& request, const HttpOptions& options,
                                                   const HttpStreamHandlers& handlers) const;
+
+  private:
+    std::optional<std::string> trustedCertificatesPem_;
 };
 
 } // namespace zelk::platform

@@ -100,14 +100,24 @@ bool isLocalNetworkHost(std::string_view host) {
     in_addr v4{};
     if (inet_pton(AF_INET, name.c_str(), &v4) == 1) {
         const std::uint32_t a = ntohl(v4.s_addr);
+        // RFC 1918, link-local, and the shared range of carrier-grade NAT that mesh VPNs hand
+        // to the user's own machines (100.64.0.0/10).
         return (a >> 24) == 10 || (a >> 20) == (172u << 4 | 1u) || (a >> 16) == (192u << 8 | 168u) ||
-               (a >> 16) == (169u << 8 | 254u);
+               (a >> 16) == (169u << 8 | 254u) || (a >> 22) == (100u << 2 | 1u);
     }
     in6_addr v6{};
     if (inet_pton(AF_INET6, name.c_str(), &v6) == 1) {
         return (v6.s6_addr[0] & 0xfe) == 0xfc || IN6_IS_ADDR_LINKLOCAL(&v6);
     }
-    return name.size() > 6 && name.ends_with(".local");
+    // The names home routers and mDNS give machines of the user's network. What such a name
+    // resolves to is checked again before a socket opens.
+    for (const std::string_view suffix : {std::string_view(".local"), std::string_view(".lan"),
+                                          std::string_view(".home.arpa")}) {
+        if (name.size() > suffix.size() && name.ends_with(suffix)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool isLoopbackHost(std::string_view host) {

@@ -23,8 +23,9 @@ std::optional<std::string> httpOrigin(std::string_view text);
 
 // "localhost", an address in 127.0.0.0/8 or ::1 (with or without brackets).
 bool isLoopbackHost(std::string_view host);
-// Loopback, an RFC 1918 or link-local IPv4 address, a unique-local or link-local IPv6 address
-// (brackets allowed), or a multicast-DNS name ending in ".local".
+// Loopback, an RFC 1918, link-local or shared (100.64.0.0/10) IPv4 address, a unique-local or
+// link-local IPv6 address (brackets allowed), or a name ending in ".local" (multicast DNS),
+// ".lan" or ".home.arpa" (home routers).
 bool isLocalNetworkHost(std::string_view host);
 
 } // namespace zelk::platform

@@ -163,26 +163,24 @@ ZelkSuiteDropOutcome zelkSuiteDropCommand(const ZelkSuiteQuickAction& action, Ze
     if (!running && !environment.isInstalled(target)) {
         return failed(notInstalledMessage(target, language));
     }
+    // Whatever step fails, the tap reports the target's not-installed message: the user's
+    // remedy is the same (install or start the sibling), and a folder path means nothing there.
     const fs::path folder = bus.commandsDirectory();
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) {
-        return failed(text("Could not create the command folder " + folder.string() + ": " + error.message(),
-                           "Komut klasörü oluşturulamadı " + folder.string() + ": " + error.message(), language));
+        return failed(notInstalledMessage(target, language));
     }
     std::string bytes;
     try {
         // The bus's own encoding, byte for byte what its listener reads.
         bytes = json::write(envelope.toJson(), json::Style::compactOrdered);
-    } catch (const json::EncodeError& encodeError) {
-        const std::string app(target.rawValue());
-        return failed(text("Could not encode the command for " + app + ": " + encodeError.message,
-                           app + " için komut kodlanamadı: " + encodeError.message, language));
+    } catch (const json::EncodeError&) {
+        return failed(notInstalledMessage(target, language));
     }
     const fs::path file = bus.commandFile(target);
     if (auto written = platform::writeFileAtomically(file, bytes); !written) {
-        return failed(text("Could not write the command file: " + written.error().message,
-                           "Komut dosyası yazılamadı: " + written.error().message, language));
+        return failed(notInstalledMessage(target, language));
     }
     if (running) {
         environment.post(ZelkSuiteCommandBus::notificationName(target));
@@ -193,11 +191,7 @@ ZelkSuiteDropOutcome zelkSuiteDropCommand(const ZelkSuiteQuickAction& action, Ze
                                                           ? ZelkSuiteApp::Activation::activate
                                                           : ZelkSuiteApp::Activation::inBackground);
                !opened) {
-        // Not installed after all (the bundle went away meanwhile) keeps its plain message.
-        if (opened.error().reason() == ZelkSuiteAppError::Reason::notInstalled) {
-            return failed(notInstalledMessage(target, language));
-        }
-        return failed(opened.error().description(language));
+        return failed(notInstalledMessage(target, language));
     }
     return {true, action.successMessage};
 }

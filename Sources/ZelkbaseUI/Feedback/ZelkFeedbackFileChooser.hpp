@@ -15,7 +15,8 @@ class ZelkFeedbackFileChooser {
     virtual std::optional<std::vector<std::filesystem::path>> chooseImages() = 0;
 };
 
-// The desktop's modal open dialog: files only, several at once, PNG, JPEG, WebP and GIF.
+// The open dialog of Qt Quick, modal to the app: files only, several at once, PNG, JPEG, WebP
+// and GIF. Works in any Qt Quick host; it needs no widgets.
 std::shared_ptr<ZelkFeedbackFileChooser> makeDesktopFeedbackFileChooser();
 
 } // namespace zelk::ui

@@ -79,7 +79,14 @@ Item {
         hoverEnabled: true
         onClicked: pillState.togglePopover()
         // Delayed like any help text; one opening at the press would take the press away.
-        ZelkToolTip { visible: parent.containsMouse; text: root.look.tooltip || ""; delay: 700 }
+        // The gateway's warning is part of it: the family's tooltip shows it as typed, never as
+        // rich text (which would render its markup and fetch the images it names).
+        ZelkToolTip {
+            objectName: "pillTooltip"
+            visible: area.containsMouse && text !== ""
+            text: root.look.tooltip || ""
+            delay: 700
+        }
     }
 
     Popup {

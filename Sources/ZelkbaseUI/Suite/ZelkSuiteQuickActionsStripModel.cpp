@@ -120,8 +120,9 @@ void ZelkSuiteQuickActionsStripModel::setCompact(bool compact) {
 }
 
 void ZelkSuiteQuickActionsStripModel::setBus(ZelkSuiteCommandBus* bus) {
-    // The waits under way belong to the old bus's commands; they end with the old runner.
-    runner_.reset();
+    // The waits under way belong to the old bus's commands: their outcomes still reach the
+    // callbacks taken at their taps, so the old runner lingers like a gone strip's.
+    lingeringRunners().keep(std::move(runner_));
     bus_ = bus ? bus : &ZelkSuiteCommandBus::shared();
 }
 

@@ -339,13 +339,53 @@ TEST(HttpClient, PlainHttpToTheLocalNetworkOnlyWhenAsked) {
     }
 }
 
+TEST(HttpClient, ALocalNetworkNameIsJudgedByTheAddressItResolvesTo) {
+    const LoopbackHttpServer server([](httplib::Server& s) {
+        s.Get("/", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("near", "text/plain");
+        });
+    });
+    const HttpClient client;
+    struct Row {
+        std::string host;
+        std::string address;
+        bool refused;
+    };
+    // A name of the user's network that resolves to a public address is refused before any
+    // socket opens (the documentation ranges stand for the public addresses; nothing is sent).
+    const Row rows[] = {
+        {"studio.local", "127.0.0.1", false},   {"gpubox.lan", "127.0.0.1", false},
+        {"box.home.arpa", "127.0.0.1", false},  {"studio.local", "203.0.113.7", true},
+        {"gpubox.lan", "198.51.100.9", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.host + " -> " + row.address);
+        HttpOptions options = loopbackOptions();
+        options.allowLocalNetworkHttp = true;
+        const std::string port = std::to_string(server.port());
+        options.pinnedAddresses = {row.host + ":" + port + ":" + row.address};
+        const auto answer = client.send(get("http://" + row.host + ":" + port + "/"), options);
+        if (row.refused) {
+            const HttpError error = errorOf(answer);
+            EXPECT_EQ(error.kind(), HttpErrorKind::protocolRefused);
+            EXPECT_EQ(error.description(), "request to " + row.host +
+                                               " refused: plain http may only reach this computer or the local network");
+        } else {
+            ASSERT_TRUE(answer) << answer.error().description();
+            EXPECT_EQ(answer->body, "near");
+        }
+    }
+}
+
 TEST(HttpUrl, LocalNetworkHostsAreTheUsersOwn) {
     for (const char* host : {"localhost", "127.0.0.1", "10.1.2.3", "172.16.0.1", "172.31.255.255", "192.168.1.5",
-                             "169.254.10.1", "[fd12::1]", "fc00::1", "fe80::1", "studio.local", "NAS.LOCAL."}) {
+                             "169.254.10.1", "[fd12::1]", "fc00::1", "fe80::1", "studio.local", "NAS.LOCAL.",
+                             "gpubox.lan", "nas.home.arpa", "Box.Home.Arpa.", "100.64.0.1", "100.127.255.254"}) {
         EXPECT_TRUE(isLocalNetworkHost(host)) << host;
     }
     for (const char* host : {"example.org", "8.8.8.8", "172.32.0.1", "192.169.0.1", "11.0.0.1", "[2001:db8::1]",
-                             ".local", "local", "evil.local.example.org", ""}) {
+                             ".local", "local", "evil.local.example.org", "", ".lan", "lan", "home.arpa",
+                             "evil.lan.example.org", "100.63.255.255", "100.128.0.1"}) {
         EXPECT_FALSE(isLocalNetworkHost(host)) << host;
     }
 }

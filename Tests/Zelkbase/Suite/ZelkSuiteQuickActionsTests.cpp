@@ -216,14 +216,13 @@ TEST_F(SuiteDrop, InstalledSiblingIsStartedWithoutANotification) {
     EXPECT_TRUE(fs::exists(bus.commandFile(A::zelkDani)));
 }
 
-TEST_F(SuiteDrop, FailuresAreReportedAsWhatHappened) {
+TEST_F(SuiteDrop, EveryFailingStepReportsTheTargetsNotInstalledMessage) {
     sibling.running = true;
     // The commands folder cannot be made: a file stands where it would go.
     testing::writeTextFile(home.path() / "bus", "in the way");
     auto outcome = zelkSuiteDropCommand(chip(5), A::zelkNora, bus, ZelkLanguage::en, sibling.environment());
     EXPECT_FALSE(outcome.delivered);
-    EXPECT_TRUE(outcome.message.starts_with("Could not create the command folder " + bus.commandsDirectory().string()))
-        << outcome.message;
+    EXPECT_EQ(outcome.message, "ZelkMoro is not installed");
     EXPECT_TRUE(sibling.posted.empty());
     fs::remove(home.path() / "bus");
 
@@ -231,20 +230,18 @@ TEST_F(SuiteDrop, FailuresAreReportedAsWhatHappened) {
     fs::create_directories(bus.commandFile(A::zelkMoro));
     outcome = zelkSuiteDropCommand(chip(5), A::zelkNora, bus, ZelkLanguage::tr, sibling.environment());
     EXPECT_FALSE(outcome.delivered);
-    EXPECT_TRUE(outcome.message.starts_with("Komut dosyası yazılamadı: ")) << outcome.message;
+    EXPECT_EQ(outcome.message, "ZelkMoro kurulu değil");
     EXPECT_TRUE(sibling.posted.empty());
 
-    // An installed sibling that cannot be started says why.
+    // An installed sibling that cannot be started, for whatever reason.
     sibling.running = false;
     sibling.installed = true;
-    sibling.openFails = ZelkSuiteAppError::Reason::launchFailed;
-    outcome = zelkSuiteDropCommand(chip(8), A::zelkNora, bus, ZelkLanguage::en, sibling.environment());
-    EXPECT_FALSE(outcome.delivered);
-    EXPECT_NE(outcome.message, "ZelkDani is not installed");
-    EXPECT_NE(outcome.message.find("exec failed"), std::string::npos) << outcome.message;
-    sibling.openFails = ZelkSuiteAppError::Reason::notInstalled;
-    outcome = zelkSuiteDropCommand(chip(8), A::zelkNora, bus, ZelkLanguage::en, sibling.environment());
-    EXPECT_EQ(outcome.message, "ZelkDani is not installed");
+    for (const auto reason : {ZelkSuiteAppError::Reason::launchFailed, ZelkSuiteAppError::Reason::notInstalled}) {
+        sibling.openFails = reason;
+        outcome = zelkSuiteDropCommand(chip(8), A::zelkNora, bus, ZelkLanguage::en, sibling.environment());
+        EXPECT_FALSE(outcome.delivered);
+        EXPECT_EQ(outcome.message, "ZelkDani is not installed");
+    }
 }
 
 } // namespace

@@ -1,9 +1,15 @@
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "AITestCatalog.hpp"
+#include "Support/TempHome.hpp"
+#include "Zelkbase/Cloud/AI/ZelkAIClient.hpp"
+#include "Zelkbase/Cloud/Credits/GatewayFake.hpp"
+#include "Zelkbase/Cloud/Credits/ZelkCreditsAccountManager.hpp"
 #include "ZelkbaseUI/AI/ZelkAISettingsCardRules.hpp"
 #include "ZelkbaseUI/AI/ZelkUnifiedCatalogBuilder.hpp"
 
@@ -224,6 +230,33 @@ TEST(ZelkAISettingsCardRules, WhatChoosingARowWrites) {
         const auto selection = Rules::modelSelection(row(c.row), c.current, document, gateway);
         EXPECT_EQ(selection.config, c.expected) << c.row << " → " << selection.config.endpointURL;
         EXPECT_EQ(selection.hostToConfirm, c.confirm) << c.row;
+    }
+}
+
+TEST(ZelkAISettingsCardRules, AnInstalledLMStudioModelAnswersWithoutAKeyAndNoKeyArrives) {
+    // The card's LM Studio row, its server a loopback fake; with a key given and without.
+    testing::TempHome home;
+    testing::GatewayFake lmStudio;
+    lmStudio.reply("POST", "/v1/chat/completions", {200, R"({"choices":[{"message":{"content":"local ok"}}]})"});
+    ZelkAIModelCatalogDocument document;
+    document.providers = {catalogProvider("lmstudio", "openai-compatible", lmStudio.base() + "/v1/")};
+    const Rows rows = build(document, {discovered("lmstudio", "phi-4")});
+    const auto found = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.id == "lmstudio/phi-4"; });
+    ASSERT_NE(found, rows.end());
+    const auto selection = Rules::modelSelection(*found, ZelkAIProvider::halveroCredits, document, gateway);
+    ASSERT_EQ(selection.config.endpointURL, lmStudio.base() + "/v1/chat/completions");
+    EXPECT_FALSE(Rules::mayReceiveOwnKey(selection.config));
+    auto manager = std::make_shared<ZelkCreditsAccountManager>(home.path() / "acc", std::nullopt, std::string(gateway));
+    const ZelkAIClient client(nullptr, manager, [](std::optional<double>, std::optional<double>) {},
+                              ZelkAIClient::Limits{std::chrono::seconds(5), std::chrono::seconds(5)});
+    for (const std::optional<std::string>& key : {std::optional<std::string>(), std::optional<std::string>("sk-own")}) {
+        SCOPED_TRACE(key.value_or("no key"));
+        EXPECT_EQ(client.complete("sys", "hi", selection.config, key), "local ok");
+    }
+    const auto requests = lmStudio.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests) {
+        EXPECT_FALSE(request.hasHeader("Authorization")) << "a key reached the local server";
     }
 }
 

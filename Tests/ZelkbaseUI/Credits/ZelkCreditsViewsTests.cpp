@@ -249,6 +249,44 @@ TEST_F(CreditsViews, PillFollowsTheAccountAndTheInterfaceLanguage) {
     scene->saveScreenshot(QStringLiteral("credits-pill-popover-en"));
 }
 
+TEST_F(CreditsViews, PillTooltipShowsServerTextAsTypedAndFetchesNothing) {
+    // Row by row: plain server text, and server text with markup naming an image on a loopback
+    // fake. Both are shown exactly as typed; the fake never hears of the image.
+    testing::GatewayFake images;
+    const std::string markup = "<img src=\"" + images.base() + "/tracker.png\"> <b>Cap</b> &amp; more";
+    for (const std::string& message : {std::string("Cap almost reached."), markup}) {
+        SCOPED_TRACE(message);
+        const json::Value profile = {{"email", "ada@example.com"},
+                                     {"available_micros", 5000000},
+                                     {"credit_unit_micros", 1000},
+                                     {"budget_warnings", json::Value::array({{{"kind", "cap"},
+                                                                              {"severity", "warning"},
+                                                                              {"app", "ZelkVito"},
+                                                                              {"message", message}}})}};
+        ASSERT_TRUE(harness.signIn(json::write(profile, json::Style::compactOrdered)));
+        auto scene = harness.show(hosted(R"(
+            ZelkCreditsHeaderPill { objectName: "pill"; x: 14; y: 10; account: host.account })",
+                                         380, 120),
+                                  QSize(380, 120));
+        ASSERT_TRUE(scene->isReady()) << scene->errors().toStdString();
+        auto* area = findItem(*scene, "pillArea");
+        ASSERT_TRUE(area);
+        QTest::mouseMove(&scene->view(), area->mapToScene(QPointF(area->width() / 2, area->height() / 2)).toPoint());
+        auto* tip = scene->root()->findChild<QObject*>(QStringLiteral("pillTooltip"));
+        ASSERT_TRUE(tip);
+        ASSERT_TRUE(processEventsUntil([&] { return tip->property("opened").toBool(); }));
+        auto* text = tip->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(text);
+        const std::string expected = "5,000 cr · ada@example.com — " + message;
+        EXPECT_EQ(text->property("text").toString().toStdString(), expected);
+        EXPECT_EQ(text->property("textFormat").toInt(), Qt::PlainText);
+        scene->saveScreenshot(QStringLiteral("credits-pill-tooltip-%1").arg(message == markup ? "markup" : "plain"));
+        QTest::qWait(300);
+        EXPECT_TRUE(images.requests().empty()) << "an address in server text was fetched";
+        QTest::mouseMove(&scene->view(), QPoint(370, 110));
+    }
+}
+
 TEST_F(CreditsViews, WalletActionsAreOneStoreCallEach) {
     ASSERT_TRUE(harness.signIn(budgetProfile));
     auto scene = harness.show(hosted(R"(

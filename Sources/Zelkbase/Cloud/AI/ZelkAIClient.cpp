@@ -89,7 +89,12 @@ ZelkAIClient::Request ZelkAIClient::buildRequest(const std::string& systemPrompt
             key = std::move(trimmed);
         }
     }
-    if (provider == ZelkAIProvider::openAI && !key) {
+    if (provider == ZelkAIProvider::openAI && (url->scheme == "http" || platform::isLoopbackHost(url->host))) {
+        // A local OpenAI-compatible server (LM Studio and the like, on this machine or the
+        // user's network) takes no key, and the user's key never travels in the clear: it is
+        // neither required nor sent, and the server is reached under the same rule as Ollama.
+        key.reset();
+    } else if (provider == ZelkAIProvider::openAI && !key) {
         throw ZelkAIClientError::missingAPIKey();
     }
     if (provider == ZelkAIProvider::halveroCredits && !key) {
@@ -203,16 +208,10 @@ void runStream(const ZelkAIClient& client, const platform::HttpClient& session,
     long status = 0;
     std::string errorBody;
     bool errorBodyCapped = false;
-    // Whether the body says where it ends (a length, or chunks with a last one): only then is a
-    // clean end of the transfer known to be the end of the answer, not a dropped connection.
-    bool framed = false;
 
     platform::HttpStreamHandlers handlers;
     handlers.onHead = [&](const platform::HttpResponse& head) {
         status = head.status;
-        const auto encoding = head.header("Transfer-Encoding");
-        framed = head.header("Content-Length").has_value() ||
-                 (encoding && unicode::lowercased(*encoding).find("chunked") != std::string::npos);
         if (isSuccess(status) && provider == ZelkAIProvider::halveroCredits) {
             parser.takeBalance(ZelkAIClient::extractBillingBalance(&head, nullptr));
         }
@@ -242,16 +241,20 @@ void runStream(const ZelkAIClient& client, const platform::HttpClient& session,
     }
     if (!parser.ended()) {
         if (!result) {
+            // The answer had begun and its transfer failed: a reset or a short read (over HTTP/2
+            // a stream that never got its end) broke it off. A stall or a cap keeps its own text.
+            const auto kind = result.error().kind();
+            if (status != 0 && (kind == platform::HttpErrorKind::couldNotConnect ||
+                                kind == platform::HttpErrorKind::transport)) {
+                throw ZelkAIClientError::streamInterrupted();
+            }
             throwTransportFailure(result.error());
         }
+        // The transfer completed cleanly (its whole length, its last chunk, the end of its
+        // HTTP/2 stream, or a close the peer made on purpose): the answer has ended, with or
+        // without the provider's own end mark.
         parser.finish(sink);
         state.push(batch);
-    }
-    // A body that ended cleanly at the HTTP level (its last chunk, or its whole length) ends the
-    // answer, with or without the provider's own end mark; a body cut short failed the transfer
-    // and was thrown above. A body that only ends when the peer closes cannot tell the two apart.
-    if (!parser.ended() && !framed) {
-        throw ZelkAIClientError::streamInterrupted();
     }
     if (!parser.balance().isEmpty()) {
         client.notifyBillingUpdate(parser.balance());

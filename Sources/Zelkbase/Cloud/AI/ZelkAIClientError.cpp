@@ -17,6 +17,30 @@ std::string withDetail(std::string text, const std::optional<std::string>& detai
     return text;
 }
 
+// A failed transfer in Turkish, from its kind and host; the English text is the cause's own.
+std::string turkishTransportText(const platform::HttpError& cause) {
+    using K = platform::HttpErrorKind;
+    const std::string host = cause.host().empty() ? std::string("sunucu") : cause.host();
+    switch (cause.kind()) {
+    case K::invalidRequest: return "İstek gönderilmedi: adres ya da istek geçerli değil.";
+    case K::protocolRefused:
+        return host + " isteği reddedildi: şifresiz http yalnızca bu bilgisayara ya da yerel ağa gidebilir.";
+    case K::couldNotResolve: return host + " adı çözümlenemedi.";
+    case K::couldNotConnect: return host + " sunucusuna bağlanılamadı.";
+    case K::connectTimedOut: return host + " sunucusuna zamanında bağlanılamadı.";
+    case K::timedOut: return host + " isteği zaman aşımına uğradı.";
+    case K::stalled: return host + " yanıtı durdu: bir süredir hiç veri gelmedi.";
+    case K::tooLarge: return host + " yanıtı izin verilenden büyük.";
+    case K::redirectRefused: return host + " başka bir adrese yönlendirdi; bu istek yönlendirme izlemiyor.";
+    case K::tooManyRedirects: return host + " çok fazla yönlendirme yaptı.";
+    case K::insecure: return host + " ile güvenli bağlantı kurulamadı.";
+    case K::cancelled: return host + " isteği iptal edildi.";
+    case K::notHttp: return host + " HTTP ile yanıt vermedi.";
+    case K::transport: break;
+    }
+    return host + " isteği başarısız oldu.";
+}
+
 std::string budgetText(const std::optional<std::string>& app, ZelkLanguage language) {
     const auto name = unicode::trimmedNonBlank(app);
     const bool store = ZelkDistributionChannel::current() == ZelkDistributionChannel::appStore;
@@ -115,6 +139,9 @@ std::string ZelkAIClientError::localizedDescription(ZelkLanguage language) const
     case Kind::httpError:
         return "HTTP " + std::to_string(statusCode_) + ": " + message_;
     case Kind::transferFailed:
+        if (cause_ && language == ZelkLanguage::tr) {
+            return turkishTransportText(*cause_);
+        }
         return message_;
     }
     return {};

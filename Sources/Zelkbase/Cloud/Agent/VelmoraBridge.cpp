@@ -170,7 +170,9 @@ VelmoraBridge::VelmoraBridge(int port, std::optional<std::filesystem::path> base
 }
 
 VelmoraBridge::~VelmoraBridge() {
-    waitForPendingReleases();
+    // A companion that hangs on a release must not hold up the exit of the app that shares the
+    // bridge: after a second the releases still going are cancelled (the task group joins them).
+    waitForPendingReleases(std::chrono::steady_clock::now() + releaseGraceOnExit);
 }
 
 VelmoraBridge& VelmoraBridge::shared() {
@@ -251,6 +253,12 @@ void VelmoraBridge::requireOwnListener() const {
 
 json::Value VelmoraBridge::call(std::string_view path, std::string_view method,
                                 const std::optional<json::Value>& body, double timeoutSeconds) {
+    return callCancellable(path, method, body, timeoutSeconds, {});
+}
+
+json::Value VelmoraBridge::callCancellable(std::string_view path, std::string_view method,
+                                           const std::optional<json::Value>& body, double timeoutSeconds,
+                                           const platform::CancellationToken& cancellation) {
     const auto token = readToken();
     if (!token) {
         // A file that is there but refused is named with the reason, not reported as missing.
@@ -278,7 +286,9 @@ json::Value VelmoraBridge::call(std::string_view path, std::string_view method,
     if (body && method != "GET") {
         request.body = json::write(*body, json::Style::compactOrdered);
     }
-    auto response = session_->send(request, loopbackOptions(timeoutSeconds));
+    auto options = loopbackOptions(timeoutSeconds);
+    options.cancellation = cancellation;
+    auto response = session_->send(request, options);
     if (!response) {
         if (response.error().kind() == platform::HttpErrorKind::notHttp) {
             throw VelmoraBridgeError(502, "No HTTP response from Velmora.");
@@ -301,9 +311,9 @@ void VelmoraBridge::releaseLater(const std::string& agentId) {
     body["deleteProfile"] = true;
     // The release is sent even while the bridge goes away (the token is not watched): a
     // throw-away profile left in Velmora would keep the looked-up page's data.
-    auto future = releases_.spawn([this, body = std::move(body)] {
+    auto future = releases_.spawn([this, body = std::move(body)](const platform::CancellationToken& cancel) {
         try {
-            call("/api/agent/release", "POST", body, 30);
+            callCancellable("/api/agent/release", "POST", body, 30, cancel);
         } catch (...) {
             // A failed release is never reported.
         }
@@ -313,13 +323,22 @@ void VelmoraBridge::releaseLater(const std::string& agentId) {
 }
 
 void VelmoraBridge::waitForPendingReleases() {
+    waitForPendingReleases(std::nullopt);
+}
+
+void VelmoraBridge::waitForPendingReleases(std::optional<std::chrono::steady_clock::time_point> deadline) {
     std::vector<std::future<void>> pending;
     {
         const std::lock_guard lock(releasesMutex_);
         pending.swap(pendingReleases_);
     }
     for (auto& release : pending) {
-        release.wait();
+        if (!deadline) {
+            release.wait();
+        } else if (release.wait_until(*deadline) != std::future_status::ready) {
+            releases_.cancel();
+            return;
+        }
     }
 }
 

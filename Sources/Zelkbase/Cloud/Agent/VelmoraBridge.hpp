@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <future>
@@ -61,8 +62,10 @@ class VelmoraBridge {
     explicit VelmoraBridge(int port = defaultPort,
                            std::optional<std::filesystem::path> baseDirectory = std::nullopt,
                            std::shared_ptr<const platform::HttpClient> session = nullptr);
-    // Waits for the releases still being sent: a throw-away profile must not be left behind.
+    // Waits up to releaseGraceOnExit for the releases still being sent (a throw-away profile
+    // should not be left behind), then cancels them.
     virtual ~VelmoraBridge();
+    static constexpr std::chrono::milliseconds releaseGraceOnExit{1000};
     VelmoraBridge(const VelmoraBridge&) = delete;
     VelmoraBridge& operator=(const VelmoraBridge&) = delete;
 
@@ -98,6 +101,11 @@ class VelmoraBridge {
     // this user, so the token never goes to another user's program on the port.
     void requireOwnListener() const;
     void releaseLater(const std::string& agentId);
+    json::Value callCancellable(std::string_view path, std::string_view method,
+                                const std::optional<json::Value>& body, double timeoutSeconds,
+                                const platform::CancellationToken& cancellation);
+    // nullopt: no limit. Past the deadline the releases still going are cancelled.
+    void waitForPendingReleases(std::optional<std::chrono::steady_clock::time_point> deadline);
 
     int port_;
     std::filesystem::path baseDirectory_;

@@ -225,7 +225,8 @@ std::string ZelkAgentChatEngine::friendlyErrorMessage(const std::exception& erro
             "anahtarınızı kontrol edin.",
             language);
     }
-    return description;
+    // The patterns above read the English text; what is shown is in the interface's language.
+    return client != nullptr ? client->localizedDescription(language) : description;
 }
 
 } // namespace zelk

@@ -72,6 +72,25 @@ bool contains(std::string_view text, std::string_view needle) {
     return text.find(needle) != std::string_view::npos;
 }
 
+std::string replacingAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
+    for (auto at = text.find(from); at != std::string_view::npos; at = text.find(from)) {
+        out.append(text.substr(0, at)).append(to);
+        text.remove_prefix(at + from.size());
+    }
+    out.append(text);
+    return out;
+}
+
+// Lower-casing without a locale turns "İ" into "i" plus a combining dot and "I" into "i", never
+// "ı": labels that a page's style upper-cases ("SİL", "YANITLA") would miss their Turkish words.
+// Folding both dotted and dotless i to a plain "i", in the text and in the words alike, matches
+// them whichever capital the page wrote.
+std::string riskFolded(std::string_view text) {
+    return replacingAll(replacingAll(lowerTrimmed(text), "i\u0307", "i"), "\u0131", "i");
+}
+
 std::vector<std::string> stringList(const json::Value& object, std::string_view key) {
     std::vector<std::string> list;
     const auto found = object.find(key);
@@ -135,7 +154,7 @@ std::string jsonStringLiteral(std::string_view text) {
 bool isRiskyAction(std::string_view target, std::optional<std::string_view> label,
                    std::optional<std::string_view> resolvedElementText) {
     const std::string joined =
-        lowerTrimmed(fmt::format("{} {} {}", target, label.value_or(""), resolvedElementText.value_or("")));
+        riskFolded(fmt::format("{} {} {}", target, label.value_or(""), resolvedElementText.value_or("")));
     if (joined.empty()) {
         return false;
     }
@@ -145,8 +164,8 @@ bool isRiskyAction(std::string_view target, std::optional<std::string_view> labe
     }
     const std::string_view text = joined;
     return std::any_of(riskyButtonPatterns.begin(), riskyButtonPatterns.end(), [&](std::string_view p) {
-        const std::string word(p);
-        return text == p || contains(text, " " + word + " ") || text.starts_with(word + " ") ||
+        const std::string word = riskFolded(p);
+        return text == word || contains(text, " " + word + " ") || text.starts_with(word + " ") ||
                text.ends_with(" " + word) || contains(text, "=" + word) || contains(text, "\"" + word + "\"");
     });
 }

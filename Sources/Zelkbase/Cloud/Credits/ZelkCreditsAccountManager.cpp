@@ -1,8 +1,10 @@
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountManager.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -154,17 +156,29 @@ std::expected<void, std::string> persistPrivateMap(const TokenMap& map, const fs
     return {};
 }
 
-// Holds the family's lock on one account file for a read-modify-write, so two processes that
-// save at once both keep their tokens. The lock file sits beside the account file because the
-// account file itself is replaced by rename on every write.
+// Holds the family's lock on the account folder for a read-modify-write, so two processes that
+// save at once both keep their tokens. The folder itself is locked (the account file is replaced
+// by rename on every write, and a lock file would be left behind in the user's folder). A
+// sibling that hangs while holding it is waited for a short while only.
 class AccountFileLock {
   public:
     explicit AccountFileLock(const fs::path& file) {
-        const fs::path lock = file.parent_path() / ("." + file.filename().string() + ".lock");
-        fd_.reset(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (fd_) {
-            while (::flock(fd_.get(), LOCK_EX) != 0 && errno == EINTR) {
+        fd_.reset(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd_) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + ZelkCreditsAccountManager::accountFileLockWait;
+        while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                fd_.reset();
+                return;
             }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                busy_ = true;
+                fd_.reset();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
     ~AccountFileLock() {
@@ -175,9 +189,12 @@ class AccountFileLock {
     AccountFileLock(const AccountFileLock&) = delete;
     AccountFileLock& operator=(const AccountFileLock&) = delete;
     bool held() const { return fd_.valid(); }
+    // Another program kept the lock past the wait.
+    bool busy() const { return busy_; }
 
   private:
     platform::UniqueFd fd_;
+    bool busy_ = false;
 };
 
 std::string appName() {
@@ -324,8 +341,23 @@ std::string ZelkCreditsAccountManager::tokenNotSavedText() {
                     "Hesap jetonu bu bilgisayara kaydedilemedi.");
 }
 
+std::string ZelkCreditsAccountManager::tokenNotSendableText() {
+    return zelkText("This token cannot be sent: it is blank or holds control characters.",
+                    "Bu jeton gönderilemez: boş ya da denetim karakterleri içeriyor.");
+}
+
+std::string ZelkCreditsAccountManager::accountFileBusyText() {
+    return zelkText("Another program is holding the account file. Close other Halvero apps and try again.",
+                    "Hesap dosyası başka bir program tarafından tutuluyor. Diğer Halvero uygulamalarını "
+                    "kapatıp yeniden deneyin.");
+}
+
 bool ZelkCreditsAccountManager::saveToken(std::string_view token) {
-    return writeToken(token, nullptr) == TokenWrite::written;
+    return storeToken(token) == TokenWrite::written;
+}
+
+ZelkCreditsAccountManager::TokenWrite ZelkCreditsAccountManager::storeToken(std::string_view token) {
+    return writeToken(token, nullptr);
 }
 
 ZelkCreditsAccountManager::TokenWrite ZelkCreditsAccountManager::writeToken(std::string_view token,
@@ -350,6 +382,13 @@ ZelkCreditsAccountManager::TokenWrite ZelkCreditsAccountManager::writeToken(std:
             continue;
         }
         AccountFileLock fileLock(*file);
+        if (fileLock.busy()) {
+            return TokenWrite::busy;
+        }
+        // Asked again once the lock is ours: a sign-out may have come while a sibling held it.
+        if (cancel != nullptr && cancel->isCancelled()) {
+            return TokenWrite::cancelled;
+        }
         LoadedMap loaded = loadMap(*file);
         if (loaded.state == MapState::damaged && !setAsideDamaged(*file)) {
             // Rather no token than the only copy of someone else's.
@@ -363,6 +402,10 @@ ZelkCreditsAccountManager::TokenWrite ZelkCreditsAccountManager::writeToken(std:
 }
 
 bool ZelkCreditsAccountManager::clearLocalToken() {
+    return clearToken() == TokenWrite::written;
+}
+
+ZelkCreditsAccountManager::TokenWrite ZelkCreditsAccountManager::clearToken() {
     const std::string key = tokenKey();
     std::lock_guard lock(fileMutex_);
     bool allCleared = true;
@@ -371,13 +414,16 @@ bool ZelkCreditsAccountManager::clearLocalToken() {
             continue;
         }
         AccountFileLock fileLock(*file);
+        if (fileLock.busy()) {
+            return TokenWrite::busy;
+        }
         LoadedMap loaded = loadMap(*file);
         if (loaded.state != MapState::ok || loaded.map.erase(key) == 0) {
             continue;
         }
         allCleared = persistPrivateMap(loaded.map, *file).has_value() && allCleared;
     }
-    return allCleared;
+    return allCleared ? TokenWrite::written : TokenWrite::failed;
 }
 
 void ZelkCreditsAccountManager::setBrowserOpener(BrowserOpener opener) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -57,10 +58,19 @@ class ZelkCreditsAccountManager {
     static bool isOpenableURL(std::string_view url);
 
     // --- The token file.
+    enum class TokenWrite { written, refused, failed, cancelled, busy };
+    // How long a write or a sign-out waits for another program's lock on the account file.
+    static constexpr std::chrono::milliseconds accountFileLockWait{2000};
     std::optional<std::string> savedToken() const;
     // False when nothing was written: a token that cannot be sent (see isSendableToken), or a
     // write that failed (then the earlier file is unchanged).
     bool saveToken(std::string_view token);
+    // The same, telling why nothing was written (`busy`: another program held the file's lock).
+    TokenWrite storeToken(std::string_view token);
+    // The text of a pasted or issued token that isSendableToken refuses.
+    static std::string tokenNotSendableText();
+    // The text of a write that gave up on another program's lock.
+    static std::string accountFileBusyText();
     // A token that can travel in a header as it is stored: not blank, no control characters.
     static bool isSendableToken(std::string_view token);
     // The text of a token that was issued but could not be written to the account file.
@@ -80,8 +90,9 @@ class ZelkCreditsAccountManager {
                                                      const std::optional<std::string>& tokenOverride = std::nullopt);
     void deleteAppBudget(const std::string& app, const std::optional<std::string>& tokenOverride = std::nullopt);
     ZelkGatewayAIModelsResponse fetchAvailableAIProviders(const std::optional<std::string>& tokenOverride = std::nullopt);
-    // Never throws: the local token is cleared whatever the gateway says.
-    void signOut();
+    // Never throws: the local token is cleared whatever the gateway says. Returns why a token
+    // stays in the file, when one does.
+    std::optional<std::string> signOut();
 
     // --- Browser sign-in. Blocks the calling thread until the callback arrived and the code was
     // redeemed, the time limit passed, or `cancelSignal` was raised; returns the token (already
@@ -119,7 +130,7 @@ class ZelkCreditsAccountManager {
     static constexpr std::size_t maxErrorBodyBytes = 2048;
 
   private:
-    enum class TokenWrite { written, refused, failed, cancelled };
+    TokenWrite clearToken();
     // Writes the token unless `cancel` was raised; the check runs under the file lock, so a
     // sign-out that cancels and then clears always comes after or instead of the write.
     TokenWrite writeToken(std::string_view token, const platform::CancellationToken* cancel);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <utility>
 
 #include "ZelkPlatform/Base/MainExecutor.hpp"
 #include "ZelkPlatform/Crypto/Crypto.hpp"
@@ -32,6 +33,14 @@ struct ZelkCreditsAccountStore::Core {
     // Bumped by sign-out: a refresh that began before it finds another value and is dropped,
     // so its late answer cannot sign the user back in.
     std::uint64_t accountGeneration = 0;
+    // Bumped when this store is about to save a token (a paste, a finished sign-in): a refresh
+    // made with the token before it is dropped, so the old token's refusal cannot sign out the
+    // new one. A sibling's newer token is caught by reading the file before the answer is used.
+    std::uint64_t tokenGeneration = 0;
+    // A refresh was asked for while one was running: it runs again with the token saved by
+    // then, and these callers hear from that one.
+    bool refreshAgain = false;
+    std::vector<std::function<void()>> waitingForRefresh;
     // The digest (never the token itself) of a token the gateway refused and when it did, so a
     // view that asks for a fresh state on every build does not send it again before the refusal
     // is old, even when no sync time is known.
@@ -208,26 +217,24 @@ void ZelkCreditsAccountStore::refresh(std::function<void()> done) {
 }
 
 void ZelkCreditsAccountStore::refreshThen(std::function<void()> done) {
-    std::uint64_t generation = 0;
+    std::uint64_t generation = 0, tokenGeneration = 0;
     {
         std::lock_guard lock(core_->mutex);
         if (core_->state.isRefreshing) {
-            generation = UINT64_MAX;
-        } else {
-            core_->state.isRefreshing = true;
-            generation = core_->accountGeneration;
+            core_->refreshAgain = true;
+            if (done) {
+                core_->waitingForRefresh.push_back(std::move(done));
+            }
+            return;
         }
-    }
-    if (generation == UINT64_MAX) {
-        if (done) {
-            done();
-        }
-        return;
+        core_->state.isRefreshing = true;
+        generation = core_->accountGeneration;
+        tokenGeneration = core_->tokenGeneration;
     }
     core_->notify();
     std::weak_ptr<Core> weak = core_;
     Core* core = core_.get();
-    spawn([weak, core, generation, done](std::stop_token) {
+    spawn([this, weak, core, generation, tokenGeneration, done](std::stop_token) {
         using Apply = std::function<void(Core&)>;
         Apply apply;
         const auto token = core->manager->savedToken();
@@ -277,15 +284,33 @@ void ZelkCreditsAccountStore::refreshThen(std::function<void()> done) {
                 apply = [text](Core& c) { c.state.lastError = text; };
             }
         }
-        onMain(weak, [apply, generation, done](Core& c) {
+        onMain(weak, [this, apply, generation, tokenGeneration, token, done](Core& c) {
+            // The newest token wins: an answer about a token that is no longer the saved one is
+            // dropped and the account asked again with the saved one.
+            const bool tokenReplaced = c.manager->savedToken() != token;
+            bool again = false;
+            std::vector<std::function<void()>> waiting;
             c.change([&](Core& locked) {
                 if (locked.accountGeneration == generation) {
-                    apply(locked);
+                    if (locked.tokenGeneration == tokenGeneration && !tokenReplaced) {
+                        apply(locked);
+                    } else {
+                        locked.refreshAgain = true;
+                    }
                 }
                 locked.state.isRefreshing = false;
+                again = std::exchange(locked.refreshAgain, false);
+                waiting.swap(locked.waitingForRefresh);
             });
             if (done) {
                 done();
+            }
+            if (again) {
+                refreshThen([waiting = std::move(waiting)] {
+                    for (const auto& caller : waiting) {
+                        caller();
+                    }
+                });
             }
         });
     });
@@ -410,22 +435,25 @@ void ZelkCreditsAccountStore::saveManualToken(const std::string& token, std::fun
     }
     if (!ZelkCreditsAccountManager::isSendableToken(trimmedToken)) {
         // It could never be sent as it is: storing it would only replace a working token.
-        core_->change([](Core& c) {
-            c.state.lastError = ZelkCreditsError::of(ZelkCreditsError::Kind::notSignedIn).errorDescription();
-        });
+        core_->change([](Core& c) { c.state.lastError = ZelkCreditsAccountManager::tokenNotSendableText(); });
         if (done) {
             done(false);
         }
         return;
     }
     cancelPendingSignIn();
+    core_->change([](Core& c) { ++c.tokenGeneration; });
     std::weak_ptr<Core> weak = core_;
     Core* core = core_.get();
     spawn([this, weak, core, trimmedToken, done](std::stop_token) {
-        const bool saved = core->manager->saveToken(trimmedToken);
-        onMain(weak, [this, saved, done](Core& c) {
-            if (!saved) {
-                c.change([](Core& l) { l.state.lastError = ZelkCreditsAccountManager::tokenNotSavedText(); });
+        const auto written = core->manager->storeToken(trimmedToken);
+        onMain(weak, [this, written, done](Core& c) {
+            using TokenWrite = ZelkCreditsAccountManager::TokenWrite;
+            if (written != TokenWrite::written) {
+                c.change([written](Core& l) {
+                    l.state.lastError = written == TokenWrite::busy ? ZelkCreditsAccountManager::accountFileBusyText()
+                                                                    : ZelkCreditsAccountManager::tokenNotSavedText();
+                });
                 if (done) {
                     done(false);
                 }
@@ -463,14 +491,14 @@ void ZelkCreditsAccountStore::signOut(std::function<void()> done) {
     std::weak_ptr<Core> weak = core_;
     Core* core = core_.get();
     spawn([weak, core, done](std::stop_token) {
-        core->manager->signOut();
-        onMain(weak, [done](Core& c) {
-            c.change([](Core& l) {
+        const auto kept = core->manager->signOut();
+        onMain(weak, [done, kept](Core& c) {
+            c.change([&](Core& l) {
                 l.state.isSignedIn = false;
                 l.state.profile.reset();
                 l.state.activeAIProviders.clear();
                 l.state.lastSyncedAt = l.clock.now();
-                l.state.lastError.reset();
+                l.state.lastError = kept;
             });
             if (done) {
                 done();
@@ -538,6 +566,7 @@ void ZelkCreditsAccountStore::refreshAfterSignIn(std::uint64_t id) {
             current = l.activeSignIn == id;
             if (current) {
                 l.state.pendingDeviceSignIn.reset();
+                ++l.tokenGeneration;
             }
         });
         // A sign-out, a cancel or another sign-in since then has the last word.

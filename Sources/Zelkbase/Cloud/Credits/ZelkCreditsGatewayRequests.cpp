@@ -6,6 +6,7 @@
 #include "ZelkPlatform/Text/UnicodeText.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountManager.hpp"
 #include "Zelkbase/Cloud/ZelkOutsideJson.hpp"
+#include "Zelkbase/Localization/ZelkText.hpp"
 
 // The eight gateway requests of the account manager and the rules that map their answers.
 namespace zelk {
@@ -135,10 +136,12 @@ void ZelkCreditsAccountManager::keepIssuedToken(const std::string& token) {
     case TokenWrite::written:
         return;
     case TokenWrite::refused:
-        throw ZelkCreditsError::of(ZelkCreditsError::Kind::notSignedIn);
+        throw ZelkCreditsError::signInFailed(tokenNotSendableText());
     case TokenWrite::cancelled:
         // A sign-out or another sign-in came first: the late answer leaves the file as it is.
         throw ZelkCreditsError::of(ZelkCreditsError::Kind::signInCancelled);
+    case TokenWrite::busy:
+        throw ZelkCreditsError::signInFailed(accountFileBusyText());
     case TokenWrite::failed:
         break;
     }
@@ -323,7 +326,7 @@ ZelkGatewayAIModelsResponse ZelkCreditsAccountManager::fetchAvailableAIProviders
     return ZelkGatewayAIModelsResponse::decode(decodedBody(response));
 }
 
-void ZelkCreditsAccountManager::signOut() {
+std::optional<std::string> ZelkCreditsAccountManager::signOut() {
     try {
         if (auto token = savedToken(); token && !hasControlCharacter(*token)) {
             (void)send("POST", "/v1/logout", 8, *token, std::nullopt);
@@ -331,7 +334,15 @@ void ZelkCreditsAccountManager::signOut() {
     } catch (...) {
         // The gateway's answer does not matter: the local sign-out happens in every case.
     }
-    clearLocalToken();
+    switch (clearToken()) {
+    case TokenWrite::written:
+        return std::nullopt;
+    case TokenWrite::busy:
+        return accountFileBusyText();
+    default:
+        return zelkText("The account token could not be removed from this computer.",
+                        "Hesap jetonu bu bilgisayardan kaldırılamadı.");
+    }
 }
 
 } // namespace zelk

@@ -85,13 +85,21 @@ std::string ZelkCreditsAccountManager::startOneClickSignIn(
     } catch (const ZelkCreditsError& error) {
         // A token that was issued but could not be kept must not read as a code that failed:
         // the user would try again into the same unwritable file.
-        const bool notSaved = error.kind() == ZelkCreditsError::Kind::signInFailed && error.message() == tokenNotSavedText();
-        ZelkLoopbackHTTP::writeRawResponse(browser.get(),
-                                           notSaved ? ZelkLoopbackHTTP::tokenNotSavedResponse(ZelkLanguage::current())
-                                                    : ZelkLoopbackHTTP::codeNotRedeemedResponse(ZelkLanguage::current()));
+        const ZelkLanguage language = ZelkLanguage::current();
+        const bool notSaved = error.kind() == ZelkCreditsError::Kind::signInFailed &&
+                              (error.message() == tokenNotSavedText() || error.message() == accountFileBusyText());
+        ZelkLoopbackHTTP::writeRawResponse(
+            browser.get(), error.kind() == ZelkCreditsError::Kind::signInCancelled || signal->isCancelled()
+                               ? ZelkLoopbackHTTP::signInCancelledResponse(language)
+                               : (notSaved ? ZelkLoopbackHTTP::tokenNotSavedResponse(language)
+                                           : ZelkLoopbackHTTP::codeNotRedeemedResponse(language)));
         throw;
     } catch (...) {
-        ZelkLoopbackHTTP::writeRawResponse(browser.get(), ZelkLoopbackHTTP::codeNotRedeemedResponse(ZelkLanguage::current()));
+        // A sign-out or cancel in the app ends the redemption request too: the tab says so.
+        ZelkLoopbackHTTP::writeRawResponse(browser.get(),
+                                           signal->isCancelled()
+                                               ? ZelkLoopbackHTTP::signInCancelledResponse(ZelkLanguage::current())
+                                               : ZelkLoopbackHTTP::codeNotRedeemedResponse(ZelkLanguage::current()));
         throw;
     }
     ZelkLoopbackHTTP::writeRawResponse(browser.get(), ZelkLoopbackHTTP::connectedResponse(ZelkLanguage::current()));

@@ -242,10 +242,18 @@ std::optional<std::string> readRequestTarget(int fd, std::chrono::milliseconds l
             break;
         }
     }
-    if (!lineEnded || !unicode::isValidUtf8(collected)) {
+    if (!lineEnded) {
         return std::nullopt;
     }
-    const std::string line = collected.substr(0, collected.find("\r\n"));
+    return requestTargetOf(collected);
+}
+
+std::optional<std::string> requestTargetOf(std::string_view collected) {
+    const auto end = collected.find("\r\n");
+    if (end == std::string_view::npos || end > maxRequestBytes || !unicode::isValidUtf8(collected)) {
+        return std::nullopt;
+    }
+    const std::string line(collected.substr(0, end));
     std::vector<std::string> pieces;
     std::size_t start = 0;
     while (start <= line.size()) {
@@ -338,6 +346,18 @@ std::string connectedResponse(ZelkLanguage language) {
                      "#3ee6a8"));
 }
 
+std::string signInCancelledResponse(ZelkLanguage language) {
+    return pageResponse(200, "OK",
+                        callbackPage(zelkText("Sign-in cancelled", "Giriş iptal edildi", language),
+                                     zelkText("You signed out or cancelled in your Halvero app before the "
+                                              "connection was saved. You can close this browser tab.",
+                                              "Bağlantı kaydedilmeden önce Halvero uygulamanızda oturumu "
+                                              "kapattınız ya da girişi iptal ettiniz. Bu tarayıcı sekmesini "
+                                              "kapatabilirsiniz.",
+                                              language),
+                                     "#ffb84d"));
+}
+
 std::string tokenNotSavedResponse(ZelkLanguage language) {
     return pageResponse(400, "Bad Request",
                         callbackPage(zelkText("Connection not saved", "Bağlantı kaydedilemedi", language),
@@ -364,6 +384,92 @@ bool sameSecret(std::string_view a, std::string_view b) {
 
 } // namespace
 
+namespace {
+
+// A connection whose request line is still arriving. Several are read side by side, so idle or
+// trickling ones cannot hold up the browser's callback behind them.
+struct PendingConnection {
+    platform::UniqueFd fd;
+    std::string bytes;
+    Clock::time_point deadline;
+};
+
+// The most connections read at once; the oldest goes when another arrives.
+constexpr std::size_t maxPendingConnections = 16;
+
+// Answers one request; a result when it ends the loop.
+std::optional<LoopResult> serveRequest(platform::UniqueFd& client, const std::optional<std::string>& target,
+                                       const std::string& expectedState, ZelkLanguage language) {
+    if (!target) {
+        return std::nullopt;
+    }
+    const auto parsed = parseTarget(*target);
+    if (!parsed) {
+        sendPage(client.get(), 400, "#ff647c", zelkText("Invalid request", "Geçersiz istek", language),
+                 zelkText("You can close this tab and try again.", "Bu sekmeyi kapatıp yeniden deneyebilirsiniz.",
+                          language));
+        return std::nullopt;
+    }
+    const auto& [path, query] = *parsed;
+    if (path == "/favicon.ico" || path == "/robots.txt") {
+        writeRawResponse(client.get(), noContentResponse);
+        return std::nullopt;
+    }
+    const auto value = [&](const std::string& name) {
+        auto found = query.values.find(name);
+        return found == query.values.end() ? std::string() : found->second;
+    };
+    // The portal's error ends the sign-in whether or not it carries the state: a page that
+    // forged one can only end a sign-in the user starts again, never sign anyone in.
+    if (const std::string error = value("error"); !error.empty()) {
+        const std::string detail = query.values.contains("error_description") ? value("error_description") : error;
+        sendPage(client.get(), 400, "#ff647c", zelkText("Connection declined", "Bağlantı reddedildi", language),
+                 detail);
+        return ZelkCreditsError::signInFailed(detail);
+    }
+    const std::string code = unicode::trimWhitespaceAndNewlines(value("code"));
+    if (code.empty()) {
+        sendPage(client.get(), 400, "#ffb84d",
+                 zelkText("Missing authorization code", "Yetkilendirme kodu eksik", language),
+                 zelkText("You can close this tab and try connecting again.",
+                          "Bu sekmeyi kapatıp yeniden bağlanmayı deneyebilirsiniz.", language));
+        return std::nullopt;
+    }
+    // A code never counts without the right state (a repeated one is judged by its last value).
+    // The page tells the user to try again, so the sign-in ends here and the button is free.
+    const std::string state = unicode::trimWhitespaceAndNewlines(value("state"));
+    if (state.empty() || !sameSecret(state, expectedState)) {
+        sendPage(client.get(), 400, "#ff647c",
+                 zelkText("Connection verification failed", "Bağlantı doğrulanamadı", language),
+                 zelkText("Security state mismatch. Please close this tab and try again.",
+                          "Güvenlik durumu uyuşmadı. Bu sekmeyi kapatıp yeniden deneyebilirsiniz.", language));
+        return ZelkCreditsError::signInFailed(zelkText("OAuth state mismatch during loopback sign-in.",
+                                                       "Geri çağrı güvenlik doğrulaması başarısız oldu.", language));
+    }
+    return ZelkLoopbackCallbackHit{code, client.release()};
+}
+
+// Reads what one connection has sent so far; true when it is done with (its request line is
+// complete or it cannot become one), with `target` set when a line arrived.
+bool readMore(PendingConnection& connection, std::optional<std::string>& target) {
+    char buffer[maxRequestBytes];
+    const ssize_t got = ::recv(connection.fd.get(), buffer, maxRequestBytes - connection.bytes.size(), MSG_DONTWAIT);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return false;
+    }
+    if (got <= 0) {
+        return true;
+    }
+    connection.bytes.append(buffer, static_cast<std::size_t>(got));
+    if (connection.bytes.find("\r\n") != std::string::npos) {
+        target = requestTargetOf(connection.bytes);
+        return true;
+    }
+    return connection.bytes.size() >= maxRequestBytes;
+}
+
+} // namespace
+
 LoopResult blockingAcceptLoop(int listenFD, const std::string& expectedState, double timeoutSeconds,
                               ZelkLoopbackCancelSignal& cancelSignal) {
     using Kind = ZelkCreditsError::Kind;
@@ -374,14 +480,24 @@ LoopResult blockingAcceptLoop(int listenFD, const std::string& expectedState, do
     if (cancelSignal.isCancelled()) {
         return ZelkCreditsError::of(Kind::signInCancelled);
     }
+    std::vector<PendingConnection> pending;
     while (true) {
-        if (Clock::now() >= deadline) {
+        const auto now = Clock::now();
+        if (now >= deadline) {
             return ZelkCreditsError::of(Kind::signInTimedOut);
         }
+        std::erase_if(pending, [&](const PendingConnection& c) { return c.deadline <= now; });
         const int pipeFD = cancelSignal.readFD();
-        pollfd entries[2] = {{listenFD, POLLIN, 0}, {pipeFD, POLLIN, 0}};
-        const int wait = std::clamp(millisLeft(deadline), 100, 60'000);
-        const int ready = ::poll(entries, pipeFD >= 0 ? 2 : 1, wait);
+        std::vector<pollfd> entries = {{listenFD, POLLIN, 0}, {pipeFD, POLLIN, 0}};
+        int wait = std::clamp(millisLeft(deadline), 100, 60'000);
+        for (const auto& connection : pending) {
+            entries.push_back({connection.fd.get(), POLLIN, 0});
+            wait = std::min(wait, std::max(millisLeft(connection.deadline), 1));
+        }
+        if (pipeFD < 0) {
+            entries[1].fd = -1; // poll skips a negative descriptor
+        }
+        const int ready = ::poll(entries.data(), entries.size(), wait);
         if (ready < 0) {
             if (errno == EINTR) {
                 continue;
@@ -391,7 +507,24 @@ LoopResult blockingAcceptLoop(int listenFD, const std::string& expectedState, do
         if (cancelSignal.isCancelled() || (pipeFD >= 0 && (entries[1].revents & (POLLIN | POLLERR | POLLHUP)) != 0)) {
             return ZelkCreditsError::of(Kind::signInCancelled);
         }
-        if (ready == 0 || (entries[0].revents & POLLIN) == 0) {
+        if (ready == 0) {
+            continue;
+        }
+        // The connections first: a request line that is complete is served before a new one.
+        std::vector<PendingConnection> stillReading;
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            auto& connection = pending[i];
+            std::optional<std::string> target;
+            if ((entries[i + 2].revents & (POLLIN | POLLERR | POLLHUP)) == 0 || !readMore(connection, target)) {
+                stillReading.push_back(std::move(connection));
+                continue;
+            }
+            if (auto result = serveRequest(connection.fd, target, expectedState, language)) {
+                return std::move(*result);
+            }
+        }
+        pending = std::move(stillReading);
+        if ((entries[0].revents & POLLIN) == 0) {
             continue;
         }
         platform::UniqueFd client(::accept4(listenFD, nullptr, nullptr, SOCK_CLOEXEC));
@@ -402,54 +535,10 @@ LoopResult blockingAcceptLoop(int listenFD, const std::string& expectedState, do
             return ZelkCreditsError::signInFailed("Loopback accept error (" + std::to_string(errno) + ").");
         }
         setSocketTimeouts(client.get());
-        const auto target = readRequestTarget(client.get());
-        if (!target) {
-            continue;
+        if (pending.size() >= maxPendingConnections) {
+            pending.erase(pending.begin());
         }
-        const auto parsed = parseTarget(*target);
-        if (!parsed) {
-            sendPage(client.get(), 400, "#ff647c", zelkText("Invalid request", "Geçersiz istek", language),
-                     zelkText("You can close this tab and try again.", "Bu sekmeyi kapatıp yeniden deneyebilirsiniz.",
-                              language));
-            continue;
-        }
-        const auto& [path, query] = *parsed;
-        if (path == "/favicon.ico" || path == "/robots.txt") {
-            writeRawResponse(client.get(), noContentResponse);
-            continue;
-        }
-        const auto value = [&](const std::string& name) {
-            auto found = query.values.find(name);
-            return found == query.values.end() ? std::string() : found->second;
-        };
-        // The portal's error ends the sign-in whether or not it carries the state: a page that
-        // forged one can only end a sign-in the user starts again, never sign anyone in.
-        if (const std::string error = value("error"); !error.empty()) {
-            const std::string detail = query.values.contains("error_description") ? value("error_description") : error;
-            sendPage(client.get(), 400, "#ff647c",
-                     zelkText("Connection declined", "Bağlantı reddedildi", language), detail);
-            return ZelkCreditsError::signInFailed(detail);
-        }
-        const std::string code = unicode::trimWhitespaceAndNewlines(value("code"));
-        if (code.empty()) {
-            sendPage(client.get(), 400, "#ffb84d",
-                     zelkText("Missing authorization code", "Yetkilendirme kodu eksik", language),
-                     zelkText("You can close this tab and try connecting again.",
-                              "Bu sekmeyi kapatıp yeniden bağlanmayı deneyebilirsiniz.", language));
-            continue;
-        }
-        // A code never counts without the right state (a repeated one is judged by its last
-        // value). A request that found the port without knowing the state is answered and the
-        // listener keeps waiting for the real callback.
-        const std::string state = unicode::trimWhitespaceAndNewlines(value("state"));
-        if (state.empty() || !sameSecret(state, expectedState)) {
-            sendPage(client.get(), 400, "#ff647c",
-                     zelkText("Connection verification failed", "Bağlantı doğrulanamadı", language),
-                     zelkText("Security state mismatch. Please close this tab and try again.",
-                              "Güvenlik durumu uyuşmadı. Bu sekmeyi kapatıp yeniden deneyebilirsiniz.", language));
-            continue;
-        }
-        return ZelkLoopbackCallbackHit{code, client.release()};
+        pending.push_back({std::move(client), {}, Clock::now() + connectionDeadline});
     }
 }
 

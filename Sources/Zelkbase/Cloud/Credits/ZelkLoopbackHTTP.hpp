@@ -57,7 +57,7 @@ struct Listener {
     std::uint16_t port = 0;
 };
 
-// The most a request line may take, and the longest one connection may hold the single loop.
+// The most a request line may take, and the longest one connection may take to send it.
 inline constexpr std::size_t maxRequestBytes = 8192;
 inline constexpr std::chrono::milliseconds connectionDeadline{5000};
 
@@ -66,10 +66,12 @@ Listener bindEphemeralLoopback();
 // The request target of the first line, read until CRLF within `deadline`; nothing for a line
 // without CRLF, beyond the size limit, not UTF-8, or with fewer than two pieces.
 std::optional<std::string> readRequestTarget(int fd, std::chrono::milliseconds deadline = connectionDeadline);
+// The same from bytes already read: the target of the line before the first CRLF.
+std::optional<std::string> requestTargetOf(std::string_view collected);
 void writeRawResponse(int fd, std::string_view text);
 
 using LoopResult = std::variant<ZelkLoopbackCallbackHit, ZelkCreditsError>;
-// Serves one connection at a time until a callback with the expected state and a code arrives,
+// Reads connections side by side and answers them until a callback with the expected state and a code arrives,
 // the portal reports an error for this sign-in, the time limit passes, or the signal is raised.
 LoopResult blockingAcceptLoop(int listenFD, const std::string& expectedState, double timeoutSeconds,
                               ZelkLoopbackCancelSignal& cancelSignal);
@@ -82,6 +84,8 @@ inline constexpr std::string_view noContentResponse = "HTTP/1.1 204 No Content\r
 // The two pages sent after the loop ended, in the current language.
 std::string codeNotRedeemedResponse(ZelkLanguage language);
 std::string connectedResponse(ZelkLanguage language);
+// A sign-out or cancel in the app while the code was being redeemed.
+std::string signInCancelledResponse(ZelkLanguage language);
 // The code was redeemed but the token could not be written to the account file.
 std::string tokenNotSavedResponse(ZelkLanguage language);
 

@@ -39,8 +39,12 @@ template <typename F> platform::HttpError transferCauseOf(F&& call) {
     } catch (const ZelkAIClientError& error) {
         EXPECT_EQ(error.kind(), E::Kind::transferFailed);
         if (error.cause()) {
-            EXPECT_EQ(error.localizedDescription(ZelkLanguage(ZelkLanguage::tr)), error.cause()->description());
+            EXPECT_EQ(error.localizedDescription(ZelkLanguage(ZelkLanguage::en)), error.cause()->description());
             EXPECT_STREQ(error.what(), error.cause()->what());
+            // A Turkish interface tells the same failure in Turkish, naming the same host.
+            const std::string turkish = error.localizedDescription(ZelkLanguage(ZelkLanguage::tr));
+            EXPECT_NE(turkish, error.cause()->description());
+            EXPECT_NE(turkish.find(error.cause()->host()), std::string::npos) << turkish;
             return *error.cause();
         }
     }
@@ -85,7 +89,7 @@ TEST_F(ChatClientTest, RequestCarriesOnlyTheHeadersItsBackEndNeeds) {
     EXPECT_EQ(
         requests[0].body,
         R"({"model":"m-1","messages":[{"role":"system","content":"sys"},{"role":"user","content":"hi"}],"stream":false})");
-    EXPECT_EQ(requests[1].header("Authorization"), "Bearer sk-1");
+    EXPECT_FALSE(requests[1].hasHeader("Authorization")) << "a key went over plain http, even to this machine";
     EXPECT_EQ(
         requests[1].body,
         R"({"model":"m-1","messages":[{"role":"system","content":""},{"role":"user","content":"hi"}]})");
@@ -96,7 +100,8 @@ TEST_F(ChatClientTest, RequestCarriesOnlyTheHeadersItsBackEndNeeds) {
         EXPECT_EQ(requests[credits].header("Content-Type"), "application/json");
     }
 
-    const auto streaming = client.buildRequest("s", "u", config(P::openAI), std::string("k"), true);
+    const ZelkAIConfig remote(P::openAI, std::string("https://llm.example.net/v1/chat/completions"), std::string("m-1"));
+    const auto streaming = client.buildRequest("s", "u", remote, std::string("k"), true);
     const std::vector<platform::HttpHeader> expected{
         {"Content-Type", "application/json"}, {"Accept", "text/event-stream"}, {"Authorization", "Bearer k"}};
     EXPECT_EQ(streaming.http.headers, expected);
@@ -114,27 +119,30 @@ TEST_F(ChatClientTest, PlainHttpReachesTheLocalNetworkOnlyWithoutASecret) {
         bool localNetwork;
     };
     // A model server elsewhere on the user's network takes no key; a key never goes there in
-    // the clear (the HTTP client refuses plain http beyond loopback for it).
+    // the clear. An OpenAI-compatible server there (LM Studio) is reached as Ollama is, without
+    // the key it was given.
     const Row rows[] = {
         {P::ollamaLocal, std::nullopt, true},
         {P::ollamaLocal, std::string("ignored-key"), true},
-        {P::openAI, std::string("sk-1"), false},
+        {P::openAI, std::string("sk-1"), true},
+        {P::openAI, std::nullopt, true},
     };
     for (const auto& row : rows) {
         const ZelkAIConfig cfg(row.provider, std::string("http://192.168.1.20:11434/api/chat"), std::string("m"));
         const auto request = client.buildRequest("s", "u", cfg, row.key, false);
         EXPECT_EQ(request.options.allowLocalNetworkHttp, row.localNetwork) << row.provider.rawValue();
         EXPECT_TRUE(request.options.allowLoopbackHttp);
+        for (const auto& header : request.http.headers) {
+            EXPECT_NE(header.name, "Authorization") << row.provider.rawValue();
+        }
     }
-    const ZelkAIConfig keyed(P::openAI, std::string("http://192.168.1.20:9/v1/chat/completions"), std::string("m"));
-    const ZelkAIClient quick(nullptr, manager, {}, ZelkAIClient::Limits{300ms, 300ms});
-    try {
-        quick.complete("s", "u", keyed, std::string("sk-1"));
-        ADD_FAILURE() << "a key went over plain http";
-    } catch (const ZelkAIClientError& error) {
-        ASSERT_TRUE(error.cause());
-        EXPECT_EQ(error.cause()->kind(), platform::HttpErrorKind::protocolRefused);
-    }
+    // Over https the key is still required and sent.
+    const ZelkAIConfig remote(P::openAI, std::string("https://llm.example.net/v1/chat/completions"), std::string("m"));
+    EXPECT_EQ(clientErrorOf([&] { (void)client.buildRequest("s", "u", remote, std::nullopt, false); }).kind(),
+              E::Kind::missingAPIKey);
+    const auto keyed = client.buildRequest("s", "u", remote, std::string("sk-1"), false);
+    EXPECT_FALSE(keyed.options.allowLocalNetworkHttp);
+    EXPECT_EQ(keyed.http.headers.back(), (platform::HttpHeader{"Authorization", "Bearer sk-1"}));
 }
 
 TEST_F(ChatClientTest, TimeLimitsAreIdleLimitsNotTotals) {
@@ -193,10 +201,10 @@ TEST_F(ChatClientTest, AccountTokenGoesOnlyToTheConfiguredGateway) {
 }
 
 TEST_F(ChatClientTest, NothingIsSentWithoutAKeyOrToABadAddress) {
-    EXPECT_EQ(clientErrorOf([&] { client.complete("s", "u", config(P::openAI), std::string(" \n")); }),
-              E::missingAPIKey());
-    EXPECT_EQ(clientErrorOf([&] { client.complete("s", "u", config(P::openAI), std::nullopt); }),
-              E::missingAPIKey());
+    // A service reached over https needs the user's key (a local server over http needs none).
+    const ZelkAIConfig remote(P::openAI, std::string("https://llm.example.net/v1/chat/completions"), std::string("m"));
+    EXPECT_EQ(clientErrorOf([&] { client.complete("s", "u", remote, std::string(" \n")); }), E::missingAPIKey());
+    EXPECT_EQ(clientErrorOf([&] { client.complete("s", "u", remote, std::nullopt); }), E::missingAPIKey());
     EXPECT_EQ(clientErrorOf([&] { client.complete("s", "u", config(P::halveroCredits), std::nullopt); }),
               E::missingAPIKey());
     for (const char* endpoint : {"", "not a url", " http://127.0.0.1:9/x", "ftp://127.0.0.1/x",

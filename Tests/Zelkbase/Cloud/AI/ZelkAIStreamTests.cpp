@@ -8,7 +8,18 @@
 
 #include <fmt/format.h>
 
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include "ChatPeerFakes.hpp"
+#include "ZelkPlatform/Files/FileIO.hpp"
+#include "ZelkPlatform/Files/UniqueFd.hpp"
+#include "ZelkPlatform/Process/Subprocess.hpp"
 #include "Support/TempHome.hpp"
 #include "Zelkbase/Cloud/AI/ZelkAIClient.hpp"
 #include "Zelkbase/Cloud/AI/ZelkAIStreamParser.hpp"
@@ -120,7 +131,7 @@ TEST_F(ChatStreamTest, EventStreamInPausedChunksYieldsFragmentsUntilDone) {
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].get_header_value("Accept"), "text/event-stream");
-    EXPECT_EQ(requests[0].get_header_value("Authorization"), "Bearer key");
+    EXPECT_FALSE(requests[0].has_header("Authorization")) << "a key went over plain http";
     EXPECT_THAT(requests[0].body, ::testing::EndsWith(R"("stream":true})"));
 }
 
@@ -293,14 +304,21 @@ TEST_F(ChatStreamTest, BrokenPeers) {
                              RawChatPeer::Ending::reset);
     outcome = outcomeOf(resets.url());
     EXPECT_EQ(outcome.text(), "b");
-    EXPECT_EQ(outcome.httpErrorKind(), platform::HttpErrorKind::couldNotConnect);
+    EXPECT_EQ(outcome.clientError(), E::streamInterrupted()) << "a reset broke the answer off";
 
-    // A body that ends only when the peer closes cannot tell its end from a dropped line...
+    // A body that ends when the peer closes cleanly has ended, end mark or not...
     const RawChatPeer ends(eventHead + sseDelta("c") + sseDelta("d"), RawChatPeer::Ending::close);
     outcome = outcomeOf(ends.url());
     EXPECT_EQ(outcome.text(), "cd");
+    EXPECT_EQ(outcome.error, nullptr);
+    // ...and so has one whose whole length arrived; one that falls short of it broke off.
+    const std::string shortBody = sseDelta("g");
+    const RawChatPeer shortRead("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nContent-Length: " +
+                                    std::to_string(shortBody.size() + 100) + "\r\n\r\n" + shortBody,
+                                RawChatPeer::Ending::close);
+    outcome = outcomeOf(shortRead.url());
+    EXPECT_EQ(outcome.text(), "g");
     EXPECT_EQ(outcome.clientError(), E::streamInterrupted());
-    // ...one whose whole length arrived has ended, end mark or not.
     const std::string body = sseDelta("e") + sseDelta("f");
     const RawChatPeer sized("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nContent-Length: " +
                                 std::to_string(body.size()) + "\r\n\r\n" + body,
@@ -314,6 +332,108 @@ TEST_F(ChatStreamTest, BrokenPeers) {
 
     const testing::RefusingPort refused;
     EXPECT_EQ(outcomeOf(refused.url()).httpErrorKind(), platform::HttpErrorKind::couldNotConnect);
+}
+
+// A real HTTP/2 server (nghttpd) over TLS on 127.0.0.1, with a certificate made for this run
+// in `folder`. It answers every request for the chat path with `body`, without a length: HTTP/2
+// frames the answer itself. nghttpd speaks nothing but HTTP/2, so an answer came over it.
+class Http2Peer {
+  public:
+    Http2Peer(const std::filesystem::path& folder, const std::string& body) : folder_(folder) {
+        std::filesystem::create_directories(folder / "docs/v1/chat");
+        testing::writeTextFile(folder / "docs/v1/chat/completions", body);
+        auto openssl = platform::Subprocess::spawn(
+            {"/usr/bin/openssl",
+             {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+              "-keyout", (folder / "key.pem").string(), "-out", (folder / "cert.pem").string(), "-days", "1", "-subj",
+              "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+             {}, {}, platform::StreamRedirect::nullDevice(), platform::StreamRedirect::nullDevice(),
+             platform::StreamRedirect::nullDevice()});
+        EXPECT_TRUE(openssl.wait().succeeded()) << "openssl could not make the test certificate";
+        certificate_ = platform::readFile(folder / "cert.pem").value_or("");
+        port_ = freePort();
+        server_ = platform::Subprocess::spawn(
+            {"/usr/sbin/nghttpd",
+             {"nghttpd", "--no-content-length", "-a", "127.0.0.1", "-d", (folder / "docs").string(),
+              std::to_string(port_), (folder / "key.pem").string(), (folder / "cert.pem").string()},
+             {}, {}, platform::StreamRedirect::nullDevice(), platform::StreamRedirect::nullDevice(),
+             platform::StreamRedirect::nullDevice()});
+        EXPECT_TRUE(waitUntilListening()) << "nghttpd did not listen on port " << port_;
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/v1/chat/completions"; }
+    const std::string& certificate() const { return certificate_; }
+    // Ends the server at once, in the middle of whatever it was sending.
+    void kill() {
+        server_.sendSignal(SIGKILL);
+        (void)server_.wait();
+    }
+
+  private:
+    static int freePort() {
+        platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return 0;
+        }
+        return ntohs(address.sin_port);
+    }
+    bool waitUntilListening() const {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            platform::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<std::uint16_t>(port_));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    std::filesystem::path folder_;
+    std::string certificate_;
+    int port_ = 0;
+    platform::Subprocess server_;
+};
+
+TEST_F(ChatStreamTest, OverHttp2ACleanEndEndsTheAnswerAndACutOneBreaksItOff) {
+    const auto clientFor = [this](const Http2Peer& peer) {
+        return ZelkAIClient(std::make_shared<const platform::HttpClient>(peer.certificate()), manager, {},
+                            ZelkAIClient::Limits{10s, 10s});
+    };
+    {
+        // The stream's end without the provider's end mark: the answer is complete.
+        const Http2Peer peer(home.path() / "h2-clean", sseDelta("Mer") + sseDelta("haba"));
+        const ZelkAIClient h2 = clientFor(peer);
+        ZelkAIStream stream = h2.completeStreaming("s", "u", ZelkAIConfig(P::openAI, peer.url(), std::nullopt),
+                                                   std::string("k"));
+        const Outcome outcome = drain(stream);
+        EXPECT_EQ(outcome.text(), "Merhaba");
+        EXPECT_EQ(outcome.error, nullptr);
+    }
+    {
+        // A long answer whose server goes away after the first fragment: its stream never ends.
+        std::string body;
+        for (int i = 0; i < 120'000; ++i) {
+            body += sseDelta("x");
+        }
+        Http2Peer peer(home.path() / "h2-cut", body);
+        const ZelkAIClient h2 = clientFor(peer);
+        ZelkAIStream stream = h2.completeStreaming("s", "u", ZelkAIConfig(P::openAI, peer.url(), std::nullopt),
+                                                   std::string("k"));
+        EXPECT_EQ(stream.next(20s), "x");
+        peer.kill();
+        const Outcome outcome = drain(stream);
+        EXPECT_LT(outcome.text().size(), 120'000u);
+        EXPECT_EQ(outcome.clientError(), E::streamInterrupted());
+    }
 }
 
 TEST_F(ChatStreamTest, LongErrorBodiesAreReadOnlyToTheirFirst8192Bytes) {

@@ -341,6 +341,41 @@ TEST_F(VelmoraBridgeTest, EphemeralLookupAlwaysReleasesTheAgent) {
     }
 }
 
+TEST_F(VelmoraBridgeTest, DestroyingTheBridgeWaitsAtMostASecondForAHungRelease) {
+    // The companion takes the release and never answers until the test lets it go.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool letGo = false;
+        ~Hold() { release(); }
+        void release() {
+            {
+                const std::lock_guard lock(mutex);
+                letGo = true;
+            }
+            changed.notify_all();
+        }
+    } hold;
+    RequestSeen arrived;
+    velmora.reply("POST", "/api/agent/open", Reply(200, R"({"snapshot":{"compactText":"PAGE"}})"));
+    velmora.handle("POST", "/api/agent/release", [&](const GatewayFake::Recorded&) {
+        arrived.arrived(Reply(200, "{}"));
+        std::unique_lock lock(hold.mutex);
+        hold.changed.wait_for(lock, std::chrono::seconds(30), [&] { return hold.letGo; });
+        return Reply(200, "{}");
+    });
+    std::chrono::steady_clock::time_point destroying;
+    {
+        VelmoraBridge velmoraBridge = bridge();
+        EXPECT_EQ(velmoraBridge.ephemeralWebLookup("https://example.com/a", "agent-7"), "PAGE");
+        ASSERT_TRUE(arrived.wait()) << "the release was not sent";
+        destroying = std::chrono::steady_clock::now();
+    }
+    const auto took = std::chrono::steady_clock::now() - destroying;
+    EXPECT_LT(took, std::chrono::seconds(5)) << "the bridge waited for the hung companion";
+    hold.release();
+}
+
 TEST_F(VelmoraBridgeTest, LookupFailsBeforeOpeningWhenTheOpenFails) {
     velmora.reply("POST", "/api/agent/open", Reply(404, R"({"error":"No such agent"})"));
     VelmoraBridge velmoraBridge = bridge();

@@ -154,8 +154,9 @@ TEST_F(AgentEngineTest, RequestsCarryTheConversationAndTheTools) {
         next[3],
         (json::Value{{"role", "tool"}, {"tool_call_id", "call_1"}, {"name", "click"}, {"content", "done"}}));
     EXPECT_EQ(next[4]["tool_call_id"], "call_2");
+    // The model server is this machine's, over plain http: the key stays home.
     const auto& sent = model.server.requests();
-    EXPECT_EQ(sent[0].header("Authorization"), "Bearer sk-test");
+    EXPECT_FALSE(sent[0].hasHeader("Authorization"));
 }
 
 TEST_F(AgentEngineTest, EveryEchoedToolCallHasItsToolAnswer) {

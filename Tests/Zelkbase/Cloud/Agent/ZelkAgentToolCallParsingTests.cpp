@@ -208,6 +208,9 @@ TEST(ZelkAgentToolCallParsing, FriendlyErrorsTable) {
         platform::HttpError(platform::HttpErrorKind::connectTimedOut, "api.example.com",
                             "request to api.example.com timed out after 10 s"));
     EXPECT_EQ(Engine::friendlyErrorMessage(remote, ZelkLanguage::en), "request to api.example.com timed out after 10 s");
+    // A Turkish interface gets the same failure in Turkish, not the transport's English.
+    EXPECT_EQ(Engine::friendlyErrorMessage(remote, ZelkLanguage::tr),
+              "api.example.com sunucusuna zamanında bağlanılamadı.");
     // The chat client's own errors describe themselves, even when they mention 401.
     const auto unauthorized = ZelkAIClientError::httpError(401, "Unauthorized");
     EXPECT_EQ(Engine::friendlyErrorMessage(unauthorized, ZelkLanguage::en), "HTTP 401: Unauthorized");

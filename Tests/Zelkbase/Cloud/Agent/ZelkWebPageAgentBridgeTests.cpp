@@ -61,6 +61,14 @@ TEST(ZelkWebPageAgentBridge, RiskyActionsTable) {
         {"@e3", "Posters", std::nullopt, false},
         {"@e3", "Shared files", std::nullopt, false},
         {"@e3", "Open settings", std::nullopt, false},
+        // Upper-cased Turkish labels: dotted and dotless capitals match their words both ways.
+        {"@e5", "SİL", std::nullopt, true},
+        {"@e5", "YANITLA", std::nullopt, true},
+        {"@e5", "SİPARİŞ VER", std::nullopt, true},
+        {"@e5", "ŞİKAYET ET", std::nullopt, true},
+        {"@e5", "yanıtla", std::nullopt, true},
+        {"@e5", "SİLİNDİ", std::nullopt, false},
+        {"@e5", "BİLGİ", std::nullopt, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.target + " | " + row.label.value_or("-") + " | " + row.resolved.value_or("-"));

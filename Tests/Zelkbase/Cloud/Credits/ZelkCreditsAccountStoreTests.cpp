@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "GatewayFake.hpp"
 #include "Support/MainQueue.hpp"
 #include "Support/TempHome.hpp"
@@ -231,6 +235,59 @@ TEST_F(StoreTest, LateRefreshAfterSignOutIsDropped) {
     EXPECT_FALSE(manager->savedToken());
 }
 
+TEST_F(StoreTest, APasteDuringARefreshWithTheOldTokenAnswersFromItsOwnCheck) {
+    // The old token's refresh is held until the paste is saved, then refused. Row by row: the
+    // old token is refused (it must not sign the pasted token out), or accepted (its profile
+    // must not stand for the pasted token's).
+    for (const int oldStatus : {401, 200}) {
+        SCOPED_TRACE(oldStatus);
+        ASSERT_TRUE(manager->saveToken("old"));
+        std::promise<void> release;
+        auto released = release.get_future().share();
+        auto arrived = std::make_shared<std::atomic<bool>>(false);
+        gateway.handle("GET", "/v1/me", [released, arrived, oldStatus](const GatewayFake::Recorded& request) {
+            if (request.header("Authorization") == "Bearer old") {
+                *arrived = true;
+                released.wait_for(10s);
+                return GatewayFake::Reply(oldStatus, oldStatus == 401 ? R"({"error":"expired"})"
+                                                                      : R"({"email":"old@b.c"})");
+            }
+            return GatewayFake::Reply(200, R"({"email":"new@b.c"})");
+        });
+        bool refreshed = false, pasted = false, result = false;
+        store->refresh([&] { refreshed = true; });
+        ASSERT_TRUE(main.runUntil([&] { return arrived->load(); }, 10s));
+        store->saveManualToken("new", [&](bool ok) { result = ok; pasted = true; });
+        EXPECT_FALSE(pasted) << "the paste answered before its own check";
+        ASSERT_TRUE(main.runUntil([&] { return manager->savedToken() == "new"; }, 10s));
+        release.set_value();
+        ASSERT_TRUE(main.runUntil([&] { return refreshed && pasted; }, 10s));
+        EXPECT_TRUE(result);
+        const auto s = store->state();
+        EXPECT_TRUE(s.isSignedIn);
+        EXPECT_FALSE(s.lastError);
+        ASSERT_TRUE(s.profile);
+        EXPECT_EQ(s.profile->email, "new@b.c");
+        EXPECT_EQ(manager->savedToken(), "new");
+        ASSERT_TRUE(main.runUntil([&] { return !store->state().isRefreshing; }, 10s));
+    }
+}
+
+TEST_F(StoreTest, APasteWhileAnotherProgramHoldsTheAccountFileSaysSo) {
+    const fs::path folder = manager->primaryAccountFile().parent_path();
+    fs::create_directories(folder);
+    const int holder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    bool result = true, done = false;
+    store->saveManualToken("pasted", [&](bool ok) { result = ok; done = true; });
+    EXPECT_TRUE(main.runUntil([&] { return done; }, 20s));
+    ::close(holder);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(store->state().lastError, ZelkCreditsAccountManager::accountFileBusyText());
+    EXPECT_FALSE(manager->savedToken());
+}
+
 TEST_F(StoreTest, HealthFollowsBalanceBudgetsAndWarnings) {
     ASSERT_TRUE(manager->saveToken("tok"));
     const std::pair<const char*, Health> cases[] = {
@@ -318,7 +375,9 @@ TEST_F(StoreTest, PastedTokenThatCannotBeSentOrKeptIsRefused) {
     ASSERT_TRUE(manager->saveToken("good"));
     refresh();
     ASSERT_TRUE(store->state().isSignedIn);
-    const std::string notSignedIn = ZelkCreditsError::of(ZelkCreditsError::Kind::notSignedIn).errorDescription();
+    // The text says the token cannot be sent, not that the user should sign in: they are.
+    const std::string notSendable = ZelkCreditsAccountManager::tokenNotSendableText();
+    EXPECT_NE(notSendable, ZelkCreditsError::of(ZelkCreditsError::Kind::notSignedIn).errorDescription());
     struct Case {
         std::string token;
         bool accepted;
@@ -331,7 +390,7 @@ TEST_F(StoreTest, PastedTokenThatCannotBeSentOrKeptIsRefused) {
         ASSERT_TRUE(main.runUntil([&] { return done; }));
         EXPECT_EQ(result, c.accepted);
         EXPECT_EQ(manager->savedToken(), c.accepted ? "other-good" : "good");
-        EXPECT_EQ(store->state().lastError, c.accepted ? std::nullopt : std::optional<std::string>(notSignedIn));
+        EXPECT_EQ(store->state().lastError, c.accepted ? std::nullopt : std::optional<std::string>(notSendable));
     }
 
     // A file that cannot be written: the paste fails visibly, whatever the old profile says.
@@ -432,7 +491,7 @@ TEST_F(StoreTest, SignOutWhileTheBrowserCodeIsRedeemedStaysSignedOut) {
             return GatewayFake::Reply(200, R"({"access_token":"late-token"})");
         });
         gateway.reply("GET", "/v1/me", {200, R"({"email":"a@b.c"})"});
-        std::future<void> browser;
+        std::future<std::string> browser;
         manager->setBrowserOpener([&](const std::string& url) {
             // A browser that comes back with the portal's approval at once.
             const std::string redirect = queryItem(url, "redirect_uri");
@@ -440,7 +499,8 @@ TEST_F(StoreTest, SignOutWhileTheBrowserCodeIsRedeemedStaysSignedOut) {
             browser = std::async(std::launch::async, [redirect, state] {
                 httplib::Client client(redirect);
                 client.set_read_timeout(20, 0);
-                (void)client.Get("/?code=c0de&state=" + state);
+                const auto answer = client.Get("/?code=c0de&state=" + state);
+                return answer ? answer->body : std::string();
             });
             return true;
         });
@@ -463,10 +523,52 @@ TEST_F(StoreTest, SignOutWhileTheBrowserCodeIsRedeemedStaysSignedOut) {
             EXPECT_EQ(manager->savedToken(), "late-token");
         }
         EXPECT_FALSE(store->state().lastError);
-        browser.wait();
+        // The tab says what happened: signed out, not a code that expired.
+        const std::string page = browser.get();
+        EXPECT_EQ(page.find("Connection code expired or invalid"), std::string::npos);
+        EXPECT_NE(page.find(signOutMidway ? "Sign-in cancelled" : "Connected"), std::string::npos);
         store.reset();
         manager->clearLocalToken();
     }
+}
+
+TEST_F(StoreTest, ASignOutBetweenTheGatewaysAnswerAndTheTokensWriteWritesNothing) {
+    // The account folder's lock is held (as by a sibling) when the gateway answers, so the write
+    // waits; the sign-out lands then.
+    const fs::path folder = manager->primaryAccountFile().parent_path();
+    fs::create_directories(folder);
+    const int holder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    gateway.handle("POST", "/v1/connect/token", [answered](const GatewayFake::Recorded&) {
+        *answered = true;
+        return GatewayFake::Reply(200, R"({"access_token":"late-token"})");
+    });
+    gateway.reply("GET", "/v1/me", {200, R"({"email":"a@b.c"})"});
+    std::future<void> browser;
+    manager->setBrowserOpener([&](const std::string& url) {
+        const std::string redirect = queryItem(url, "redirect_uri");
+        const std::string state = queryItem(url, "state");
+        browser = std::async(std::launch::async, [redirect, state] {
+            httplib::Client client(redirect);
+            client.set_read_timeout(20, 0);
+            (void)client.Get("/?code=c0de&state=" + state);
+        });
+        return true;
+    });
+    store->startOneClickSignIn();
+    ASSERT_TRUE(main.runUntil([&] { return answered->load(); }, 10s));
+    main.runUntil([] { return false; }, 200ms); // the answer reaches the waiting write
+    bool signedOut = false;
+    store->signOut([&] { signedOut = true; });
+    ::flock(holder, LOCK_UN);
+    ::close(holder);
+    ASSERT_TRUE(main.runUntil([&] { return signedOut && idle(); }, 20s));
+    browser.wait();
+    EXPECT_FALSE(fs::exists(manager->primaryAccountFile())) << "the late token was written";
+    EXPECT_FALSE(store->state().isSignedIn);
+    EXPECT_FALSE(store->state().lastError);
 }
 
 TEST_F(StoreTest, ABrowserSignInWhoseTokenCannotBeWrittenFailsVisibly) {

@@ -175,11 +175,13 @@ TEST_F(GatewayTest, DevicePollMapsErrorsWhateverTheStatus) {
     EXPECT_EQ(manager->pollDeviceSignIn("d"), ZelkDevicePollResult::approved("tok\n"));
     EXPECT_EQ(manager->savedToken(), "tok");
 
-    // A token that a header could not carry is refused before it is stored, on both sign-ins.
+    // A token that a header could not carry is refused before it is stored, on both sign-ins,
+    // with a text that says so (not "connect your account first": the user just did).
+    const auto unsendable = ZelkCreditsError::signInFailed(ZelkCreditsAccountManager::tokenNotSendableText());
     gateway.reply("POST", "/v1/device/token", {200, "{\"access_token\":\"evil\\r\\nX-Other: 1\"}"});
-    EXPECT_EQ(creditsErrorOf([&] { manager->pollDeviceSignIn("d"); }).kind(), Kind::notSignedIn);
+    EXPECT_EQ(creditsErrorOf([&] { manager->pollDeviceSignIn("d"); }), unsendable);
     gateway.reply("POST", "/v1/connect/token", {200, "{\"access_token\":\"evil\\r\\nX-Other: 1\"}"});
-    EXPECT_EQ(creditsErrorOf([&] { manager->redeemConnectCode("c", "v"); }).kind(), Kind::notSignedIn);
+    EXPECT_EQ(creditsErrorOf([&] { manager->redeemConnectCode("c", "v"); }), unsendable);
     EXPECT_EQ(manager->savedToken(), "tok");
     gateway.reply("POST", "/v1/connect/token", {200, R"({"access_token":"fine"})"});
     EXPECT_EQ(manager->redeemConnectCode("c", "v"), "fine");

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +13,7 @@
 #include "Support/TempHome.hpp"
 #include "ZelkPlatform/Base/UserDefaults.hpp"
 #include "ZelkPlatform/Files/FileIO.hpp"
+#include "ZelkPlatform/Files/UniqueFd.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkCreditsAccountManager.hpp"
 
 namespace zelk {
@@ -194,6 +198,35 @@ TEST_F(TokenFileTest, FailedReplaceReportsAndRemovesTheTemporaryFile) {
     EXPECT_FALSE(manager.saveToken("tok"));
     EXPECT_TRUE(leftovers(dir).empty());
     EXPECT_TRUE(fs::exists(dir / "account.json" / "inside"));
+}
+
+TEST_F(TokenFileTest, ALockHeldByAnotherProgramFailsTheWriteSoonAndNoLockFileIsLeft) {
+    const fs::path dir = home.path() / "acc";
+    ZelkCreditsAccountManager manager(dir, std::nullopt, "https://api.one.test");
+    ASSERT_TRUE(manager.saveToken("good"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"account.json"});
+
+    // A sibling that hangs while it holds the lock.
+    platform::UniqueFd holder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(holder);
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+    using TokenWrite = ZelkCreditsAccountManager::TokenWrite;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(manager.storeToken("new"), TokenWrite::busy);
+    EXPECT_FALSE(manager.clearLocalToken());
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, 2 * ZelkCreditsAccountManager::accountFileLockWait - std::chrono::milliseconds(100));
+    EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_EQ(manager.savedToken(), "good");
+    EXPECT_NE(ZelkCreditsAccountManager::accountFileBusyText().find("Another program"), std::string::npos);
+
+    ASSERT_EQ(::flock(holder.get(), LOCK_UN), 0);
+    EXPECT_EQ(manager.storeToken("new"), TokenWrite::written);
+    EXPECT_EQ(manager.savedToken(), "new");
 }
 
 TEST_F(TokenFileTest, ConcurrentWriterInAnotherProcessLosesNothing) {

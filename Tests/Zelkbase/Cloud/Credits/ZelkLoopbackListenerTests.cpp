@@ -7,8 +7,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include "Support/ResourceBound.hpp"
 #include "ZelkPlatform/Files/UniqueFd.hpp"
 #include "Zelkbase/Cloud/Credits/ZelkLoopbackHTTP.hpp"
 
@@ -27,6 +29,10 @@ UniqueFd connectTo(std::uint16_t port) {
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // A read deadline: a listener that never answers fails the test instead of hanging it.
+    timeval limit{};
+    limit.tv_sec = 15;
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     return fd;
 }
 
@@ -135,8 +141,7 @@ std::string sameLengthForgery() {
     return forged;
 }
 
-TEST_F(ListenerTest, CodeWithoutTheRightStateNeverCountsAndTheListenerWaits) {
-    start();
+TEST(ListenerStates, ACodeWithAWrongMissingOrBlankStateEndsTheSignInAsFailed) {
     const std::string forged[] = {
         "/?code=abc&state=" + sameLengthForgery(),
         "/?code=abc&state=wrong",
@@ -146,12 +151,28 @@ TEST_F(ListenerTest, CodeWithoutTheRightStateNeverCountsAndTheListenerWaits) {
     };
     ASSERT_EQ(sameLengthForgery().size(), std::string(kState).size());
     for (const auto& target : forged) {
+        SCOPED_TRACE(target);
+        L::Listener listener = L::bindEphemeralLoopback();
+        UniqueFd listening(listener.fd);
+        ZelkLoopbackCancelSignal signal;
+        auto loop = std::async(std::launch::async,
+                               [&] { return L::blockingAcceptLoop(listener.fd, kState, 60, signal); });
         const std::string answer = roundTrip(listener.port, get(target));
-        EXPECT_TRUE(answer.starts_with("HTTP/1.1 400")) << target;
-        EXPECT_NE(answer.find("Connection verification failed"), std::string::npos) << target;
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 400"));
+        EXPECT_NE(answer.find("Connection verification failed"), std::string::npos);
+        if (loop.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the listener went on waiting after the mismatch page";
+            signal.cancel();
+        }
+        const auto result = loop.get();
+        ASSERT_TRUE(std::holds_alternative<ZelkCreditsError>(result));
+        EXPECT_EQ(std::get<ZelkCreditsError>(result),
+                  ZelkCreditsError::signInFailed("OAuth state mismatch during loopback sign-in."));
     }
-    EXPECT_EQ(loop.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
-    // A state given twice is judged by its last value: both right, or a wrong one then the right one.
+}
+
+TEST_F(ListenerTest, AStateGivenTwiceIsJudgedByItsLastValue) {
+    start();
     std::thread browser([&] {
         const std::string answer =
             roundTrip(listener.port, get(std::string("/?code=real&state=wrong&state=") + kState));
@@ -162,6 +183,18 @@ TEST_F(ListenerTest, CodeWithoutTheRightStateNeverCountsAndTheListenerWaits) {
     ::close(h.clientFD);
     browser.join();
     EXPECT_EQ(h.code, "real");
+}
+
+TEST_F(ListenerTest, IdleConnectionsCannotHoldUpTheRealCallback) {
+    start();
+    UniqueFd idle[] = {connectTo(listener.port), connectTo(listener.port), connectTo(listener.port)};
+    sendAll(idle[1].get(), "GET /?code=half");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the three are taken first
+    const auto began = std::chrono::steady_clock::now();
+    completeWith("prompt");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+    EXPECT_EQ(lastCode, "prompt");
+    EXPECT_LT(took.count(), test::boundSeconds(1.0));
 }
 
 TEST_F(ListenerTest, StateTwiceWithTheSameRightValueIsAccepted) {
@@ -244,7 +277,7 @@ TEST_F(ListenerTest, TricklingClientCannotHoldTheLoop) {
         }
     });
     const auto began = std::chrono::steady_clock::now();
-    completeWith("patient"); // served once the trickler's time is up
+    completeWith("patient"); // served beside the trickler, not after it
     stop = true;
     drip.join();
     EXPECT_EQ(lastCode, "patient");
