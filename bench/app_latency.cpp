@@ -1221,9 +1221,13 @@ std::string timeQueryKeys(ResidentApp& app, const std::vector<QueryKey>& keys) {
     for (std::size_t at = 0; at < keys.size(); ++at) {
         const QueryKey& key = keys[at];
         const std::string label = queryLabel(key, at);
-        // Idle first: no CPU for 100 ms.
+        // Idle first: no CPU for 100 ms, within 2 s of the last key's work.
         std::optional<double> before = cpuNanoseconds(app.pid());
+        const auto waitedFrom = Clock::now();
         for (auto quietSince = Clock::now(); Clock::now() - quietSince < 100ms;) {
+            if (Clock::now() - waitedFrom > 2s) {
+                return label + ": the app was not idle within 2 s of the key before";
+            }
             std::this_thread::sleep_for(10ms);
             const auto now = cpuNanoseconds(app.pid());
             if (!now || !before) {
