@@ -225,6 +225,16 @@ class Display {
         XFlush(display_);
     }
 
+    // `count` letters, a to z over and over, sent without a pause and flushed once.
+    void burst(int count) const {
+        for (int i = 0; i < count; ++i) {
+            const KeyCode code = XKeysymToKeycode(display_, static_cast<KeySym>(XK_a + i % 26));
+            XTestFakeKeyEvent(display_, code, True, CurrentTime);
+            XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        }
+        XFlush(display_);
+    }
+
     // The top-left corner on the root window of a viewable palette-sized window of `pid`.
     Origin paletteOrigin(pid_t pid) const {
         Origin found;
@@ -1315,6 +1325,63 @@ void BM_QueryKeys(benchmark::State& state) {
     state.counters["worst_work_median_ms"] = worstWork;
 }
 BENCHMARK(BM_QueryKeys)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// 20,000 letters sent at once into a shown palette: the time from the last one sent until the app
+// is idle again (no CPU for 300 ms), and the CPU it used on them.
+void BM_KeyBurst(benchmark::State& state) {
+    current() = "BM_KeyBurst";
+    auto* app = running<ResidentApp>(state);
+    if (app == nullptr) {
+        return;
+    }
+    const Display& display = app->display();
+    for (auto _ : state) {
+        if (const auto why = app->show(); !why.empty()) {
+            fail(state, why);
+            break;
+        }
+        const auto before = cpuNanoseconds(app->pid());
+        display.burst(20000);
+        const auto sent = Clock::now();
+        double cpuSeen = before.value_or(0);
+        auto quietSince = Clock::now();
+        bool idle = false;
+        while (Clock::now() - sent < 120s) {
+            std::this_thread::sleep_for(5ms);
+            const auto cpu = cpuNanoseconds(app->pid());
+            if (!cpu) {
+                break;
+            }
+            if (*cpu != cpuSeen) {
+                cpuSeen = *cpu;
+                quietSince = Clock::now();
+            } else if (Clock::now() - quietSince >= 300ms) {
+                idle = true;
+                break;
+            }
+        }
+        if (!idle) {
+            fail(state, "the app was still busy 120 s after the burst");
+            break;
+        }
+        const double answered = std::chrono::duration<double, std::milli>(quietSince - sent).count();
+        state.SetIterationTime(answered / 1000.0);
+        state.counters["answered_after_last_ms"] = answered;
+        state.counters["cpu_ms"] = (cpuSeen - before.value_or(0)) / 1e6;
+        // Empties the field again: select all, then BackSpace.
+        display.tap(XK_a, {XK_Control_L});
+        display.tap(XK_BackSpace);
+        if (!eventually([&] { return display.capture(app->shownField()).matches(app->shownField()); }, 10s)) {
+            fail(state, "the field did not empty again after the burst");
+            break;
+        }
+        if (const auto why = app->hide(); !why.empty()) {
+            fail(state, why);
+            break;
+        }
+    }
+}
+BENCHMARK(BM_KeyBurst)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Printed after the benchmarks: one line per key, medians and maxima over the rounds ("-" where
 // the first rows stayed as they were).
