@@ -1,4 +1,4 @@
-# The two set-up commands of the README: `make run` and `make test`.
+# The set-up commands of the README: `make run` and `make test` (and `make test-sanitizers`).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -22,10 +22,14 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppression
 # by one, which made a single view test take minutes.
 TSAN_ENV = TSAN_OPTIONS="suppressions=$(CURDIR)/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1"
 # ThreadSanitizer runs the tests without a display (X11 tests are left to the other two trees)
-# and without the keyring.
+# and without the keyring; its tree builds only the test programs of those labels.
 TSAN_LABELS = ^(unit|dbus)$$
+TSAN_BUILT_LABELS = unit;dbus
+# A sanitizer report names files, lines and functions, which line tables alone give: full debug
+# information (types, variables) would only make the trees slower to build and link.
+SANITIZER_DEBUG = -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
 
-.PHONY: all bootstrap build build-asan build-tsan run cli test test-fast test-asan test-tsan bench install clean
+.PHONY: all bootstrap build build-asan build-tsan run cli test test-fast test-sanitizers test-asan test-tsan bench install clean
 
 all: build
 
@@ -39,13 +43,14 @@ build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 $(ASAN_BUILD)/CMakeCache.txt:
-	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZELK_SANITIZE=ON -DZELK_BUILD_BENCH=OFF
+	$(CONFIGURE) -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug $(SANITIZER_DEBUG) -DZELK_SANITIZE=ON -DZELK_BUILD_BENCH=OFF
 
 build-asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 $(TSAN_BUILD)/CMakeCache.txt:
-	$(CONFIGURE) -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZELK_SANITIZE_THREAD=ON -DZELK_BUILD_BENCH=OFF
+	$(CONFIGURE) -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug $(SANITIZER_DEBUG) -DZELK_SANITIZE_THREAD=ON -DZELK_BUILD_BENCH=OFF \
+	  '-DZELK_TEST_LABELS=$(TSAN_BUILT_LABELS)'
 
 build-tsan: $(TSAN_BUILD)/CMakeCache.txt
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
@@ -59,13 +64,18 @@ run:
 cli: bootstrap build
 	@$(BUILD)/bin/zelkora-cli $(ARGS)
 
-test: bootstrap build build-asan build-tsan
+# The contributor's check: one tree, every test.
+test: bootstrap build
 	scripts/with-services ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	$(ASAN_ENV) scripts/with-services ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
-	$(TSAN_ENV) scripts/with-services ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) -L '$(TSAN_LABELS)'
 
 test-fast: build
 	scripts/with-services ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The same suite under ASan+UBSan, and its unit and D-Bus tests under TSan (CI runs it after
+# `make test`).
+test-sanitizers: bootstrap
+	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory test-tsan
 
 test-asan: build-asan
 	$(ASAN_ENV) scripts/with-services ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)

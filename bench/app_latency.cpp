@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -220,6 +221,16 @@ class Display {
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
         for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) {
             XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *it), False, CurrentTime);
+        }
+        XFlush(display_);
+    }
+
+    // `count` letters, a to z over and over, sent without a pause and flushed once.
+    void burst(int count) const {
+        for (int i = 0; i < count; ++i) {
+            const KeyCode code = XKeysymToKeycode(display_, static_cast<KeySym>(XK_a + i % 26));
+            XTestFakeKeyEvent(display_, code, True, CurrentTime);
+            XTestFakeKeyEvent(display_, code, False, CurrentTime);
         }
         XFlush(display_);
     }
@@ -443,6 +454,25 @@ std::optional<double> cpuSeconds(pid_t pid) {
         }
     }
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// CPU time of all the process's threads in nanoseconds, from the scheduler's own count (the
+// ticks of /proc/PID/stat are 10 ms apart, too coarse for one key); nullopt once it has gone.
+std::optional<double> cpuNanoseconds(pid_t pid) {
+    std::error_code error;
+    double total = 0;
+    bool any = false;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        const std::string schedstat = readFile(task.path() / "schedstat");
+        if (!schedstat.empty()) {
+            total += std::strtod(schedstat.c_str(), nullptr);
+            any = true;
+        }
+    }
+    if (error || !any) {
+        return std::nullopt;
+    }
+    return total;
 }
 
 // Opens of files and folders in the folders the app scans for applications, seen through
@@ -1121,6 +1151,270 @@ void BM_KeystrokeDuringRescan(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeDuringRescan)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// One key of the query table: what it types, and the query it leaves in the field.
+struct QueryKey {
+    KeySym key;
+    std::vector<KeySym> modifiers;
+    std::string query;
+};
+
+// The keys of the query table, typed into a freshly shown palette: a first key, letters, a space
+// and digits until "delta 1234", Backspace down to empty, then a letter most names hold, a digit,
+// a lone space and a calculation, each taken back again.
+std::vector<QueryKey> queryTableKeys() {
+    std::vector<QueryKey> keys;
+    std::string query;
+    const auto type = [&](KeySym key, char typed, std::vector<KeySym> modifiers = {}) {
+        query += typed;
+        keys.push_back({key, std::move(modifiers), query});
+    };
+    const auto erase = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            query.pop_back();
+            keys.push_back({XK_BackSpace, {}, query});
+        }
+    };
+    for (const char c : std::string("delta")) {
+        type(static_cast<KeySym>(XK_a + (c - 'a')), c);
+    }
+    type(XK_space, ' ');
+    for (const char c : std::string("1234")) {
+        type(static_cast<KeySym>(XK_0 + (c - '0')), c);
+    }
+    erase(query.size());
+    type(XK_e, 'e');
+    erase(1);
+    type(XK_1, '1');
+    erase(1);
+    type(XK_space, ' ');
+    erase(1);
+    type(XK_2, '2');
+    type(XK_plus, '+', {XK_Shift_L});
+    type(XK_2, '2');
+    type(XK_asterisk, '*', {XK_Shift_L});
+    type(XK_3, '3');
+    erase(query.size());
+    return keys;
+}
+
+// Per key of the table: when its new rows were on screen (the first change of the first rows'
+// region), when that region held still (its last change before 300 ms without one: a transition
+// the key starts, the filter bar folding away or the calculator card growing in, ends there), both
+// absent when the rows did not change; and the CPU the app used from the press until it was idle
+// again (no CPU for 100 ms), with the frames of any such transition.
+struct QueryKeyFigures {
+    std::vector<double> rowsShown;
+    std::vector<double> settled;
+    std::vector<double> work;
+};
+
+std::map<std::string, QueryKeyFigures>& queryTable() {
+    static std::map<std::string, QueryKeyFigures> table;
+    return table;
+}
+
+// The label of a key in the table: the query it leaves, with what was typed marked.
+std::string queryLabel(const QueryKey& key, std::size_t at) {
+    const std::string shown = "\"" + key.query + "\"";
+    return (at < 10 ? "0" : "") + std::to_string(at) + " " + (key.key == XK_BackSpace ? "BackSpace to " : "") + shown;
+}
+
+std::string timeQueryKeys(ResidentApp& app, const std::vector<QueryKey>& keys) {
+    if (const auto why = app.show(); !why.empty()) {
+        return why;
+    }
+    const Display& display = app.display();
+    const Origin origin = display.paletteOrigin(app.pid());
+    // The field's text and the names of the first rows.
+    const Patch field{origin.x + 48, origin.y + 14, 320, 24, {}};
+    const Patch rows{origin.x + 56, origin.y + 60, 240, 130, {}};
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+        const QueryKey& key = keys[at];
+        const std::string label = queryLabel(key, at);
+        // Idle first: no CPU for 100 ms, within 2 s of the last key's work.
+        std::optional<double> before = cpuNanoseconds(app.pid());
+        const auto waitedFrom = Clock::now();
+        for (auto quietSince = Clock::now(); Clock::now() - quietSince < 100ms;) {
+            if (Clock::now() - waitedFrom > 2s) {
+                return label + ": the app was not idle within 2 s of the key before";
+            }
+            std::this_thread::sleep_for(10ms);
+            const auto now = cpuNanoseconds(app.pid());
+            if (!now || !before) {
+                return label + ": the app has gone";
+            }
+            if (*now != *before) {
+                quietSince = Clock::now();
+                before = now;
+            }
+        }
+        const Patch fieldBefore = display.capture(field);
+        Patch last = display.capture(rows);
+        const auto pressed = Clock::now();
+        display.tap(key.key, key.modifiers);
+        double firstChange = -1;
+        double lastChange = -1;
+        bool fieldChanged = false;
+        auto stillSince = Clock::now();
+        // The CPU count once it has held still for 100 ms; negative until then.
+        double idleCpu = -1;
+        double cpuSeen = *before;
+        auto cpuQuietSince = Clock::now();
+        while (Clock::now() - stillSince < 300ms || idleCpu < 0 || !fieldChanged) {
+            if (Clock::now() - pressed > 5s) {
+                return label + (fieldChanged ? ": the rows or the CPU did not settle within 5 s"
+                                             : ": the field did not change within 5 s");
+            }
+            Patch next = display.capture(rows);
+            if (!next.matches(last, 0)) {
+                lastChange = millisecondsSince(pressed);
+                firstChange = firstChange < 0 ? lastChange : firstChange;
+                last = std::move(next);
+                stillSince = Clock::now();
+            }
+            fieldChanged = fieldChanged || !display.capture(field).matches(fieldBefore, 0);
+            const auto cpu = cpuNanoseconds(app.pid());
+            if (!cpu) {
+                return label + ": the app has gone";
+            }
+            if (*cpu != cpuSeen) {
+                cpuSeen = *cpu;
+                cpuQuietSince = Clock::now();
+                idleCpu = -1;
+            } else if (idleCpu < 0 && Clock::now() - cpuQuietSince >= 100ms) {
+                idleCpu = cpuSeen;
+            }
+            std::this_thread::sleep_for(200us);
+        }
+        QueryKeyFigures& figures = queryTable()[label];
+        if (firstChange >= 0) {
+            figures.rowsShown.push_back(firstChange);
+            figures.settled.push_back(lastChange);
+        }
+        figures.work.push_back((idleCpu - *before) / 1e6);
+    }
+    return app.hide();
+}
+
+// The table of item keys at the app's size: each key's rows on screen and its whole work, beside
+// the floor's hot key of the same run. Every key is typed `iterations` times over.
+void BM_QueryKeys(benchmark::State& state) {
+    current() = "BM_QueryKeys";
+    auto* app = running<ResidentApp>(state);
+    if (app == nullptr) {
+        return;
+    }
+    const std::vector<QueryKey> keys = queryTableKeys();
+    int round = 0;
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        if (const auto why = timeQueryKeys(*app, keys); !why.empty()) {
+            fail(state, "round " + std::to_string(round + 1) + ": " + why);
+            break;
+        }
+        state.SetIterationTime(millisecondsSince(started) / 1000.0);
+        ++round;
+    }
+    double worstShown = 0;
+    double worstWork = 0;
+    for (const auto& [label, figures] : queryTable()) {
+        worstShown = std::max(worstShown, figures.rowsShown.empty() ? 0.0 : percentile(figures.rowsShown, 0.5));
+        worstWork = std::max(worstWork, percentile(figures.work, 0.5));
+    }
+    state.counters["worst_rows_shown_median_ms"] = worstShown;
+    state.counters["worst_work_median_ms"] = worstWork;
+}
+BENCHMARK(BM_QueryKeys)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// 20,000 letters sent at once into a shown palette: the time from the last one sent until the app
+// is idle again (no CPU for 300 ms), and the CPU it used on them.
+void BM_KeyBurst(benchmark::State& state) {
+    current() = "BM_KeyBurst";
+    auto* app = running<ResidentApp>(state);
+    if (app == nullptr) {
+        return;
+    }
+    const Display& display = app->display();
+    for (auto _ : state) {
+        if (const auto why = app->show(); !why.empty()) {
+            fail(state, why);
+            break;
+        }
+        const auto before = cpuNanoseconds(app->pid());
+        display.burst(20000);
+        const auto sent = Clock::now();
+        double cpuSeen = before.value_or(0);
+        auto quietSince = Clock::now();
+        bool idle = false;
+        while (Clock::now() - sent < 120s) {
+            std::this_thread::sleep_for(5ms);
+            const auto cpu = cpuNanoseconds(app->pid());
+            if (!cpu) {
+                break;
+            }
+            if (*cpu != cpuSeen) {
+                cpuSeen = *cpu;
+                quietSince = Clock::now();
+            } else if (Clock::now() - quietSince >= 300ms) {
+                idle = true;
+                break;
+            }
+        }
+        if (!idle) {
+            fail(state, "the app was still busy 120 s after the burst");
+            break;
+        }
+        const double answered = std::chrono::duration<double, std::milli>(quietSince - sent).count();
+        state.SetIterationTime(answered / 1000.0);
+        state.counters["answered_after_last_ms"] = answered;
+        state.counters["cpu_ms"] = (cpuSeen - before.value_or(0)) / 1e6;
+        // Empties the field again: select all, then BackSpace.
+        display.tap(XK_a, {XK_Control_L});
+        display.tap(XK_BackSpace);
+        if (!eventually([&] { return display.capture(app->shownField()).matches(app->shownField()); }, 10s)) {
+            fail(state, "the field did not empty again after the burst");
+            break;
+        }
+        if (const auto why = app->hide(); !why.empty()) {
+            fail(state, why);
+            break;
+        }
+    }
+}
+BENCHMARK(BM_KeyBurst)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Printed after the benchmarks: one line per key, medians and maxima over the rounds ("-" where
+// the first rows stayed as they were).
+void printQueryTable() {
+    if (queryTable().empty()) {
+        return;
+    }
+    const double floor = floorFigures().hotKeyMedian;
+    std::cout << "\nQuery keys at " << configuredInt("ZELK_BENCH_APPS", 2000) << " apps, ms (floor hot key "
+              << floor << " ms in this run)\n";
+    std::cout << "key                          rows shown med/max   vs floor   settled med/max   work med/max\n";
+    const auto pair = [](const std::vector<double>& samples) {
+        char text[40];
+        if (samples.empty()) {
+            return std::string("       -        -");
+        }
+        std::snprintf(text, sizeof text, "%8.2f %8.2f", percentile(samples, 0.5), percentile(samples, 1.0));
+        return std::string(text);
+    };
+    for (const auto& [label, figures] : queryTable()) {
+        char ratio[16] = "       -";
+        if (!figures.rowsShown.empty() && floor > 0) {
+            std::snprintf(ratio, sizeof ratio, "%7.2fx", percentile(figures.rowsShown, 0.5) / floor);
+        }
+        char line[240];
+        std::snprintf(line, sizeof line, "%-28s %s  %s  %s  %s\n", label.c_str(), pair(figures.rowsShown).c_str(),
+                      ratio, pair(figures.settled).c_str(), pair(figures.work).c_str());
+        std::cout << line;
+    }
+    // Before the programs are stopped and their homes removed, which takes a while at 40,000 apps.
+    std::cout.flush();
+}
+
 // Keys typed at once after the hot key, before the panel is mapped, must land in the field:
 // Alt+Space, "calen" and Return with no pause launch Calendar exactly once, every time.
 void BM_TypeAheadLaunches(benchmark::State& state) {
@@ -1306,6 +1600,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printQueryTable();
     for (const auto& why : failures()) {
         std::cerr << "bench-app_latency: " << why << "\n";
     }

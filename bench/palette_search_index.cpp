@@ -88,7 +88,12 @@ const Index& index() {
 }
 
 const std::vector<std::string>& queries() {
-    static const std::vector<std::string> all{"", "a", "az", "calen", "zephyr", "ber", "ümb", "atlas beacon 1"};
+    // Then the keys of typing "delta 1234" (the generated names end in numbers), a lone digit, a
+    // space, a calculation and a letter most names hold.
+    static const std::vector<std::string> all{
+        "",        "a",        "az",        "calen",     "zephyr",     "ber", "ümb", "atlas beacon 1",
+        "d",       "delta",    "delta ",    "delta 1",   "delta 12",   "delta 123",  "delta 1234",
+        "1",       " ",        "2+2*3",     "e"};
     return all;
 }
 
@@ -110,7 +115,7 @@ void searchRepeatedly(benchmark::State& state, bool indexed) {
 // As the app searches: with the index it keeps for its applications.
 void BM_PaletteSearchIndexed(benchmark::State& state) { searchRepeatedly(state, true); }
 BENCHMARK(BM_PaletteSearchIndexed)
-    ->DenseRange(0, 7)
+    ->DenseRange(0, static_cast<int>(queries().size()) - 1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
@@ -118,7 +123,7 @@ BENCHMARK(BM_PaletteSearchIndexed)
 // Without the index, as a caller that keeps none (the command-line tool, tests).
 void BM_PaletteSearchPlain(benchmark::State& state) { searchRepeatedly(state, false); }
 BENCHMARK(BM_PaletteSearchPlain)
-    ->DenseRange(0, 7)
+    ->DenseRange(0, static_cast<int>(queries().size()) - 1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);

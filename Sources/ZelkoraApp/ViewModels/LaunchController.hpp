@@ -146,7 +146,13 @@ class LaunchController final : public QObject {
     const FrecencyMap& frecency() const { return frecency_; }
     bool isScanningApps() const { return isScanningApps_; }
     const std::string& paletteQuery() const { return paletteQuery_; }
+    // Searches at once.
     void setPaletteQuery(const std::string& query);
+    // The search field's text, as typed: searched once the keys already waiting are handled, so
+    // that a burst of queued keys runs one search, for the latest text. Every action on the rows
+    // searches first if a search is still due.
+    void typePaletteQuery(const std::string& query);
+    bool isPaletteSearchPending() const { return paletteSearchPending_; }
     std::optional<LaunchCategory> paletteFilter() const { return paletteFilter_; }
     void setPaletteFilter(std::optional<LaunchCategory> filter);
     const std::optional<CalculationResult>& paletteCalculation() const { return paletteCalculation_; }
@@ -216,6 +222,8 @@ class LaunchController final : public QObject {
     // The panel closed by itself.
     Q_INVOKABLE void paletteDidDismiss();
     void recomputePaletteResults(bool resetSelection);
+    // Runs the search typePaletteQuery left due, if it has not run yet.
+    void runPendingPaletteSearch();
     void installPaletteKeyMonitor();
     void removePaletteKeyMonitor();
     bool hasPaletteKeyMonitor() const { return keyMonitor_ != nullptr; }
@@ -418,6 +426,8 @@ class LaunchController final : public QObject {
     const TextExpansionSnippet* findSnippet(const zelk::crypto::Uuid& id) const;
     const WebSearchShortcut* findWebSearch(const zelk::crypto::Uuid& id) const;
     void emitFilterBarIfChanged(bool before);
+    // Takes the query and tells of it; false when it is the query already.
+    bool storePaletteQuery(const std::string& query);
     void watchStateFile();
     // Sets an unusable state file aside and tells the user what, where and why.
     void setAsideAndTell(const LaunchStoreError& problem, bool atStart);
@@ -489,6 +499,7 @@ class LaunchController final : public QObject {
     bool hasReopenObserver_ = false;
     std::function<void()> onRequestOpenStudioWindow_;
     bool suppressPaletteRecompute_ = false;
+    bool paletteSearchPending_ = false;
     int paletteSearchCount_ = 0;
 
     std::unique_ptr<QFileSystemWatcher> stateWatcher_;

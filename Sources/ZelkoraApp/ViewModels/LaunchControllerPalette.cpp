@@ -21,15 +21,35 @@ void LaunchController::emitFilterBarIfChanged(bool before) {
     }
 }
 
-void LaunchController::setPaletteQuery(const std::string& query) {
+bool LaunchController::storePaletteQuery(const std::string& query) {
     if (query == paletteQuery_) {
-        return;
+        return false;
     }
     const bool bar = shouldShowCategoryFilterBar();
     paletteQuery_ = query;
     Q_EMIT paletteQueryChanged();
     emitFilterBarIfChanged(bar);
-    if (!suppressPaletteRecompute_) {
+    return true;
+}
+
+void LaunchController::setPaletteQuery(const std::string& query) {
+    if (storePaletteQuery(query) && !suppressPaletteRecompute_) {
+        recomputePaletteResults(true);
+    }
+}
+
+void LaunchController::typePaletteQuery(const std::string& query) {
+    if (!storePaletteQuery(query) || paletteSearchPending_) {
+        return;
+    }
+    // Posted, so that it runs after every input event already queued: the window system's events
+    // are all delivered before the posted ones.
+    paletteSearchPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { runPendingPaletteSearch(); }, Qt::QueuedConnection);
+}
+
+void LaunchController::runPendingPaletteSearch() {
+    if (paletteSearchPending_) {
         recomputePaletteResults(true);
     }
 }
@@ -62,6 +82,9 @@ void LaunchController::setPaletteVisible(bool visible) {
 }
 
 void LaunchController::recomputePaletteResults(bool resetSelection) {
+    // A typed query still due starts at the first row, whichever search takes it in.
+    resetSelection = resetSelection || paletteSearchPending_;
+    paletteSearchPending_ = false;
     ++paletteSearchCount_;
     if (!paletteSearchIndex_.describes(applications_)) {
         paletteSearchIndex_ = PaletteSearchIndex(applications_);
@@ -238,6 +261,8 @@ bool LaunchController::handlePaletteKeyDown(const std::optional<std::string>& ch
     if (!action) {
         return false;
     }
+    // Not before: every key passes here, and a burst of them must not search key by key.
+    runPendingPaletteSearch();
     if (const auto* execute = std::get_if<PaletteShortcutAction::ExecuteIndex>(&action->payload)) {
         executeResult(execute->index);
     } else {
@@ -247,6 +272,7 @@ bool LaunchController::handlePaletteKeyDown(const std::optional<std::string>& ch
 }
 
 void LaunchController::moveSelection(int delta) {
+    runPendingPaletteSearch();
     const int count = static_cast<int>(paletteResults_.size());
     if (count == 0) {
         setSelectedResultIndex(0);
@@ -258,6 +284,7 @@ void LaunchController::moveSelection(int delta) {
 }
 
 void LaunchController::executeSelectedResult() {
+    runPendingPaletteSearch();
     if (selectedResultIndex_ >= 0 && selectedResultIndex_ < static_cast<int>(paletteResults_.size())) {
         const LaunchResultItem item = paletteResults_[static_cast<std::size_t>(selectedResultIndex_)];
         executeResult(item);
@@ -268,6 +295,7 @@ void LaunchController::executeSelectedResult() {
 }
 
 void LaunchController::executeResult(int index) {
+    runPendingPaletteSearch();
     if (index < 0 || index >= static_cast<int>(paletteResults_.size())) {
         return;
     }
@@ -278,6 +306,7 @@ void LaunchController::executeResult(int index) {
 }
 
 void LaunchController::copyActivePaletteResult(bool dismissPalette) {
+    runPendingPaletteSearch();
     std::optional<LaunchResultItem> selected;
     if (selectedResultIndex_ >= 0 && selectedResultIndex_ < static_cast<int>(paletteResults_.size())) {
         selected = paletteResults_[static_cast<std::size_t>(selectedResultIndex_)];
@@ -330,6 +359,7 @@ void LaunchController::copyCalculationToClipboard(const CalculationResult& calcu
 }
 
 void LaunchController::copyPaletteCalculation(bool dismissPalette) {
+    runPendingPaletteSearch();
     if (paletteCalculation_) {
         const CalculationResult calculation = *paletteCalculation_;
         copyCalculationToClipboard(calculation, dismissPalette);

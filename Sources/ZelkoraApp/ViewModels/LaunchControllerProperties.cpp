@@ -120,7 +120,7 @@ QString LaunchController::paletteQueryText() const {
 }
 
 void LaunchController::setPaletteQueryText(const QString& query) {
-    setPaletteQuery(stdText(query));
+    typePaletteQuery(stdText(query));
 }
 
 QString LaunchController::paletteFilterText() const {

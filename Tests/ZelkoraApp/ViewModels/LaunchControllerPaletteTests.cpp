@@ -4,6 +4,7 @@
 #include <QWindow>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -52,6 +53,42 @@ TEST_F(PaletteTests, TheSameQueryOrFilterRunsNoSearch) {
     c->setPaletteQueryText(QStringLiteral("alpha"));
     EXPECT_EQ(c->paletteSearchCount(), start + 1);
     EXPECT_EQ(counter.total(), 0) << counter.summary();
+}
+
+// Keys that queue up while the app is busy reach the field one after the other before anything
+// posted runs: the field's text changes with each, and the search runs once, for the last text.
+TEST_F(PaletteTests, TypedKeysAreSearchedOnceForTheLatestText) {
+    c->setPaletteQuery("alpha t");
+    const std::vector<LaunchResultItem> expected = c->paletteResults();
+    c->setPaletteQuery("");
+    c->moveSelection(1);
+    const int before = c->paletteSearchCount();
+    std::string typed;
+    for (const char key : std::string_view("alpha t")) {
+        typed += key;
+        c->setPaletteQueryText(QString::fromStdString(typed));
+        EXPECT_EQ(c->paletteQuery(), typed) << "the field's text is taken at once";
+    }
+    EXPECT_EQ(c->paletteSearchCount(), before) << "no search while keys are still being handled";
+    EXPECT_TRUE(c->isPaletteSearchPending());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(c->paletteSearchCount(), before + 1);
+    EXPECT_FALSE(c->isPaletteSearchPending());
+    EXPECT_EQ(c->paletteResults(), expected);
+    EXPECT_EQ(c->selectedResultIndex(), 0) << "a new query starts at the first row";
+    runEventLoop(20ms);
+    EXPECT_EQ(c->paletteSearchCount(), before + 1) << "nothing was left to search";
+
+    // A long burst, each key's text set twice, is still one search.
+    for (int i = 0; i < 2000; ++i) {
+        typed += static_cast<char>('a' + i % 26);
+        c->setPaletteQueryText(QString::fromStdString(typed));
+        c->setPaletteQueryText(QString::fromStdString(typed));
+    }
+    runEventLoop(20ms);
+    EXPECT_EQ(c->paletteSearchCount(), before + 2);
+    EXPECT_EQ(c->paletteQuery(), typed);
+    EXPECT_TRUE(c->paletteResults().empty());
 }
 
 TEST_F(PaletteTests, ASearchWithTheSameOutcomePublishesNothing) {
@@ -391,6 +428,55 @@ TEST(SnippetClipboardTests, EveryWayOfCopyingUsesTheUsersLocaleZoneAndTypeableTe
         run(c, snippet);
         ASSERT_TRUE(waitUntil([&] { return c.toastMessage().has_value(); }));
         EXPECT_EQ(h.pasteboard->string(), "28 Ara 2026 2026-12-28[2J\tx\n");
+    }
+}
+
+// An action on the rows queued behind typed letters (an arrow, Return, a click on a row) acts on
+// the rows of the text before it, so it searches first; the posted search then has nothing to do.
+TEST(PaletteTypedKeys, AnActionAfterTypedKeysSearchesFirst) {
+    // What each action does with the rows of "alpha t" (Alpha Three and Alpha Two).
+    const auto launched = [](std::size_t row) {
+        return [row](const ControllerHarness& harness, const std::vector<LaunchResultItem>& rows, const LaunchController&) {
+            ASSERT_EQ(harness.launched.size(), 1u);
+            EXPECT_EQ(harness.launched.front(), rows[row].appPath.value_or(""));
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(LaunchController&)> act;
+        std::function<void(const ControllerHarness&, const std::vector<LaunchResultItem>&, const LaunchController&)>
+            check;
+    } cases[] = {
+        {"arrow", [](LaunchController& l) { l.moveSelection(1); },
+         [](const ControllerHarness&, const std::vector<LaunchResultItem>&, const LaunchController& l) {
+             EXPECT_EQ(l.selectedResultIndex(), 1);
+         }},
+        {"return", [](LaunchController& l) { l.executeSelectedResult(); }, launched(0)},
+        {"row", [](LaunchController& l) { l.executeResult(1); }, launched(1)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        ControllerHarness harness;
+        harness.addDesktopApp("org.example.alphaone", "Alpha One");
+        harness.addDesktopApp("org.example.alphatwo", "Alpha Two");
+        harness.addDesktopApp("org.example.alphathree", "Alpha Three");
+        LaunchController& l = harness.start();
+        l.setPaletteQuery("alpha t");
+        const std::vector<LaunchResultItem> expected = l.paletteResults();
+        ASSERT_EQ(expected.size(), 2u);
+        l.setPaletteQuery("");
+        const int before = l.paletteSearchCount();
+        std::string typed;
+        for (const char key : std::string_view("alpha t")) {
+            typed += key;
+            l.setPaletteQueryText(QString::fromStdString(typed));
+        }
+        test.act(l);
+        EXPECT_EQ(l.paletteSearchCount(), before + 1);
+        EXPECT_EQ(l.paletteResults(), expected);
+        test.check(harness, expected, l);
+        runEventLoop(20ms);
+        EXPECT_EQ(l.paletteSearchCount(), before + 1);
     }
 }
 

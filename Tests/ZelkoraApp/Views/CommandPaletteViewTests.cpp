@@ -2,6 +2,7 @@
 // reach the controller, and the screenshots of its main states.
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include <QFont>
 #include <QDir>
@@ -73,6 +74,8 @@ class CommandPaletteViewTests : public ::testing::Test {
             QTest::keyClick(&window(), ch.toLatin1());
         }
         EXPECT_EQ(c->paletteQuery(), text);
+        // The search of typed text runs once the event loop has handled the keys before it.
+        EXPECT_TRUE(waitUntil([&] { return !c->isPaletteSearchPending(); }));
     }
 
     ControllerHarness h;
@@ -125,6 +128,40 @@ TEST_F(CommandPaletteViewTests, TypingListsRowsAndOneReturnLaunchesExactlyOnce) 
     EXPECT_FALSE(window().isVisible());
     runEventLoop(50ms);
     EXPECT_EQ(h.launched.size(), 1u);
+}
+
+// Keys queued while the app was busy (here posted all at once) are typed one after the other and
+// searched once, for the whole text; a Return queued behind them runs a row of that text.
+TEST_F(CommandPaletteViewTests, AQueuedBurstOfKeysIsSearchedOnce) {
+    open();
+    const auto queueKey = [&](int code, const QString& text) {
+        QCoreApplication::postEvent(&window(), new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier, text));
+        QCoreApplication::postEvent(&window(), new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier, text));
+    };
+    const auto queueLetters = [&](const std::string& letters) {
+        for (const char letter : letters) {
+            queueKey(Qt::Key_A + (letter - 'a'), QString(QLatin1Char(letter)));
+        }
+    };
+    const int before = c->paletteSearchCount();
+    std::string typed;
+    for (int i = 0; i < 2000; ++i) {
+        typed += static_cast<char>('a' + i % 26);
+    }
+    queueLetters(typed);
+    ASSERT_TRUE(waitUntil([&] { return c->paletteQuery() == typed && !c->isPaletteSearchPending(); }));
+    runEventLoop(20ms);
+    EXPECT_EQ(c->paletteSearchCount(), before + 1);
+
+    // Cleared, then "cal" and Return in one burst.
+    c->setPaletteQuery("");
+    const int cleared = c->paletteSearchCount();
+    queueLetters("cal");
+    queueKey(Qt::Key_Return, QString());
+    ASSERT_TRUE(waitUntil([&] { return !h.launched.empty(); }));
+    EXPECT_EQ(c->paletteSearchCount(), cleared + 1);
+    ASSERT_EQ(h.launched.size(), 1u);
+    EXPECT_NE(h.launched.front().find("org.example.ca"), std::string::npos) << h.launched.front();
 }
 
 TEST_F(CommandPaletteViewTests, ACalculationShowsTheCardAndItsCopyButtonCopies) {
@@ -205,6 +242,7 @@ TEST_F(CommandPaletteViewTests, ANewSearchKeepsTheRowsAndTheHoverOfTheResultUnde
     // One more letter keeps Calendar among the results: the same row item, still hovered.
     QTest::keyClick(&window(), 'l');
     ASSERT_EQ(c->paletteQuery(), "cal");
+    ASSERT_TRUE(waitUntil([&] { return !c->isPaletteSearchPending(); }));
     QQuickItem* again = rowTitled(view, QStringLiteral("Calendar"));
     EXPECT_EQ(again, calendar) << "the row was rebuilt";
     ASSERT_NE(again, nullptr);
