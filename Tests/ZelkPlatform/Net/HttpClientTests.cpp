@@ -317,13 +317,14 @@ TEST(HttpClient, PlainHttpToTheLocalNetworkOnlyWhenAsked) {
     struct Row {
         std::string url;
         bool localNetwork;
-        bool refused;
     };
-    // A host of the user's network is refused unless asked for; a public one always is.
+    // A host of the user's network is refused unless asked for; a public one always is. Every
+    // row is refused before a socket opens, so no test sends anything off this machine; the
+    // addresses that are let through are proven on loopback by the name test below.
     const std::vector<Row> rows{
-        {"http://192.168.77.20:9/", false, true}, {"http://192.168.77.20:9/", true, false},
-        {"http://10.255.0.1:9/", true, false},    {"http://[fd00::5]:9/", true, false},
-        {"http://example.org/", true, true},      {"http://172.32.0.1:9/", true, true},
+        {"http://192.168.77.20:9/", false}, {"http://10.255.0.1:9/", false},
+        {"http://[fd00::5]:9/", false},     {"http://example.org/", true},
+        {"http://172.32.0.1:9/", true},     {"http://100.128.0.1:9/", true},
     };
     for (const Row& row : rows) {
         HttpOptions options;
@@ -331,11 +332,14 @@ TEST(HttpClient, PlainHttpToTheLocalNetworkOnlyWhenAsked) {
         options.allowLocalNetworkHttp = row.localNetwork;
         options.connectTimeout = std::chrono::milliseconds(300);
         options.totalTimeout = std::chrono::milliseconds(600);
-        // An allowed request may fail to connect, time out or even be answered by whatever
-        // routes that address here; it is only never refused.
         const auto answer = client.send(get(row.url), options);
-        const bool refused = !answer && answer.error().kind() == HttpErrorKind::protocolRefused;
-        EXPECT_EQ(refused, row.refused) << row.url << (answer ? "" : ": " + answer.error().description());
+        ASSERT_FALSE(answer) << row.url;
+        EXPECT_EQ(answer.error().kind(), HttpErrorKind::protocolRefused)
+            << row.url << ": " << answer.error().description();
+    }
+    // The hosts that the local-network permission lets through.
+    for (const char* host : {"192.168.77.20", "10.255.0.1", "fd00::5"}) {
+        EXPECT_TRUE(isLocalNetworkHost(host)) << host;
     }
 }
 
