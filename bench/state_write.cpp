@@ -1,7 +1,8 @@
 // Encoding and writing the launcher's state with 3,000, 30,000 and 60,000 recency records, the
 // way every launch saves it; and the export a user runs from the command line. Both must grow
 // linearly with the records (the encoder once appended each record with a search of those before
-// it). Figures are per save.
+// it). Figures are per save. The app encodes and writes on a saver thread; what its main thread
+// pays for a save is the copy of the state it hands over, measured by itself.
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ZelkoraCore/Store/LaunchStateSaver.hpp"
 #include "ZelkoraCore/Store/LaunchStore.hpp"
 
 namespace {
@@ -60,6 +62,33 @@ void BM_StateSave(benchmark::State& state) {
     fs::remove_all(folder, ec);
 }
 BENCHMARK(BM_StateSave)->Arg(3'000)->Arg(30'000)->Arg(60'000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The main thread's share of a save from the app: the copy of the state handed to the saver and
+// the hand-over itself. The saver writes to the scratch folder meanwhile; its waits are not counted.
+void BM_StateSaveMainThreadShare(benchmark::State& state) {
+    const auto persisted = stateWithRecords(state.range(0));
+    const fs::path folder = scratchFolder();
+    const zelkora::LaunchStore store(folder);
+    {
+        zelkora::LaunchStateSaver saver([&](const zelkora::LaunchPersistedState& s) { return store.save(s); }, {});
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(saver.submit(zelkora::LaunchPersistedState{
+                persisted.config, persisted.snippets, persisted.webSearches, persisted.frecency}));
+            state.PauseTiming();
+            (void)saver.flush();
+            state.ResumeTiming();
+        }
+    }
+    state.SetComplexityN(state.range(0));
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+BENCHMARK(BM_StateSaveMainThreadShare)
+    ->Arg(3'000)
+    ->Arg(30'000)
+    ->Arg(60'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 void BM_StateExport(benchmark::State& state) {
     const auto persisted = stateWithRecords(state.range(0));

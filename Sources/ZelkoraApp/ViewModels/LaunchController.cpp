@@ -199,6 +199,22 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
     if (loaded.unusableFile) {
         setAsideAndTell(*loaded.unusableFile, true);
     }
+    {
+        auto write = env_.writeState ? env_.writeState
+                                     : [](const LaunchStore& store, const LaunchPersistedState& state) {
+                                           return store.save(state);
+                                       };
+        saver_ = std::make_unique<LaunchStateSaver>(
+            [this, write = std::move(write)](const LaunchPersistedState& state) { return write(store_, state); },
+            // The weak pointer is taken here, on the main thread; the saver's thread only copies it.
+            [weak = std::weak_ptr<Alive>(alive_), this](const LaunchStateSaver::Outcome& outcome) {
+                zelk::platform::mainExecutor().post([weak, this, outcome] {
+                    if (weak.lock()) {
+                        saveFinished(outcome);
+                    }
+                });
+            });
+    }
     saveRetryTimer_.setSingleShot(true);
     connect(&saveRetryTimer_, &QTimer::timeout, this, [this] {
         if (!unsavedChanges_.empty()) {
@@ -259,6 +275,7 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
 
 LaunchController::~LaunchController() {
     saveBeforeQuit();
+    saver_.reset();
     // Posted work and callbacks check this first, so nothing reaches the half-destroyed object.
     alive_.reset();
     toastTimer_.stop();

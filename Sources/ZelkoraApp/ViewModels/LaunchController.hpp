@@ -36,6 +36,7 @@
 #include "ZelkoraCore/Models/SuiteBusActionDescriptor.hpp"
 #include "ZelkoraCore/Models/SystemCommandKind.hpp"
 #include "ZelkoraCore/Search/PaletteSearchCoordinator.hpp"
+#include "ZelkoraCore/Store/LaunchStateSaver.hpp"
 #include "ZelkoraCore/Store/LaunchStore.hpp"
 #include "ZelkoraCore/Suite/SuiteCommandCatalog.hpp"
 
@@ -265,8 +266,13 @@ class LaunchController final : public QObject {
     void deleteSnippet(const TextExpansionSnippet& snippet);
     void copyExpandedSnippet(const TextExpansionSnippet& snippet);
     void recordSnippetExpanded(const TextExpansionSnippet& snippet);
-    // False when the state could not be saved (already logged and shown as an error toast).
+    // Hands the state to the saver thread (or, while another program writes the file, keeps it
+    // for after the file is read again) and returns true. A failure comes back later on the main
+    // thread, as an error toast and the "not saved" banner, and is tried again.
     bool persistState();
+    // Waits until every save handed over is written, and takes in its outcome: for callers that
+    // read the state file right after a change.
+    void flushPendingSaves();
     // Takes in what another program saved to the state file since we last read or wrote it;
     // runs by itself whenever the file changes.
     void reloadStateFromDisk();
@@ -438,6 +444,13 @@ class LaunchController final : public QObject {
     void saveBeforeQuit();
     // Takes in a valid outside version, keeping the launches the user made meanwhile.
     void takeInOutsideState(LaunchPersistedState state);
+    // On the main thread after each write of the saver.
+    void saveFinished(const LaunchStateSaver::Outcome& outcome);
+    void applySaveResult(const LaunchStateSaver::Result& result);
+    // What waited for the saver to be idle: the store is used on the main thread only then.
+    void saverWentIdle();
+    // A change the watch reported: starts or extends the settle time when it is not our own.
+    void stateFileMayHaveChanged(zelk::Date seenAt);
 
     LaunchStore store_;
     LaunchControllerEnvironment env_;
@@ -516,6 +529,14 @@ class LaunchController final : public QObject {
     // saves wait for it, so that what the other program wrote is read before ours replaces it.
     QTimer stateSettleTimer_;
     bool saveWaitsForSettle_ = false;
+    // Encodes and writes the state off the main thread. Made once the state is loaded; joined at
+    // quit, after the last save.
+    std::unique_ptr<LaunchStateSaver> saver_;
+    std::uint64_t appliedSaveGeneration_ = 0;
+    // A change the watch reported while the saver was busy (when it was first seen), and a re-read
+    // whose settle time ended then: both wait until it is idle.
+    std::optional<zelk::Date> stateChangeWhileSaving_;
+    bool reloadWaitsForSaver_ = false;
     // When the current burst of outside changes began: launches since then are the user's own.
     zelk::Date outsideBurstStart_{};
     QTimer toastTimer_;

@@ -90,16 +90,15 @@ void LaunchController::setToast(std::optional<std::string> message, bool isError
 
 bool LaunchController::recordFrecency(const std::string& key) {
     const zelk::Date now = std::chrono::system_clock::now();
-    FrecencyMap table = frecency_;
-    auto it = table.find(key);
-    FrecencyRecord record = it != table.end() ? it->second : FrecencyRecord{0, now};
+    // In place: a copy of a table of tens of thousands of records would cost the main thread
+    // more than the save it asks for.
+    FrecencyRecord& record = frecency_.try_emplace(key, FrecencyRecord{0, now}).first->second;
     // The count only grows; a corrupt file's huge count saturates instead of wrapping.
     if (record.count < std::numeric_limits<std::int64_t>::max()) {
         ++record.count;
     }
     record.lastUsedAt = now;
-    table[key] = record;
-    setFrecency(std::move(table));
+    Q_EMIT frecencyChanged();
     return persistState();
 }
 

@@ -52,13 +52,38 @@ void LaunchController::setWebSearches(std::vector<WebSearchShortcut> shortcuts) 
 }
 
 bool LaunchController::persistState() {
-    if (stateSettleTimer_.isActive()) {
-        // Another program is writing the file: ours goes after what it wrote is read.
+    if (stateSettleTimer_.isActive() || reloadWaitsForSaver_ || stateChangeWhileSaving_) {
+        // Another program may be writing the file: ours goes after what it wrote is read.
         saveWaitsForSettle_ = true;
         return true;
     }
     saveWaitsForSettle_ = false;
-    const auto saved = store_.save(LaunchPersistedState{config_, snippets_, webSearches_, frecency_});
+    // The copy is the main thread's whole share of a save; encoding and writing run on the saver.
+    saver_->submit(LaunchPersistedState{config_, snippets_, webSearches_, frecency_});
+    return true;
+}
+
+void LaunchController::flushPendingSaves() {
+    // Taking in an outcome may hand over a save that waited for it.
+    do {
+        if (const auto last = saver_->flush()) {
+            saveFinished(*last);
+        }
+    } while (!saver_->idle());
+}
+
+void LaunchController::saveFinished(const LaunchStateSaver::Outcome& outcome) {
+    // Outcomes arrive in order; one already taken in by a flush is not told twice.
+    if (outcome.generation > appliedSaveGeneration_) {
+        appliedSaveGeneration_ = outcome.generation;
+        applySaveResult(outcome.result);
+    }
+    if (saver_->idle()) {
+        saverWentIdle();
+    }
+}
+
+void LaunchController::applySaveResult(const LaunchStateSaver::Result& saved) {
     if (saved) {
         saveRetryTimer_.stop();
         saveRetryDelay_ = std::chrono::milliseconds(0);
@@ -78,7 +103,7 @@ bool LaunchController::persistState() {
                           name,
                       true);
         }
-        return true;
+        return;
     }
     logger_.error(fmt::format("Saving the launcher state failed: {}", saved.error().what()), "lifecycle");
     const std::string why = saved.error().description(config_.language);
@@ -89,22 +114,46 @@ bool LaunchController::persistState() {
     saveRetryDelay_ = saveRetryDelay_.count() == 0 ? env_.timings.saveRetry
                                                    : std::min(saveRetryDelay_ * 2, env_.timings.saveRetryLongest);
     saveRetryTimer_.start(saveRetryDelay_);
-    return false;
+}
+
+void LaunchController::saverWentIdle() {
+    if (reloadWaitsForSaver_) {
+        reloadStateFromDisk();
+        return;
+    }
+    if (stateChangeWhileSaving_) {
+        const zelk::Date seenAt = *stateChangeWhileSaving_;
+        stateChangeWhileSaving_.reset();
+        stateFileMayHaveChanged(seenAt);
+    }
+    if (saveWaitsForSettle_ && !stateSettleTimer_.isActive()) {
+        (void)persistState();
+    }
 }
 
 void LaunchController::saveBeforeQuit() {
-    if (unsavedChanges_.empty() && !saveWaitsForSettle_) {
-        return;
-    }
     stateSettleTimer_.stop();
-    saveWaitsForSettle_ = false;
-    const auto saved = store_.save(LaunchPersistedState{config_, snippets_, webSearches_, frecency_});
-    if (saved) {
+    saveRetryTimer_.stop();
+    reloadWaitsForSaver_ = false;
+    stateChangeWhileSaving_.reset();
+    bool handedOver = false;
+    if (!unsavedChanges_.empty() || saveWaitsForSettle_) {
+        saveWaitsForSettle_ = false;
+        saver_->submit(LaunchPersistedState{config_, snippets_, webSearches_, frecency_});
+        handedOver = true;
+    }
+    auto last = saver_->flush();
+    if (last && !last->result && !handedOver) {
+        // The latest save failed and its outcome had not reached us yet: one more try.
+        saver_->submit(LaunchPersistedState{config_, snippets_, webSearches_, frecency_});
+        last = saver_->flush();
+    }
+    if (!last || last->result) {
         setUnsavedChanges({});
         return;
     }
     const std::string message =
-        fmt::format("Zelkora quit without saving your latest changes: {}", saved.error().what());
+        fmt::format("Zelkora quit without saving your latest changes: {}", last->result.error().what());
     logger_.error(message, "lifecycle");
     std::fprintf(stderr, "%s\n", message.c_str());
 }
@@ -497,23 +546,42 @@ void LaunchController::watchStateFile() {
     watchFile();
     const auto changed = [this, watchFile] {
         watchFile();
-        // Our own saves are reported too; they start no wait.
-        if (!stateSettleTimer_.isActive() && !store_.mayHaveChangedSinceLastSeen()) {
-            return;
-        }
-        // A writer that writes in pieces, or an editor that truncates first, shows us half a file
-        // now and then: the file is read once it has been still for a moment.
-        if (!stateSettleTimer_.isActive()) {
-            outsideBurstStart_ = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-        }
-        stateSettleTimer_.start(env_.timings.stateFileSettle);
+        stateFileMayHaveChanged(std::chrono::system_clock::now());
     };
     connect(stateWatcher_.get(), &QFileSystemWatcher::fileChanged, this, changed);
     connect(stateWatcher_.get(), &QFileSystemWatcher::directoryChanged, this, changed);
 }
 
+void LaunchController::stateFileMayHaveChanged(zelk::Date seenAt) {
+    if (!stateSettleTimer_.isActive()) {
+        if (!saver_->idle()) {
+            // The store is the saver's while it writes; a save still waiting goes after the look.
+            if (saver_->withdrawPending()) {
+                saveWaitsForSettle_ = true;
+            }
+            if (!stateChangeWhileSaving_) {
+                stateChangeWhileSaving_ = seenAt;
+            }
+            return;
+        }
+        // Our own saves are reported too; they start no wait.
+        if (!store_.mayHaveChangedSinceLastSeen()) {
+            return;
+        }
+        outsideBurstStart_ = std::chrono::floor<std::chrono::seconds>(seenAt);
+    }
+    // A writer that writes in pieces, or an editor that truncates first, shows us half a file
+    // now and then: the file is read once it has been still for a moment.
+    stateSettleTimer_.start(env_.timings.stateFileSettle);
+}
+
 void LaunchController::reloadStateFromDisk() {
     stateSettleTimer_.stop();
+    if (!saver_->idle()) {
+        reloadWaitsForSaver_ = true;
+        return;
+    }
+    reloadWaitsForSaver_ = false;
     auto reloaded = store_.reloadReporting();
     if (reloaded.unusableFile) {
         // Once per burst: the settle time gathers the writes of one edit.

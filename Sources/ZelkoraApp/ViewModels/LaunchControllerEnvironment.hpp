@@ -20,6 +20,7 @@
 #include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
 #include "ZelkoraCore/Expander/TextExpanderEngine.hpp"
 #include "ZelkoraCore/Models/IndexedApplication.hpp"
+#include "ZelkoraCore/Store/LaunchStore.hpp"
 
 namespace zelkora {
 
@@ -79,6 +80,9 @@ struct LaunchControllerEnvironment {
     std::function<void()> bringStudioWindowToFront;
     // The moment a copied snippet is filled at; unset: the system clock.
     std::function<zelk::Date()> expansionClock;
+    // Writes the state file; runs on the controller's saver thread. Unset: the store's save.
+    std::function<std::expected<LaunchStore::Saved, LaunchStoreError>(const LaunchStore&, const LaunchPersistedState&)>
+        writeState;
     LaunchControllerTimings timings;
 };
 

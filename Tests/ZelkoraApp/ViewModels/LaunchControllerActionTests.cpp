@@ -216,6 +216,8 @@ TEST_F(ActionTests, FailedSaveIsShownInsteadOfSuccess) {
     std::filesystem::remove_all(h.dataFolder);
     zelk::testing::writeTextFile(h.dataFolder, "not a folder");
     c->addSnippet(";x", "", "x");
+    // The save's outcome comes back from the saver thread and replaces the success toast.
+    c->flushPendingSaves();
     ASSERT_TRUE(c->toastMessage().has_value());
     EXPECT_EQ(c->snippets().front().trigger, ";x") << "the edit stays on screen for another try";
     EXPECT_THAT(*c->toastMessage(), ::testing::StartsWith("Could not save your changes: "));

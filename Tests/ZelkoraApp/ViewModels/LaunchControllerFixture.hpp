@@ -78,7 +78,13 @@ class ControllerHarness {
 
     // A desktop entry in the scanned folder; returns its path.
     std::filesystem::path addDesktopApp(const std::string& id, const std::string& name);
-    LaunchStore store() const { return LaunchStore(dataFolder); }
+    // The store as another program sees it, once every save the controller handed over is written.
+    LaunchStore store() const {
+        if (controller) {
+            controller->flushPendingSaves();
+        }
+        return LaunchStore(dataFolder);
+    }
 
     zelk::testing::TempHome home;
     std::filesystem::path dataFolder;

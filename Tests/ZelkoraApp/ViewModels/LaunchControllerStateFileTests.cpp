@@ -10,10 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Support/TempHome.hpp"
+#include "Support/WriteGate.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 
 namespace zelkora::testing {
@@ -104,6 +108,7 @@ TEST(LaunchControllerStateFileTests, AFailedSaveIsTriedAgainUntilItSucceeds) {
     auto& c = h.start();
     breakDataFolder(h.dataFolder);
     c.addSnippet(";retry", "", "x");
+    c.flushPendingSaves();
     EXPECT_THAT(c.unsavedChanges(), ::testing::StartsWith("Your changes are not saved yet"));
     runEventLoop(250ms);
     EXPECT_FALSE(c.unsavedChanges().empty()) << "still failing";
@@ -135,6 +140,77 @@ TEST(LaunchControllerStateFileTests, QuitSavesWhatIsNotSavedYetOrSaysItCouldNot)
     const zelk::ZelkAppLogger log("Zelkora", h.environment.logDirectory, zelk::ZelkAppLogger::sharedMaxFileBytes,
                                   zelk::ZelkAppLogger::sharedMaxRotatedFiles, zelk::ZelkAppLogger::VersionProvider{});
     EXPECT_TRUE(logged(log, zelk::ZelkLogLevel::error, "Zelkora quit without saving your latest changes"));
+}
+
+// The state file's writer as the controller's saver calls it, held at a gate: which thread each
+// write ran on and which launches it held.
+struct GatedWrites {
+    zelk::testing::WriteGate gate;
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+    std::vector<std::size_t> recordCounts;
+
+    void install(LaunchControllerEnvironment& environment) {
+        environment.writeState = [this](const LaunchStore& store, const LaunchPersistedState& state) {
+            gate.pass();
+            {
+                const std::lock_guard lock(mutex);
+                threads.push_back(std::this_thread::get_id());
+                recordCounts.push_back(state.frecency.size());
+            }
+            return store.save(state);
+        };
+    }
+};
+
+// A launch hands its save to the saver's thread and returns while the write is held; launches
+// made meanwhile collapse into one save of the latest state, and the file ends with it.
+TEST(LaunchControllerStateFileTests, SavesRunOffTheMainThreadAndTheLatestWins) {
+    ControllerHarness h;
+    auto writes = std::make_shared<GatedWrites>();
+    writes->install(h.environment);
+    auto& c = h.start();
+    c.flushPendingSaves();
+    const int before = writes->gate.arrivals();
+    writes->gate.close();
+    ASSERT_TRUE(c.recordFrecency("app:held.one"));
+    ASSERT_TRUE(writes->gate.waitForArrivals(before + 1)) << "the write runs while the main thread goes on";
+    ASSERT_TRUE(c.recordFrecency("app:held.two"));
+    ASSERT_TRUE(c.recordFrecency("app:held.three"));
+    runEventLoop(50ms);
+    EXPECT_EQ(writes->gate.arrivals(), before + 1) << "no second write while the first is held";
+    EXPECT_EQ(LaunchStore(h.dataFolder).load().frecency.count("app:held.one"), 0u) << "not written yet";
+    writes->gate.open();
+    const LaunchPersistedState saved = h.store().load();
+    for (const char* key : {"app:held.one", "app:held.two", "app:held.three"}) {
+        EXPECT_EQ(saved.frecency.count(key), 1u) << key;
+    }
+    const std::lock_guard lock(writes->mutex);
+    ASSERT_EQ(writes->threads.size(), static_cast<std::size_t>(before + 2)) << "the held launches took two writes";
+    EXPECT_EQ(writes->recordCounts.back(), c.frecency().size());
+    for (const auto& thread : writes->threads) {
+        EXPECT_NE(thread, std::this_thread::get_id());
+    }
+}
+
+// Quitting while one save is held and another waits writes the latest state.
+TEST(LaunchControllerStateFileTests, QuitWritesTheSaveThatWaits) {
+    ControllerHarness h;
+    auto writes = std::make_shared<GatedWrites>();
+    writes->install(h.environment);
+    auto& c = h.start();
+    c.flushPendingSaves();
+    const int before = writes->gate.arrivals();
+    writes->gate.close();
+    ASSERT_TRUE(c.recordFrecency("app:quit.one"));
+    ASSERT_TRUE(writes->gate.waitForArrivals(before + 1));
+    ASSERT_TRUE(c.recordFrecency("app:quit.two"));
+    std::thread release([&] { writes->gate.open(); });
+    h.stop();
+    release.join();
+    const LaunchPersistedState saved = LaunchStore(h.dataFolder).load();
+    EXPECT_EQ(saved.frecency.count("app:quit.one"), 1u);
+    EXPECT_EQ(saved.frecency.count("app:quit.two"), 1u);
 }
 
 // An edit made in place (truncated and written, as some editors save) is read once it is still.
