@@ -98,6 +98,13 @@ class PaletteEndToEndX11Tests : public ::testing::Test {
         if (!eventually([] { return altSpaceIsHeld(); }, 15s)) {
             return window;
         }
+        // The studio is fronted a moment after start-up; on a loaded machine that moment can come
+        // after the press, and the palette then loses the focus to it and hides. A person's first
+        // press comes once the studio is up.
+        eventually([&] {
+            const QString studio = zelkora::testing::visibleStudioOf(app);
+            return !studio.isEmpty() && run({QStringLiteral("getactivewindow")}) == studio;
+        });
         run({QStringLiteral("key"), QStringLiteral("alt+space")});
         if (!eventually([&] { return !(window = visiblePalette()).isEmpty(); }, 15s)) {
             return window;
