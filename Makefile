@@ -10,8 +10,12 @@ CMAKE_ARGS ?=
 PREFIX     ?=
 DESTDIR    ?=
 
-# ccache, where it is installed, makes the three trees cheap to rebuild.
+# ccache, where it is installed, makes the three trees cheap to rebuild. Paths are hashed relative
+# to the clone and without the build folder, so a second clone (CI's, a contributor's worktree)
+# reuses what the first one compiled.
 LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
 # The project's own trees treat every warning as an error; a plain CMake build only warns.
 CONFIGURE = cmake -S . -G Ninja $(LAUNCHER) -DZELK_WARNINGS_AS_ERRORS=ON $(CMAKE_ARGS)
 
