@@ -230,6 +230,16 @@ TEST(PaletteResultsModel, ARowsTextsAreIsolatedWhereTheirContentCouldTurnTheLine
         const QString shown = PaletteResultsModel::shownText(c.text);
         EXPECT_EQ(shown, c.isolated ? zelk::ui::isolatedText(c.text) : c.text);
     }
+    // Every embedding, override, pop and isolate, each alone in an otherwise Latin name, is shown
+    // isolated and without itself.
+    for (const char16_t control : {u'\u202A', u'\u202B', u'\u202C', u'\u202D', u'\u202E', u'\u2066', u'\u2067',
+                                   u'\u2068', u'\u2069'}) {
+        SCOPED_TRACE(static_cast<unsigned>(control));
+        const QString name = QStringLiteral("Safe ") + QChar(control) + QStringLiteral("notes 2024");
+        const QString shown = PaletteResultsModel::shownText(name);
+        EXPECT_EQ(shown, zelk::ui::isolatedText(name));
+        EXPECT_EQ(shown, QStringLiteral("\u2068Safe notes 2024\u2069"));
+    }
 
     // The rows get their texts in that form; the other fields as they are.
     PaletteResultsModel model;
