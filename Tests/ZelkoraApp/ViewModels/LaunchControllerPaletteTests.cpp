@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -298,6 +299,30 @@ class SlowClipboard final : public zelk::platform::Pasteboard {
     std::vector<std::thread::id> readers_;
 };
 
+// Opens the palette on a snippet's trigger and selects that snippet's row; the snippet, or none
+// when there is no such snippet or row.
+std::optional<TextExpansionSnippet> selectSnippetRow(ControllerHarness& h, LaunchController& c,
+                                                     const std::string& trigger) {
+    const auto stored = std::find_if(c.snippets().begin(), c.snippets().end(),
+                                     [&](const TextExpansionSnippet& s) { return s.trigger == trigger; });
+    if (stored == c.snippets().end()) {
+        return std::nullopt;
+    }
+    const TextExpansionSnippet snippet = *stored;
+    c.openCommandPalette(trigger);
+    h.panel->keyWindow = true;
+    const auto& results = c.paletteResults();
+    const auto found = std::find_if(results.begin(), results.end(), [&](const LaunchResultItem& item) {
+        const auto* expand = item.action.as<LaunchResultAction::ExpandSnippet>();
+        return expand != nullptr && expand->snippetID == snippet.id;
+    });
+    if (found == results.end()) {
+        return std::nullopt;
+    }
+    c.setSelectedResultIndex(static_cast<int>(found - results.begin()));
+    return snippet;
+}
+
 // Every way of running a snippet that quotes the clipboard: from the palette's row, with the
 // palette's copy key, and from the studio's copy button.
 TEST(SnippetClipboardTests, ASlowClipboardOwnerNeverHoldsUpTheMainThread) {
@@ -325,20 +350,10 @@ TEST(SnippetClipboardTests, ASlowClipboardOwnerNeverHoldsUpTheMainThread) {
         auto slow = std::make_shared<SlowClipboard>(h.pasteboard);
         h.environment.pasteboard = slow;
         LaunchController& c = h.start();
-        const auto clip = std::find_if(c.snippets().begin(), c.snippets().end(),
-                                       [](const TextExpansionSnippet& s) { return s.trigger == ";clip"; });
-        ASSERT_NE(clip, c.snippets().end());
-        const TextExpansionSnippet snippet = *clip;
         h.pasteboard->setString("the user's words");
-        c.openCommandPalette(std::string(";clip"));
-        h.panel->keyWindow = true;
-        const auto& results = c.paletteResults();
-        const auto found = std::find_if(results.begin(), results.end(), [&](const LaunchResultItem& item) {
-            const auto* expand = item.action.as<LaunchResultAction::ExpandSnippet>();
-            return expand != nullptr && expand->snippetID == snippet.id;
-        });
-        ASSERT_NE(found, results.end());
-        c.setSelectedResultIndex(static_cast<int>(found - results.begin()));
+        const auto selected = selectSnippetRow(h, c, ";clip");
+        ASSERT_TRUE(selected);
+        const TextExpansionSnippet snippet = *selected;
 
         const auto asked = std::chrono::steady_clock::now();
         row.run(c, snippet);
@@ -412,19 +427,9 @@ TEST(SnippetClipboardTests, EveryWayOfCopyingUsesTheUsersLocaleZoneAndTypeableTe
         LaunchController& c = h.start();
         c.addSnippet(QStringLiteral(";tarih"), QStringLiteral("Tarih"),
                      QString::fromUtf8("{{date}} {{isoDate}}\x1b[2J\x07\tx\n"));
-        const auto added = std::find_if(c.snippets().begin(), c.snippets().end(),
-                                        [](const TextExpansionSnippet& s) { return s.trigger == ";tarih"; });
-        ASSERT_NE(added, c.snippets().end());
-        const TextExpansionSnippet snippet = *added;
-        c.openCommandPalette(std::string(";tarih"));
-        h.panel->keyWindow = true;
-        const auto& results = c.paletteResults();
-        const auto found = std::find_if(results.begin(), results.end(), [&](const LaunchResultItem& item) {
-            const auto* expand = item.action.as<LaunchResultAction::ExpandSnippet>();
-            return expand != nullptr && expand->snippetID == snippet.id;
-        });
-        ASSERT_NE(found, results.end());
-        c.setSelectedResultIndex(static_cast<int>(found - results.begin()));
+        const auto selected = selectSnippetRow(h, c, ";tarih");
+        ASSERT_TRUE(selected);
+        const TextExpansionSnippet snippet = *selected;
         run(c, snippet);
         ASSERT_TRUE(waitUntil([&] { return c.toastMessage().has_value(); }));
         EXPECT_EQ(h.pasteboard->string(), "28 Ara 2026 2026-12-28[2J\tx\n");
