@@ -49,6 +49,9 @@ void LaunchController::typePaletteQuery(const std::string& query) {
 }
 
 void LaunchController::runPendingPaletteSearch() {
+    if (palettePanel_) {
+        palettePanel_->flushTypedText();
+    }
     if (paletteSearchPending_) {
         recomputePaletteResults(true);
     }
@@ -250,6 +253,10 @@ bool LaunchController::handlePaletteKeyDown(const std::optional<std::string>& ch
                                             bool hasOnlyCommand) {
     if (!isPaletteVisible_ || !palettePanel_ || !palettePanel_->isKeyWindow()) {
         return false;
+    }
+    if (hasOnlyCommand) {
+        // The keys typed before this one may still be on their way into the field.
+        palettePanel_->flushTypedText();
     }
     const bool hasSelection = palettePanel_->hasTextSelection();
     std::optional<std::string_view> characters;

@@ -27,6 +27,9 @@ class PalettePanel {
     // there: the field, the key monitor and the panel's own keys take them. Once one of them
     // hides the panel, the rest are dropped.
     virtual void typeKeys(const std::vector<zelk::platform::HeldKey>& keys) = 0;
+    // Keys that arrived together may reach the field a moment later, as one edit; this hands
+    // them to it now, for whatever must see the field as typed so far.
+    virtual void flushTypedText() {}
 };
 
 } // namespace zelkora

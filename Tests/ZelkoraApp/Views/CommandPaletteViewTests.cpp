@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QInputMethodEvent>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 #include "ZelkoraApp/Views/Palette/FrostedSurfaceRules.hpp"
 #include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
+#include "ZelkoraApp/Views/Palette/TypedTextCoalescer.hpp"
 
 namespace zelkora::testing {
 namespace {
@@ -73,7 +76,8 @@ class CommandPaletteViewTests : public ::testing::Test {
         for (const QChar ch : QString::fromUtf8(text)) {
             QTest::keyClick(&window(), ch.toLatin1());
         }
-        EXPECT_EQ(c->paletteQuery(), text);
+        // Keys sent in one go reach the field together once the event loop turns.
+        EXPECT_TRUE(waitUntil([&] { return c->paletteQuery() == text; })) << c->paletteQuery();
         // The search of typed text runs once the event loop has handled the keys before it.
         EXPECT_TRUE(waitUntil([&] { return !c->isPaletteSearchPending(); }));
     }
@@ -144,6 +148,7 @@ TEST_F(CommandPaletteViewTests, AQueuedBurstOfKeysIsSearchedOnce) {
         }
     };
     const int before = c->paletteSearchCount();
+    QSignalSpy fieldChanges(findItem(host->view(), "searchField"), SIGNAL(textChanged()));
     std::string typed;
     for (int i = 0; i < 2000; ++i) {
         typed += static_cast<char>('a' + i % 26);
@@ -152,6 +157,8 @@ TEST_F(CommandPaletteViewTests, AQueuedBurstOfKeysIsSearchedOnce) {
     ASSERT_TRUE(waitUntil([&] { return c->paletteQuery() == typed && !c->isPaletteSearchPending(); }));
     runEventLoop(20ms);
     EXPECT_EQ(c->paletteSearchCount(), before + 1);
+    // The field lays out its whole line at every change: the burst is one edit after its first key.
+    EXPECT_EQ(fieldChanges.count(), 2);
 
     // Cleared, then "cal" and Return in one burst.
     c->setPaletteQuery("");
@@ -162,6 +169,76 @@ TEST_F(CommandPaletteViewTests, AQueuedBurstOfKeysIsSearchedOnce) {
     EXPECT_EQ(c->paletteSearchCount(), cleared + 1);
     ASSERT_EQ(h.launched.size(), 1u);
     EXPECT_NE(h.launched.front().find("org.example.ca"), std::string::npos) << h.launched.front();
+}
+
+// Letters queued together are one edit of the field, but never at the cost of order: an input
+// method's text, an editing key and a command key each come after the letters before them.
+TEST_F(CommandPaletteViewTests, LettersQueuedTogetherAreOneEditInTheirPlace) {
+    QQuickItem& view = open();
+    QQuickItem* field = findItem(&view, "searchField");
+    QSignalSpy fieldChanges(field, SIGNAL(textChanged()));
+    const auto queueKey = [&](int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QCoreApplication::postEvent(&window(), new QKeyEvent(QEvent::KeyPress, code, modifiers, text));
+        QCoreApplication::postEvent(&window(), new QKeyEvent(QEvent::KeyRelease, code, modifiers, text));
+    };
+    const auto queueLetters = [&](const char* letters) {
+        for (const char* letter = letters; *letter != 0; ++letter) {
+            queueKey(Qt::Key_A + (*letter - 'a'), QString(QLatin1Char(*letter)));
+        }
+    };
+    // "cam", a composed "é", "ra", Backspace, "a".
+    queueLetters("cam");
+    auto* composed = new QInputMethodEvent;
+    composed->setCommitString(QStringLiteral("\u00e9"));
+    QCoreApplication::postEvent(field, composed);
+    queueLetters("ra");
+    queueKey(Qt::Key_Backspace, QStringLiteral("\b"));
+    queueLetters("a");
+    ASSERT_TRUE(waitUntil([&] { return field->property("text").toString() == QStringLiteral("cam\u00e9ra"); }))
+        << field->property("text").toString().toStdString();
+    runEventLoop(20ms);
+    EXPECT_EQ(c->paletteQuery(), "cam\u00e9ra");
+    // "c", "am", "é", "ra", Backspace, "a": eight keys, six edits.
+    EXPECT_EQ(fieldChanges.count(), 6);
+
+    // Ctrl+1 right behind "cam" runs the first row of "cam", not of the first letter alone.
+    c->setPaletteQuery("");
+    queueLetters("cam");
+    queueKey(Qt::Key_1, QStringLiteral("1"), Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return !h.launched.empty(); }));
+    ASSERT_EQ(h.launched.size(), 1u);
+    EXPECT_NE(h.launched.front().find("org.example.camera"), std::string::npos) << h.launched.front();
+}
+
+TEST(TypedTextCoalescerTests, OnlyKeysThatTypeTheirTextAreGathered) {
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool gathered;
+    };
+    const Case cases[] = {
+        {"letter", Qt::NoModifier, QStringLiteral("a"), true},
+        {"shifted letter", Qt::ShiftModifier, QStringLiteral("A"), true},
+        {"keypad digit", Qt::KeypadModifier, QStringLiteral("1"), true},
+        {"space", Qt::NoModifier, QStringLiteral(" "), true},
+        {"accented letter", Qt::NoModifier, QStringLiteral("\u00e9"), true},
+        {"joiner", Qt::NoModifier, QStringLiteral("\u200d"), true},
+        {"emoji", Qt::NoModifier, QString::fromUcs4(U"\U0001F600", 1), true},
+        {"lone surrogate", Qt::NoModifier, QString(QChar(0xD83D)), false},
+        {"no text", Qt::NoModifier, QString(), false},
+        {"tab", Qt::NoModifier, QStringLiteral("\t"), false},
+        {"return", Qt::NoModifier, QStringLiteral("\r"), false},
+        {"escape", Qt::NoModifier, QStringLiteral("\x1b"), false},
+        {"letter and a control", Qt::NoModifier, QStringLiteral("a\x01"), false},
+        {"Ctrl", Qt::ControlModifier, QStringLiteral("a"), false},
+        {"Alt", Qt::AltModifier, QStringLiteral("a"), false},
+        {"Meta", Qt::MetaModifier, QStringLiteral("a"), false},
+    };
+    for (const Case& item : cases) {
+        const QKeyEvent event(QEvent::KeyPress, Qt::Key_unknown, item.modifiers, item.text);
+        EXPECT_EQ(typesPlainText(event), item.gathered) << item.name;
+    }
 }
 
 TEST_F(CommandPaletteViewTests, ACalculationShowsTheCardAndItsCopyButtonCopies) {

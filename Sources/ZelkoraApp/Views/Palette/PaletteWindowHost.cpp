@@ -21,6 +21,7 @@
 #include "ZelkoraApp/Views/Palette/AppIconImage.hpp"
 #include "ZelkoraApp/Views/Palette/FrostedSurfaceRules.hpp"
 #include "ZelkoraApp/Views/Palette/PaletteResultsModel.hpp"
+#include "ZelkoraApp/Views/Palette/TypedTextCoalescer.hpp"
 
 namespace zelkora {
 namespace {
@@ -210,6 +211,15 @@ void PaletteWindowHost::show() {
 void PaletteWindowHost::followKeysOf(QQuickWindow* window) {
     if (window && !keyFramePacer_) {
         keyFramePacer_ = std::make_unique<KeyFramePacer>(window);
+        // Installed after the pacer, so it sees the keys first and the pacer sees the one key
+        // that carries the text gathered.
+        typedText_ = std::make_unique<TypedTextCoalescer>(window, QStringLiteral("searchField"));
+    }
+}
+
+void PaletteWindowHost::flushTypedText() {
+    if (typedText_) {
+        typedText_->flush();
     }
 }
 
@@ -251,6 +261,7 @@ void PaletteWindowHost::typeKeys(const std::vector<zelk::platform::HeldKey>& key
         QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
         QCoreApplication::sendEvent(window.data(), &release);
     }
+    flushTypedText();
 }
 
 QQuickItem* PaletteWindowHost::view() const {

@@ -20,6 +20,7 @@ class ZelkFloatingPanelController;
 namespace zelkora {
 
 class LaunchController;
+class TypedTextCoalescer;
 
 // The command palette's window: a floating panel hosting the palette view. The view is built on
 // the first show and kept: building it anew would cost most of a frame budget on every Alt+Space.
@@ -44,6 +45,7 @@ class PaletteWindowHost final : public PalettePanel {
     bool receivesKeyboard() const override;
     bool hasTextSelection() const override;
     void typeKeys(const std::vector<zelk::platform::HeldKey>& keys) override;
+    void flushTypedText() override;
 
     zelk::ui::ZelkFloatingPanelController& panel() { return *panel_; }
     // The palette view, or none before the first showing.
@@ -65,6 +67,7 @@ class PaletteWindowHost final : public PalettePanel {
     QString loadErrors_;
     QPointer<QQuickItem> view_;
     std::unique_ptr<QObject> keyFramePacer_;
+    std::unique_ptr<TypedTextCoalescer> typedText_;
 };
 
 } // namespace zelkora
