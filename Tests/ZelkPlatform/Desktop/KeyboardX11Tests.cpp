@@ -1,3 +1,4 @@
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <clocale>
@@ -210,6 +211,47 @@ TEST_F(X11Keyboard, KeepsHearingKeysAndWaitsIdleAfterAMappingNotice) {
     ASSERT_TRUE(announcePointerMapping());
     ASSERT_TRUE(xdotool("type k"));
     EXPECT_TRUE(typedAfterward("k")) << ::testing::PrintToString(typedTexts());
+    expectRecordingThreadIdle();
+}
+
+// A keymap change that reaches a new recording connection before Xlib has set it up for XKB
+// comes to it as a MappingNotify; xdotool changes the keymap for each character outside it.
+TEST_F(X11Keyboard, RestartsWhileTheKeymapChangesHearEveryKeyAndWaitIdle) {
+    std::atomic<bool> typing = true;
+    std::thread typist([&] {
+        while (typing.load()) {
+            (void)xdotool("type --delay 1 'éèêëàâ'");
+        }
+    });
+    const auto stopTyping = [&] {
+        typing.store(false);
+        if (typist.joinable()) {
+            typist.join();
+        }
+    };
+    struct StopTypingAtEnd {
+        const decltype(stopTyping)& stop;
+        ~StopTypingAtEnd() { stop(); }
+    } stopTypingAtEnd{stopTyping};
+
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        source->stop();
+        events.clear();
+        ASSERT_TRUE(source->start([this](const CapturedKeyboardEvent& event) { events.push_back(event); }));
+        ASSERT_TRUE(xdotool("type z"));
+        ASSERT_TRUE(mainQueue.runUntil([&] {
+            for (const auto& text : typedTexts()) {
+                if (text == "z") {
+                    return true;
+                }
+            }
+            return false;
+        })) << "the restarted source hears keys";
+    }
+    stopTyping();
+    ASSERT_TRUE(xdotool("type y"));
+    EXPECT_TRUE(typedAfterward("y"));
     expectRecordingThreadIdle();
 }
 
