@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "ZelkPlatform/Desktop/X11Connection.hpp"
@@ -18,7 +19,8 @@ X11EventThread::~X11EventThread() {
     stop();
 }
 
-std::expected<void, DesktopError> X11EventThread::start(X11Connection& connection, Pump pump) {
+std::expected<void, DesktopError> X11EventThread::start(X11Connection& connection, Pump pump,
+                                                        std::string name) {
     if (thread_.joinable()) {
         return std::unexpected(
             DesktopError::setupFailed("start the X11 event thread", "it is already running"));
@@ -31,7 +33,9 @@ std::expected<void, DesktopError> X11EventThread::start(X11Connection& connectio
     wakeWrite_ = UniqueFd(fds[1]);
     stopping_.store(false);
     try {
-        thread_ = std::thread([this, &connection, pump = std::move(pump)] { run(connection, pump); });
+        thread_ = std::thread([this, &connection, pump = std::move(pump), name = std::move(name)] {
+            run(connection, pump, name);
+        });
     } catch (const std::system_error& error) {
         wakeRead_.reset();
         wakeWrite_.reset();
@@ -61,7 +65,11 @@ void X11EventThread::stop() {
     wakeWrite_.reset();
 }
 
-void X11EventThread::run(X11Connection& connection, const Pump& pump) {
+void X11EventThread::run(X11Connection& connection, const Pump& pump, const std::string& name) {
+    if (!name.empty()) {
+        // A longer name is refused, not cut: keep the first 15 bytes.
+        ::pthread_setname_np(::pthread_self(), name.substr(0, 15).c_str());
+    }
     pollfd fds[2] = {{connection.fd(), POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
     for (;;) {
         // Drain first, then look at the flag: a stop() whose wake-up byte this drain swallowed

@@ -1,19 +1,75 @@
+#include <atomic>
+#include <charconv>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Support/MainQueue.hpp"
+#include "Support/ResourceBound.hpp"
 #include "Support/X11Desktop.hpp"
 #include "ZelkPlatform/Desktop/DesktopInput.hpp"
+
+// After gtest: Xlib's macros would break its headers.
+#include <X11/Xlib.h>
 
 namespace zelk::platform {
 namespace {
 
+using namespace std::chrono_literals;
+
 bool xdotool(const std::string& arguments) {
     return std::system(("xdotool " + arguments).c_str()) == 0;
+}
+
+// The name the keyboard source gives its recording thread.
+constexpr const char* recordingThreadName = "zelk-key-record";
+
+struct ThreadCpu {
+    int threads = 0;
+    double seconds = 0;
+};
+
+// CPU time of this process's threads called `name`, from the scheduler's own count.
+ThreadCpu threadCpu(const std::string& name) {
+    ThreadCpu cpu;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string taskName;
+        if (!std::getline(comm, taskName) || taskName != name) {
+            continue;
+        }
+        std::ifstream schedstat(task.path() / "schedstat");
+        std::string text;
+        unsigned long long nanoseconds = 0;
+        if (std::getline(schedstat, text) &&
+            std::from_chars(text.data(), text.data() + text.size(), nanoseconds).ec == std::errc{}) {
+            ++cpu.threads;
+            cpu.seconds += static_cast<double>(nanoseconds) / 1e9;
+        }
+    }
+    return cpu;
+}
+
+// Sets the pointer's button map to what it already is. The server still sends every client a
+// MappingNotify, those that select no events too.
+bool announcePointerMapping() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    unsigned char map[256];
+    const int buttons = XGetPointerMapping(display, map, sizeof map);
+    const bool announced = buttons > 0 && XSetPointerMapping(display, map, buttons) == MappingSuccess;
+    XCloseDisplay(display);
+    return announced;
 }
 
 class X11Keyboard : public ::testing::Test {
@@ -43,6 +99,27 @@ class X11Keyboard : public ::testing::Test {
             }
         }
         return false;
+    }
+
+    // A waiting recording thread costs nothing; one that spins takes a core. The bound only
+    // catches the latter, even on a loaded machine.
+    void expectRecordingThreadIdle() {
+        std::this_thread::sleep_for(100ms); // the last key's work
+        const ThreadCpu before = threadCpu(recordingThreadName);
+        ASSERT_EQ(before.threads, 1) << "one source runs, with one recording thread";
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(1s);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double used = threadCpu(recordingThreadName).seconds - before.seconds;
+        EXPECT_LT(used, test::boundSeconds(0.05) * wall)
+            << "the recording thread used " << used << " s of CPU in " << wall << " s with no input";
+    }
+
+    bool typedAfterward(const std::string& text) {
+        return mainQueue.runUntil([&] {
+            const auto texts = typedTexts();
+            return !texts.empty() && texts.back() == text;
+        });
     }
 
     testing::MainQueue mainQueue;
@@ -128,6 +205,54 @@ TEST_F(X11Keyboard, FollowsAKeyboardLayoutChange) {
         << ::testing::PrintToString(typedTexts());
     EXPECT_EQ(typedTexts()[1], "q") << "the key is read by the new layout";
     EXPECT_EQ(typedTexts()[2], "\x16") << "the chord still uses the key that types v";
+}
+
+TEST_F(X11Keyboard, KeepsHearingKeysAndWaitsIdleAfterAMappingNotice) {
+    ASSERT_TRUE(announcePointerMapping());
+    ASSERT_TRUE(xdotool("type k"));
+    EXPECT_TRUE(typedAfterward("k")) << ::testing::PrintToString(typedTexts());
+    expectRecordingThreadIdle();
+}
+
+// A keymap change that reaches a new recording connection before Xlib has set it up for XKB
+// comes to it as a MappingNotify; xdotool changes the keymap for each character outside it.
+TEST_F(X11Keyboard, RestartsWhileTheKeymapChangesHearEveryKeyAndWaitIdle) {
+    std::atomic<bool> typing = true;
+    std::thread typist([&] {
+        while (typing.load()) {
+            (void)xdotool("type --delay 1 'éèêëàâ'");
+        }
+    });
+    const auto stopTyping = [&] {
+        typing.store(false);
+        if (typist.joinable()) {
+            typist.join();
+        }
+    };
+    struct StopTypingAtEnd {
+        const decltype(stopTyping)& stop;
+        ~StopTypingAtEnd() { stop(); }
+    } stopTypingAtEnd{stopTyping};
+
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        source->stop();
+        events.clear();
+        ASSERT_TRUE(source->start([this](const CapturedKeyboardEvent& event) { events.push_back(event); }));
+        ASSERT_TRUE(xdotool("type z"));
+        ASSERT_TRUE(mainQueue.runUntil([&] {
+            for (const auto& text : typedTexts()) {
+                if (text == "z") {
+                    return true;
+                }
+            }
+            return false;
+        })) << "the restarted source hears keys";
+    }
+    stopTyping();
+    ASSERT_TRUE(xdotool("type y"));
+    EXPECT_TRUE(typedAfterward("y"));
+    expectRecordingThreadIdle();
 }
 
 TEST_F(X11Keyboard, StoppedSourceDeliversNothing) {
