@@ -251,13 +251,13 @@ void LaunchController::removePaletteKeyMonitor() {
 
 bool LaunchController::handlePaletteKeyDown(const std::optional<std::string>& charactersIgnoringModifiers,
                                             bool hasOnlyCommand) {
-    if (!isPaletteVisible_ || !palettePanel_ || !palettePanel_->isKeyWindow()) {
+    // Only Ctrl chords are the palette's own; every other key (each letter of a burst among them)
+    // goes on to the field untouched.
+    if (!hasOnlyCommand || !isPaletteVisible_ || !palettePanel_ || !palettePanel_->isKeyWindow()) {
         return false;
     }
-    if (hasOnlyCommand) {
-        // The keys typed before this one may still be on their way into the field.
-        palettePanel_->flushTypedText();
-    }
+    // The keys typed before this one may still be on their way into the field.
+    palettePanel_->flushTypedText();
     const bool hasSelection = palettePanel_->hasTextSelection();
     std::optional<std::string_view> characters;
     if (charactersIgnoringModifiers) {
