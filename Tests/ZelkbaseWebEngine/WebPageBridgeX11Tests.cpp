@@ -30,6 +30,9 @@ class FixtureServer {
   public:
     FixtureServer() {
         server_.set_tcp_nodelay(true);
+        // Each page is served on a connection of its own: a kept-alive one would hold the
+        // server's stop (and the program's end) for the whole keep-alive time.
+        server_.set_keep_alive_max_count(1);
         server_.Get(R"(/([a-z-]+\.html))", [](const httplib::Request& request, httplib::Response& response) {
             const auto page = platform::readFile(testing::testsDir() / "Zelkbase/Fixtures/Agent" /
                                                  request.matches[1].str());
