@@ -16,6 +16,9 @@ DESTDIR    ?=
 LAUNCHER := $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
+# Precompiled headers are cached too, and the files compiled with them, once these macros and
+# file times are not held against them.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 # The project's own trees treat every warning as an error; a plain CMake build only warns.
 CONFIGURE = cmake -S . -G Ninja $(LAUNCHER) -DZELK_WARNINGS_AS_ERRORS=ON $(CMAKE_ARGS)
 

@@ -59,11 +59,11 @@ void runTyping(benchmark::State& state, const std::vector<std::string>& keys) {
     }
     // Fill the buffer to its limit first: the steady state of a typing session.
     for (int i = 0; i < 80; ++i) {
-        harness.keyboard->emit(events[static_cast<std::size_t>(i) % events.size()]);
+        harness.keyboard->deliver(events[static_cast<std::size_t>(i) % events.size()]);
     }
     std::size_t next = 0;
     for (auto _ : state) {
-        harness.keyboard->emit(events[next]);
+        harness.keyboard->deliver(events[next]);
         next = (next + 1) % events.size();
     }
 }

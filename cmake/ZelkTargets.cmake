@@ -33,6 +33,21 @@ endfunction()
 
 # A static library. PUBLIC_LINKS are the libraries whose headers our headers include;
 # PRIVATE_LINKS only the sources use.
+# Headers that nearly every file of a target includes, parsed once per target instead of once per
+# file: the standard library everywhere, Qt where the target is built on it, GoogleTest in the
+# test programs.
+option(ZELK_PRECOMPILED_HEADERS "Precompile the headers most files of a target include" ON)
+set(ZELK_STD_HEADERS <algorithm> <chrono> <cstdint> <filesystem> <functional> <map> <memory> <optional>
+  <string> <string_view> <unordered_map> <utility> <variant> <vector>)
+set(ZELK_QT_HEADERS <QObject> <QString> <QStringList> <QVariant> <QPointer> <QTimer> <QCoreApplication>
+  <QGuiApplication> <QQmlEngine> <QQmlComponent> <QQuickItem> <QQuickWindow> <QImage> <QColor>)
+
+function(zelk_precompile target)
+  if(ZELK_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 function(zelk_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})

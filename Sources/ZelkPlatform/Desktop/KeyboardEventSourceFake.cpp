@@ -29,7 +29,7 @@ bool KeyboardEventSourceFake::isSecureInputEnabled() const {
     return secureInput;
 }
 
-void KeyboardEventSourceFake::emit(const CapturedKeyboardEvent& event) {
+void KeyboardEventSourceFake::deliver(const CapturedKeyboardEvent& event) {
     if (running_ && handler_) {
         handler_(event);
     }
@@ -47,7 +47,7 @@ void KeyboardEventSourceFake::type(const std::string& text) {
         event.type = CapturedKeyboardEvent::Type::keyDown;
         event.text = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start));
         event.focusWindow = focusWindow;
-        emit(event);
+        deliver(event);
     }
 }
 
@@ -57,7 +57,7 @@ void KeyboardEventSourceFake::press(KeyboardKey key, std::uint32_t modifiers) {
     event.key = key;
     event.modifiers = modifiers;
     event.focusWindow = focusWindow;
-    emit(event);
+    deliver(event);
 }
 
 } // namespace zelk::platform

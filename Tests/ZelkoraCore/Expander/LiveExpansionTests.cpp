@@ -313,19 +313,19 @@ TEST_F(LiveExpansion, TypedSequencesExpandByTheBufferRules) {
                     continue;
                 }
                 event.text = t->text;
-                keyboard->emit(event);
+                keyboard->deliver(event);
             } else if (const auto* p = std::get_if<Press>(&step)) {
                 keyboard->press(p->key, p->modifiers);
             } else if (const auto* k = std::get_if<Click>(&step)) {
                 CapturedKeyboardEvent event;
                 event.type = k->type;
-                keyboard->emit(event);
+                keyboard->deliver(event);
             } else if (const auto* o = std::get_if<Own>(&step)) {
                 CapturedKeyboardEvent event;
                 event.type = CapturedKeyboardEvent::Type::keyDown;
                 event.text = o->text;
                 event.userData = TextExpanderEngine::ownEventMarker;
-                keyboard->emit(event);
+                keyboard->deliver(event);
             }
         }
         ASSERT_TRUE(finish());
@@ -523,13 +523,13 @@ TEST_F(LiveExpansion, TextTypedOnDuringTheWaitIsFoldedBehindTheExpansion) {
                 event.type = CapturedKeyboardEvent::Type::keyDown;
                 event.modifiers = t->modifiers;
                 event.text = t->text;
-                keyboard->emit(event);
+                keyboard->deliver(event);
             } else if (const auto* p = std::get_if<Press>(&step)) {
                 keyboard->press(p->key, p->modifiers);
             } else if (const auto* k = std::get_if<Click>(&step)) {
                 CapturedKeyboardEvent event;
                 event.type = k->type;
-                keyboard->emit(event);
+                keyboard->deliver(event);
             }
             mainQueue.runPending(); // the clipboard thread may answer between the keys
         }
