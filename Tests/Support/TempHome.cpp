@@ -1,4 +1,5 @@
 #include "Support/TempHome.hpp"
+#include "Support/TestPaths.hpp"
 
 #include <cstdlib>
 #include <fstream>

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "ZelkbaseUI/ZelkUIModule.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelk::testing {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "Support/CommandOutput.hpp"
 #include "Support/TempHome.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace {
 

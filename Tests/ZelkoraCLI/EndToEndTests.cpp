@@ -12,6 +12,7 @@
 #include "ZelkPlatform/Formats/PropertyList.hpp"
 #include "Zelkbase/Process/ZelkProcessError.hpp"
 #include "Zelkbase/Process/ZelkProcessRunner.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelkora {
 namespace {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ZelkbaseUI/QmlScene.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelk::ui::testing {
 

@@ -18,6 +18,7 @@
 #include "ZelkbaseUI/Design/Backdrop/ZelkAtmosphericBackdropItem.hpp"
 #include "ZelkbaseUI/Design/Backdrop/ZelkBackdropMotion.hpp"
 #include "ZelkbaseUI/ZelkUIModule.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelk {
 namespace {

@@ -15,6 +15,7 @@
 
 #include "ZelkbaseUI/QmlScene.hpp"
 #include "ZelkbaseUI/ZelkUIModule.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelk::ui::testing {
 namespace {

@@ -12,6 +12,7 @@
 #include "Zelkbase/Localization/ZelkLanguage.hpp"
 #include "ZelkbaseUI/Design/MainMenu/ZelkAppMenuController.hpp"
 #include "ZelkbaseUI/Feedback/ZelkFeedbackDesktop.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelk::ui {
 namespace {

@@ -23,6 +23,7 @@
 #include "ZelkoraCore/Models/LaunchCategory.hpp"
 #include "ZelkoraCore/Models/SystemCommandKind.hpp"
 #include "ZelkoraCore/Suite/SuiteCommandCatalog.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelk::ui {
 namespace {

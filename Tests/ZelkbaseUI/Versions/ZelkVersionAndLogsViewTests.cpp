@@ -17,6 +17,7 @@
 #include "Support/TempHome.hpp"
 #include "ZelkPlatform/Formats/Json.hpp"
 #include "ZelkbaseUI/Versions/ZelkVersionBadgeButtonModel.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelk {
 namespace {

@@ -26,6 +26,7 @@
 #include "ZelkPlatform/Crypto/Crypto.hpp"
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
 #include "ZelkoraCore/Store/LaunchStore.hpp"
+#include "Support/TestPaths.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

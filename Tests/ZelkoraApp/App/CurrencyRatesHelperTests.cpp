@@ -17,6 +17,7 @@
 #include "Zelkbase/Process/ZelkProcessCancellation.hpp"
 #include "ZelkoraApp/App/CurrencyRatesHelper.hpp"
 #include "ZelkoraCore/Calculator/CurrencyRateStore.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelkora {
 namespace {

@@ -23,6 +23,7 @@
 #include "ZelkoraApp/Views/Palette/FrostedSurfaceRules.hpp"
 #include "ZelkoraApp/Views/Palette/PaletteWindowHost.hpp"
 #include "ZelkoraApp/Views/Palette/TypedTextCoalescer.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelkora::testing {
 namespace {

@@ -22,6 +22,7 @@
 #include "Support/X11Desktop.hpp"
 #include "ZelkoraApp/ViewModels/Studio/StudioWindowModel.hpp"
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
+#include "Support/TestPaths.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

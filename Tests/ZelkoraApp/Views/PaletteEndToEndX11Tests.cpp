@@ -24,6 +24,7 @@
 #include "ZelkPlatform/Formats/Json.hpp"
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
 #include "ZelkoraCore/Expander/X11TestTextField.hpp"
+#include "Support/TestPaths.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>

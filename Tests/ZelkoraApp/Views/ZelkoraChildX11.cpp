@@ -1,4 +1,5 @@
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
+#include "Support/TestPaths.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -6,6 +6,7 @@
 #include "ZelkPlatform/Files/FileIO.hpp"
 #include "ZelkPlatform/Formats/JsonDocument.hpp"
 #include "Zelkbase/Cloud/AI/ZelkAIModelCatalogSnapshot.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelk {
 namespace {

@@ -16,6 +16,7 @@
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemRenderer.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemShapes.hpp"
 #include "ZelkbaseUI/Design/Emblems/ZelkEmblemTone.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelk {
 namespace {

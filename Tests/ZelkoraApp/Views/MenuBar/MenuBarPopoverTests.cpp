@@ -20,6 +20,7 @@
 #include "ZelkoraApp/Views/MenuBar/MenuBarController.hpp"
 #include "ZelkoraApp/Views/MenuBar/MenuBarPlacement.hpp"
 #include "ZelkoraApp/Views/MenuBar/MenuBarPopoverModel.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelkora::testing {
 namespace {

@@ -12,6 +12,7 @@
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraApp/Views/MenuBar/MenuBarController.hpp"
 #include "ZelkoraApp/Views/MenuBar/MenuBarPopoverModel.hpp"
+#include "Support/TestPaths.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>

@@ -21,6 +21,7 @@
 #include "ZelkoraApp/Views/Studio/StudioExpanderTypes.hpp"
 #include "ZelkoraApp/Views/Studio/StudioViewSupport.hpp"
 #include "ZelkoraApp/Views/Studio/StudioWindow.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelkora::testing {
 namespace {

@@ -17,6 +17,7 @@
 #include "ZelkPlatform/Formats/Json.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraApp/Views/ZelkoraChildX11.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelkora::testing {
 namespace {

@@ -12,6 +12,7 @@
 #include "ZelkbaseUI/QmlScene.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraApp/Views/Studio/StudioWindow.hpp"
+#include "Support/TestPaths.hpp"
 
 namespace zelkora::testing {
 
