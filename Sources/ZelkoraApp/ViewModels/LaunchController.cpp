@@ -357,8 +357,8 @@ std::vector<IndexedApplication> LaunchController::standardMacApps() const {
 }
 
 std::size_t LaunchController::standardMacAppCount() const {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(applications_->list, [](const IndexedApplication& app) { return !app.isQuorraApp; }));
+    return static_cast<std::size_t>(std::ranges::count_if(
+        applications_->list, [](const IndexedApplication& app) { return !app.isQuorraApp; }));
 }
 
 bool LaunchController::isApplicationRunning(const IndexedApplication& app) const {
@@ -581,9 +581,10 @@ void LaunchController::rescanApplications() {
 void LaunchController::applyScan(std::shared_ptr<const ScannedApplications> found,
                                  LaunchControllerEnvironment::RunningAppsProbe probe) {
     const bool changed = found != nullptr;
-    std::shared_ptr<const ScannedApplications> replaced = changed ? std::exchange(applications_, std::move(found))
-                                                                  : nullptr;
-    LaunchControllerEnvironment::RunningAppsProbe replacedProbe = std::exchange(runningAppsProbe_, std::move(probe));
+    std::shared_ptr<const ScannedApplications> replaced =
+        changed ? std::exchange(applications_, std::move(found)) : nullptr;
+    LaunchControllerEnvironment::RunningAppsProbe replacedProbe =
+        std::exchange(runningAppsProbe_, std::move(probe));
     if (changed) {
         Q_EMIT applicationsChanged();
     }

@@ -27,8 +27,8 @@ TEST(ThreadPriority, OnlyTheCallingThreadMovesDownAndStopsAtTheLowest) {
     worker.join();
 
     const int step = backgroundNicenessStep;
-    const std::vector<std::optional<int>> expected{*mine, std::min(*mine + step, 19), std::min(*mine + 2 * step, 19),
-                                                   std::min(*mine + 3 * step, 19)};
+    const std::vector<std::optional<int>> expected{
+        *mine, std::min(*mine + step, 19), std::min(*mine + 2 * step, 19), std::min(*mine + 3 * step, 19)};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(started, expected.back());
     EXPECT_EQ(currentThreadNiceness(), mine) << "the thread that started the worker keeps its own";

@@ -133,7 +133,8 @@ TEST_F(PaletteTests, ARescanSearchesAgainOnlyWhenItFindsOtherApplications) {
     // The rows are those of a search in the new list from scratch.
     const auto fresh = PaletteSearchCoordinator::search(
         "alpha", std::nullopt, c->applications(), c->snippets(), c->webSearches(), c->frecency(), c->config(),
-        NaturalCalculatorEngine(std::make_shared<CurrencyRateStore>(CurrencyRateStore::fallbackRatesPerUSD())),
+        NaturalCalculatorEngine(
+            std::make_shared<CurrencyRateStore>(CurrencyRateStore::fallbackRatesPerUSD())),
         SuiteCommandCatalogSource(), std::chrono::system_clock::now(), 24);
     EXPECT_EQ(c->paletteResults(), fresh.items);
 }

@@ -332,7 +332,8 @@ TEST(LaunchControllerStartupTests, ScansRunBelowTheMainThread) {
 
     const std::optional<int> lowered = std::min(*main + zelk::platform::backgroundNicenessStep, 19);
     const std::lock_guard lock(*seenLock);
-    EXPECT_EQ(*seen, (std::vector<std::optional<int>>{lowered, lowered})) << "the start-up scan, then the rescan";
+    EXPECT_EQ(*seen, (std::vector<std::optional<int>>{lowered, lowered}))
+        << "the start-up scan, then the rescan";
     EXPECT_EQ(zelk::platform::currentThreadNiceness(), main);
 }
 
