@@ -475,6 +475,24 @@ std::optional<double> cpuNanoseconds(pid_t pid) {
     return total;
 }
 
+// Waits until the process has used no CPU for `quiet`; false when it is still working after
+// `limit`, or has gone.
+bool awaitNoCpu(pid_t pid, std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    std::optional<double> before = cpuNanoseconds(pid);
+    for (auto quietSince = Clock::now(); Clock::now() - quietSince < quiet;) {
+        if (!before || Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+        if (const auto now = cpuNanoseconds(pid); now != before) {
+            quietSince = Clock::now();
+            before = now;
+        }
+    }
+    return true;
+}
+
 // Opens of files and folders in the folders the app scans for applications, seen through
 // inotify: a rescan shows as a burst of them.
 class ScanWatch {
@@ -1148,6 +1166,11 @@ void BM_KeystrokeDuringRescan(benchmark::State& state) {
     const auto samples = keystrokeSamples(state, *app, startRescan, [&] { overlapped += scan.opens() > 0 ? 1 : 0; });
     reportKeystrokes(state, samples);
     state.counters["scan_reading_after_press"] = overlapped;
+    // The last scan ends here, not inside whatever is measured next (an idle window: at tens of
+    // thousands of applications a scan works for seconds, part of it sorting, reading nothing).
+    if (!scan.awaitQuiet(300ms, 60s) || !awaitNoCpu(app->pid(), 300ms, 60s)) {
+        fail(state, "the last rescan did not end within 60 s");
+    }
 }
 BENCHMARK(BM_KeystrokeDuringRescan)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -1543,8 +1566,10 @@ BENCHMARK(BM_FirstOpeningAfterStartup)->UseManualTime()->Iterations(5)->Unit(ben
 
 // CPU time (user + system, from /proc) while the palette stays hidden and the studio closed, alone
 // and with 300 more processes on the machine for the look at running apps to walk. The window
-// starts once the app's status poll (every 5 s) has looked at the new processes once: reading a
-// process that just started is a cost each start has, the figure is what waiting costs.
+// opens 2 s after the benchmark before it ended, since the app is to be idle within 2 s of typing
+// or of a rescan; with the crowd, once the app's status poll (every 5 s) has looked at the new
+// processes once: reading a process that just started is a cost each start has, the figure is
+// what waiting costs.
 void BM_IdleCpu(benchmark::State& state) {
     current() = "BM_IdleCpu";
     auto* app = running<ResidentApp>(state);
@@ -1559,8 +1584,10 @@ void BM_IdleCpu(benchmark::State& state) {
         options.argv = {"sleep", "3600"};
         crowd.push_back(zelk::platform::Subprocess::spawn(options));
     }
-    if (!crowd.empty()) {
-        std::this_thread::sleep_for(6s);
+    const auto settleStart = cpuSeconds(app->pid());
+    std::this_thread::sleep_for(crowd.empty() ? 2s : 6s);
+    if (const auto settled = cpuSeconds(app->pid()); settleStart && settled) {
+        state.counters["settle_cpu_s"] = *settled - *settleStart;
     }
     for (auto _ : state) {
         if (const auto why = app->checkHidden(); !why.empty()) {

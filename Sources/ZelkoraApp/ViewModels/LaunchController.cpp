@@ -15,6 +15,7 @@
 #include <malloc.h>
 
 #include "ZelkPlatform/Base/MainExecutor.hpp"
+#include "ZelkPlatform/Base/ThreadPriority.hpp"
 #include "ZelkPlatform/Bus/DistributedNotificationCenter.hpp"
 #include "ZelkPlatform/Desktop/DisplayProbe.hpp"
 #include "Zelkbase/Localization/ZelkText.hpp"
@@ -255,7 +256,7 @@ LaunchController::LaunchController(LaunchStore store, LaunchControllerEnvironmen
     // A refusal is told where the user looks once the studio shows (announceHotkeyProblem).
     configureGlobalHotkeys();
     refreshPermissionsAndExpander();
-    runningAppsProbe_ = env_.prepareRunningApps(applications_);
+    runningAppsProbe_ = env_.prepareRunningApps(applications_->list);
     refreshRunningApps();
     rescanApplications();
     refreshSuiteTelemetry();
@@ -337,7 +338,7 @@ void LaunchController::configDidChange() {
 
 std::vector<IndexedApplication> LaunchController::quorraApps() const {
     std::vector<IndexedApplication> apps;
-    for (const auto& app : applications_) {
+    for (const auto& app : applications_->list) {
         if (app.isQuorraApp) {
             apps.push_back(app);
         }
@@ -347,7 +348,7 @@ std::vector<IndexedApplication> LaunchController::quorraApps() const {
 
 std::vector<IndexedApplication> LaunchController::standardMacApps() const {
     std::vector<IndexedApplication> apps;
-    for (const auto& app : applications_) {
+    for (const auto& app : applications_->list) {
         if (!app.isQuorraApp) {
             apps.push_back(app);
         }
@@ -356,8 +357,8 @@ std::vector<IndexedApplication> LaunchController::standardMacApps() const {
 }
 
 std::size_t LaunchController::standardMacAppCount() const {
-    return static_cast<std::size_t>(
-        std::ranges::count_if(applications_, [](const IndexedApplication& app) { return !app.isQuorraApp; }));
+    return static_cast<std::size_t>(std::ranges::count_if(
+        applications_->list, [](const IndexedApplication& app) { return !app.isQuorraApp; }));
 }
 
 bool LaunchController::isApplicationRunning(const IndexedApplication& app) const {
@@ -516,7 +517,7 @@ void LaunchController::bindStudioWindowOpener(std::function<void()> opener) {
 // --- background refresh ---
 
 void LaunchController::refreshRunningApps() {
-    std::set<std::string> running = runningAppsProbe_(applications_);
+    std::set<std::string> running = runningAppsProbe_(applications_->list);
     if (running != runningBundleIDs_) {
         runningBundleIDs_ = std::move(running);
         Q_EMIT runningBundleIDsChanged();
@@ -546,19 +547,30 @@ void LaunchController::rescanApplications() {
     const auto entries =
         env_.desktopEntryDirectories.value_or(AppIndexerService::defaultDesktopEntryDirectories());
     try {
-        (void)tasks_.spawn(
-            [this, weak = std::weak_ptr<Alive>(alive_), bundles, entries, prepare = env_.prepareRunningApps] {
-                auto scanned = packedIndex(AppIndexerService::scanApplications(bundles, entries));
-                auto probe = prepare(scanned);
-                // Working out the keys read every entry again; what that left free goes back too.
-                malloc_trim(0);
-                zelk::platform::mainExecutor().post(
-                    [weak, this, scanned = std::move(scanned), probe = std::move(probe)]() mutable {
-                        if (weak.lock()) {
-                            applyScan(std::move(scanned), std::move(probe));
-                        }
-                    });
-            });
+        (void)tasks_.spawn([this, weak = std::weak_ptr<Alive>(alive_), bundles, entries,
+                            prepare = env_.prepareRunningApps, shown = applications_] {
+            // Nobody waits on the scan itself: a key typed meanwhile goes first.
+            (void)zelk::platform::moveCurrentThreadToBackground();
+            auto scanned = packedIndex(AppIndexerService::scanApplications(bundles, entries));
+            auto probe = prepare(scanned);
+            std::shared_ptr<const ScannedApplications> found;
+            if (scanned != shown->list) {
+                auto made = std::make_shared<ScannedApplications>();
+                made->list = std::move(scanned);
+                // Built once the list lies where it stays: the index knows it by its address.
+                made->searchIndex = PaletteSearchIndex(made->list);
+                found = std::move(made);
+            }
+            scanned = {};
+            // Working out the keys read every entry again; what that left free goes back too.
+            malloc_trim(0);
+            zelk::platform::mainExecutor().post(
+                [weak, this, found = std::move(found), probe = std::move(probe)]() mutable {
+                    if (weak.lock()) {
+                        applyScan(std::move(found), std::move(probe));
+                    }
+                });
+        });
     } catch (const std::exception& error) {
         logger_.error(fmt::format("Application scan could not start: {}", error.what()), "lifecycle");
         isScanningApps_ = false;
@@ -566,11 +578,13 @@ void LaunchController::rescanApplications() {
     }
 }
 
-void LaunchController::applyScan(std::vector<IndexedApplication> scanned,
+void LaunchController::applyScan(std::shared_ptr<const ScannedApplications> found,
                                  LaunchControllerEnvironment::RunningAppsProbe probe) {
-    const bool changed = scanned != applications_;
-    applications_ = std::move(scanned);
-    runningAppsProbe_ = std::move(probe);
+    const bool changed = found != nullptr;
+    std::shared_ptr<const ScannedApplications> replaced =
+        changed ? std::exchange(applications_, std::move(found)) : nullptr;
+    LaunchControllerEnvironment::RunningAppsProbe replacedProbe =
+        std::exchange(runningAppsProbe_, std::move(probe));
     if (changed) {
         Q_EMIT applicationsChanged();
     }
@@ -578,14 +592,33 @@ void LaunchController::applyScan(std::vector<IndexedApplication> scanned,
     Q_EMIT isScanningAppsChanged();
     LaunchAppIconCache::shared().clearNegativeCache();
     refreshRunningApps();
-    recomputePaletteResults(false);
+    // The list the rows were searched in is still the one shown: searching it again would give
+    // the same rows and publish nothing, after a search that at tens of thousands of applications
+    // holds up a key typed meanwhile.
+    if (changed) {
+        recomputePaletteResults(false);
+    }
     std::vector<std::string> paths;
-    for (const auto& app : applications_) {
+    for (const auto& app : applications_->list) {
         if (app.isQuorraApp) {
             paths.push_back(app.path);
         }
     }
     prewarmSuiteIcons(std::move(paths));
+    releaseOffTheMainThread(std::move(replaced), std::move(replacedProbe));
+}
+
+void LaunchController::releaseOffTheMainThread(std::shared_ptr<const ScannedApplications> list,
+                                               LaunchControllerEnvironment::RunningAppsProbe probe) {
+    // Tens of thousands of records and the keys of what each runs take milliseconds to free.
+    try {
+        (void)tasks_.spawn([list = std::move(list), probe = std::move(probe)]() mutable {
+            list.reset();
+            probe = nullptr;
+        });
+    } catch (const std::exception&) {
+        // No thread to be had: what the task held is freed here, on its way out.
+    }
 }
 
 void LaunchController::prewarmSuiteIcons(std::vector<std::string> paths) {

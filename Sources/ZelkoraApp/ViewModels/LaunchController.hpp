@@ -135,7 +135,7 @@ class LaunchController final : public QObject {
     const LaunchConfig& config() const { return config_; }
     // Stores the settings and, when they changed, runs the configuration-change sequence.
     void setConfig(const LaunchConfig& config);
-    const std::vector<IndexedApplication>& applications() const { return applications_; }
+    const std::vector<IndexedApplication>& applications() const { return applications_->list; }
     std::vector<IndexedApplication> quorraApps() const;
     std::vector<IndexedApplication> standardMacApps() const;
     // How many `standardMacApps()` would hold, without copying a large index to count it.
@@ -388,6 +388,14 @@ class LaunchController final : public QObject {
     // When a copied snippet's dates are taken.
     zelk::Date expansionMoment() const;
     struct Alive {};
+    // One scan's list and what the palette search reads of it, made together on the scan's thread
+    // and never changed afterwards. The next scan compares what it finds with it there, so that
+    // the main thread only swaps the two when something changed, and a list it replaces is freed
+    // off the main thread too.
+    struct ScannedApplications {
+        std::vector<IndexedApplication> list;
+        PaletteSearchIndex searchIndex;
+    };
 
     // Runs `work` on the main thread later, unless the controller is gone by then.
     void postToMain(std::function<void(LaunchController&)> work);
@@ -396,8 +404,11 @@ class LaunchController final : public QObject {
     void configDidChange();
     void startStatusPolling();
     void statusPollTick();
-    void applyScan(std::vector<IndexedApplication> scanned,
+    // `found` is null when the scan found exactly the list already shown.
+    void applyScan(std::shared_ptr<const ScannedApplications> found,
                    LaunchControllerEnvironment::RunningAppsProbe probe);
+    void releaseOffTheMainThread(std::shared_ptr<const ScannedApplications> list,
+                                 LaunchControllerEnvironment::RunningAppsProbe probe);
     void prewarmSuiteIcons(std::vector<std::string> paths);
     void applyCurrencyRefresh(bool succeeded, bool silent);
     void refreshRunningAppsSoon();
@@ -459,10 +470,7 @@ class LaunchController final : public QObject {
 
     LaunchStudioTab selectedTab_ = LaunchStudioTab::suiteHub;
     LaunchConfig config_;
-    std::vector<IndexedApplication> applications_;
-    // What the palette search reads of `applications_`, made again at the first search after the
-    // list is replaced.
-    PaletteSearchIndex paletteSearchIndex_;
+    std::shared_ptr<const ScannedApplications> applications_ = std::make_shared<const ScannedApplications>();
     std::set<std::string> runningBundleIDs_;
     // Made with the index it tells about, on the scan's thread.
     LaunchControllerEnvironment::RunningAppsProbe runningAppsProbe_;

@@ -257,9 +257,9 @@ void LaunchController::launchApp(const IndexedApplication& app) {
 
 void LaunchController::launchAppAtPath(const QString& path) {
     const std::string wanted = LaunchVariants::stdText(path);
-    const auto it = std::find_if(applications_.begin(), applications_.end(),
+    const auto it = std::find_if(applications_->list.begin(), applications_->list.end(),
                                  [&](const IndexedApplication& app) { return app.path == wanted; });
-    if (it != applications_.end()) {
+    if (it != applications_->list.end()) {
         const IndexedApplication app = *it;
         launchApp(app);
     }
@@ -379,7 +379,7 @@ void LaunchController::executeSuiteBusCommand(const QString& targetAppRaw, const
 
 std::vector<SuiteBusActionDescriptor> LaunchController::quickFeaturedSuiteActions() const {
     std::vector<SuiteBusActionDescriptor> featured;
-    for (auto& action : SuiteCommandCatalog::availableActions(applications_)) {
+    for (auto& action : SuiteCommandCatalog::availableActions(applications_->list)) {
         if (action.isQuickFeatured) {
             featured.push_back(std::move(action));
         }

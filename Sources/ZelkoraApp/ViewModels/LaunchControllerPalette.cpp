@@ -89,12 +89,10 @@ void LaunchController::recomputePaletteResults(bool resetSelection) {
     resetSelection = resetSelection || paletteSearchPending_;
     paletteSearchPending_ = false;
     ++paletteSearchCount_;
-    if (!paletteSearchIndex_.describes(applications_)) {
-        paletteSearchIndex_ = PaletteSearchIndex(applications_);
-    }
     PaletteSearchOutput output = PaletteSearchCoordinator::search(
-        paletteQuery_, paletteFilter_, applications_, snippets_, webSearches_, frecency_, config_,
-        *calculator_, suiteCatalog_, std::chrono::system_clock::now(), paletteRowLimit, {}, &paletteSearchIndex_);
+        paletteQuery_, paletteFilter_, applications_->list, snippets_, webSearches_, frecency_, config_,
+        *calculator_, suiteCatalog_, std::chrono::system_clock::now(), paletteRowLimit, {},
+        &applications_->searchIndex);
     const bool bar = shouldShowCategoryFilterBar();
     if (output.calculation != paletteCalculation_) {
         paletteCalculation_ = std::move(output.calculation);

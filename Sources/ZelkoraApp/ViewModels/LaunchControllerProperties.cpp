@@ -72,7 +72,7 @@ QVariantList applicationList(const std::vector<IndexedApplication>& apps,
 } // namespace
 
 QVariantList LaunchController::applicationsVariant() const {
-    return applicationList(applications_, *this);
+    return applicationList(applications_->list, *this);
 }
 
 QVariantList LaunchController::quorraAppsVariant() const {

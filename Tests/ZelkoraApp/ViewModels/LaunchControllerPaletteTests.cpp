@@ -14,6 +14,7 @@
 
 #include "Support/TempHome.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
+#include "ZelkoraCore/Search/PaletteSearchCoordinator.hpp"
 
 namespace zelkora::testing {
 namespace {
@@ -98,6 +99,44 @@ TEST_F(PaletteTests, ASearchWithTheSameOutcomePublishesNothing) {
     NotificationCounter counter(*c);
     c->recomputePaletteResults(false);
     EXPECT_EQ(counter.total(), 0) << counter.summary();
+}
+
+// A rescan that finds the applications already shown leaves the list, its index and the rows as
+// they are; one that finds a change searches once in the new list, keeping the selection.
+TEST_F(PaletteTests, ARescanSearchesAgainOnlyWhenItFindsOtherApplications) {
+    c->setPaletteQuery("alpha");
+    c->setSelectedResultIndex(2);
+    const IndexedApplication* shown = c->applications().data();
+    const int before = c->paletteSearchCount();
+    NotificationCounter counter(*c);
+    c->rescanApplications();
+    ASSERT_TRUE(waitUntil([&] { return !c->isScanningApps(); }));
+    EXPECT_EQ(c->paletteSearchCount(), before);
+    EXPECT_EQ(c->applications().data(), shown) << "the list shown stays";
+    EXPECT_EQ(counter.count("isScanningAppsChanged"), 2) << counter.summary();
+    EXPECT_EQ(counter.total(), 2) << counter.summary();
+
+    h.addDesktopApp("org.example.alphafour", "Alpha Four");
+    counter.reset();
+    c->rescanApplications();
+    ASSERT_TRUE(waitUntil([&] { return !c->isScanningApps(); }));
+    EXPECT_EQ(c->paletteSearchCount(), before + 1);
+    EXPECT_EQ(counter.count("applicationsChanged"), 1) << counter.summary();
+    EXPECT_EQ(counter.count("paletteResultsChanged"), 1) << counter.summary();
+    ASSERT_EQ(c->applications().size(), 4u);
+    std::vector<std::string> titles;
+    for (const auto& row : c->paletteResults()) {
+        titles.push_back(row.title);
+    }
+    EXPECT_THAT(titles, ::testing::Contains("Alpha Four"));
+    EXPECT_EQ(c->selectedResultIndex(), 2) << "still in range, so kept";
+    // The rows are those of a search in the new list from scratch.
+    const auto fresh = PaletteSearchCoordinator::search(
+        "alpha", std::nullopt, c->applications(), c->snippets(), c->webSearches(), c->frecency(), c->config(),
+        NaturalCalculatorEngine(
+            std::make_shared<CurrencyRateStore>(CurrencyRateStore::fallbackRatesPerUSD())),
+        SuiteCommandCatalogSource(), std::chrono::system_clock::now(), 24);
+    EXPECT_EQ(c->paletteResults(), fresh.items);
 }
 
 TEST_F(PaletteTests, PrefilledOpeningClearsTheFilterAndSearchesOnce) {

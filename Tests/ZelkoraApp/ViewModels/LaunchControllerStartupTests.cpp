@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "Support/TempHome.hpp"
+#include "ZelkPlatform/Base/ThreadPriority.hpp"
 #include "ZelkoraApp/ViewModels/HotkeyProblemText.hpp"
 #include "ZelkoraApp/ViewModels/LaunchControllerFixture.hpp"
 #include "ZelkoraCore/Apps/AppIndexerService.hpp"
@@ -305,6 +306,35 @@ TEST(LaunchControllerStartupTests, RunningAppsProbeIsMadeOffTheMainThreadForEach
         EXPECT_EQ(seen[probe - 1].apps, size) << "probe " << probe;
     }
     EXPECT_EQ(looks->back().first, 3u);
+}
+
+// The scan gives way to the thread that answers keys: it runs at a lower weight, on its own thread
+// only, whichever scan it is.
+TEST(LaunchControllerStartupTests, ScansRunBelowTheMainThread) {
+    ControllerHarness h;
+    h.addDesktopApp("org.example.beta", "Beta");
+    auto seen = std::make_shared<std::vector<std::optional<int>>>();
+    auto seenLock = std::make_shared<std::mutex>();
+    const std::thread::id mainThread = std::this_thread::get_id();
+    h.environment.prepareRunningApps = [seen, seenLock, mainThread](const std::vector<IndexedApplication>&) {
+        if (std::this_thread::get_id() != mainThread) {
+            const std::lock_guard lock(*seenLock);
+            seen->push_back(zelk::platform::currentThreadNiceness());
+        }
+        return LaunchControllerEnvironment::RunningAppsProbe(
+            [](const std::vector<IndexedApplication>&) { return std::set<std::string>{}; });
+    };
+    const std::optional<int> main = zelk::platform::currentThreadNiceness();
+    ASSERT_TRUE(main.has_value());
+    auto& c = h.start();
+    c.rescanApplications();
+    ASSERT_TRUE(waitUntil([&] { return !c.isScanningApps(); }));
+
+    const std::optional<int> lowered = std::min(*main + zelk::platform::backgroundNicenessStep, 19);
+    const std::lock_guard lock(*seenLock);
+    EXPECT_EQ(*seen, (std::vector<std::optional<int>>{lowered, lowered}))
+        << "the start-up scan, then the rescan";
+    EXPECT_EQ(zelk::platform::currentThreadNiceness(), main);
 }
 
 TEST(LaunchControllerStartupTests, ReopenNotificationCallsTheLatestOpenerOnce) {
