@@ -592,12 +592,9 @@ void LaunchController::applyScan(std::shared_ptr<const ScannedApplications> foun
     Q_EMIT isScanningAppsChanged();
     LaunchAppIconCache::shared().clearNegativeCache();
     refreshRunningApps();
-    // The list the rows were searched in is still the one shown: searching it again would give
-    // the same rows and publish nothing, after a search that at tens of thousands of applications
-    // holds up a key typed meanwhile.
-    if (changed) {
-        recomputePaletteResults(false);
-    }
+    // Searched again even when the applications are the same: rows that tell the time (a recency
+    // band, a date) move on with each scan.
+    recomputePaletteResults(false);
     std::vector<std::string> paths;
     for (const auto& app : applications_->list) {
         if (app.isQuorraApp) {

@@ -103,7 +103,7 @@ TEST_F(PaletteTests, ASearchWithTheSameOutcomePublishesNothing) {
 
 // A rescan that finds the applications already shown leaves the list, its index and the rows as
 // they are; one that finds a change searches once in the new list, keeping the selection.
-TEST_F(PaletteTests, ARescanSearchesAgainOnlyWhenItFindsOtherApplications) {
+TEST_F(PaletteTests, ARescanSearchesAgainAndKeepsTheListWhenItFindsTheSameApplications) {
     c->setPaletteQuery("alpha");
     c->setSelectedResultIndex(2);
     const IndexedApplication* shown = c->applications().data();
@@ -111,16 +111,17 @@ TEST_F(PaletteTests, ARescanSearchesAgainOnlyWhenItFindsOtherApplications) {
     NotificationCounter counter(*c);
     c->rescanApplications();
     ASSERT_TRUE(waitUntil([&] { return !c->isScanningApps(); }));
-    EXPECT_EQ(c->paletteSearchCount(), before);
+    EXPECT_EQ(c->paletteSearchCount(), before + 1);
     EXPECT_EQ(c->applications().data(), shown) << "the list shown stays";
     EXPECT_EQ(counter.count("isScanningAppsChanged"), 2) << counter.summary();
-    EXPECT_EQ(counter.total(), 2) << counter.summary();
+    EXPECT_EQ(counter.count("applicationsChanged"), 0) << counter.summary();
+    EXPECT_EQ(counter.count("paletteResultsChanged"), 0) << "the same rows: " << counter.summary();
 
     h.addDesktopApp("org.example.alphafour", "Alpha Four");
     counter.reset();
     c->rescanApplications();
     ASSERT_TRUE(waitUntil([&] { return !c->isScanningApps(); }));
-    EXPECT_EQ(c->paletteSearchCount(), before + 1);
+    EXPECT_EQ(c->paletteSearchCount(), before + 2);
     EXPECT_EQ(counter.count("applicationsChanged"), 1) << counter.summary();
     EXPECT_EQ(counter.count("paletteResultsChanged"), 1) << counter.summary();
     ASSERT_EQ(c->applications().size(), 4u);
