@@ -54,11 +54,12 @@ class FrostedGlassSurfaceItem : public zelk::ui::ZelkRasterItem {
 };
 
 // A band of the palette that is drawn again whole at every frame in which `phase` changes
-// ("RedrawBand" in Zelkora.Palette); it draws nothing itself. While the filter bar or the calculator
-// card moves, every node below it moves too, and the software renderer joins their rectangles into a
-// region of well over a hundred pieces, then cuts, clips and clears along all of them at every frame:
-// that bookkeeping costs more than drawing the band whole. A band that is dirty as a whole turns the
-// frame's region into one rectangle.
+// ("RedrawBand" in Zelkora.Palette); it draws nothing itself. While the filter bar folds in or out,
+// the bar and every row below it move, and the software renderer joins their rectangles into a
+// region of well over a hundred pieces, then cuts, clips and clears along all of them at every
+// frame: that bookkeeping costs more than drawing the band whole, under one rectangle. The
+// calculator card's frames are left alone: the rows they move cover less of the band, and drawing
+// it whole made them dearer.
 class RedrawBandItem : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(double phase READ phase WRITE setPhase NOTIFY phaseChanged)
