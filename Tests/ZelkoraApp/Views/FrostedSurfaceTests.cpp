@@ -64,6 +64,41 @@ TEST(FrostedGlassSurfaceTests, TheSurfaceIsItsOwnPictureHeldInOneTextureOfItsSiz
     window.grabWindow();
 }
 
+// The band over a picture that moves beneath it: each frame it is part of, it leaves every pixel as
+// the items beneath it drew them, and a new phase brings it into the next frame whole.
+TEST(FrostedGlassSurfaceTests, TheRedrawBandDrawsNothingOfItsOwn) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickWindow window;
+    window.setColor(QColor(30, 20, 50));
+    window.resize(300, 200);
+    auto* surface = new FrostedGlassSurfaceItem;
+    surface->setParentItem(window.contentItem());
+    surface->setSize(QSizeF(300, 200));
+    surface->setProperty("backdropColor", FrostedSurfaceRules::backdropColor(true));
+    // A translucent square, moved at each frame as the rows move while the bar folds.
+    auto* moving = new zelk::test::Recorded<FrostedGlassSurfaceItem>;
+    moving->setParentItem(window.contentItem());
+    moving->setSize(QSizeF(60, 40));
+    moving->setProperty("cornerRadius", 6);
+    auto* band = new RedrawBandItem;
+    band->setParentItem(window.contentItem());
+    band->setPosition(QPointF(0, 40));
+    band->setSize(QSizeF(300, 120));
+    window.show();
+    for (int frame = 0; frame < 6; ++frame) {
+        moving->setPosition(QPointF(20 + 7.5 * frame, 50 + 3.25 * frame));
+        band->setPhase(frame);
+        const QImage withBand = window.grabWindow();
+        band->setVisible(false);
+        const QImage without = window.grabWindow();
+        band->setVisible(true);
+        EXPECT_EQ(withBand, without) << "frame " << frame;
+    }
+    delete band;
+    delete moving;
+    delete surface;
+}
+
 // Every item a painted item's node draws is held twice (its picture and its texture's copy).
 // Nothing in the palette's window may be one that spans the panel.
 TEST(FrostedGlassSurfaceTests, ThePalettesWindowHoldsNoPanelSizedPaintedItem) {

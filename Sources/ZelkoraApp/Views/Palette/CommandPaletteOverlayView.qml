@@ -525,6 +525,15 @@ Item {
         }
     }
 
+    // While the filter bar folds in or out, everything from the header's
+    // hairline down to the footer's is drawn again whole at each frame: see RedrawBand.
+    RedrawBand {
+        y: header.height + 0.5
+        width: parent.width
+        height: stack.height - header.height - 1 - footer.height
+        phase: filterBar.height
+    }
+
     // The outline drawn inside the edge.
     Rectangle {
         anchors.fill: parent

@@ -7,6 +7,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
+#include <QSGRectangleNode>
 
 #include <X11/Xlib.h>
 
@@ -69,6 +71,36 @@ void FrostedGlassSurfaceItem::paint(QPainter* painter) {
         }
     }
     FrostedSurfaceRules::paint(*painter, QRectF(0, 0, width(), height()), cornerRadius_, stops, backdropColor_);
+}
+
+RedrawBandItem::RedrawBandItem(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents, true);
+}
+
+void RedrawBandItem::setPhase(double phase) {
+    if (phase == phase_) {
+        return;
+    }
+    phase_ = phase;
+    Q_EMIT phaseChanged();
+    update();
+}
+
+QSGNode* RedrawBandItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGRectangleNode*>(old);
+    if (node == nullptr) {
+        QQuickWindow* view = window();
+        if (view == nullptr) {
+            return nullptr;
+        }
+        node = view->createRectangleNode();
+        // Clear: a fill of no colour leaves every pixel as it was.
+        node->setColor(Qt::transparent);
+    }
+    node->setRect(boundingRect());
+    // Dirty as a whole, so the renderer draws the band again under one rectangle.
+    node->markDirty(QSGNode::DirtyMaterial);
+    return node;
 }
 
 } // namespace zelkora

@@ -3,6 +3,7 @@
 #include <array>
 
 #include <QColor>
+#include <QQuickItem>
 #include <QVariantList>
 
 #include "ZelkbaseUI/Design/ZelkRasterItem.hpp"
@@ -50,6 +51,31 @@ class FrostedGlassSurfaceItem : public zelk::ui::ZelkRasterItem {
     double cornerRadius_ = 20;
     QVariantList stops_;
     QColor backdropColor_ = FrostedSurfaceRules::backdropColor(false);
+};
+
+// A band of the palette that is drawn again whole at every frame in which `phase` changes
+// ("RedrawBand" in Zelkora.Palette); it draws nothing itself. While the filter bar folds in or out,
+// the bar and every row below it move, and the software renderer joins their rectangles into a
+// region of well over a hundred pieces, then cuts, clips and clears along all of them at every
+// frame: that bookkeeping costs more than drawing the band whole, under one rectangle. The
+// calculator card's frames are left alone: the rows they move cover less of the band, and drawing
+// it whole made them dearer.
+class RedrawBandItem : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(double phase READ phase WRITE setPhase NOTIFY phaseChanged)
+  public:
+    explicit RedrawBandItem(QQuickItem* parent = nullptr);
+    double phase() const { return phase_; }
+    void setPhase(double phase);
+
+  Q_SIGNALS:
+    void phaseChanged();
+
+  protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+  private:
+    double phase_ = 0;
 };
 
 } // namespace zelkora

@@ -146,6 +146,8 @@ void PaletteWindowHost::prepareEngine(QQmlEngine&) {
     static const int surfaceType =
         qmlRegisterType<FrostedGlassSurfaceItem>("Zelkora.Palette", 1, 0, "FrostedGlassSurface");
     (void)surfaceType;
+    static const int bandType = qmlRegisterType<RedrawBandItem>("Zelkora.Palette", 1, 0, "RedrawBand");
+    (void)bandType;
     static const int iconType = qmlRegisterType<AppIconImageItem>("Zelkora.Palette", 1, 0, "AppIconImage");
     (void)iconType;
     static const int resultsType = qmlRegisterType<PaletteResultsModel>("Zelkora.Palette", 1, 0, "PaletteResultsModel");
