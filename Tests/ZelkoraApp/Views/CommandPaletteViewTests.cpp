@@ -370,6 +370,8 @@ TEST_F(CommandPaletteViewTests, ATypedLetterIsDrawnOnceThePressIsHandled) {
     QCoreApplication::sendEvent(&window(), &release);
     ASSERT_EQ(c->paletteQuery(), "cal");
     ASSERT_EQ(frames, 0);
+    // What the press queued (the search of "cal"), then the frame queued behind it.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents();
     EXPECT_GE(frames, 1) << "the frame waited for its timer";
     // The frame drawn is the one with the new rows laid out.

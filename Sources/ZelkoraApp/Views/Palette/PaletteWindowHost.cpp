@@ -92,8 +92,12 @@ class KeyFramePacer final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == window_ && event->type() == QEvent::KeyPress && !posted_) {
             posted_ = true;
-            // Queued: it runs once the press, and everything it set off, has been handled.
-            QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
+            // Queued twice: it runs once the press, and everything it set off, has been handled,
+            // the search of the typed text among them, which the press itself queues after this.
+            QMetaObject::invokeMethod(
+                this,
+                [this] { QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection); },
+                Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
