@@ -83,6 +83,17 @@ class CommandPaletteViewTests : public ::testing::Test {
         EXPECT_TRUE(waitUntil([&] { return !c->isPaletteSearchPending(); }));
     }
 
+    // Keys posted to the window, as keys queued while the app was busy wait for it.
+    void queueKey(int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QCoreApplication::postEvent(&window(), new QKeyEvent(QEvent::KeyPress, code, modifiers, text));
+        QCoreApplication::postEvent(&window(), new QKeyEvent(QEvent::KeyRelease, code, modifiers, text));
+    }
+    void queueLetters(const std::string& letters) {
+        for (const char letter : letters) {
+            queueKey(Qt::Key_A + (letter - 'a'), QString(QLatin1Char(letter)));
+        }
+    }
+
     ControllerHarness h;
     LaunchController* c = nullptr;
     std::shared_ptr<PaletteWindowHost> host;
@@ -139,15 +150,6 @@ TEST_F(CommandPaletteViewTests, TypingListsRowsAndOneReturnLaunchesExactlyOnce) 
 // searched once, for the whole text; a Return queued behind them runs a row of that text.
 TEST_F(CommandPaletteViewTests, AQueuedBurstOfKeysIsSearchedOnce) {
     open();
-    const auto queueKey = [&](int code, const QString& text) {
-        QCoreApplication::postEvent(&window(), new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier, text));
-        QCoreApplication::postEvent(&window(), new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier, text));
-    };
-    const auto queueLetters = [&](const std::string& letters) {
-        for (const char letter : letters) {
-            queueKey(Qt::Key_A + (letter - 'a'), QString(QLatin1Char(letter)));
-        }
-    };
     const int before = c->paletteSearchCount();
     QSignalSpy fieldChanges(findItem(host->view(), "searchField"), SIGNAL(textChanged()));
     std::string typed;
@@ -178,15 +180,6 @@ TEST_F(CommandPaletteViewTests, LettersQueuedTogetherAreOneEditInTheirPlace) {
     QQuickItem& view = open();
     QQuickItem* field = findItem(&view, "searchField");
     QSignalSpy fieldChanges(field, SIGNAL(textChanged()));
-    const auto queueKey = [&](int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QCoreApplication::postEvent(&window(), new QKeyEvent(QEvent::KeyPress, code, modifiers, text));
-        QCoreApplication::postEvent(&window(), new QKeyEvent(QEvent::KeyRelease, code, modifiers, text));
-    };
-    const auto queueLetters = [&](const char* letters) {
-        for (const char* letter = letters; *letter != 0; ++letter) {
-            queueKey(Qt::Key_A + (*letter - 'a'), QString(QLatin1Char(*letter)));
-        }
-    };
     // "cam", a composed "é", "ra", Backspace, "a".
     queueLetters("cam");
     auto* composed = new QInputMethodEvent;
